@@ -128,7 +128,10 @@ void BeHost(uint32_t tick) {
         SetPlayerSlotInUse(slot, true);
         NetSetPeerAddress(slot, Loopback(Port(slot)));
         if (int* group = NetGetPeerGroupRef(slot)) *group = 0;
-        GetNetPlayer(slot).Clear(slot);   // the pacing starts again with the ticks
+        // The pacing starts again with the ticks, as at a level load (a pacing tick
+        // left from the last lap would hold the slot's updates back for 1,000 ticks).
+        GetNetPlayer(slot).Clear(slot);
+        GetNetPlayer(slot).ResetForLoad(true);
     }
     SetConnectedPlayersMask(all, all);
     SetPreviousConnectedMask(all);
@@ -172,6 +175,8 @@ void BM_HostFrame64(benchmark::State& state) {
     state.counters["updates read per frame"] = frames > 0 ? static_cast<double>(read) / frames : 0.0;
     state.counters["game updates per frame"] = frames > 0 ? static_cast<double>(s_updates) / frames : 0.0;
     if (frames > 0 && read != frames * kPlayers) state.SkipWithError("not every client update was read");
+    // Each client is paced at one update every 2 ticks: half of them, the budget, every frame.
+    if (frames >= 10 && s_updates < frames * 30) state.SkipWithError("fewer game updates than the budget allows");
     for (int slot = 0; slot < kPlayers; ++slot) {
         SetPlayerSlotInUse(slot, false);
         GetNetPlayer(slot).Clear(slot);

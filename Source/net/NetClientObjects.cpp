@@ -1,5 +1,6 @@
 #include "Source/net/NetClientObjects.h"
 
+#include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/GameObject.h"
 
@@ -10,6 +11,8 @@ const GameObject* s_entries[kClientObjectIndexCount] = {};
 void SetClientObjectIndex(int index, GameObject* object) {
     if (index < 0 || index >= kClientObjectIndexCount || object == nullptr) return;
     if (!GetAmHost() || IsDedicatedServer() || IsSingleWorldNet()) return;
+    // Only the update of the host's own player (slot 0) names what it shows.
+    if (GetNetDestinationPlayer() != 0) return;
     s_entries[index] = object;
     object->SetInterpolationSlot(index);
 }

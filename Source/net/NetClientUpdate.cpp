@@ -19,6 +19,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionServices.h"
+#include "Source/net/NetSessionSteps.h"
 #include "Source/net/NetTickCode.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
@@ -36,6 +37,7 @@ constexpr uint32_t kMaxHistoryRecords = 32;
 constexpr uint32_t kRewindTicks = 3;
 constexpr uint32_t kAheadTicks = 16;
 constexpr int32_t kFlyerObjectKind = 2;
+constexpr float kEndWaitRelease = 5.0f;
 
 ControlRecord s_ring[kRing][2];
 uint32_t s_lastTickSent = 0;
@@ -183,6 +185,11 @@ void ReadWaitStates() {
             ReadClientChat(s, slot);
         }
         s.FreePackets();
+        // A machine still waiting in a slot no longer in use is let go 5 s into the end wait.
+        float since = 0.0f;
+        if (ValidSlot(slot) && !IsPlayerSlotInUse(slot) && GetNetEndWaitTime(&since) &&
+            GetNetTime() - since > kEndWaitRelease)
+            NetResetPeer(slot);
     }
 }
 
@@ -248,10 +255,15 @@ void ReadFullUpdate(BitStream& s, int slot) {
     const uint32_t h = heard < 0 ? 0u : static_cast<uint32_t>(heard);
     if (Newer(h, p.hostTickHeard_)) StoreHostTickHeard(slot, h);
     OnUpdateEchoed(slot, h);
-    int mode = 0;
-    int32_t ackTick = -1;
-    ReadOptionalTick(s, &mode, &ackTick);
-    if (!stale && IsPlayerSlotInUse(slot)) {
+    // The object-table acknowledgement: applied where this endpoint serves the player, else kept.
+    if (stale || !IsPlayerSlotInUse(slot)) {
+        ReadObjectSlotAckNone(s);
+    } else if (std::max(p.assignedEndpoint_, 0) == std::max(GetHostEndpointIndex(), 0)) {
+        ReadObjectSlotAck(s, slot);
+    } else {
+        int mode = 0;
+        int32_t ackTick = -1;
+        ReadOptionalTick(s, &mode, &ackTick);
         p.tableAckMode_ = mode;
         p.tableAckTick_ = ackTick;
     }
@@ -342,8 +354,13 @@ void NetClientSendUpdate() {
     NetAdvanceClock(true);
     const float now = GetNetTime();
     if (NetHasLoadGame() && !IsNetParticipant()) NetLoadGameComplete();
+    if (g_netPostLoadJoinGame != nullptr) g_netPostLoadJoinGame->Update();
     UpdateClientClockRate();
-    if (IsNetParticipant()) return;   // the host side files its own players' controls directly
+    if (IsNetParticipant()) {
+        // The host side files its own players' controls directly and decides their requests.
+        ApplyOwnPlayerRequests();
+        return;
+    }
     if (!Newer(GetLocalNetTick(), s_lastTickSent)) return;
     if (s_waitState == 0 && IsMissionOver() && AreAllPlayersReady()) s_waitState = 1;
     if (s_waitState != 0) {

@@ -12,6 +12,7 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetChatLog.h"
 #include "Source/net/NetClientObjects.h"
+#include "Source/net/NetViewSlots.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetGameStateBlocks.h"
 #include "Source/net/NetPlayer.h"
@@ -199,6 +200,7 @@ void NetLevelLoad(bool missionLoad) {
 
     NetResetTickClocks();
     ResetClientObjectIndices();
+    ClearViewSlotObjects();
     ResetHeroOfferState();
     ResetClientWaitState();
     ResetFireEvents();

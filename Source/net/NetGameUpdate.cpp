@@ -22,6 +22,10 @@
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetUpdateFields.h"
 #include "Source/net/NetUpdateSections.h"
+#include "Source/net/NetUpdateSlotMap.h"
+#include "Source/objects/GameObject.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/objects/Trackable.h"
 #include "base/RandomGenerator.h"
 
 namespace {
@@ -35,6 +39,7 @@ uint32_t s_updatesRead = 0;
 bool s_quiet = false;
 bool s_hostQuitSeen = false;
 bool s_leaveNow = false;
+int32_t s_clientLead = 0;
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kNetPlayerSlots; }
 bool Newer(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
@@ -81,6 +86,18 @@ void SendHeartbeats() {
 }
 
 void EndSession(const char* key) { NetEndSessionWithJoinError(key); }
+
+// Where each local player's view is, for what asks whether a place is near them.
+void StoreLocalViewPositions() {
+    for (int local = 0; local < 2; ++local) {
+        const int slot = GetLocalPlayerSlot(local);
+        if (!ValidSlot(slot)) continue;
+        const PlayerView* view = GetPlayerView(slot);
+        Trackable* target = view != nullptr ? view->GetTarget() : nullptr;
+        const GameObject* entity = target != nullptr ? target->GetEntity() : nullptr;
+        if (entity != nullptr) SetLocalPosition(local, entity->GetMatrix().Row(3));
+    }
+}
 
 }  // namespace
 
@@ -156,6 +173,7 @@ void WriteGameUpdate(BitStream& stream) {
     WritePlayerRosterSection(stream, d);
     s_quiet = false;
     if (!ValidSlot(d)) {
+        ResetNetUpdateSlotMap();
         WriteGameStateBlocks(stream);
         WriteNetCheckValue(stream);
         return;
@@ -174,6 +192,7 @@ void WriteGameUpdate(BitStream& stream) {
          p.previousObjects_->id < static_cast<int32_t>(host) + GetNetTicksPerSecond()))
         p.currentObjects_->id = static_cast<int32_t>(host);
     WriteObjectTableIds(stream, d);
+    ResetNetUpdateSlotMap();
     WriteObjectUpdates(stream, d);
     WriteNetCheckValue(stream);
     stream.WriteBits(static_cast<uint32_t>(GetSpectatedSlot(d) + 1), 6);
@@ -210,6 +229,7 @@ bool ReadGameUpdate(BitStream& stream) {
     if (!Newer(tick, NetGetLastHostTickHeard())) return false;
     NetSetLastHostTickHeard(tick);
     SetTickCodeReference(tick);
+    s_clientLead = static_cast<int32_t>(GetLocalNetTick() - tick);
     NetSetClientStateTick(tick);
     ++s_updatesRead;
 
@@ -278,6 +298,7 @@ bool ReadGameUpdate(BitStream& stream) {
     ReadHostChat(stream);
     ReadFireEvents(stream);
     NetReadJournalAck(stream);
+    StoreLocalViewPositions();
     ReadNetCheckValue(stream);
     return true;
 }
@@ -299,8 +320,10 @@ int32_t PeekGameUpdateTick(BitStream& stream) {
 }
 
 uint32_t GetNetGameUpdatesRead() { return s_updatesRead; }
+int32_t GetNetClientLead() { return s_clientLead; }
 
 void ResetGameUpdateState() {
+    s_clientLead = 0;
     s_hostQuitSeen = false;
     s_leaveNow = false;
     s_quiet = false;

@@ -47,6 +47,8 @@ void ReadNetCheckValue(BitStream& stream);
 
 // Updates this machine applied since the program started.
 uint32_t GetNetGameUpdatesRead();
+// The client's local tick less the tick of the last update applied.
+int32_t GetNetClientLead();
 // The writer's destination has not been heard for 0.5 s (the fire events send nothing then).
 bool IsNetUpdateQuiet();
 // The host has seen this client leave, or booted it: the client is to leave now.

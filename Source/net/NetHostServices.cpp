@@ -60,3 +60,4 @@ void NetPrepareMissionLoad() {}
 void NetResetSessionValue() {}
 void ResetLeaderboard() {}
 void ResetVoiceSlot(int) {}
+void MarkVoiceModesDirty() {}

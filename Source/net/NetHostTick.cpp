@@ -15,6 +15,7 @@
 #include "Source/net/NetTickCode.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
+#include "Source/net/NetUpdateSections.h"
 #include "Source/net/PlayerInput.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
@@ -171,6 +172,7 @@ bool NetBeginHostTick() {
     }
     if (t == host) return false;
     SetTickCodeReference(t);
+    for (uint32_t u = host; u < t; ++u) NetJournalControls(u);
     // Joins and leaves before the step's controls are applied.
     if (connected != previous) {
         NetAnnounceSlotChanges(previous, connected);

@@ -1,6 +1,6 @@
 // The host's net object list: the directory of replicable objects that the
-// per-client update picks from. A fixed table of 512 entries with an embedded
-// free chain, made by the network part of a network game's level load
+// per-client update picks from. A fixed table of 512 entries with a free
+// list (IndexList512), made by the network part of a network game's level load
 // (CreateNetObjectList, NetSessionServices.h) and dropped at unload; a level's
 // objects leave it when the level's heaps are laid out anew.
 //
@@ -21,11 +21,9 @@ struct NetObjectEntry {
     GameObject* object = nullptr;
     float position[3] = {};        // translation of the matrix when cached
     uint32_t tick = 0;             // host tick of the cached position
-    int32_t link = -1;             // next free index while free, -2 while in use
 };
 
 constexpr int kNetObjectListSize = 512;
-constexpr int32_t kNetEntryInUse = -2;
 
 void NetRegisterObject(GameObject* object);
 void NetUnregisterObject(GameObject* object);

@@ -85,7 +85,8 @@ NetSpawnRecord s_record;
 bool ValidSlot(int slot) { return slot >= 0 && slot < kNetPlayerSlots; }
 bool ValidLocal(int local) { return local == 0 || local == 1; }
 uint64_t Bit(int slot) { return uint64_t{1} << slot; }
-uint32_t Now() { return GetLocalNetTick(); }
+// A request stamp; 0 stands for none, so a request made at tick 0 takes 1.
+uint32_t Now() { return std::max(GetLocalNetTick(), 1u); }
 bool Unacknowledged(uint32_t stamp) { return stamp != 0 && static_cast<int32_t>(stamp - s_acknowledged) > 0; }
 bool ShouldSend(int local, uint32_t stamp) { return GetLocalPlayerSlot(local) >= 0 && Unacknowledged(stamp); }
 
@@ -472,6 +473,37 @@ void ReadSuicideRequests(BitStream& s, int slot) {
         ReleasePlayerUnit(c);
         if (Controllable* unit = c->GetUnit()) unit->HandleDeath();
     }
+}
+
+void ApplyOwnPlayerRequests() {
+    const int slot = GetLocalPlayerSlot(0);
+    if (!ValidSlot(slot) || IsDedicatedServer() || !IsNetworkGame() || !IsNetParticipant()) return;
+    const bool due = Unacknowledged(s_spawn[0].stamp) || Unacknowledged(s_spawn[1].stamp) ||
+                     Unacknowledged(s_suicide[0].stamp) || Unacknowledged(s_suicide[1].stamp) ||
+                     Unacknowledged(s_vote.stamp);
+    const Character* own = GetLocalPlayerCharacter(0);
+    if (!due && !(own != nullptr && own->GetUnit() == nullptr)) return;   // nothing new, no view position to give
+    BitStream s;
+    s.BeginWrite();
+    SetNetPrecision(kNetPrecisionExact);
+    WriteSpawnRequests(s);
+    WriteKickVote(s);
+    WriteViewPosition(s);
+    WriteSuicideRequests(s);
+    s.EndWrite();
+    s.BeginRead();
+    SetNetPrecision(kNetPrecisionExact);
+    ReadSpawnRequests(s, slot);
+    ReadKickVote(s, slot);
+    ReadViewPosition(s, slot);
+    ReadSuicideRequests(s, slot);
+    s.EndRead();
+    s.FreePackets();
+    for (SpawnRequest& r : s_spawn)
+        if (Unacknowledged(r.stamp)) r.stamp = s_acknowledged;
+    for (SuicideRequest& r : s_suicide)
+        if (Unacknowledged(r.stamp)) r.stamp = s_acknowledged;
+    if (Unacknowledged(s_vote.stamp)) s_vote.stamp = s_acknowledged;
 }
 
 // ---------------------------------------------------------------------------

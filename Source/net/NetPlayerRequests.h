@@ -51,6 +51,10 @@ void WriteViewPosition(BitStream& s);
 void ReadViewPosition(BitStream& s, int slot);
 void WriteSuicideRequests(BitStream& s);
 void ReadSuicideRequests(BitStream& s, int slot);
+// A listening host's own players: their requests are decided at once, as
+// the host would decide them from a client update, and count as
+// acknowledged (each goes once).
+void ApplyOwnPlayerRequests();
 
 // Host.
 void RequestKickPlayer(int slot);

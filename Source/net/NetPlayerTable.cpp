@@ -83,6 +83,7 @@ int64_t s_endTick = -1;
 int s_minimumPlayers = 1;
 bool s_noCountdown = false;
 bool s_allReadyTimeTaken = false;
+float s_endWaitTime = -1.0f;   // below 0: none recorded
 float s_startupDeadline = -1.0f;
 
 // Object tables.
@@ -465,6 +466,14 @@ bool MayGameStart() {
     return NetGetLastHostTickHeard() != 0;
 }
 
+void NetRecordEndWaitTime(float seconds) { s_endWaitTime = seconds >= 0.0f ? seconds : 0.0f; }
+
+bool GetNetEndWaitTime(float* seconds) {
+    if (s_endWaitTime < 0.0f) return false;
+    if (seconds != nullptr) *seconds = s_endWaitTime;
+    return true;
+}
+
 bool AreAllPlayersReady() {
     if (!IsNetGameActive()) return true;
     if (GetAmHost()) {
@@ -626,9 +635,8 @@ bool IsNearLocalPlayer(const Vector3& position) {
     return false;
 }
 
-void SetLocalPositions(const Vector3& a, const Vector3& b) {
-    s_localPositions[0] = a;
-    s_localPositions[1] = b;
+void SetLocalPosition(int local, const Vector3& position) {
+    if (local == 0 || local == 1) s_localPositions[local] = position;
 }
 
 void SaveHostAiSeed() {
@@ -684,6 +692,8 @@ void NetResetPlayerTable(bool missionLoad) {
     s_hostTick = 0;
     s_endTick = -1;
     s_allReadyTimeTaken = false;
+    s_endWaitTime = -1.0f;
+    for (Vector3& p : s_localPositions) p = Vector3(0.0f, 0.0f, 0.0f);
     s_startupDeadline = -1.0f;
     if (!missionLoad) s_clientMask = 0;
 }

@@ -157,8 +157,10 @@ bool IsFileHeapOptionSet();
 
 // Small operations.
 bool IsLevelPlacedKind(int kind);
+// Within 100 units on x and on z of where a local player's view was at the last game update.
 bool IsNearLocalPlayer(const Vector3& position);
-void SetLocalPositions(const Vector3& a, const Vector3& b);
+// Local player 0 or 1's view position (the client's game-update reader).
+void SetLocalPosition(int local, const Vector3& position);
 void SaveHostAiSeed();
 void RestoreHostAiSeed();
 bool GetSlotVisibleFlag(int slot);

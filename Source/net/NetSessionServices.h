@@ -58,7 +58,10 @@ void NetRegisterStaticWorld(bool offline);
 void ResetFireEvents();
 void ResetKickVotes();
 void ResetClientWaitState();
+// The network time at which the host first found every player ready after
+// the mission (the end-of-mission wait); false while none is recorded.
 void NetRecordEndWaitTime(float seconds);
+bool GetNetEndWaitTime(float* seconds);
 bool NetTeamSelectionHostComplete();
 bool NetTeamSelectionClientComplete();
 void ClearTeamSelection();

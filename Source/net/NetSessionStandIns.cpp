@@ -41,7 +41,6 @@ void ResetAdminLogins() {}
 
 void FreeNetObjState(void*) {}
 void NetRegisterStaticWorld(bool) {}
-void NetRecordEndWaitTime(float) {}
 bool NetTeamSelectionHostComplete() { return true; }
 bool NetTeamSelectionClientComplete() { return true; }
 void ClearTeamSelection() {}

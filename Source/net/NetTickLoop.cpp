@@ -17,6 +17,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionServices.h"
+#include "Source/net/NetSessionSteps.h"
 #include "Source/net/NetTickCode.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetUpdateFields.h"
@@ -303,6 +304,7 @@ void NetHostSend() {
     NetSendEndpointInputs();
     NetSendEndpointWorld();
     NetLoadGameComplete();   // the load step's update; deleted once done
+    if (g_netPostLoadHostGame != nullptr) g_netPostLoadHostGame->Update();   // admits players joining the running game
     UpdateClientClockRate();
     UpdatePlayerTransferStats();
     NetDumpNearObjects();

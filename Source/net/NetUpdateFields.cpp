@@ -17,6 +17,7 @@
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSettings.h"
 #include "Source/net/NetTransport.h"
+#include "Source/net/NetViewSlots.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
@@ -336,6 +337,25 @@ bool IsRecentTarget(GameObject* object) {
 void ResetRecentTargets() {
     for (auto& row : s_recent)
         for (RecentTarget& r : row) r = RecentTarget{};
+}
+
+// ---------------------------------------------------------------------------
+// Nearby objects of a team
+
+int FindNearbyTeamObjects(const Vector3& position, float radius, GameObject** out, int capacity,
+                          const GameObject* exclude, int team) {
+    if (out == nullptr || capacity <= 0 || !std::isfinite(radius) || radius <= 0.0f || !std::isfinite(position.x) ||
+        !std::isfinite(position.y) || !std::isfinite(position.z))
+        return 0;
+    const float limit = radius * radius;
+    int n = 0;
+    for (int slot = 0; slot < kViewSlotCount && n < capacity; ++slot) {
+        GameObject* o = GetViewSlotObject(slot);
+        if (o == nullptr || o == exclude || o->GetTeam() != team) continue;
+        const Vector3 d = o->GetMatrix().Row(3) - position;
+        if (Dot(d, d) < limit) out[n++] = o;
+    }
+    return n;
 }
 
 // ---------------------------------------------------------------------------

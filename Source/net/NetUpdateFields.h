@@ -19,6 +19,7 @@
 class BitStream;
 class GameObject;
 struct ControlRecord;
+struct Vector3;
 
 // Axes 0 and 1: 7 bits over [-1, 1]; axes 2 and 3: 11 bits over [-16, 16].
 // The readers give a finite value inside the range.
@@ -68,6 +69,12 @@ void FreeClientUpdateStream(BitStream& stream);
 // slots aimed at `object` within the last 10 s.
 bool IsRecentTarget(GameObject* object);
 void ResetRecentTargets();
+
+// The client's replicas in view slots (GetViewSlotObject) on `team`, other
+// than `exclude`, closer to `position` than `radius`: at most `capacity` of
+// them into `out`, in slot order. Returns their count.
+int FindNearbyTeamObjects(const Vector3& position, float radius, GameObject** out, int capacity,
+                          const GameObject* exclude, int team);
 
 // The settings a hosted lobby may change, to a save area and back.
 void SaveNetGameSettings();

@@ -10,6 +10,8 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
 class BitStream;
 
 void WriteClientChat(BitStream& s);
@@ -21,6 +23,10 @@ void WritePlayerRosterSection(BitStream& s, int destination);
 void ReadPlayerRosterSection(BitStream& s);
 void WriteObjectUpdates(BitStream& s, int destination);
 void ReadObjectUpdates(BitStream& s);
+// The object-table acknowledgement of a client update (host): applied to the
+// player's tables, or read and dropped.
+void ReadObjectSlotAck(BitStream& s, int player);
+void ReadObjectSlotAckNone(BitStream& s);
 void WriteCaptureStatus(BitStream& s, int slot);
 void ReadCaptureStatus(BitStream& s, int slot);
 void WriteSpawnStatus(BitStream& s, int destination);
@@ -35,6 +41,8 @@ void WriteFireEvents(BitStream& s, int destination);
 void ReadFireEvents(BitStream& s);
 void NetWriteJournalAck(BitStream& s, int destination);
 void NetReadJournalAck(BitStream& s);
+// The host's control journal: the controls a host tick runs with, per tick.
+void NetJournalControls(uint32_t tick);
 // The near-object listing the console asks for, written by the host's send
 // and the client's receive step every frame (nothing unless asked).
 void NetDumpNearObjects();

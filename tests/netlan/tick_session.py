@@ -11,6 +11,7 @@ slot 0 dropped: silent"); a stopped host ends the client's game with
 client's clock settles (steady at rate 1) within 10 s of the start and the host
 guesses none of its controls; when the client loses 20 % of what it sends
 (the simulator), the host fills the ticks whose controls were lost. Each pair runs at most 120 s.
+A host that plays itself ("/autonet host") decides its own player's spawn choice, and the player spawns.
 Usage: tick_session.py SKIRMORA2 WORKDIR (the folder with data/).
 """
 import os
@@ -27,6 +28,7 @@ EXE, WORKDIR = sys.argv[1], sys.argv[2]
 NAME = "tsttick%d" % (os.getpid() % 100000)
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", "tst1"]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
+LISTEN = ["+norender", "+nosound", "/autonet", "host", "/lan", "/gamename", NAME + "h", "/playercount", "1", "tst1"]
 KEEP = ("session:", "load:", "launch:", "lobby:", "character 0", "FATAL", "ERROR")
 
 
@@ -97,7 +99,19 @@ def running(loss):
         return ok
 
 
-ok = pair("client", ["session: slot 0 dropped: silent"])
+def listening():
+    """A listening host alone: its own player's spawn request is decided there and the player spawns."""
+    with tempfile.TemporaryDirectory() as a:
+        host = Game(EXE, WORKDIR, LISTEN, a)
+        ok = host.wait_for("character 0 spawned", time.monotonic() + 90)
+        host.stop()
+        if not ok:
+            print("listening host: its player did not spawn\nhost:\n" + host.text(KEEP))
+        return ok
+
+
+ok = listening()
+ok = pair("client", ["session: slot 0 dropped: silent"]) and ok
 ok = pair("host", ["session: ended: ifs.mp.joinerrors.connectlost"]) and ok
 ok = running(False) and ok
 ok = running(True) and ok

@@ -20,6 +20,8 @@
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetGameUpdate.h"
+#include "Source/net/NetSessionServices.h"
 #include "Source/net/NetHostTick.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerRequests.h"
@@ -32,9 +34,16 @@
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetUpdateFields.h"
 #include "Source/net/PlayerInput.h"
+#include "Source/core/PlayerProfile.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+#include "base/NameHash.h"
 #include "Source/objects/MissionRules.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/objects/Trackable.h"
 #include "Source/objects/Team.h"
+#include "tests/Source/objects/TestBodyControllable.h"
 
 namespace {
 
@@ -133,6 +142,8 @@ TEST_F(NetTickLoopTest, AClientsControlHistoryFillsTheHostsRingForItsTicks) {
     SetNetLastTickSent(99);
     BeClient(99);
     const ControlRecord held = Controls(0.3f, 1.0f, 0x80000004u);
+    GetNetPlayer(0).tableAckMode_ = 1;   // the client holds the pending object table of tick 95
+    GetNetPlayer(0).tableAckTick_ = 95;
     const std::vector<FakeDatagram> sent = ClientSends(held, 3);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes[0], kClientUpdateType);
@@ -142,8 +153,16 @@ TEST_F(NetTickLoopTest, AClientsControlHistoryFillsTheHostsRingForItsTicks) {
     EXPECT_TRUE(ControlRecordsEqual(*GetClientControls(102, 0), expected));
 
     BeHost(1, 100);
+    SetPlayerSlotInUse(0, true);
     SetTickCodeReference(100);
+    GetNetPlayer(0).tableAckMode_ = 0;
+    GetNetPlayer(0).tableAckTick_ = -1;
     HostReads(sent);
+    EXPECT_EQ(GetNetPlayer(0).tableAckMode_, 1);
+    EXPECT_EQ(GetNetPlayer(0).tableAckTick_, 95);
+    GetNetPlayer(0).tableAckMode_ = 0;
+    HostReads(sent);
+    EXPECT_EQ(GetNetPlayer(0).tableAckMode_, 0) << "a stale update's acknowledgement is dropped";
     for (uint32_t t = 100; t <= 102; ++t) {
         SCOPED_TRACE(t);
         EXPECT_TRUE(HasHostControls(t, 0));
@@ -172,6 +191,60 @@ TEST_F(NetTickLoopTest, AMaskedLocalPlayersControlsAreRecordedNeutral) {
     EXPECT_EQ(r->bits, 0x80000000u);
     ClientSends(Controls(0.5f, 1.0f, 0x80000004u), 1);
     EXPECT_EQ(GetClientControls(301, 0)->axes[1], 1.0f) << "with the bit set again";
+}
+
+// The view-preference bit of each type 11 is local player 0's profile
+// setting for what it controls: the flyer setting in a flyer, the soldier
+// setting otherwise; the host keeps it for the sender's slot.
+TEST_F(NetTickLoopTest, TheViewPreferenceBitIsTheProfilesSettingForWhatThePlayerControls) {
+    class Body : public GameObject {
+    public:
+        explicit Body(int32_t kind) : GameObject(HashName("tst_body")), kind_(kind) {}
+        int32_t GetObjectKind() const override { return kind_; }
+
+    private:
+        int32_t kind_;
+    };
+    struct Case {
+        const char* name;
+        bool soldierFirst, flyerFirst;
+        int32_t kind;   // 0: no unit
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"no unit: the soldier setting", true, false, 0, 1},
+        {"no unit, soldier setting off", false, true, 0, 0},
+        {"a soldier: the soldier setting", true, false, 1, 1},
+        {"a flyer: the flyer setting (off)", true, false, 2, 0},
+        {"a flyer: the flyer setting (on)", false, true, 2, 1},
+    };
+    GetProfile(0)->Reset(u"tst_trooper");
+    Character* c = Character::Get(0);
+    ASSERT_NE(c, nullptr);
+    c->playerIndex = 0;
+    uint32_t tick = 40;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        GetProfile(0)->SetFirstPerson(k.soldierFirst);
+        GetProfile(0)->SetFlyerFirstPerson(k.flyerFirst);
+        Body body(k.kind);
+        TestBodyControllable unit(&body);
+        c->SetUnit(k.kind != 0 ? &unit : nullptr);
+        SetLocalNetTick(tick);
+        SetNetLastTickSent(tick - 1);
+        BeClient(tick - 1);
+        const std::vector<FakeDatagram> sent = ClientSends(Controls(0.0f, 0.0f, 0x80000000u), 1);
+        c->SetUnit(nullptr);
+        BeHost(1, tick);
+        SetPlayerSlotInUse(0, true);
+        SetTickCodeReference(tick);
+        GetNetPlayer(0).viewPreference_ = k.expected ^ 1u;
+        HostReads(sent);
+        EXPECT_EQ(GetNetPlayer(0).viewPreference_, k.expected);
+        tick += 10;
+    }
+    c->playerIndex = -1;
+    GetProfile(0)->Reset(u"tst_trooper");
 }
 
 // Real controls for a tick already simulated with the repeated guess count
@@ -344,6 +417,102 @@ TEST_F(NetTickLoopTest, ASpawnRequestFromTheClientSelectsItsTeamAndClassOnTheHos
     HostReads(second);
     EXPECT_FALSE(c->IsReadyToSpawn()) << "a repeated request is applied once";
     DestroyTeams();
+}
+
+// A listening host decides its own player's requests as it would a client's,
+// once each, and sends nothing for them.
+TEST_F(NetTickLoopTest, AListeningHostsOwnSpawnRequestIsAppliedOnce) {
+    SetNetGameActive(true);
+    NetSetAmHost(true);
+    SetDedicated(false);
+    NetSetLocalSlot(0, 0);
+    SetConnectedPlayersMask(1, 1);
+    SetPreviousConnectedMask(1);
+    SetPlayerSlotInUse(0, true);
+    SetLocalNetTick(60);
+    SetNetHostTick(60);
+    SetNetLastTickSent(59);
+    CreateTeams();
+    Character* c = Character::Get(0);
+    ASSERT_NE(c, nullptr);
+    c->SetRespawnTimer(0.0f);
+    SetSpawnRequest(0, 2, 1, nullptr);
+    s_sent.clear();
+    NetClientSendUpdate();
+    EXPECT_EQ(c->GetTeamIndex(), 2);
+    EXPECT_EQ(GetNetPlayer(0).chosenClass_, 1);
+    EXPECT_TRUE(c->IsReadyToSpawn());
+    c->SetReadyToSpawn(false);
+    SetLocalNetTick(61);
+    NetClientSendUpdate();
+    EXPECT_FALSE(c->IsReadyToSpawn()) << "decided once";
+    for (const FakeDatagram& d : s_sent) EXPECT_NE(d.bytes[0], kClientUpdateType);
+    DestroyTeams();
+}
+
+// The client's game-update reader keeps its lead over the update's tick and
+// where its player's view is, which tells the posts near it.
+TEST_F(NetTickLoopTest, AGameUpdateGivesTheClientItsLeadAndItsViewPosition) {
+    class Watched : public Trackable {
+    public:
+        explicit Watched(GameObject* body) : body_(body) {}
+        GameObject* GetEntity() override { return body_; }
+        const GameObject* GetEntity() const override { return body_; }
+
+    private:
+        GameObject* body_;
+    };
+    BeHost(1, 50);
+    SetPlayerSlotInUse(0, true);
+    NetSetPeerAddress(0, Loopback(4000));
+    s_sent.clear();
+    NetSendClientGameUpdate(0);
+    ASSERT_EQ(s_sent.size(), 1u);
+    ASSERT_EQ(s_sent[0].bytes[0], kNetGameUpdateType);
+
+    SetDedicated(false);
+    SetLocalNetTick(55);
+    BeClient(40);
+    GameObject body(HashName("tst_body"));
+    body.SetMatrix(At(Vector3(500.0f, 3.0f, 500.0f)));
+    Watched watched(&body);
+    SetPlayerViewTarget(&watched, 0);
+    EXPECT_FALSE(IsNearLocalPlayer(Vector3(520.0f, 0.0f, 480.0f)));
+    s_inbound.push_back({s_sent[0].bytes, Loopback(4064)});
+    const uint32_t read = GetNetGameUpdatesRead();
+    NetClientReceive();
+    ASSERT_EQ(GetNetGameUpdatesRead(), read + 1);
+    EXPECT_EQ(NetGetLastHostTickHeard(), 50u);
+    EXPECT_EQ(GetNetClientLead(), 5);
+    EXPECT_TRUE(IsNearLocalPlayer(Vector3(520.0f, 0.0f, 480.0f)));
+    EXPECT_FALSE(IsNearLocalPlayer(Vector3(700.0f, 0.0f, 500.0f)));
+    SetPlayerViewTarget(nullptr, 0);
+}
+
+// A machine that still sends its wait state from a slot no longer in use is
+// let go 5 s into the host's end-of-mission wait.
+uint64_t s_clockMicros = 1000000;
+uint64_t TestClock() { return s_clockMicros; }
+
+TEST_F(NetTickLoopTest, AWaitingMachineWithoutASlotIsLetGoFiveSecondsIntoTheEndWait) {
+    NetSetClockCounter(TestClock, 1000000);
+    NetAdvanceClock(false);
+    BeHost(0, 70);
+    NetSetPeerAddress(1, Loopback(4001));
+    NetRecordEndWaitTime(GetNetTime());
+    const std::vector<uint8_t> waitState = {kClientWaitStateType, 1, 0, 0, 1, 0x80, 0, 0, 0};
+    s_clockMicros += 4000000;
+    NetAdvanceClock(false);
+    s_inbound.push_back({waitState, Loopback(4001)});
+    NetHostReceive();
+    EXPECT_TRUE(NetIsPeerActive(1)) << "4 s into the wait";
+    s_clockMicros += 2000000;
+    NetAdvanceClock(false);
+    if (float* heard = NetGetPeerLastHeardRef(1)) *heard = GetNetTime();   // not a silent drop
+    s_inbound.push_back({waitState, Loopback(4001)});
+    NetHostReceive();
+    EXPECT_FALSE(NetIsPeerActive(1)) << "6 s into the wait";
+    NetSetClockCounter(nullptr, 0);
 }
 
 // A kick vote names a slot in use other than the voter's own, one vote runs

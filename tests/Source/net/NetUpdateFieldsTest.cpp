@@ -1,11 +1,18 @@
 // The shared pieces of the update messages: classes found by their serial,
-// the players' recent targets, and the two teams' scores the status window
-// and the administration read.
+// the players' recent targets, the two teams' scores the status window and
+// the administration read, the free-listed record tables, the per-update
+// slot map, the team objects near a point, the client-object index table and
+// the lobby settings' save area.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "Source/net/IndexList.h"
 #include "Source/net/NetClassSerials.h"
+#include "Source/net/NetClientObjects.h"
 #include "Source/net/NetControllerServices.h"
 #include "Source/net/NetGameStatus.h"
 #include "Source/net/NetGameUpdate.h"
@@ -16,6 +23,11 @@
 #include "Source/net/NetSettings.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetUpdateFields.h"
+#include "Source/net/NetUpdateSlotMap.h"
+#include "Source/net/NetViewSlots.h"
+#include "Source/net/LaunchMessages.h"
+#include "Source/net/NetSessionGlue.h"
+#include "Source/net/NetSessionServices.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/SpaceAssault.h"
 #include "Source/objects/Team.h"
@@ -145,6 +157,177 @@ TEST(NetGameStatus, TheScoresAreTheModesPointsOrTheReinforcements) {
     FlagItem::SetGameType(0);
     GetNetSettings().assaultScoreLimit = 180;
     DestroyTeams();
+}
+
+// Records come from the head of the free list, the highest index in use
+// follows takes and returns, and the walk visits exactly the records in use.
+TEST(IndexList, TheFreeListTheHighestIndexAndTheWalk) {
+    IndexList128<int> list;
+    for (int i = 0; i < 128; ++i) ASSERT_EQ(list.Take(), i);
+    EXPECT_EQ(list.Take(), -1) << "full";
+    EXPECT_EQ(list.Highest(), 127);
+    for (int i : {5, 6, 127, 126}) EXPECT_TRUE(list.Return(i));
+    EXPECT_FALSE(list.Return(5)) << "already free";
+    EXPECT_FALSE(list.Return(128));
+    EXPECT_FALSE(list.Return(-1));
+    EXPECT_EQ(list.Highest(), 125);
+    EXPECT_EQ(list.Count(), 124);
+    EXPECT_EQ(list.Take(), 126) << "the last returned comes first";
+    EXPECT_EQ(list.Highest(), 126);
+    std::vector<int> walked;
+    for (int i : list) walked.push_back(i);
+    ASSERT_EQ(walked.size(), 125u);
+    EXPECT_EQ(walked[4], 4);
+    EXPECT_EQ(walked[5], 7);
+    EXPECT_EQ(walked.back(), 126);
+    for (int i = 0; i <= 126; ++i) list.Return(i);
+    EXPECT_EQ(list.Highest(), -1);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(list.begin() != list.end()) << "nothing to walk";
+}
+
+// The writer's slot map names each object once, keeps its slot and new flag,
+// refuses slots outside the 63 and holds at most 127 objects; a new update
+// starts empty.
+TEST(NetUpdateSlotMap, EachObjectOnceWithItsSlotUntilTheNextUpdate) {
+    ResetNetUpdateSlotMap();
+    const NetUpdateSlot* kept = AddNetUpdateSlot(0x1234, 5, false);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(AddNetUpdateSlot(0x1234, 6, true), nullptr) << "named twice";
+    EXPECT_EQ(AddNetUpdateSlot(0, 6, true), nullptr);
+    EXPECT_EQ(AddNetUpdateSlot(0x99, 63, true), nullptr) << "63 is none";
+    EXPECT_EQ(AddNetUpdateSlot(0x99, -1, true), nullptr);
+    ASSERT_NE(AddNetUpdateSlot(0x99, 62, true), nullptr);
+    EXPECT_EQ(FindNetUpdateSlot(0x1234)->viewSlot, 5);
+    EXPECT_FALSE(FindNetUpdateSlot(0x1234)->isNew);
+    EXPECT_TRUE(FindNetUpdateSlot(0x99)->isNew);
+    EXPECT_EQ(FindNetUpdateSlot(0x77), nullptr);
+    for (uint32_t id = 0x1000; NetUpdateSlotCount() < 127; ++id) ASSERT_NE(AddNetUpdateSlot(id, 1, true), nullptr);
+    EXPECT_EQ(AddNetUpdateSlot(0x7777, 1, true), nullptr) << "full";
+    EXPECT_EQ(FindNetUpdateSlot(0x1000)->viewSlot, 1);
+    ResetNetUpdateSlotMap();
+    EXPECT_EQ(NetUpdateSlotCount(), 0);
+    EXPECT_EQ(FindNetUpdateSlot(0x1234), nullptr);
+}
+
+// Over the replicas in view slots: the team's objects inside the radius, not
+// the excluded one, at most `capacity`; nothing for a bad position or radius.
+TEST(NetNearbyTeamObjects, TheTeamsReplicasInsideTheRadius) {
+    struct Placed {
+        int slot, team;
+        float x;
+    };
+    const Placed placed[] = {{0, 1, 1.0f}, {3, 1, 9.9f}, {4, 2, 1.0f}, {10, 1, 10.0f}, {20, 1, -3.0f}, {62, 1, 2.0f}};
+    std::vector<std::unique_ptr<GameObject>> objects;
+    ClearViewSlotObjects();
+    for (const Placed& p : placed) {
+        objects.push_back(std::make_unique<GameObject>(HashName("tst_crate")));
+        objects.back()->SetTeam(p.team);
+        objects.back()->SetMatrix(At(Vector3(p.x, 0.0f, 0.0f)));
+        BindViewSlotObject(p.slot, objects.back().get());
+    }
+    BindViewSlotObject(63, objects[0].get());   // no such slot
+    EXPECT_EQ(GetViewSlotObject(63), nullptr);
+    GameObject* found[8] = {};
+    const Vector3 origin(0.0f, 0.0f, 0.0f);
+    ASSERT_EQ(FindNearbyTeamObjects(origin, 10.0f, found, 8, nullptr, 1), 4);
+    EXPECT_EQ(found[0], objects[0].get());
+    EXPECT_EQ(found[1], objects[1].get()) << "9.9 is inside";
+    EXPECT_EQ(found[2], objects[4].get()) << "10.0 is not below the radius";
+    EXPECT_EQ(found[3], objects[5].get());
+    EXPECT_EQ(FindNearbyTeamObjects(origin, 10.0f, found, 8, objects[0].get(), 1), 3);
+    EXPECT_EQ(found[0], objects[1].get()) << "the excluded object is skipped";
+    EXPECT_EQ(FindNearbyTeamObjects(origin, 10.0f, found, 2, nullptr, 1), 2);
+    EXPECT_EQ(FindNearbyTeamObjects(origin, 10.0f, found, 8, nullptr, 2), 1);
+    EXPECT_EQ(FindNearbyTeamObjects(origin, 10.0f, found, 0, nullptr, 1), 0);
+    EXPECT_EQ(FindNearbyTeamObjects(origin, 10.0f, nullptr, 8, nullptr, 1), 0);
+    EXPECT_EQ(FindNearbyTeamObjects(origin, NAN, found, 8, nullptr, 1), 0);
+    EXPECT_EQ(FindNearbyTeamObjects(Vector3(INFINITY, 0, 0), 10.0f, found, 8, nullptr, 1), 0);
+    ClearViewSlotObjects();
+    EXPECT_EQ(FindNearbyTeamObjects(origin, 10.0f, found, 8, nullptr, 1), 0);
+}
+
+// A listening host with the client world enters an object only while the
+// update for its own player (slot 0) is written.
+TEST(NetClientObjectIndex, OnlyTheHostsOwnUpdateEntersAnObject) {
+    struct Case {
+        const char* name;
+        bool host, dedicated, singleWorld;
+        int destination, index;
+        bool entered;
+    };
+    const Case cases[] = {
+        {"slot 0's update", true, false, false, 0, 5, true},
+        {"another slot's update", true, false, false, 3, 5, false},
+        {"outside an update", true, false, false, -1, 5, false},
+        {"a single world", true, false, true, 0, 5, false},
+        {"a dedicated host", true, true, false, 0, 5, false},
+        {"a client", false, false, false, 0, 5, false},
+        {"index 64", true, false, false, 0, 64, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject object(HashName("tst_crate"));
+        object.SetInterpolationSlot(-1);
+        ResetClientObjectIndices();
+        NetSetAmHost(c.host);
+        SetDedicated(c.dedicated);
+        SetSingleWorldNet(c.singleWorld);
+        SetNetDestinationPlayer(c.destination);
+        SetClientObjectIndex(c.index, &object);
+        SetNetDestinationPlayer(-1);
+        EXPECT_EQ(NetCheckObjectIndex(c.index, &object), c.entered ? c.index : -1);
+        EXPECT_EQ(object.GetInterpolationSlot(), c.entered ? c.index : -1);
+    }
+    ResetClientObjectIndices();
+    NetSetAmHost(false);
+    SetDedicated(false);
+    SetSingleWorldNet(true);
+}
+
+// Every setting a hosted lobby may change comes back from the save area,
+// the hero respawn delay among them.
+TEST(NetGameSettingsSave, WhatALobbyChangedIsRestored) {
+    NetSettings& n = GetNetSettings();
+    const NetSettings before = n;
+    const bool teamDamage = GetNetTeamDamage(), autoAssign = GetAutoAssignTeams();
+    const bool configured = GetConfiguredAutoAssignTeams();
+    const int startCount = GetMinimumPlayerCount(), preGame = GetPreGameTime();
+    const int32_t vote = GetNetVoteThreshold();
+    SaveNetGameSettings();
+    n.heroUnlock = 5;
+    n.heroUnlockValue = 77;
+    n.heroTeam = 4;
+    n.heroPlayer = 8;
+    n.heroRespawn = 2;
+    n.heroRespawnValue = 45;
+    n.playerLimit = 12;
+    n.aimAssist = !n.aimAssist;
+    n.showNames = !n.showNames;
+    n.playerAwards = !n.playerAwards;
+    SetNetTeamDamage(!teamDamage);
+    SetAutoAssignTeams(!autoAssign);
+    SetConfiguredAutoAssignTeams(!configured);
+    SetMinimumPlayerCount(startCount + 3);
+    SetNetVoteThreshold(vote == 10 ? 20 : 10);
+    SetPreGameTime(preGame + 30);
+    RestoreNetGameSettings();
+    EXPECT_EQ(n.heroUnlock, before.heroUnlock);
+    EXPECT_EQ(n.heroUnlockValue, before.heroUnlockValue);
+    EXPECT_EQ(n.heroTeam, before.heroTeam);
+    EXPECT_EQ(n.heroPlayer, before.heroPlayer);
+    EXPECT_EQ(n.heroRespawn, before.heroRespawn);
+    EXPECT_EQ(n.heroRespawnValue, before.heroRespawnValue) << "the respawn delay";
+    EXPECT_EQ(n.playerLimit, before.playerLimit);
+    EXPECT_EQ(n.aimAssist, before.aimAssist);
+    EXPECT_EQ(n.showNames, before.showNames);
+    EXPECT_EQ(n.playerAwards, before.playerAwards);
+    EXPECT_EQ(GetNetTeamDamage(), teamDamage);
+    EXPECT_EQ(GetAutoAssignTeams(), autoAssign);
+    EXPECT_EQ(GetConfiguredAutoAssignTeams(), configured);
+    EXPECT_EQ(GetMinimumPlayerCount(), startCount);
+    EXPECT_EQ(GetNetVoteThreshold(), vote);
+    EXPECT_EQ(GetPreGameTime(), preGame);
 }
 
 }  // namespace

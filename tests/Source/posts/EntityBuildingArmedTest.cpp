@@ -25,6 +25,7 @@
 #include "base/KtlHandleRef.h"
 #include "base/NameHash.h"
 #include "base/ThreadScheduler.h"
+#include "tests/Source/objects/TestBodyControllable.h"
 #include "tests/Source/soldier/SoldierWorld.h"
 
 namespace {
@@ -262,17 +263,7 @@ TEST_F(EntityBuildingArmedTest, EveryArmedKindIsReplicatedUnderItsOwnKind) {
 namespace {
 
 // A local player's rider (player 0) in a turret seat.
-class LocalRider : public Controllable {
-public:
-    explicit LocalRider(GameObject* body) : Controllable(nullptr, 0), body_(body) {}
-    const Matrix4& GetMatrix() const override { return body_->GetMatrix(); }
-    GameObject* GetEntity() override { return body_; }
-    const GameObject* GetEntity() const override { return body_; }
-    void UpdateAI(float) override {}
-
-private:
-    GameObject* body_;
-};
+using LocalRider = TestBodyControllable;
 
 TEST_F(EntityBuildingArmedTest, TheBuildingHidesFromALocalGunnerOnlyWhileItLooksThroughItsTurret) {
     A* c = Class("tst_gun_tower_v", nullptr, {"turret1", "turret2"});

@@ -12,6 +12,7 @@
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetGameUpdate.h"
 #include "Source/objects/InterpolationSlots.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionClass.h"
@@ -426,7 +427,9 @@ TEST_F(ResponseTest, SmoothingMovesTheSceneSphereAndAPresentingHostStoresRenderS
         NetSetAmHost(true);
         SetSingleWorldNet(false);
         s->SetInterpolationSlot(7);
-        if (c.entered) SetClientObjectIndex(7, s);
+        SetNetDestinationPlayer(c.entered ? 0 : 1);   // only slot 0's update enters it
+        SetClientObjectIndex(7, s);
+        SetNetDestinationPlayer(-1);
         SetNetGamePending(c.network);
         SetNetGameActive(c.network);
         SetNetFrameLock(c.frameLock);
