@@ -17,10 +17,10 @@
 #include "Source/world/WorldFactories.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/ChunkWriter.h"
-#include "base/FileStream.h"
 #include "base/Geometry.h"
 #include "base/NameHash.h"
 #include "support/CapturedLog.h"
+#include "support/MemoryLevel.h"
 
 namespace {
 
@@ -260,9 +260,7 @@ TEST_F(EntityPaths, ALeaderTurnedNinetyDegreesTurnsTheOffsetsBack) {
     w.End();
     w.End();
     std::vector<uint8_t> bytes = w.Bytes();
-    FileStream s;
-    s.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ASSERT_TRUE(ReadLevelStream(s));
+    ASSERT_TRUE(ReadMemoryLevel(bytes));
     const EntityFormation* f = FindFormation(HashName("tst_turned"));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->GetNodePosition(0), Vector3(0, 0, 0));
