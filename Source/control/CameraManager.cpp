@@ -15,6 +15,7 @@
 #include "Source/objects/Controllable.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/Team.h"
 #include "Source/objects/Trackable.h"
 #include "Source/world/CameraRegionServices.h"
 #include "base/RandomGenerator.h"
@@ -41,6 +42,15 @@ constexpr float kRiseGap = 0.15f;
 
 constexpr float kListenerAhead = 2.0f;
 constexpr float kListenerAheadFirstPerson = 7.0f;
+
+// The sound trigger regions' selection value: the team's reinforcements left as a share of its starting count
+// (1 for a team without a count or none at all).
+float TeamReinforcementRatio(int32_t team) {
+    const Team* t = Team::GetByIndex(team);
+    if (t == nullptr || t->GetStartingReinforcements() <= 0) return 1.0f;
+    const float ratio = static_cast<float>(t->GetReinforcements()) / static_cast<float>(t->GetStartingReinforcements());
+    return ratio > 0.0f ? ratio : 0.0f;
+}
 
 bool ValidView(int view, int count) { return view >= 0 && view < count; }
 
@@ -228,7 +238,7 @@ void CameraManager::PlaceListener(int v, float dt) {
         const bool firstPerson = IsFirstPersonView(v);
         const Vector3 at = object->GetCurrentMatrix().Row(3);
         if (firstPerson) position = at;
-        TestTriggerRegions(object, at, object->GetTeam());
+        TestTriggerRegions(object->GetTeam(), at, TeamReinforcementRatio(object->GetTeam()));
         const Controllable* c = target->GetControllable();
         if (c != nullptr && c->GetPlayerIndex() >= 0 && GetLocalPlayerIndex(c->GetPlayerIndex()) >= 0)
             TestRumbleRegions(camera, v);

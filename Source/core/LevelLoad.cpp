@@ -69,6 +69,9 @@
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponMelee.h"
 #include "Source/world/DamageRegion.h"
+#include "Source/world/EntityFormation.h"
+#include "Source/world/EntityPath.h"
+#include "Source/world/EntityPathBranch.h"
 #include "Source/world/FlyRegionManager.h"
 #include "Source/world/GamePathFactory.h"
 #include "Source/world/RedRegion.h"
@@ -374,6 +377,9 @@ void Unload(int kind) {
     DeleteCommandPosts();
     DamageRegion::DeleteAll();
     DeleteLevelPaths();
+    DeleteAllEntityPaths();
+    DeleteAllFormations();
+    DeleteAllBranches();
     ClearPathFollowers();
     ClearGamePathFactories();
     NetClearLoadCounter();

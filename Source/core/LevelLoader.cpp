@@ -126,7 +126,7 @@ ReaderEntry s_readers[kReaderCapacity] = {
     {ChunkTag("tern"), [](FileChunk& c, const char*) { ReadTerrainChunk(c); }, nullptr},
     {ChunkTag("bnd_"), [](FileChunk& c, const char*) { GetLevelBoundary().Read(c); }, nullptr},
     {ChunkTag("prp_"), [](FileChunk& c, const char*) { PropGenerator::ReadPropChunk(c); }, nullptr},
-    {ChunkTag("tsr_"), [](FileChunk& c, const char*) { LoadTriggerRegionChunk(c); }, nullptr},
+    {ChunkTag("tsr_"), [](FileChunk& c, const char*) { ReadTriggerSoundChunk(c); }, nullptr},
     {ChunkTag("sky_"), [](FileChunk& c, const char*) { ReadSkyChunk(c); }, nullptr},
     {ChunkTag("port"), &ReadPortalChunk, nullptr},
     {ChunkTag("sanm"), [](FileChunk& c, const char*) { ReadSoldierAnimationParams(c); }, nullptr},

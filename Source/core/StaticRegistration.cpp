@@ -34,6 +34,8 @@
 #include "Source/weapons/OrdnanceSticky.h"
 #include "Source/world/PAManagerInterpolator.h"
 #include "Source/world/PropGeneratorThread.h"
+#include "Source/world/TriggerSoundGroup.h"
+#include "Source/world/TriggerSoundRegion.h"
 #include "base/Console.h"
 #include "base/ConsoleEntry.h"
 #include "base/MemoryPool.h"
@@ -92,9 +94,9 @@ constexpr PoolRow kPools[] = {
     {"TentacleSimulator", 0, &TentacleSimulator::GetPool},
     {"Timer", 0, &GetTimerPool},
     {"TreeGridStack", 0, &TreeGrid::GetBlockPool},
-    {"TriggerSoundRegion", kStandInElementSize, nullptr},
-    {"TriggerSoundRegion::Group", kStandInElementSize, nullptr},
-    {"TriggerSoundRegion::Properties", kStandInElementSize, nullptr},
+    {"TriggerSoundRegion", 0, [] { return &GetTriggerSoundRegionPool(); }},
+    {"TriggerSoundRegion::Group", 0, [] { return &GetTriggerSoundGroupPool(); }},
+    {"TriggerSoundRegion::Properties", 0, [] { return &GetTriggerSoundSetPool(); }},
     {"VehicleSpawn::VehicleTracker", kStandInElementSize, nullptr},
     {"WalkerBlend", kStandInElementSize, nullptr},
     {"WalkerBlendUnit", kStandInElementSize, nullptr},

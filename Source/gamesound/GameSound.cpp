@@ -13,6 +13,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/shell/ShellLevelServices.h"
+#include "Source/world/TriggerSoundRegion.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
@@ -224,6 +225,7 @@ void SetSoundVolumes(float effects, float music, float volumeA, float volumeB, f
 
 void UnloadGameSound() {
     DropDeferredSoundRefs();
+    ClearTriggerSounds();   // level data, read whether or not sound plays
     if (!s_state.started) return;
     ReleaseAllThresholdSounds();
     DeleteAllEntitySounds();

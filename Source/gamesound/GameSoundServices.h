@@ -47,3 +47,6 @@ void ResetGameSoundServiceCalls();
 // A sound by name hash for the world's regions and boundary: played once at `at`, or without a place when null
 // (a sound, a layered or a streamed one; 0 or a name that is no sound plays nothing: false).
 bool PlaySoundByHash(uint32_t nameHash, const Vector3* at);
+// A sound trigger region's pick, played once at `at`; a streamed sound whose stream is playing or queued is left
+// alone. True when it was handed to the sound library.
+bool PlayTriggerSound(uint32_t nameHash, const Vector3& at);

@@ -1,8 +1,11 @@
-// Stand-ins for the sound region factories of the ambient-sound regions until
-// the ambient sounds are built: each records what it gets (RedRegionFactory).
-// The class hashes are those the ambient-sound region creator will be given.
+// The sound region factories. "soundtrigger <set>" regions are sound trigger
+// regions of the level's "tsr_" sets (Source/world/TriggerSoundRegion.h);
+// the ambient-sound ones are stand-ins that make nothing until the ambient
+// sounds are built (RedRegionFactoryStandIn). The class hashes are those the
+// ambient-sound region creator will be given.
 //
 //   new SoundStaticRegionFactory;   // "soundstatic" regions
+//   new TriggerSoundRegionFactory;  // "soundtrigger" regions
 #pragma once
 
 #include <cstdint>
@@ -26,9 +29,12 @@ public:
     SoundSpaceRegionFactory() : RedRegionFactoryStandIn("soundspace") {}
 };
 
-class TriggerSoundRegionFactory : public RedRegionFactoryStandIn {
+class TriggerSoundRegionFactory : public RedRegionFactory {
 public:
-    TriggerSoundRegionFactory() : RedRegionFactoryStandIn("soundtrigger") {}
+    TriggerSoundRegionFactory() : RedRegionFactory("soundtrigger") {}
+    // The word after the type name names the set (its first 63 characters); no such set: a plain region; a full
+    // pool: null.
+    RedRegion* CreateRegion(RegionRecord& record, const char* nameText) override;
 };
 
 class FoleyFXRegionFactory : public RedRegionFactoryStandIn {

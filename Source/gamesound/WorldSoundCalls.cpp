@@ -2,6 +2,9 @@
 #include "Source/gamesound/GameSoundServices.h"
 
 #include "Source/gamesound/SoundRef.h"
+#include "sound/SoundDefinitions.h"
+#include "sound/StreamChannel.h"
+#include "sound/Voice.h"
 
 bool PlaySoundByHash(uint32_t nameHash, const Vector3* at) {
     if (nameHash == 0) return false;
@@ -12,5 +15,21 @@ bool PlaySoundByHash(uint32_t nameHash, const Vector3* at) {
         sound.Play(at, nullptr);
     else
         sound.PlayUnplaced();
+    return true;
+}
+
+bool PlayTriggerSound(uint32_t nameHash, const Vector3& at) {
+    if (nameHash == 0) return false;
+    SoundRef sound;
+    sound.Resolve(nameHash);
+    if (!sound.IsSet()) return false;
+    if (const Snd::StreamDefinition* d = sound.GetStreamDefinition()) {
+        const Snd::StreamChannel* channel = Snd::FindStreamChannelBySegment(d->streamHash);
+        if (channel == nullptr) return false;
+        if (Snd::GetPlayState(*channel) != Snd::SourceTransport::kStop ||
+            Snd::QueuedStreamRequests(channel->Index()) > 0)
+            return false;
+    }
+    sound.Play(&at, nullptr);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "Source/objects/DamageDesc.h"
 #include "Source/objects/Damageable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/ObjectIdTable.h"
 
 void KillObjectForRegion(GameObject* object) {
     if (object == nullptr) return;
@@ -40,3 +41,11 @@ Character* GetRegionCharacter(int32_t slot) {
 }
 
 int32_t GetRegionCharacterCount() { return Character::GetCount(); }
+
+bool GetNamedGameObjectFlags(uint32_t nameHash, uint32_t* flags) {
+    Entity* e = FindObjectById(nameHash);
+    const GameObject* object = e != nullptr ? e->AsGameObject() : nullptr;
+    if (object == nullptr) return false;
+    if (flags != nullptr) *flags = object->GetFlagWord();
+    return true;
+}

@@ -25,3 +25,5 @@ int GatherSeatedCharacterSlots(GameObject* object, int32_t* out, int max);
 // The character of slot i, null outside 0 .. the character count - 1.
 Character* GetRegionCharacter(int32_t slot);
 int32_t GetRegionCharacterCount();
+// The flag word of the game object of that name (ObjectIdTable); false when none of that name is a game object.
+bool GetNamedGameObjectFlags(uint32_t nameHash, uint32_t* flags);

@@ -11,6 +11,7 @@
 #include "Source/script/ScriptArgs.h"
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/FlyerPathFollower.h"
+#include "Source/world/EntityPath.h"
 #include "Source/world/PAAnimationGroup.h"
 #include "base/NameHash.h"
 
@@ -67,7 +68,10 @@ int ScriptEntityFlyerInitAsLanded(lua_State* L) {
 
 int ScriptEnableFlyerPath(lua_State* L) {
     if (LuaArgCount(L) != 2 || !IsLuaArgString(L, 1) || !IsLuaArgNumber(L, 2)) return 0;
-    EnableFlyerPathFollowers(HashName(lua_tostring(L, 1)), LuaToInt(L, 2) != 0);
+    const uint32_t path = HashName(lua_tostring(L, 1));
+    const bool on = LuaToInt(L, 2) != 0;
+    EnableFlyerPathFollowers(path, on);
+    EnableEntityPath(path, on);   // nor taken by new followers
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptTables.h"
 #include "Source/world/LevelBoundary.h"
+#include "Source/world/TriggerSoundGroup.h"
 #include "base/NameHash.h"
 #include "sound/Bus.h"
 #include "sound/Listener.h"
@@ -50,6 +51,13 @@ int ScriptSetSpawnDisplayGain(lua_State* L) {
     if (lua_gettop(L) >= 1) gain = NumberArg(L, 1, gain);
     if (lua_gettop(L) >= 2) fade = NumberArg(L, 2, fade);
     SpawnDisplay::SetSpawnScreenGain(gain, fade);
+    return 0;
+}
+
+// group name, flag (Lua truth): the sound trigger groups of that name are switched on or off.
+int ScriptTriggerSoundRegionEnable(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TSTRING) return 0;
+    EnableTriggerSoundGroup(HashName(lua_tostring(L, 1)), lua_toboolean(L, 2) != 0);
     return 0;
 }
 
@@ -167,7 +175,7 @@ const ScriptFunctionRow kSoundCallbackRows[] = {
     {"SetSoundEffect", ScriptSetSoundEffect},
     {"ScaleSoundParameter", nullptr},
     {"ScriptCB_SetSpawnDisplayGain", ScriptSetSpawnDisplayGain},
-    {"ScriptCB_TriggerSoundRegionEnable", nullptr},
+    {"ScriptCB_TriggerSoundRegionEnable", ScriptTriggerSoundRegionEnable},
     {"ScriptCB_GetVolumes", nullptr},
     {"ScriptCB_SetVolumes", nullptr},
     {"ScriptCB_EffectsEnabled", nullptr},

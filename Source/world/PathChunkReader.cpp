@@ -14,7 +14,7 @@
 #include "base/PropertyRecord.h"
 
 bool ReadPathChunk(FileChunk& chunk) {
-    uint32_t read = 0;
+    uint32_t read = 0, kept = 0;
     ChunkCursor cursor(0, chunk);
     PropertyRecord record;
     while (cursor.HasMore()) {
@@ -50,9 +50,13 @@ bool ReadPathChunk(FileChunk& chunk) {
             skipped.Read(at);
             continue;
         }
+        // Entity paths and formations answer false: they keep to lists of their own.
+        const uint32_t made = factory->GetTypeHash();
         if (path->Read(at)) {
             AddPathToList(path);
             ++read;
+        } else if (made == EntityPath::kPathType || made == EntityFormation::kPathType) {
+            ++kept;
         } else {
             delete path;
             continue;
@@ -60,6 +64,6 @@ bool ReadPathChunk(FileChunk& chunk) {
         if (!found) path->SetNameHash(HashName(text));
         else if (factory->GetTypeHash() != EntityPath::kPathType) path->SetNameHash(HashName(rest));
     }
-    SK_LOG(LOG_INFORM, "paths: %u read", read);
+    SK_LOG(LOG_INFORM, "paths: %u read, %u entity paths and formations", read, kept);
     return true;
 }

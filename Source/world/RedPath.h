@@ -58,6 +58,8 @@ protected:
     virtual void OnProperty(ChunkCursor& scope, const PropertyRecord& record, PathNode* node, int kind);
     // The index of one of the path's nodes (the node count for any other).
     uint32_t IndexOfNode(const PathNode* node) const;
+    // The nodes themselves (null without nodes), for a reading class's set-up after Read.
+    PathNode* MutableNodes() { return nodes_.get(); }
 
 private:
     void ReadRecords(ChunkCursor& scope);

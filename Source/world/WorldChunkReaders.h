@@ -16,9 +16,8 @@ bool ReadWorldChunk(FileChunk& chunk);
 bool ReadPathChunk(FileChunk& chunk);
 // "tern".
 bool ReadTerrainChunk(FileChunk& chunk);
-// "prp_".
-// "tsr_".
-bool LoadTriggerRegionChunk(FileChunk& chunk);
+// "tsr_": the sound trigger groups and sets (TriggerSoundGroup.h); before the regions that name them.
+bool ReadTriggerSoundChunk(FileChunk& chunk);
 // "sky_": view and fog settings, the dome, its stars, sky objects (SkyDome.h).
 bool ReadSkyChunk(FileChunk& chunk);
 

@@ -18,7 +18,8 @@ void CreateLevelBoundary();
 void DestroyLevelBoundary();
 // Unlinks every path from the path list (RedPath.h).
 void ClearPathList();
-// Deletes every path read (patrol paths, formations, entity paths, plain ones).
+// Deletes every path of the path list (patrol paths, plain ones); entity paths, formations and branches have
+// their own (DeleteAllEntityPaths, DeleteAllFormations, DeleteAllBranches).
 void DeleteLevelPaths();
 // Deletes the terrain and water objects and frees the height field and the water.
 void ReleaseTerrain();

@@ -183,6 +183,63 @@ std::vector<Seed> MakeSeeds() {
         w.End();
         seeds.push_back({"path", "seed-patrol-paths.bin", w.Bytes()});
     }
+    {
+        // An entity path with six class entries, spreads (one not finite), a user limit, a side out of range and a
+        // new name; its nodes with counts, cones, radii, a branch that is not there and a switch, some not finite;
+        // and a formation whose second node leads, with slot names.
+        constexpr uint32_t kPath = 0x84874D36u, kCount = 0x514E905Au, kNode = 0xB1C14E0Du, kProps = 0x11DE6CDCu;
+        ChunkWriter w;
+        w.Begin("ucfb");
+        w.Begin("path");
+        w.Property(kPath, {"entitypath e1"});
+        w.Begin("SCOP");
+        w.Property(kProps, {});
+        w.Begin("SCOP");
+        for (uint32_t key : {0x5CAC8EFEu, 0x5DAC9091u, 0x5EAC9224u, 0x5FAC93B7u, 0x60AC954Au, 0xAB3E0BFFu})
+            w.Property(key, {"tst_flyer 2"});
+        w.Property(0x858647B2u, {4.0f}).Property(0x86864945u, {NAN}).Property(0x95EA8376u, {2.0f});
+        w.Property(0xDF6DC76Au, {-7.0f}).Property(0x8D39BDE6u, {"p1"}).Property(0xC87ABC4Du, {"flag1"});
+        w.End();
+        w.Property(kCount, {3.0f});
+        w.Begin("SCOP");
+        for (int i = 0; i < 3; ++i) {
+            w.Property(kNode, {});
+            w.Begin("SCOP");
+            w.Property("Position", {10.0f * static_cast<float>(i), 5.0f, 0.0f});
+            w.Property(kProps, {});
+            w.Begin("SCOP");
+            w.Property(0x97D3961Fu, {i == 1 ? NAN : 3.0f}).Property(0x72824274u, {i == 2 ? INFINITY : 30.0f});
+            w.Property(0xFADC0CD2u, {6.0f}).Property(0x7554BDFDu, {" fork"}).Property(0x3A390312u, {1.0f});
+            w.Property(0x8386448Cu, {2.0f});
+            w.End();
+            w.End();
+        }
+        w.End();
+        w.End();
+        w.Property(kPath, {"entityformation f1"});
+        w.Begin("SCOP");
+        w.Property(kProps, {});
+        w.Begin("SCOP").Property(0xC1E3FA81u, {0.0f}).End();
+        w.Property(kCount, {3.0f});
+        w.Begin("SCOP");
+        for (int i = 0; i < 3; ++i) {
+            w.Property(kNode, {});
+            w.Begin("SCOP");
+            w.Property("Position", {static_cast<float>(i), 0.0f, static_cast<float>(-i)});
+            w.Property("Rotation", {0.7071068f, 0.0f, 0.7071068f, 0.0f});
+            w.Property(kProps, {});
+            w.Begin("SCOP");
+            if (i == 1) w.Property(0x20FD0E45u, {1.0f});
+            w.Property(0x8129238Eu, {i == 2 ? "wing" : "lead"});
+            w.End();
+            w.End();
+        }
+        w.End();
+        w.End();
+        w.End();
+        w.End();
+        seeds.push_back({"path", "seed-entity-paths.bin", w.Bytes()});
+    }
     const struct {
         const char* name;
         const char* file;

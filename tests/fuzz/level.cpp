@@ -1,13 +1,18 @@
 // Fuzz target: arbitrary bytes as a level file held in memory, dispatched by
 // the level loader. Byte 0 picks the mode (stream reader, sections, all
 // sections, tag filter); the level starts at byte 4. Readers for a few tags
-// walk their data as file chunks and as memory copies.
+// walk their data as file chunks and as memory copies; what the world's
+// readers kept (sound triggers, the boundary, paths) is dropped after each input.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "Source/core/LevelLoader.h"
+#include "Source/world/LevelBoundary.h"
+#include "Source/world/RedPath.h"
+#include "Source/world/TriggerSoundRegion.h"
+#include "Source/world/WorldLevelServices.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
@@ -75,5 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (root.Open(stream, "fuzz")) ReadLevelChunks("fuzz", root, filter, 1, sections, 1);
         break;
     }
+    // What the level's "tsr_", "bnd_" and "path" chunks made goes with it.
+    LevelBoundary::IsOutside(Vector3(5, 0, 5));
+    ClearTriggerSounds();
+    DestroyLevelBoundary();
+    DeleteLevelPaths();
+    ClearPathList();
     return 0;
 }

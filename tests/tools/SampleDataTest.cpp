@@ -82,7 +82,7 @@ std::string Body(const Copy& copy) {
 }
 
 constexpr uint32_t kKeptTags[] = {ChunkTag("scr_"), ChunkTag("entc"), ChunkTag("wrld"), ChunkTag("gmod"),
-                                  ChunkTag("coll"), ChunkTag("path"), ChunkTag("CLTH")};
+                                  ChunkTag("coll"), ChunkTag("path"), ChunkTag("CLTH"), ChunkTag("tsr_")};
 
 class SampleData : public ::testing::Test {
 protected:
@@ -169,8 +169,9 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
               (std::vector<std::string>{"tst1", "cp1_capture", "cp2_capture", "damage_pit 5 personscale=1",
                                         "shadow directional=0.3 colortop=40,40,60 colorbottom=25,25,25",
                                         "aivis stand=0.8 crouch=0.5", "danger_plateau", "reflection",
-                                        "flyer_landing", "rumble tst_quake tst_quake_fx"}));
+                                        "flyer_landing", "rumble tst_quake tst_quake_fx", "soundtrigger tst_cp2_calls"}));
     EXPECT_EQ(Kept(ChunkTag("path")).size(), 1u);
+    EXPECT_EQ(Kept(ChunkTag("tsr_")).size(), 1u);   // cp2's sound trigger groups and set
 }
 
 TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {

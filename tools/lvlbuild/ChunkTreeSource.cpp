@@ -30,6 +30,7 @@
 #include "tools/lvlbuild/SoundBankSource.h"
 #include "tools/lvlbuild/StreamFileSource.h"
 #include "tools/lvlbuild/SoundDefinitionSource.h"
+#include "tools/lvlbuild/SoundTriggerSource.h"
 #include "tools/lvlbuild/SoldierAnimationSource.h"
 #include "tools/lvlbuild/SourceText.h"
 #include "tools/lvlbuild/TerrainSource.h"
@@ -829,6 +830,15 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             LightSource lights;
             if (!lights.Parse(text, path, log)) return false;
             lights.Write(w);
+            return true;
+        });
+    }
+    if (k == "soundtrigger") {
+        if (!needArgs(1, SIZE_MAX, "sound trigger lists")) return false;
+        return eachSource([&](const Token&) {
+            SoundTriggerSource triggers;
+            if (!triggers.Parse(text, path, log)) return false;
+            triggers.Write(w);
             return true;
         });
     }

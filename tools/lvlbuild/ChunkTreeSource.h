@@ -21,6 +21,7 @@
 //   movie "tst_shell.mvs" { segment "tst_shell" "movies/tst_shell.avi" }   // a movie file beside the output (MovieFileSource.h)
 //   lights "worlds/tst1.lights"                           // one "lght": lights, global lighting (LightSource.h)
 //   sky    "worlds/tst1.sky"                              // one "sky_": view settings, dome, stars (SkySource.h)
+//   soundtrigger "worlds/tst1.tsr"                         // one "tsr_": sound trigger groups and sets (before the world)
 //   sanm   "chunks/human.sanm"                            // one "sanm" (SoldierAnimationSource.h)
 //   combo  "chunks/tst_saber.combo"                       // one "comb" (ComboSource.h)
 //   cloth  "cloth/tst_cape.cloth"                         // one "CLTH" shape (ClothSource.h)

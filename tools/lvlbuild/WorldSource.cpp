@@ -452,7 +452,27 @@ void WorldSource::WritePathChunk(ChunkWriter& writer) const {
     for (const Path& p : paths_) {
         writer.Property(kPathRecord, {p.text.c_str()});
         writer.Begin("SCOP");
-        for (const Property& r : p.properties) writer.Property(r.hash, {r.value.c_str()});
+        // The path's own records stay records; any other key goes to its Properties scope (numbers or text).
+        auto isRecord = [](uint32_t h) {
+            return h == 0x8134A814u || h == 0x89348E46u || h == 0x67F79061u || h == 0x9259CD79u || h == 0xD7BDF66Fu ||
+                   h == 0xD872E2A5u;
+        };
+        bool scoped = false;
+        for (const Property& r : p.properties) {
+            if (isRecord(r.hash)) writer.Property(r.hash, {r.value.c_str()});
+            else scoped = true;
+        }
+        if (scoped) {
+            writer.Property(kProperties, {});
+            writer.Begin("SCOP");
+            for (const Property& r : p.properties) {
+                if (isRecord(r.hash)) continue;
+                float v = 0.0f;
+                if (SourceText::ParseFloat(r.value, v)) writer.Property(r.hash, {v});
+                else writer.Property(r.hash, {r.value.c_str()});
+            }
+            writer.End();
+        }
         writer.Property(kNodeCount, {static_cast<float>(p.nodes.size() / 3)});
         writer.Begin("SCOP");
         for (size_t i = 0; i + 2 < p.nodes.size(); i += 3) {

@@ -37,7 +37,9 @@
 // UpperCorner (x, z, y: the third value is the height) or Position (x, y, -z),
 // Rotation and width, height.
 // Paths follow in one "path" chunk of property records: per path the path
-// record {text "type name"} and a scope holding the node count and a scope
+// record {text "type name"} and a scope holding the path's records (Mode,
+// Number and the other path record keys, as text), a Properties record and
+// scope of its other property lines (numbers or text), the node count and a scope
 // of node records, each with a scope of Position (z stored negated, so the
 // game reads back the position written) and Rotation (w, x, y, z: identity).
 #pragma once

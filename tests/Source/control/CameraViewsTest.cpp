@@ -74,6 +74,11 @@ TEST_F(CameraViews, TheListenerSitsAheadOfTheCameraOrOfTheObjectInFirstPerson) {
     target.entity = object.get();
     M().SetViewTarget(&target, 0);
     SetPlayerViewTarget(&target, 0);
+    Team* team = Team::GetByIndex(1);
+    if (team != nullptr) {
+        team->SetStartingReinforcements(200);
+        team->SetReinforcementCount(50);
+    }
     M().Run(1.0f / 30.0f);
     const Vector3 camera = M().GetViewCamera(0)->matrix.Row(3);
     EXPECT_EQ(camera, Vector3(100, 2, 195));
@@ -81,6 +86,10 @@ TEST_F(CameraViews, TheListenerSitsAheadOfTheCameraOrOfTheObjectInFirstPerson) {
     EXPECT_EQ(M().GetListenerMode(0), 1);
     EXPECT_EQ(GetCameraRegionRecord().triggerTests, 1u);
     EXPECT_EQ(GetCameraRegionRecord().lastTriggerPosition, Vector3(100, 0, 200));
+    // The sound trigger regions hear the object's team and that team's share of its reinforcements.
+    EXPECT_EQ(GetCameraRegionRecord().lastTriggerIndex, 1);
+    EXPECT_FLOAT_EQ(GetCameraRegionRecord().lastTriggerValue, team != nullptr ? 0.25f : 1.0f);
+    if (team != nullptr) team->SetStartingReinforcements(0);
     EXPECT_EQ(GetRumbleTimerUpdates(), rumbleUpdates + 1);
 
     GetPlayerView(0)->SetFirstPerson(0, true);

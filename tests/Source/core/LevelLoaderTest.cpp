@@ -706,6 +706,61 @@ TEST(LevelFuzzSeeds, CommittedSeedsMatchTheWriter) {
         w.PatchU32(last + 4, 40);   // the last chunk runs past its parent
         seeds.push_back({"seed-filter.bin", w.Bytes()});
     }
+    {
+        // Sound trigger data: a group, a set naming it and one read later, an unknown item, a record short of its
+        // values and a header whose records run past the chunk.
+        ChunkWriter w;   // mode byte 0: the stream reader
+        w.U8(0).Align4();
+        w.Begin("ucfb").Begin("tsr_");
+        auto data = [&](uint32_t hash, uint8_t count, std::initializer_list<uint32_t> values) {
+            w.Begin("DATA").U32(hash).U8(count);
+            for (uint32_t v : values) w.U32(v);
+            w.End();
+        };
+        data(0x5FB91E8Cu, 3, {});
+        data(0x8D39BDE6u, 1, {HashName("g1")});
+        data(0x581A579Bu, 1, {0x40A00000u});   // 5.0
+        data(0x1D083CC0u, 1, {HashName("snd")});
+        data(0x031AFE7Du, 3, {});
+        data(0x8D39BDE6u, 1, {HashName("s1")});
+        data(0x5FB91E8Cu, 1, {HashName("g1")});
+        data(0x5FB91E8Cu, 1, {HashName("g2")});
+        data(0x12345678u, 1, {});
+        data(0x8D39BDE6u, 4, {1});
+        data(0x5FB91E8Cu, 9, {});
+        data(0x581A579Bu, 1, {0x7FC00000u});
+        w.End();
+        w.End();
+        seeds.push_back({"seed-tsr.bin", w.Bytes()});
+    }
+    {
+        // A level boundary: a block of path entries (one naming a path of the level, one none, one without its
+        // value) beside a stray scope, and the path itself.
+        ChunkWriter w;   // mode byte 0: the stream reader
+        w.U8(0).Align4();
+        w.Begin("ucfb").Begin("path");
+        w.Property(0x84874D36u, {"bounds"});
+        w.Begin("SCOP").Property(0x514E905Au, {3.0f}).Begin("SCOP");
+        const float corners[3][2] = {{0, 0}, {0, 10}, {10, 10}};
+        for (const auto& c : corners) {
+            w.Property(0xB1C14E0Du, {});
+            w.Begin("SCOP").Property("Position", {c[0], 0.0f, c[1]}).End();
+        }
+        w.End();
+        w.End();
+        w.End();
+        w.Begin("bnd_");
+        w.Begin("SCOP").End();
+        w.Property(0x54EACCA7u, {});
+        w.Begin("SCOP");
+        w.Begin("PROP").U32(0x84874D36u).U8(1).U32(HashName("bounds")).U32(0).End();
+        w.Begin("PROP").U32(0x84874D36u).U8(1).U32(HashName("none")).U32(0).End();
+        w.Begin("PROP").U32(0x84874D36u).U8(3).End();
+        w.End();
+        w.End();
+        w.End();
+        seeds.push_back({"seed-bnd.bin", w.Bytes()});
+    }
     const char* write = std::getenv("SK_WRITE_FUZZ_SEEDS");
     const bool rewrite = write != nullptr && write[0] == '1';
     for (const Seed& s : seeds) {

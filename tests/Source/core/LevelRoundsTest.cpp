@@ -70,7 +70,10 @@
 #include "Source/weapons/OrdnanceLaser.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponPools.h"
+#include "Source/world/EntityPath.h"
 #include "Source/world/FlyRegionManager.h"
+#include "Source/world/TriggerSoundGroup.h"
+#include "Source/world/TriggerSoundRegion.h"
 #include "Source/world/PropGenerator.h"
 #include "Source/world/PropObjectMesh.h"
 #include "Source/world/RedPath.h"
@@ -285,6 +288,10 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
         // The flyers' danger box over the plateau, counted once a level.
         EXPECT_EQ(GetDangerRegionCount(), 1);
         EXPECT_TRUE(FlyRegionManager::IsInDanger(Vector3(55, 600, -45), 0.0f));
+        // cp2's sound trigger region and its set, once a level.
+        EXPECT_EQ(GetTriggerSoundRegionCount(), 1);
+        EXPECT_EQ(GetTriggerSoundGroupCount(), 2);
+        EXPECT_NE(FindTriggerSoundSet(HashName("tst_cp2_calls")), nullptr);
         ASSERT_TRUE(AdoptCollisionPrimitive(
             probeName, new CollisionBodyPrimitive(probeName, Matrix4::Identity(), 0, CollisionPrimitive())));
         GameState::SetState(0);
@@ -296,6 +303,9 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
         EXPECT_EQ(GetRegionCount(), 0u);
         EXPECT_EQ(GetPlainRegionCount(), 0u);
         EXPECT_EQ(GetPathCount(), 0u);
+        EXPECT_EQ(GetTriggerSoundRegionCount(), 0);
+        EXPECT_EQ(GetTriggerSoundSetCount(), 0);
+        EXPECT_EQ(GetEntityPathList().Count(), 0u);
         // No cluster, solid prop or held instance outlives the level.
         EXPECT_EQ(PropGenerator::GetClusterCount(), 0);
         EXPECT_EQ(PropGenerator::GetCollisionObjectCount(), 0);

@@ -83,7 +83,8 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "EntityBuildingArmedDynamic",
                                   "EntityCarrier", "EntityFlyer", "EntityHover", "EntityLight", "GuiManager::Event",
                                   "LightFlash", "MountedTurret", "OvEffectObject::OffsetMatrix", "RayRequest",
-                                  "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack"})
+                                  "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack", "TriggerSoundRegion",
+                                  "TriggerSoundRegion::Group", "TriggerSoundRegion::Properties"})
             owned = owned || std::strcmp(kExpectedPools[i], owner) == 0;
         if (owned) continue;
         EXPECT_FALSE(pool->HoldsMemory());

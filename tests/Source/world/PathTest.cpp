@@ -11,6 +11,7 @@
 #include "support/MemoryLevel.h"
 #include "Source/ai/AiFactories.h"
 #include "Source/core/LevelLoader.h"
+#include "Source/world/EntityPath.h"
 #include "Source/world/GamePathFactory.h"
 #include "Source/world/RedPath.h"
 #include "Source/world/WorldFactories.h"
@@ -70,6 +71,7 @@ class Paths : public ::testing::Test {
 protected:
     void TearDown() override {
         DeleteLevelPaths();
+        DeleteAllEntityPaths();
         ClearPathList();
         ClearGamePathFactories();
     }
@@ -108,14 +110,16 @@ TEST_F(Paths, FactoriesChooseTheObjectAndTheName) {
     RedPath* p = FindPath(HashName("p1"));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(static_cast<GamePath*>(p)->GetTypeHash(), AI::PatrolPath::kPathType);
-    // An entity path keeps the hash of its whole text and has its two end nodes.
-    RedPath* e = FindPath(HashName("entitypath e1"));
-    ASSERT_NE(e, nullptr);
+    // An entity path keeps the hash of its whole text and has its two end nodes; it keeps to its own list.
+    EXPECT_EQ(FindPath(HashName("entitypath e1")), nullptr);
+    ASSERT_EQ(GetEntityPathList().Count(), 1u);
+    EntityPath* e = GetEntityPathList().FirstObject();
+    EXPECT_EQ(e->GetNameHash(), HashName("entitypath e1"));
     EXPECT_EQ(static_cast<GamePath*>(e)->GetTypeHash(), EntityPath::kPathType);
     EXPECT_EQ(e->GetNodeCount(), 3u);
     EXPECT_EQ(e->GetNodePosition(0), Vector3(7, 0, 0));
     EXPECT_NE(FindPath(0), nullptr);   // "patrolpath" alone: the empty name
-    EXPECT_EQ(GetPathCount(), 3u);
+    EXPECT_EQ(GetPathCount(), 2u);
 }
 
 TEST_F(Paths, CountsFromTheDataWithTheirLimits) {
