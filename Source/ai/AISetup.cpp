@@ -8,6 +8,7 @@
 #include "Source/ai/AIDifficulty.h"
 #include "Source/ai/AIGoal.h"
 #include "Source/ai/AIGoalManager.h"
+#include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/AIVision.h"
 #include "Source/ai/AIVisionScore.h"
 #include "Source/ai/BaseHint.h"
@@ -75,7 +76,14 @@ void ResetAIMissionSettings() {
 
 bool IsAISetUp() { return s_setUp; }
 
+namespace {
+float s_levelRandom = 0.0f;
+}
+
+float GetAILevelRandom() { return s_levelRandom; }
+
 void SetupAI() {
+    s_levelRandom = AIRandomRange(0.0f, 1.0f);
     GetNavigatorPool();   // the movement pools exist before they are laid out
     GetPathFollowerPool();
     AIDifficulty::Setup();

@@ -7,6 +7,8 @@
 #pragma once
 
 void SetupAI();
+// The AI's number in [0, 1), drawn with AIRandomRange at every SetupAI (space assault's target pick adds it).
+float GetAILevelRandom();
 void CleanupAI();
 
 // The mission's uber-mode flag ("SetUberMode").

@@ -80,6 +80,18 @@ void UpdateToolTipsDisplays(float dt);
 void CreateBootDisplayInstance();
 void DestroyBootDisplayInstance();
 bool HasBootDisplayInstance();
+// Space assault's status display of a local player (only local player 0 has
+// one, SpaceAssaultPlayerDisplay.h): 36 bitmap elements, 0..3 the sides' base
+// and overlay bitmaps, 4..35 the system icons, in the player's HUD group
+// "player%dspaceassaultgroup". The group's size is false when it is missing
+// or hidden; placing and colouring do nothing without the group or display.
+bool CreateSpaceAssaultDisplay(int local);
+void DestroySpaceAssaultDisplays();
+bool GetSpaceAssaultGroupSize(int local, float* width, float* height);
+void PlaceSpaceAssaultElement(int local, int element, float x, float y, float width, float height, uint32_t texture,
+                              int32_t order, bool visible);
+void SetSpaceAssaultElementColour(int local, int element, uint32_t colour);
+
 // Posts the text (null: nothing) in the colour to local player `local`'s message display.
 void PostToMessageDisplay(int local, const char16_t* text, uint32_t colour);
 // The text pop-up closed and empty (kind 0, no pages, no pending text): the end of mission loading.

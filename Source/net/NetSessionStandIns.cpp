@@ -72,7 +72,6 @@ void ResetHostEndpointCounters() {}
 void LayoutClientPools() {}
 void DisableJournalUploadsUnlessHosted() {}
 void RunFlagItemClientHook() {}
-void RestartSpaceAssault() {}
 void BuildHostWorld() {}
 void TearDownHostWorld() {}
 

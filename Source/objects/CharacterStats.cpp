@@ -15,6 +15,7 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/objects/SpaceAssault.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/FlagItem.h"
@@ -125,11 +126,20 @@ bool CharacterStats::RecordingEvents() const { return Recording() && !IsPreGameC
 
 // ---- Points ----
 
-int32_t CharacterStats::AddPoints(int32_t code, const void*) {
+int32_t CharacterStats::AddPoints(int32_t code, const void* argument) {
     if (IsPreGameCountdownActive()) return 0;
-    const int32_t value = GetPointGain(code);
+    int32_t value = GetPointGain(code);
     lastGain_ = Saturate16(value);
     Character* c = Owner();
+    if (SpaceAssault& sa = SpaceAssault::Get(); sa.IsEnabled()) {
+        // Code 32's argument names the destroyed object; its score replaces the table's when not 0.
+        if (code == 32 && argument != nullptr)
+            if (const int32_t score = sa.ScoreForDestroy(*static_cast<const uint32_t*>(argument), c); score != 0)
+                value = score;
+        // A bot's negative score does not reach the team.
+        if (c != nullptr && (c->IsHuman() || value > 0))
+            if (Team* t = c->GetTeam()) t->AddPoints(value);
+    }
     if (c != nullptr && c->IsHero()) {
         heroPoints_ = Saturate16(heroPoints_ + value);
         return heroPoints_;
