@@ -710,6 +710,24 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
         if (builder_.ClaimTexture(name)) TextureSource::Write(w, name, image);
         return true;
     }
+    if (k == "cubetexture") {
+        if (!needArgs(1, 2, "an image of six square faces side by side and optionally a texture name")) return false;
+        if (!load(args[0])) return false;
+        const std::string name = args.size() == 2 ? args[1].text : SourceText::Stem(args[0].text);
+        if (name.empty() || name.size() > 255) {
+            log.Error(c.file, line, "a texture name has 1 to 255 characters");
+            return false;
+        }
+        TextureSource::Image strip;
+        std::vector<TextureSource::Image> faces;
+        std::string error;
+        if (!TextureSource::ReadImage(text, strip, error) || !TextureSource::SplitCubeStrip(strip, faces, error)) {
+            log.Error(c.file, line, "%s: %s", args[0].text.c_str(), error.c_str());
+            return false;
+        }
+        if (builder_.ClaimTexture(name)) TextureSource::WriteCube(w, name, faces);
+        return true;
+    }
     if (k == "model") {
         if (!needArgs(1, 2, "a glTF file and optionally a model name")) return false;
         if (!load(args[0])) return false;
