@@ -571,9 +571,11 @@ void GlDevice::ApplyStages() {
             was[D3DTSS_COLORARG0] = ts[D3DTSS_COLORARG0];
             was[D3DTSS_ALPHAARG0] = ts[D3DTSS_ALPHAARG0];
         }
-        if (all || sent_.rs[D3DRS_TEXTUREFACTOR] != renderStates_[D3DRS_TEXTUREFACTOR]) {
+        // Per unit: a unit not in use when the factor changed still holds the old one.
+        if (all || sent_.factor[s] != renderStates_[D3DRS_TEXTUREFACTOR]) {
             unit(s);
             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+            sent_.factor[s] = renderStates_[D3DRS_TEXTUREFACTOR];
         }
         // Coordinate generation in camera space.
         const DWORD gen = ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u;
@@ -663,7 +665,6 @@ void GlDevice::ApplyStages() {
             std::memcpy(sentS, ss, sizeof(DWORD) * kD3DSamplerStateCount);
         }
     }
-    sent_.rs[D3DRS_TEXTUREFACTOR] = renderStates_[D3DRS_TEXTUREFACTOR];
     unit(0);
 }
 

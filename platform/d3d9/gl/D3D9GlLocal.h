@@ -123,6 +123,7 @@ private:
         DWORD sampler[kD3DSamplerCount][kD3DSamplerStateCount];
         GLuint texture[kD3DTextureStageCount];
         GLenum target[kD3DTextureStageCount];
+        DWORD factor[kD3DTextureStageCount];   // the texture factor each unit's environment colour holds
         D3DMATERIAL9 material;
         Matrix4 textureMatrix[kD3DTextureStageCount];
         int textureSize[kD3DTextureStageCount];

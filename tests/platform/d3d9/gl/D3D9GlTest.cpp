@@ -700,6 +700,26 @@ std::vector<GoldenCase> Cases() {
                          tex->Release();
                      },
                      {{64, 64, 0x406080A0}}});
+    // The texture factor reaches every unit that reads it, also one that was
+    // not in use when the factor last changed.
+    cases.push_back({"texture_factor_per_unit",
+                     [](GlDeviceTest& t) {
+                         t.Clear(0xFF000000);
+                         t.Stage(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_DIFFUSE,
+                                 D3DTA_CURRENT);
+                         t.Stage(1, D3DTOP_MODULATE, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_CURRENT,
+                                 D3DTA_CURRENT);
+                         t.device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF404040);
+                         t.Rect(0, 0, 40, 128, 0xFF00FF00);
+                         t.device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+                         t.device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF);
+                         t.Rect(44, 0, 84, 128, 0xFF00FF00);
+                         t.device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+                         t.Rect(88, 0, 128, 128, 0xFF00FF00);
+                         t.device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+                     },
+                     // Green x 0x40; green; green x white.
+                     {{20, 64, 0xFF004000}, {64, 64, 0xFF00FF00}, {108, 64, 0xFF00FF00}}});
     cases.push_back({"texture_transform",
                      [](GlDeviceTest& t) {
                          t.Clear(0xFF000000);
