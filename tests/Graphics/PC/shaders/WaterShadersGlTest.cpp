@@ -70,15 +70,9 @@ protected:
         CloseGlTestDevice(window_, started_);
     }
 
-    // A 1 x 1 managed texture of the ARGB colour.
     RedTexture* Texture(const char* name, uint32_t argb) {
-        auto* t = new RedTexture;   // the texture table owns it until DestroyAllTextures
-        EXPECT_TRUE(t->Create(1, 1, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName(name)));
-        IDirect3DTexture9* texture = static_cast<IDirect3DTexture9*>(t->texture);
-        D3DLOCKED_RECT lr{};
-        EXPECT_EQ(texture->LockRect(0, &lr, nullptr, 0), S_OK);
-        std::memcpy(lr.pBits, &argb, 4);
-        texture->UnlockRect(0);
+        RedTexture* t = CreateSolidTexture(name, argb);
+        EXPECT_NE(t, nullptr);
         return t;
     }
 
