@@ -158,6 +158,11 @@ void SetRenderTarget(RedTexture* texture, IDirect3DSurface9* depthStencil) {
 
 RedTexture* GetRenderTarget() { return s_t.target; }
 IDirect3DSurface9* GetDepthStencilTarget() { return s_t.depthStencil; }
+
+void GetBackBufferSize(UINT* width, UINT* height) {
+    *width = s_t.backBufferWidth;
+    *height = s_t.backBufferHeight;
+}
 float GetDepthScale() { return s_t.depthScale; }
 
 void SetViewport(float left, float top, float width, float height) {

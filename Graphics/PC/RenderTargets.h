@@ -29,6 +29,8 @@ struct CameraView;
 // the depth-stencil surface (none: no depth) are bound; viewport (0, 0, 1, 1).
 void SetRenderTarget(RedTexture* texture, IDirect3DSurface9* depthStencil);
 RedTexture* GetRenderTarget();
+// The back buffer's size in pixels (0 x 0 before a display mode).
+void GetBackBufferSize(UINT* width, UINT* height);
 IDirect3DSurface9* GetDepthStencilTarget();
 // 65535 while a D16 surface is bound, else 16777215.
 float GetDepthScale();

@@ -4,6 +4,7 @@
 #include "Graphics/PC/shaders/pcDecalShader.h"
 #include "Graphics/PC/shaders/pcFilterCopyShader.h"
 #include "Graphics/PC/shaders/pcFlareShader.h"
+#include "Graphics/PC/shaders/pcHDRShader.h"
 #include "Graphics/PC/shaders/pcInterfaceShader.h"
 #include "Graphics/PC/shaders/pcLightBeamShader.h"
 #include "Graphics/PC/shaders/pcNormalMapAdderShader.h"
@@ -49,4 +50,5 @@ void RegisterShaderClasses() {
     pcDecalShader::Register();
     pcShieldShader::Register();
     pcFilterCopyShader::Register();
+    pcHDRShader::Register();
 }

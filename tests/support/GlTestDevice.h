@@ -10,10 +10,14 @@
 //   CloseGlTestDevice(window);
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "platform/d3d9/gl/D3D9Gl.h"
+#include "base/NameHash.h"
 #include "platform/win32/Win32.h"
 
 // False (nothing opened) when the window or the GL Direct3D cannot be made.
@@ -56,4 +60,17 @@ inline void SetPixelSpace(UINT width, UINT height) {
     p.m[3][0] = -1.0f;
     p.m[3][1] = -1.0f;
     SetTransform(D3DTS_PROJECTION, p);
+}
+
+// A 1 x 1 managed texture of the ARGB colour under the name (the texture
+// table owns it until DestroyAllTextures); null when it cannot be made.
+inline RedTexture* CreateSolidTexture(const char* name, uint32_t argb) {
+    auto* t = new RedTexture;
+    if (!t->Create(1, 1, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName(name))) return nullptr;
+    auto* texture = static_cast<IDirect3DTexture9*>(t->texture);
+    D3DLOCKED_RECT lr{};
+    if (texture == nullptr || FAILED(texture->LockRect(0, &lr, nullptr, 0))) return nullptr;
+    std::memcpy(lr.pBits, &argb, 4);
+    texture->UnlockRect(0);
+    return t;
 }

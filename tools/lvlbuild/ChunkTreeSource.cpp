@@ -694,14 +694,17 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
         terrain.Write(w);
         return true;
     }
+    // The texture's name: the second argument, else the file's stem; 1 to 255 characters.
+    auto textureName = [&](std::string& name) {
+        name = args.size() == 2 ? args[1].text : SourceText::Stem(args[0].text);
+        if (!name.empty() && name.size() <= 255) return true;
+        log.Error(c.file, line, "a texture name has 1 to 255 characters");
+        return false;
+    };
     if (k == "texture") {
         if (!needArgs(1, 2, "an image file (PNG or TGA) and optionally a texture name")) return false;
-        if (!load(args[0])) return false;
-        const std::string name = args.size() == 2 ? args[1].text : SourceText::Stem(args[0].text);
-        if (name.empty() || name.size() > 255) {
-            log.Error(c.file, line, "a texture name has 1 to 255 characters");
-            return false;
-        }
+        std::string name;
+        if (!load(args[0]) || !textureName(name)) return false;
         TextureSource::Image image;
         std::string error;
         if (!TextureSource::ReadImage(text, image, error)) {
@@ -709,6 +712,20 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             return false;
         }
         if (builder_.ClaimTexture(name)) TextureSource::Write(w, name, image);
+        return true;
+    }
+    if (k == "cubetexture") {
+        if (!needArgs(1, 2, "an image of six square faces side by side and optionally a texture name")) return false;
+        std::string name;
+        if (!load(args[0]) || !textureName(name)) return false;
+        TextureSource::Image strip;
+        std::vector<TextureSource::Image> faces;
+        std::string error;
+        if (!TextureSource::ReadImage(text, strip, error) || !TextureSource::SplitCubeStrip(strip, faces, error)) {
+            log.Error(c.file, line, "%s: %s", args[0].text.c_str(), error.c_str());
+            return false;
+        }
+        if (builder_.ClaimTexture(name)) TextureSource::WriteCube(w, name, faces);
         return true;
     }
     if (k == "model") {

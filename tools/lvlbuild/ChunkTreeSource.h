@@ -10,6 +10,7 @@
 //   script "scripts/tst1.lua"                             // one "scr_" named "tst1"
 //   script "scripts/menu.lua" "shell_interface"           //   ... or named explicitly
 //   texture "textures/tst_grass.png"                      // one "tex_" (PNG or TGA; named after the file)
+//   cubetexture "textures/cube_normalizationmap.png"      // a cube "tex_" of six faces side by side
 //   model  "models/tst_crate.gltf"                        // a "skel" and a "modl" (glTF 2.0; ModelSource.h)
 //   animation "models/tst_trooper.gltf" "human_rifle"     // a "zaf_" and a "zaa_" (AnimationSource.h)
 //   bank "tst1_sounds" { sound "sounds/shot.wav" }        // a sample bank of WAV files (SoundBankSource.h)

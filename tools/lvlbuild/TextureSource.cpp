@@ -13,6 +13,9 @@ namespace {
 constexpr uint32_t kA8R8G8B8 = 21;
 constexpr uint32_t kR5G6B5 = 23;
 constexpr uint32_t kDxt1 = ChunkTag("DXT1");
+// The texture type in a format's flags: plain or cube.
+constexpr uint32_t kPlainType = 1;
+constexpr uint32_t kCubeType = 2;
 
 uint16_t To565(const uint8_t* p) {
     return static_cast<uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
@@ -134,8 +137,40 @@ void TextureSource::Write(ChunkWriter& w, const std::string& name, const Image& 
 
 void TextureSource::Write(ChunkWriter& w, const std::string& name, const Image& image,
                           const std::vector<uint32_t>& formats, bool mips) {
-    std::vector<Image> levels{image};
-    while (mips && (levels.back().width > 1 || levels.back().height > 1)) levels.push_back(HalfSize(levels.back()));
+    WriteFaces(w, name, {image}, formats, mips, kPlainType);
+}
+
+bool TextureSource::SplitCubeStrip(const Image& strip, std::vector<Image>& faces, std::string& error) {
+    const int side = strip.height;
+    if (side <= 0 || strip.width != 6 * side)
+        return error = "a cube texture is a strip of six square faces side by side (width 6 x height)", false;
+    faces.assign(6, Image{});
+    for (int f = 0; f < 6; ++f) {
+        Image& face = faces[static_cast<size_t>(f)];
+        face.width = face.height = side;
+        face.bgra.resize(static_cast<size_t>(side) * side * 4);
+        for (int y = 0; y < side; ++y)
+            std::memcpy(&face.bgra[static_cast<size_t>(y) * side * 4],
+                        &strip.bgra[(static_cast<size_t>(y) * strip.width + static_cast<size_t>(f) * side) * 4],
+                        static_cast<size_t>(side) * 4);
+    }
+    return true;
+}
+
+void TextureSource::WriteCube(ChunkWriter& w, const std::string& name, const std::vector<Image>& faces) {
+    WriteFaces(w, name, faces, {kA8R8G8B8}, true, kCubeType);
+}
+
+void TextureSource::WriteFaces(ChunkWriter& w, const std::string& name, const std::vector<Image>& faces,
+                               const std::vector<uint32_t>& formats, bool mips, uint32_t type) {
+    std::vector<std::vector<Image>> chains;
+    for (const Image& face : faces) {
+        std::vector<Image> levels{face};
+        while (mips && (levels.back().width > 1 || levels.back().height > 1)) levels.push_back(HalfSize(levels.back()));
+        chains.push_back(std::move(levels));
+    }
+    const Image& first = faces.front();
+    const size_t levelCount = chains.front().size();
     w.Begin("tex_");
     w.StringChunk("NAME", name.c_str());
     w.Begin("INFO").U32(static_cast<uint32_t>(formats.size()));
@@ -143,19 +178,21 @@ void TextureSource::Write(ChunkWriter& w, const std::string& name, const Image& 
     w.End();
     for (uint32_t f : formats) {
         w.Begin("FMT_");
-        w.Begin("INFO").U32(f).U16(static_cast<uint16_t>(image.width)).U16(static_cast<uint16_t>(image.height));
-        w.U16(1).U16(static_cast<uint16_t>(levels.size())).U32(1);
+        w.Begin("INFO").U32(f).U16(static_cast<uint16_t>(first.width)).U16(static_cast<uint16_t>(first.height));
+        w.U16(1).U16(static_cast<uint16_t>(levelCount)).U32(type);
         w.End();
-        w.Begin("FACE");
-        for (size_t i = 0; i < levels.size(); ++i) {
-            const std::vector<uint8_t> body = LevelBytes(f, levels[i]);
-            w.Begin("LVL_");
-            w.Begin("INFO").U32(static_cast<uint32_t>(i)).U32(static_cast<uint32_t>(body.size()));
-            w.End();
-            w.Chunk("BODY", body.data(), body.size());
+        for (const std::vector<Image>& levels : chains) {
+            w.Begin("FACE");
+            for (size_t i = 0; i < levels.size(); ++i) {
+                const std::vector<uint8_t> body = LevelBytes(f, levels[i]);
+                w.Begin("LVL_");
+                w.Begin("INFO").U32(static_cast<uint32_t>(i)).U32(static_cast<uint32_t>(body.size()));
+                w.End();
+                w.Chunk("BODY", body.data(), body.size());
+                w.End();
+            }
             w.End();
         }
-        w.End();
         w.End();
     }
     w.End();

@@ -9,6 +9,11 @@
 //
 // DXT1 blocks come from libsquish's cluster fit; a block with a pixel of
 // alpha below 128 uses the three-colour mode with transparent black.
+//
+// A cube texture is an image of six square faces side by side, in the order
+// +x, -x, +y, -y, +z, -z, written as A8R8G8B8 with each face's mip chain:
+//
+//   cubetexture "textures/cube_normalizationmap.png"          // 192 x 32: faces of 32 x 32
 #pragma once
 
 #include <cstdint>
@@ -42,4 +47,12 @@ public:
     // Only the given formats (D3DFORMAT numbers or "DXT1"), with or without the mip chain.
     static void Write(ChunkWriter& writer, const std::string& name, const Image& image,
                       const std::vector<uint32_t>& formats, bool mips);
+    // The six faces of a strip (width 6 x height); false with the error otherwise.
+    static bool SplitCubeStrip(const Image& strip, std::vector<Image>& faces, std::string& error);
+    static void WriteCube(ChunkWriter& writer, const std::string& name, const std::vector<Image>& faces);
+
+private:
+    // One "tex_" of the faces (1 plain, 6 cube) in each format; type 1 plain, 2 cube.
+    static void WriteFaces(ChunkWriter& writer, const std::string& name, const std::vector<Image>& faces,
+                           const std::vector<uint32_t>& formats, bool mips, uint32_t type);
 };

@@ -222,6 +222,28 @@ def hemisphere(u, v, big, small):
     return (127.5 + 127.5 * n[0], 127.5 + 127.5 * n[1], 127.5 + 127.5 * n[2])
 
 
+# Direction of texel (s, t) in -1..1 on each cube face, in the order
+# +x, -x, +y, -y, +z, -z (Direct3D's face layout).
+_CUBE_FACES = (
+    lambda s, t: (1.0, -t, -s), lambda s, t: (-1.0, -t, s),
+    lambda s, t: (s, 1.0, t), lambda s, t: (s, -1.0, -t),
+    lambda s, t: (s, -t, 1.0), lambda s, t: (-s, -t, -1.0),
+)
+
+
+def _cube_normalization(path, size):
+    # Six faces side by side: each texel the unit vector towards it, packed as a colour.
+    rows = []
+    for y in range(size):
+        row = []
+        for face in _CUBE_FACES:
+            for x in range(size):
+                n = _normalise(face(2 * (x + 0.5) / size - 1, 2 * (y + 0.5) / size - 1))
+                row.append(tuple(clamp8(127.5 + 127.5 * k) for k in n))
+        rows.append(row)
+    pngwriter.write(path, 6 * size, size, rows, 3)
+
+
 def generate(data):
     folder = os.path.join(data, "textures")
     os.makedirs(folder, exist_ok=True)
@@ -260,4 +282,5 @@ def generate(data):
     ]
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)
-    return [name for name, *_ in items]
+    _cube_normalization(os.path.join(folder, "cube_normalizationmap.png"), 32)
+    return [name for name, *_ in items] + ["cube_normalizationmap"]

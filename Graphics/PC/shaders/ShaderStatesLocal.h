@@ -1,6 +1,7 @@
 // Small helpers the shader classes share: one stage's colour and alpha
-// operation, sampler addressing and filters, the pixel-constant upload, and
-// vertex-constant writes into the draw constants' mirror.
+// operation, sampler addressing and filters, the pixel-constant upload,
+// vertex-constant writes into the draw constants' mirror, and a render
+// target set for one draw and put back.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "Graphics/PC/RedShadingState.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderStateCache.h"
+#include "Graphics/PC/RenderTargets.h"
 #include "platform/d3d9/D3D9.h"
 
 namespace shader_states_detail {
@@ -38,6 +40,17 @@ inline void SetSampler(DWORD sampler, DWORD address, DWORD filter) {
     SetSamplerState(sampler, D3DSAMP_MAGFILTER, filter);
     SetSamplerState(sampler, D3DSAMP_MINFILTER, filter);
     SetSamplerState(sampler, D3DSAMP_MIPFILTER, filter);
+}
+
+// A sampler for copies between targets: clamped, top mip level only, linear
+// magnification and minification, point mip filter.
+inline void SetCopySampler(DWORD sampler) {
+    SetSamplerState(sampler, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    SetSamplerState(sampler, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    SetSamplerState(sampler, D3DSAMP_MAXMIPLEVEL, 0);
+    SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
 }
 
 inline void SetPixelConstant(UINT reg, float x, float y, float z, float w) {
@@ -77,5 +90,25 @@ inline void WriteTransformRows(uint32_t reg, const ShadingTransform* t) {
     WriteConstant(reg, t->m00, t->m10, 0, t->tu);
     WriteConstant(reg + 1, t->m01, t->m11, 0, t->tv);
 }
+
+// The target set and put back: render target, depth-stencil target, viewport.
+class TargetScope {
+public:
+    explicit TargetScope(RedTexture* target) : target_(GetRenderTarget()), depth_(GetDepthStencilTarget()) {
+        GetViewportFractions(viewport_);
+        SetRenderTarget(target, nullptr);
+    }
+    ~TargetScope() {
+        SetRenderTarget(target_, depth_);
+        SetViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+    }
+    TargetScope(const TargetScope&) = delete;
+    TargetScope& operator=(const TargetScope&) = delete;
+
+private:
+    RedTexture* target_;
+    IDirect3DSurface9* depth_;
+    float viewport_[4] = {};
+};
 
 }  // namespace shader_states_detail

@@ -37,35 +37,6 @@ void TexelShift(const pcFilterCopyShader* self, const FilterTap& tap, float* u, 
     *v = s != nullptr && s->height != 0 ? tap.offsetY / static_cast<float>(s->height) : 0.0f;
 }
 
-// The target set and put back: render target, depth-stencil target, viewport.
-class TargetScope {
-public:
-    explicit TargetScope(RedTexture* target) : target_(GetRenderTarget()), depth_(GetDepthStencilTarget()) {
-        GetViewportFractions(viewport_);
-        SetRenderTarget(target, nullptr);
-    }
-    ~TargetScope() {
-        SetRenderTarget(target_, depth_);
-        SetViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
-    }
-    TargetScope(const TargetScope&) = delete;
-    TargetScope& operator=(const TargetScope&) = delete;
-
-private:
-    RedTexture* target_;
-    IDirect3DSurface9* depth_;
-    float viewport_[4] = {};
-};
-
-void SetTapSampler(DWORD stage) {
-    SetSamplerState(stage, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-    SetSamplerState(stage, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-    SetSamplerState(stage, D3DSAMP_MAXMIPLEVEL, 0);
-    SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    SetSamplerState(stage, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
-}
-
 void BeginPassCommon() {
     SetCullMode(0);
     SetRenderState(D3DRS_FOGENABLE, FALSE);
@@ -89,7 +60,7 @@ uint32_t ChooseTechnique0(pcRedShader* shader, DrawRecord*) {
 void BeginPass0(pcRedShader*, uint32_t, uint32_t) {
     BeginPassCommon();
     const uint32_t n = s_tapsPerDraw;
-    for (DWORD i = 0; i < n; ++i) SetTapSampler(i);
+    for (DWORD i = 0; i < n; ++i) SetCopySampler(i);
     const DWORD factor = n == 1 ? D3DTA_TFACTOR : D3DTA_CONSTANT;
     SetStageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, factor);
     if (n == 1) {
@@ -141,7 +112,7 @@ uint32_t ChooseTechnique1(pcRedShader* shader, DrawRecord*) {
 
 void BeginPass1(pcRedShader*, uint32_t, uint32_t) {
     BeginPassCommon();
-    for (DWORD i = 0; i < 4; ++i) SetTapSampler(i);
+    for (DWORD i = 0; i < 4; ++i) SetCopySampler(i);
 }
 
 void DrawPass1(pcRedShader* shader, DrawRecord* r, uint32_t pass) {

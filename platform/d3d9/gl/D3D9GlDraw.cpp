@@ -449,15 +449,20 @@ void GlDevice::ApplyStates(bool pretransformed) {
             glDisable(GL_COLOR_MATERIAL);
         }
     }
-    if (all || sent_.rs[D3DRS_SPECULARMATERIALSOURCE] == ~0u ||
+    // GL's lighting adds its secondary colour whenever lighting is on; Direct3D
+    // adds no specular without D3DRS_SPECULARENABLE: the material's is black then.
+    const bool specularOn = rs[D3DRS_SPECULARENABLE] != 0;
+    if (all || sent_.rs[D3DRS_SPECULARMATERIALSOURCE] == ~0u || sent_.specularMaterial != specularOn ||
         std::memcmp(&sent_.material, &material_, sizeof material_) != 0) {
+        static const float kNoSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         sent_.material = material_;
+        sent_.specularMaterial = specularOn;
         sent_.rs[D3DRS_SPECULARMATERIALSOURCE] = rs[D3DRS_SPECULARMATERIALSOURCE];
         const GLboolean tracking = glIsEnabled(GL_COLOR_MATERIAL);
         if (tracking) glDisable(GL_COLOR_MATERIAL);
         glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &material_.Diffuse.r);
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &material_.Ambient.r);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, &material_.Specular.r);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specularOn ? &material_.Specular.r : kNoSpecular);
         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &material_.Emissive.r);
         glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material_.Power, 0.0f, 128.0f));
         if (tracking) glEnable(GL_COLOR_MATERIAL);
@@ -514,6 +519,10 @@ void GlDevice::ApplyStages() {
     const bool all = !filter_ || !sent_.valid;
     const bool specularModeChanged = specularAsPrimary_ != SpecularAsPrimary();
     specularAsPrimary_ = SpecularAsPrimary();
+    // Whether Direct3D adds the specular again after the stages: it doubles a stage that selects it.
+    const bool added = specularAsPrimary_ && renderStates_[D3DRS_SPECULARENABLE] != 0;
+    const bool addedChanged = sent_.specularAdded != added;
+    sent_.specularAdded = added;
     const DWORD units = std::min<DWORD>(Caps().MaxTextureBlendStages, kD3DTextureStageCount);
     DWORD active = units;
     for (DWORD s = 0; s < units; ++s)
@@ -556,13 +565,12 @@ void GlDevice::ApplyStages() {
         if (name == 0) continue;
         const DWORD* ts = stageStates_[s];
         DWORD* was = sent_.stage[s];
-        const bool combiner = all || specularModeChanged || std::memcmp(was, ts, sizeof(DWORD) * 7) != 0 ||
-                              was[D3DTSS_COLORARG0] != ts[D3DTSS_COLORARG0] ||
+        const bool combiner = all || specularModeChanged || addedChanged ||
+                              std::memcmp(was, ts, sizeof(DWORD) * 7) != 0 || was[D3DTSS_COLORARG0] != ts[D3DTSS_COLORARG0] ||
                               was[D3DTSS_ALPHAARG0] != ts[D3DTSS_ALPHAARG0];
         if (combiner) {
             unit(s);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            const bool added = specularAsPrimary_ && renderStates_[D3DRS_SPECULARENABLE] != 0;
             CombinerOf(ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG0], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], false, s,
                        added);
             CombinerOf(ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG0], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], true, s,
@@ -571,9 +579,11 @@ void GlDevice::ApplyStages() {
             was[D3DTSS_COLORARG0] = ts[D3DTSS_COLORARG0];
             was[D3DTSS_ALPHAARG0] = ts[D3DTSS_ALPHAARG0];
         }
-        if (all || sent_.rs[D3DRS_TEXTUREFACTOR] != renderStates_[D3DRS_TEXTUREFACTOR]) {
+        // Per unit: a unit not in use when the factor changed still holds the old one.
+        if (all || sent_.factor[s] != renderStates_[D3DRS_TEXTUREFACTOR]) {
             unit(s);
             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+            sent_.factor[s] = renderStates_[D3DRS_TEXTUREFACTOR];
         }
         // Coordinate generation in camera space.
         const DWORD gen = ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u;
@@ -663,7 +673,6 @@ void GlDevice::ApplyStages() {
             std::memcpy(sentS, ss, sizeof(DWORD) * kD3DSamplerStateCount);
         }
     }
-    sent_.rs[D3DRS_TEXTUREFACTOR] = renderStates_[D3DRS_TEXTUREFACTOR];
     unit(0);
 }
 

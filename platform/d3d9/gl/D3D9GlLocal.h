@@ -123,7 +123,10 @@ private:
         DWORD sampler[kD3DSamplerCount][kD3DSamplerStateCount];
         GLuint texture[kD3DTextureStageCount];
         GLenum target[kD3DTextureStageCount];
+        DWORD factor[kD3DTextureStageCount];   // the texture factor each unit's environment colour holds
         D3DMATERIAL9 material;
+        bool specularMaterial = false;   // the material's specular was sent (D3DRS_SPECULARENABLE on)
+        bool specularAdded = false;      // the stages' combiners double a selected specular
         Matrix4 textureMatrix[kD3DTextureStageCount];
         int textureSize[kD3DTextureStageCount];
         D3DVIEWPORT9 viewport;

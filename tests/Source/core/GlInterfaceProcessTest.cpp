@@ -5,7 +5,8 @@
 // troopers in view drawn as models in the blue of their uniform texture
 // (before the renderer drew models, the clear colour showed there), and the
 // sample HUD layout's framed panel in the bottom left (the troopers stand in
-// the sample's visibility cell, seen through its door). Skipped elsewhere.
+// the sample's visibility cell, seen through its door); with "vis.DebugDraw"
+// the scene tree's outlines. Skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include "support/MissionScreenshots.h"
@@ -17,6 +18,19 @@
 #include <vector>
 
 namespace {
+
+// Pixels of the scene tree's outline colour (bright green) above the HUD and
+// outside the minimap, whose friendly markers are green too.
+int DebugGreenPixels(const MissionShots& s) {
+    int n = 0;
+    for (int y = 0; y < s.height * 3 / 5; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            if (x > s.width * 7 / 10 && y < s.height * 2 / 5) continue;
+            const uint8_t* p = &s.rgb[0][(size_t(y) * s.width + x) * 3];
+            if (p[1] >= 200 && p[0] <= 100 && p[2] <= 100) ++n;
+        }
+    return n;
+}
 
 TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheHudPanelAndTheGroundButNoCursorInPlay) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
@@ -80,6 +94,16 @@ TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheHudPanelAndTheGroundButNoCu
     EXPECT_GE(frame, 2000) << "the frame covers its band round the panel";
     EXPECT_EQ(outside, 0) << "nothing of it outside the bottom left";
     EXPECT_TRUE(ground(&rgb[(size_t(height - 1) * width + width - 1) * 3])) << "the ground at the player's feet";
+    EXPECT_LT(DebugGreenPixels(s), 20) << "no outline of the scene tree without \"vis.DebugDraw\"";
+}
+
+// With "vis.DebugDraw" on, the scene tree's boxes the view holds whole are
+// drawn as bright green lines (one debug draw a frame).
+TEST(GlWindowedProcess, VisDebugDrawOutlinesTheSceneTreesBoxes) {
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const MissionShots s = TakeMissionScreenshots("gl_debugdraw", 1, 0, "vis.DebugDraw 1");
+    ASSERT_TRUE(s.taken) << "no screenshot\n" << s.log;
+    EXPECT_GE(DebugGreenPixels(s), 200);
 }
 
 }  // namespace

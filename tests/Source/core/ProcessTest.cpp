@@ -1,5 +1,6 @@
 // The game executable as a process: single instance, dedicated run beside it,
-// window class and title, headless frames, SIGTERM and the crash path.
+// window class and title, headless frames, SIGTERM, the crash path and the
+// hardware-enumeration run.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -187,6 +189,64 @@ TEST_F(ProcessTest, CrashExitsNonZeroWithOneLine) {
         EXPECT_NE(err.find(c.code), std::string::npos) << err;
         EXPECT_NE(err.find("sk_test_crash"), std::string::npos) << err;
     }
+}
+
+// The hardware-enumeration run ("+install") tests the card's display modes,
+// writes "vidmode.ini" beside the levels and ends by itself with 0; a second
+// run keeps the cache and tests nothing; where the data folder cannot take
+// the file, it goes to the per-user folder.
+TEST_F(ProcessTest, TheInstallRunTestsTheModesWritesTheCacheAndEnds) {
+    const auto modes = [](const std::string& err, int* tested, int* working, std::string* cache) {
+        const size_t at = err.find("video modes: ");
+        if (at == std::string::npos) return false;
+        char where[512] = {};
+        if (std::sscanf(err.c_str() + at, "video modes: %d tested, %d working, cache %511s", tested, working, where) != 3)
+            return false;
+        *cache = where;
+        return true;
+    };
+    const auto readFile = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    const std::string work = dir_ + "/game";
+    ASSERT_EQ(system(("mkdir -p '" + work + "/data/_lvl_pc'").c_str()), 0);
+    const std::string file = work + "/data/_lvl_pc/vidmode.ini";
+    int tested = -1, working = -1;
+    std::string cache;
+    {
+        GameProcess game({"+install", "+nosound"}, dir_, {"SK_LOG_LEVEL=1"}, work);
+        ASSERT_EQ(game.WaitExit(kDeadline), 0) << game.Stderr();
+        ASSERT_TRUE(modes(game.Stderr(), &tested, &working, &cache)) << game.Stderr();
+        EXPECT_GE(tested, 1);
+        EXPECT_GE(working, 1);
+        EXPECT_EQ(cache, "data/_lvl_pc/vidmode.ini");
+    }
+    const std::string written = readFile(file);
+    ASSERT_EQ(written.rfind("[Vendor 0x", 0), 0u) << written;
+    EXPECT_GE(std::count(written.begin(), written.end(), '\n'), working + 1) << written;
+    {
+        GameProcess again({"+install", "+nosound"}, dir_, {"SK_LOG_LEVEL=1"}, work);
+        ASSERT_EQ(again.WaitExit(kDeadline), 0) << again.Stderr();
+        int tested2 = -1, working2 = -1;
+        ASSERT_TRUE(modes(again.Stderr(), &tested2, &working2, &cache)) << again.Stderr();
+        EXPECT_EQ(tested2, 0);
+        EXPECT_EQ(working2, working);
+        EXPECT_EQ(cache, "kept");
+    }
+    EXPECT_EQ(readFile(file), written);
+
+    // "data" a plain file: no folder of levels can be made there.
+    const std::string blocked = dir_ + "/blocked";
+    ASSERT_EQ(system(("mkdir -p '" + blocked + "' && echo x > '" + blocked + "/data'").c_str()), 0);
+    GameProcess user({"+install", "+nosound"}, dir_, {"SK_LOG_LEVEL=1"}, blocked);
+    ASSERT_EQ(user.WaitExit(kDeadline), 0) << user.Stderr();
+    ASSERT_TRUE(modes(user.Stderr(), &tested, &working, &cache)) << user.Stderr();
+    EXPECT_GE(tested, 1);
+    EXPECT_EQ(cache, dir_ + "/skirmora2/vidmode.ini");
+    EXPECT_EQ(readFile(cache).rfind("[Vendor 0x", 0), 0u);
 }
 
 }  // namespace

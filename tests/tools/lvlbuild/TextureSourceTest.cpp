@@ -1,7 +1,7 @@
 // Texture sources: a TGA becomes a "tex_" chunk of three formats with full
 // mip chains that the renderer's reader loads, one of soft alpha a chunk of
-// A8R8G8B8 alone; DXT1 blocks keep their colours and transparency; bad images
-// stop the build with the line.
+// A8R8G8B8 alone; a strip of six faces a cube texture; DXT1 blocks keep their
+// colours and transparency; bad images stop the build with the line.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -148,6 +148,66 @@ TEST_F(TextureLoad, ASoftAlphaKeepsItsAlphaWhateverFormatTheSettingsPrefer) {
             }
         }
     }
+}
+
+// A 24 x 4 strip becomes a cube "tex_" of six 4 x 4 faces (A8R8G8B8, three
+// levels each) in the strip's order; the reader makes it a cube texture.
+// A strip that is not six squares stops the build with the line.
+TEST_F(TextureLoad, AStripOfSixFacesBecomesACubeTexture) {
+    const int side = 4;
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = static_cast<char>(6 * side);
+    tga[14] = static_cast<char>(side);
+    tga[16] = 32;
+    tga[17] = 8;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < 6 * side; ++x) {
+            const char face = static_cast<char>(10 * (x / side + 1));
+            tga += std::string{face, 0, 0, static_cast<char>(255)};
+        }
+    TempFolder dir{"sk_lvlbuild"};
+    dir.Write("textures/cube.tga", tga);
+    dir.Write("textures/wide.tga", Tga(20, 4, 0, 0, 0, 255));
+    LevelBuilder builder(dir.Path());
+    ASSERT_TRUE(builder.BuildText("cubetexture \"textures/cube.tga\" \"tst_cube\"\n", "t.lvl.txt")) << builder.Log().Text();
+    std::vector<uint8_t> bytes = builder.Output().Bytes();
+
+    // Face k's first texel carries blue 10 (k + 1).
+    FileStream s;
+    s.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    FileChunk root, tex, child;
+    ASSERT_TRUE(root.Open(s, "t.lvl") && root.NextChild(tex));
+    int faces = 0;
+    while (tex.NextChild(child)) {
+        if (child.Tag() != ChunkTag("FMT_")) continue;
+        FileChunk part;
+        while (child.NextChild(part)) {
+            if (part.Tag() != ChunkTag("FACE")) continue;
+            FileChunk level, body;
+            ASSERT_TRUE(part.NextChild(level));
+            while (level.NextChild(body) && body.Tag() != ChunkTag("BODY")) {}
+            uint8_t texel[4] = {};
+            ASSERT_TRUE(body.ReadBytes(texel, 4));
+            EXPECT_EQ(texel[0], 10 * (faces + 1)) << "face " << faces;
+            ++faces;
+        }
+    }
+    EXPECT_EQ(faces, 6);
+
+    RedTexture* t = Load(bytes, 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->type, RedTexture::kCube);
+    EXPECT_EQ(t->width, 4u);
+    EXPECT_EQ(t->height, 4u);
+    EXPECT_EQ(t->format, D3DFMT_A8R8G8B8);
+    EXPECT_EQ(t->levels, 3u);
+    EXPECT_EQ(t->bytesRead, 6u * (16 + 4 + 1) * 4);
+
+    LevelBuilder bad(dir.Path());
+    EXPECT_FALSE(bad.BuildText("\ncubetexture \"textures/wide.tga\"\n", "t.lvl.txt"));
+    EXPECT_NE(bad.Log().Text().find("t.lvl.txt:2"), std::string::npos) << bad.Log().Text();
+    EXPECT_NE(bad.Log().Text().find("six square faces"), std::string::npos) << bad.Log().Text();
 }
 
 TEST(TextureSourceTest, BadImagesStopTheBuildWithTheLine) {

@@ -55,15 +55,7 @@ protected:
     }
 
     // A 1 x 1 managed texture of the ARGB colour.
-    void Texture(const char* name, uint32_t argb) {
-        auto* t = new RedTexture;   // the texture table owns it until DestroyAllTextures
-        ASSERT_TRUE(t->Create(1, 1, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName(name)));
-        IDirect3DTexture9* texture = static_cast<IDirect3DTexture9*>(t->texture);
-        D3DLOCKED_RECT lr{};
-        ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), S_OK);
-        std::memcpy(lr.pBits, &argb, 4);
-        texture->UnlockRect(0);
-    }
+    void Texture(const char* name, uint32_t argb) { ASSERT_NE(CreateSolidTexture(name, argb), nullptr); }
 
     template <class Shader>
     Shader* Make(const char* type, uint32_t format, std::vector<uint32_t> textures, uint32_t flags = 0) {

@@ -1,4 +1,4 @@
-// The particle, rain, flare, light-beam, decal, shield and filter-copy shaders on the recording device:
+// The particle, rain, flare, light-beam, decal, shield, filter-copy and HDR shaders on the recording device:
 // queues, techniques and the states and constants a draw sends.
 #include <gtest/gtest.h>
 
@@ -16,12 +16,14 @@
 #include "Graphics/PC/RenderDeviceFixture.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/ShaderFramework.h"
+#include "Graphics/PC/StateManager_DX.h"
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
 #include "Graphics/PC/shaders/pcDecalShader.h"
 #include "Graphics/PC/shaders/pcFilterCopyShader.h"
 #include "Graphics/PC/shaders/pcFlareShader.h"
+#include "Graphics/PC/shaders/pcHDRShader.h"
 #include "Graphics/PC/shaders/pcLightBeamShader.h"
 #include "Graphics/PC/shaders/pcParticleShader.h"
 #include "Graphics/PC/shaders/pcRainShader.h"
@@ -723,6 +725,242 @@ TEST_F(EffectShadersTest, FilterCopyTapsAreClampedAndFinite) {
     EXPECT_EQ(f->taps_[1].offsetX, 0.0f);
     EXPECT_EQ(f->taps_[1].offsetY, 0.0f);
     EXPECT_EQ(f->taps_[0].weight, 0.5f);
+}
+
+// Level 0 with N = 2 (per-stage constants and multiply-add): 3 taps in two
+// draws, taps 0 and 1 together through the stages' constants, tap 2 with an
+// empty second stage; the stage after the two is disabled.
+TEST_F(EffectShadersTest, FilterCopyTwoTapsADrawThroughStageConstants) {
+    RecordingProfile profile = RecordingProfile::FixedFunction();
+    profile.caps.PrimitiveMiscCaps |= 0x8000;   // per-stage constants
+    profile.caps.TextureOpCaps |= 0x1000000;    // multiply-add
+    Start(profile);
+    ASSERT_EQ(pcFilterCopyShader::TapsPerDraw(), 2u);
+    MakeQuad(0x282);
+    auto* source = new RedTexture;
+    ASSERT_TRUE(source->Create(64, 32, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("tst_blur_source")));
+    auto* f = Make<pcFilterCopyShader>("FilterCopy", 0x282, 0);
+    const FilterTap taps[3] = {{0.25f, -2.0f, 0.0f}, {0.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 4.0f}};
+    f->SetFilterTarget(source, GetRenderTargetTexture(1));
+    f->SetFilterTaps(3, taps);
+    struct Draw {
+        DWORD blend = 0, constant[2] = {};
+        IDirect3DBaseTexture9* stage[2] = {};
+        float shiftU[2] = {}, shiftV[2] = {};
+        RedTexture* target = nullptr;
+    };
+    std::vector<Draw> draws;
+    Device()->SetDrawObserver([&](RecordingDevice& d) {
+        Draw w;
+        d.GetRenderState(D3DRS_ALPHABLENDENABLE, &w.blend);
+        for (DWORD i = 0; i < 2; ++i) {
+            d.GetTextureStageState(i, D3DTSS_CONSTANT, &w.constant[i]);
+            d.GetTexture(i, &w.stage[i]);
+            if (w.stage[i] != nullptr) w.stage[i]->Release();
+            D3DMATRIX m{};
+            d.GetTransform(D3DTRANSFORMSTATETYPE(D3DTS_TEXTURE0 + i), &m);
+            w.shiftU[i] = m.m[2][0];
+            w.shiftV[i] = m.m[2][1];
+        }
+        w.target = GetRenderTarget();
+        draws.push_back(w);
+    });
+    DrawNow(0xFFFFFFFFu);
+    Device()->SetDrawObserver({});
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].blend, DWORD{FALSE});
+    EXPECT_EQ(draws[1].blend, DWORD{TRUE});
+    EXPECT_EQ(draws[0].target, GetRenderTargetTexture(1));
+    EXPECT_EQ(draws[0].constant[0], 0x3F3F3F3Fu);
+    EXPECT_EQ(draws[0].constant[1], 0x7F7F7F7Fu);
+    EXPECT_EQ(draws[0].stage[0], source->texture);
+    EXPECT_EQ(draws[0].stage[1], source->texture);
+    EXPECT_FLOAT_EQ(draws[0].shiftU[0], -2.0f / 64);
+    EXPECT_EQ(draws[1].constant[0], 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(draws[1].shiftV[0], 4.0f / 32);
+    EXPECT_EQ(draws[1].stage[1], nullptr);
+    EXPECT_EQ(draws[1].constant[1], 0u);
+    EXPECT_EQ(StageState(0, D3DTSS_COLORARG2), DWORD{D3DTA_CONSTANT});
+    EXPECT_EQ(StageState(1, D3DTSS_COLOROP), DWORD{D3DTOP_MULTIPLYADD});
+    EXPECT_EQ(StageState(1, D3DTSS_COLORARG0), DWORD{D3DTA_CURRENT});
+    EXPECT_EQ(StageState(1, D3DTSS_COLORARG2), DWORD{D3DTA_CONSTANT});
+    EXPECT_EQ(StageState(2, D3DTSS_COLOROP), DWORD{D3DTOP_DISABLE});
+    EXPECT_EQ(GetRenderTarget(), nullptr);
+}
+
+// What one draw of the HDR shader sent.
+struct HdrDraw {
+    RedTexture* target = nullptr;
+    DWORD blend = 0, srcBlend = 0, destBlend = 0;
+    IDirect3DBaseTexture9* stage[4] = {};
+    Vector4 ps[3];
+};
+
+void ObserveHdrDraws(RecordingDevice* device, std::vector<HdrDraw>* draws) {
+    device->SetDrawObserver([draws](RecordingDevice& d) {
+        HdrDraw h;
+        h.target = GetRenderTarget();
+        d.GetRenderState(D3DRS_ALPHABLENDENABLE, &h.blend);
+        d.GetRenderState(D3DRS_SRCBLEND, &h.srcBlend);
+        d.GetRenderState(D3DRS_DESTBLEND, &h.destBlend);
+        for (DWORD i = 0; i < 4; ++i) {
+            d.GetTexture(i, &h.stage[i]);
+            if (h.stage[i] != nullptr) h.stage[i]->Release();
+        }
+        for (UINT i = 0; i < 3; ++i) std::memcpy(&h.ps[i].x, d.PixelConstant(i), sizeof(Vector4));
+        draws->push_back(h);
+    });
+}
+
+// The HDR class: its defaults, the mode as technique on both levels, and
+// nothing drawn at level 0.
+TEST_F(EffectShadersTest, HdrLevelZeroDrawsNothing) {
+    Start(RecordingProfile::FixedFunction());
+    MakeQuad(0x202);
+    auto* hdr = Make<pcHDRShader>("hdr", 0x202, 0);
+    ASSERT_NE(hdr, nullptr);
+    ASSERT_TRUE(hdr->HasRenderPath());
+    EXPECT_EQ(hdr->valueB_, 1.0f);
+    EXPECT_EQ(hdr->spread_, 0.5f);
+    EXPECT_EQ(hdr->valueC_, 0.25f);
+    EXPECT_EQ(hdr->mode_, 0u);
+    DrawRecord r;
+    EXPECT_EQ(hdr->GetDrawQueue(r), 1u);
+    for (uint32_t mode : {0u, 2u, 3u}) {
+        hdr->mode_ = mode;
+        EXPECT_EQ(pcHDRShader::Tables().chooseTechnique[0](hdr, &r), mode);
+        EXPECT_EQ(pcHDRShader::Tables().chooseTechnique[1](hdr, &r), mode);
+    }
+    hdr->mode_ = 0;
+    hdr->target_ = GetRenderTargetTexture(1);
+    const size_t before = Device()->CountCalls("DrawPrimitive") + Device()->CountCalls("DrawIndexedPrimitive");
+    DrawNow(0xFFFFFFFFu);
+    EXPECT_EQ(Device()->CountCalls("DrawPrimitive") + Device()->CountCalls("DrawIndexedPrimitive"), before);
+    EXPECT_EQ(GetRenderTarget(), nullptr);
+}
+
+// Level 1, modes 0 and 2: the source on all four stages drawn into the
+// target with blending off; texel sizes of source and target (the back
+// buffer's without one) and the luminance weights as constants; the
+// target, depth surface and viewport found are back afterwards and the
+// stages unbound at the pass's end.
+TEST_F(EffectShadersTest, HdrLevelOneCopiesIntoTheTargetWithItsConstants) {
+    Start(RecordingProfile::Shader11());
+    MakeQuad(0x202);
+    auto* source = new RedTexture;
+    ASSERT_TRUE(source->Create(64, 32, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("tst_hdr_source")));
+    auto* hdr = Make<pcHDRShader>("hdr", 0x202, 0);
+    hdr->source_ = source;
+    hdr->valueA_ = 0.6f;
+    hdr->valueB_ = 2.0f;
+    hdr->spread_ = 1.5f;
+    hdr->valueC_ = 0.75f;
+    RedTexture* target = GetRenderTargetTexture(1);
+    ASSERT_NE(target, nullptr);
+    UINT bw = 0, bh = 0;
+    GetBackBufferSize(&bw, &bh);
+    ASSERT_GT(bw, 0u);
+    ASSERT_GT(bh, 0u);
+    IDirect3DSurface9* depth = GetDepthStencilTarget();
+    struct Case {
+        uint32_t mode;
+        RedTexture* target;
+        float wt, ht;
+    } cases[] = {{0, target, float(target->width), float(target->height)}, {2, nullptr, float(bw), float(bh)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        hdr->mode_ = c.mode;
+        hdr->target_ = c.target;
+        SetRenderTarget(GetRenderTargetTexture(2), nullptr);
+        SetViewport(0.25f, 0.0f, 0.5f, 1.0f);
+        std::vector<HdrDraw> draws;
+        ObserveHdrDraws(Device(), &draws);
+        DrawRecord r;
+        r.primitive = primitive_;
+        r.world = &world_;
+        const ShaderPathTables& t = pcHDRShader::Tables();
+        BeginScene();
+        t.beginPass[1](hdr, c.mode, 0);
+        t.drawPass[1](hdr, &r, 0);
+        EXPECT_EQ(GetRenderTarget(), GetRenderTargetTexture(2)) << "the target found is back";
+        float viewport[4] = {};
+        GetViewportFractions(viewport);
+        EXPECT_EQ(viewport[0], 0.25f);
+        EXPECT_EQ(viewport[2], 0.5f);
+        t.endPass[1](hdr, c.mode, 0);
+        GetStateManager()->Flush();   // what the next draw would send
+        EndScene();
+        Device()->SetDrawObserver({});
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].target, c.target);
+        EXPECT_EQ(draws[0].blend, DWORD{FALSE});
+        for (IDirect3DBaseTexture9* stage : draws[0].stage) EXPECT_EQ(stage, source->texture);
+        EXPECT_FLOAT_EQ(draws[0].ps[0].x, 0.3f);
+        EXPECT_FLOAT_EQ(draws[0].ps[0].y, 0.59f);
+        EXPECT_FLOAT_EQ(draws[0].ps[0].z, 0.11f);
+        EXPECT_FLOAT_EQ(draws[0].ps[0].w, 0.6f);
+        EXPECT_FLOAT_EQ(draws[0].ps[1].x, 2.0f);
+        EXPECT_FLOAT_EQ(draws[0].ps[1].w, 0.75f);
+        EXPECT_FLOAT_EQ(draws[0].ps[2].x, 1.0f);
+        EXPECT_FLOAT_EQ(draws[0].ps[2].w, 2.0f);
+        const Vector4 c40 = Constant(40), c41 = Constant(41), c42 = Constant(42);
+        EXPECT_FLOAT_EQ(c40.x, 1.0f / 64);
+        EXPECT_FLOAT_EQ(c40.y, 1.0f / 32);
+        EXPECT_FLOAT_EQ(c41.x, 1.0f / c.wt);
+        EXPECT_FLOAT_EQ(c41.y, 1.0f / c.ht);
+        EXPECT_FLOAT_EQ(c41.z, 0.5f / c.wt);
+        EXPECT_FLOAT_EQ(c41.w, 0.5f / c.ht);
+        EXPECT_FLOAT_EQ(c42.x, 1.0f);
+        EXPECT_FLOAT_EQ(c42.z, 1.5f / 64);
+        EXPECT_FLOAT_EQ(c42.w, 1.5f / 32);
+        for (DWORD i = 0; i < 4; ++i) {
+            IDirect3DBaseTexture9* bound = nullptr;
+            GetD3DDevice()->GetTexture(i, &bound);
+            EXPECT_EQ(bound, nullptr) << "stage " << i << " unbound by EndPass";
+            if (bound != nullptr) bound->Release();
+        }
+    }
+    SetRenderTarget(nullptr, depth);
+}
+
+// Mode 3 combines onto the target bound: a 2x multiply by "white", then the
+// source added by its alpha; the render target is never changed.
+TEST_F(EffectShadersTest, HdrModeThreeCombinesOntoTheBoundTarget) {
+    Start(RecordingProfile::Shader11());
+    MakeQuad(0x202);
+    auto* white = new RedTexture;
+    ASSERT_TRUE(white->Create(4, 4, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("white")));
+    auto* source = new RedTexture;
+    ASSERT_TRUE(source->Create(64, 32, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("tst_hdr_source")));
+    auto* hdr = Make<pcHDRShader>("hdr", 0x202, 0);
+    hdr->source_ = source;
+    hdr->target_ = GetRenderTargetTexture(1);   // not used by mode 3
+    hdr->mode_ = 3;
+    IDirect3DSurface9* depth = GetDepthStencilTarget();
+    SetRenderTarget(GetRenderTargetTexture(2), nullptr);
+    std::vector<HdrDraw> draws;
+    ObserveHdrDraws(Device(), &draws);
+    DrawRecord r;
+    r.primitive = primitive_;
+    r.world = &world_;
+    BeginScene();
+    pcHDRShader::Tables().beginPass[1](hdr, 3, 0);
+    pcHDRShader::Tables().drawPass[1](hdr, &r, 0);
+    EndScene();
+    Device()->SetDrawObserver({});
+    ASSERT_EQ(draws.size(), 2u);
+    for (const HdrDraw& d : draws) {
+        EXPECT_EQ(d.target, GetRenderTargetTexture(2));
+        EXPECT_EQ(d.blend, DWORD{TRUE});
+    }
+    EXPECT_EQ(draws[0].stage[0], white->texture);
+    EXPECT_EQ(draws[0].srcBlend, DWORD{D3DBLEND_DESTCOLOR});
+    EXPECT_EQ(draws[0].destBlend, DWORD{D3DBLEND_SRCCOLOR});
+    EXPECT_EQ(draws[1].stage[0], source->texture);
+    EXPECT_EQ(draws[1].srcBlend, DWORD{D3DBLEND_SRCALPHA});
+    EXPECT_EQ(draws[1].destBlend, DWORD{D3DBLEND_ONE});
+    EXPECT_EQ(GetRenderTarget(), GetRenderTargetTexture(2));
+    SetRenderTarget(nullptr, depth);
 }
 
 }  // namespace

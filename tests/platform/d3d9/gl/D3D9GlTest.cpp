@@ -683,6 +683,41 @@ std::vector<GoldenCase> Cases() {
                      },
                      // 2 x (0.25, 0.125, 0.375); black; ambient 0x40 + diffuse 1 clamped to white.
                      {{20, 20, 0xFF8040BF}, {108, 20, 0xFF000000}, {64, 64, 0xFFFFFFFF}}});
+    // Without D3DRS_SPECULARENABLE a lit draw gets no highlight (GL's lighting
+    // would add one); a stage selecting the specular reads black, then, with the
+    // same stages and the specular enabled, twice the highlight.
+    cases.push_back({"specular_enable",
+                     [](GlDeviceTest& t) {
+                         t.Clear(0xFF000000);
+                         t.Perspective();
+                         t.device_->SetRenderState(D3DRS_LIGHTING, TRUE);
+                         t.device_->SetRenderState(D3DRS_AMBIENT, 0xFF202020);
+                         D3DMATERIAL9 m{};
+                         m.Diffuse = m.Ambient = {1, 1, 1, 1};
+                         m.Specular = {1, 1, 1, 1};
+                         m.Power = 0;
+                         t.device_->SetMaterial(&m);
+                         D3DLIGHT9 dir{};
+                         dir.Type = D3DLIGHT_DIRECTIONAL;
+                         dir.Diffuse = {0.25f, 0.25f, 0.25f, 1};
+                         dir.Specular = {0.25f, 0.125f, 0.375f, 1.0f};
+                         dir.Direction = {0, 0, 1};
+                         t.device_->SetLight(0, &dir);
+                         t.device_->LightEnable(0, TRUE);
+                         t.device_->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+                         t.Stage(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_DIFFUSE,
+                                 D3DTA_CURRENT);
+                         t.Quad(-5, -5, 0, 0, 5, 0xFFFFFFFF);
+                         t.Stage(0, D3DTOP_SELECTARG1, D3DTA_SPECULAR, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TFACTOR,
+                                 D3DTA_CURRENT);
+                         t.Quad(0, -5, 5, 0, 5, 0xFFFFFFFF);
+                         t.device_->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+                         t.Quad(-5, 0, 5, 5, 5, 0xFFFFFFFF);
+                         t.device_->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+                         t.device_->LightEnable(0, FALSE);
+                     },
+                     // Ambient 0x20 + diffuse 0x40; black; 2 x (0.25, 0.125, 0.375).
+                     {{32, 96, 0xFF606060}, {96, 96, 0xFF000000}, {64, 32, 0xFF8040BF}}});
     cases.push_back({"modulatecolor_addalpha",
                      [](GlDeviceTest& t) {
                          t.Clear(0xFF000000);
@@ -700,6 +735,26 @@ std::vector<GoldenCase> Cases() {
                          tex->Release();
                      },
                      {{64, 64, 0x406080A0}}});
+    // The texture factor reaches every unit that reads it, also one that was
+    // not in use when the factor last changed.
+    cases.push_back({"texture_factor_per_unit",
+                     [](GlDeviceTest& t) {
+                         t.Clear(0xFF000000);
+                         t.Stage(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_DIFFUSE,
+                                 D3DTA_CURRENT);
+                         t.Stage(1, D3DTOP_MODULATE, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_CURRENT,
+                                 D3DTA_CURRENT);
+                         t.device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF404040);
+                         t.Rect(0, 0, 40, 128, 0xFF00FF00);
+                         t.device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+                         t.device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF);
+                         t.Rect(44, 0, 84, 128, 0xFF00FF00);
+                         t.device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+                         t.Rect(88, 0, 128, 128, 0xFF00FF00);
+                         t.device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+                     },
+                     // Green x 0x40; green; green x white.
+                     {{20, 64, 0xFF004000}, {64, 64, 0xFF00FF00}, {108, 64, 0xFF00FF00}}});
     cases.push_back({"texture_transform",
                      [](GlDeviceTest& t) {
                          t.Clear(0xFF000000);
