@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Graphics/scene/BoneMatrixTable.h"
+#include "Graphics/scene/RedParticleRenderer.h"
 #include "Source/ai/Aimer.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/objects/EnergyBar.h"
@@ -680,6 +681,64 @@ TEST_F(MeleeTest, WhileTheLinkedBladeIsAwayTheComboRestsAndACatchEntersTheCatchS
     Frame(1);
     EXPECT_EQ(w->GetComboStateIndex(), caught);
     EXPECT_EQ(blade.GetThrowFlags(), 0);
+}
+
+int s_stripParticles = 0;
+void CountParticle(const ParticleRecord&, const ParticleBatch&) { ++s_stripParticles; }
+
+// While the linked blade flies (drawn on its owner) or its catch is not yet handled, the hand's blade is neither
+// drawn nor trailed; back in hand it is both.
+TEST_F(MeleeTest, AThrownBladeIsNotDrawnInTheHandNorTrailedUntilItIsBack) {
+    ComboBuilder::AddState(*combo_, HashName("IDLE"), 0, 0);
+    const int32_t swing = ComboBuilder::AddState(*combo_, HashName("SWING"), 0, 1);
+    ComboBuilder::GetState(*combo_, swing)->t = 0;
+    Attack(swing, 0.0f, 0.0f, 10, 0, Vector3(0, 0, 1));
+    ASSERT_TRUE(ReadClass("wpnc", "melee", "tst_thrown_blade",
+                          {{WeaponMeleeClass::kPropBlade, "bone_r_hand 0 0 1"},
+                           {WeaponMeleeClass::kPropTexture, "tst_blade"},
+                           {WeaponMeleeClass::kPropColour, "255 0 0"}}));
+    auto* cls = static_cast<WeaponMeleeClass*>(FindWeaponClass(HashName("tst_thrown_blade")));
+    ASSERT_NE(cls, nullptr);
+    cls->classCombo = combo_;
+    WeaponDesc d;
+    d.owner = &owner_;
+    d.aimer = &aimer_;
+    std::unique_ptr<WeaponMelee, Deleter> w(static_cast<WeaponMelee*>(cls->CreateWeapon(d)));
+    ASSERT_NE(w, nullptr);
+    w->Select(0, true);
+    w->SetComboState(swing, false);
+    w->Run(kDt);
+    ASSERT_NE(w->GetBladeMask() & 1u, 0u) << "the attack's blade trails";
+    ThrownBlade blade;
+    w->SetThrownWeapon(&blade);
+    BoneMatrixTable bones;
+    const Matrix4 hand = At(Vector3(0.2f, 1.2f, 0.3f));
+    bones.SetBone(HashNameCrc("bone_r_hand"), hand);
+    RedParticleRenderer::Shutdown();   // no batches left by other tests (no renderables here)
+    RedParticleRenderer::SetParticleHook(&CountParticle);
+    struct Case {
+        uint8_t flags;
+        bool ownerNodes;
+    } cases[] = {
+        {WeaponMeleeThrow::kReleased | WeaponMeleeThrow::kAway, true},
+        {WeaponMeleeThrow::kCaught, true},
+        {WeaponMeleeThrow::kCaught, false},
+    };
+    for (const Case& c : cases) {
+        blade.Set(c.flags);
+        s_stripParticles = 0;
+        w->UpdateModel(Matrix4::Identity(), c.ownerNodes ? &bones : nullptr, true, 0, true);
+        EXPECT_EQ(s_stripParticles, 0) << int(c.flags) << " " << c.ownerNodes;
+        if (c.ownerNodes) EXPECT_EQ(w->GetTrailCount(), 0) << int(c.flags);
+    }
+    blade.Set(0);
+    s_stripParticles = 0;
+    w->UpdateModel(Matrix4::Identity(), &bones, true, 0, true);
+    EXPECT_EQ(s_stripParticles, 4) << "back in hand: the blade and its glow";
+    EXPECT_EQ(w->GetTrailCount(), 1);
+    RedParticleRenderer::SetParticleHook(nullptr);
+    RedParticleRenderer::Shutdown();
+    w.reset();
 }
 
 TEST_F(MeleeTest, AClassWithoutACombosIdlesAndTheAIGuardHoldsTheBlockButton) {
