@@ -6,6 +6,7 @@
 
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
+#include "base/VectorMath.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ void Fail(std::string* error, const char* format, unsigned a, unsigned b = 0) {
     *error = text;
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
@@ -176,7 +176,7 @@ bool AnimationChunkWriter::Encode(const Animation& animation, EncodedAnimation* 
         // Positions: a constant one is the bias alone; else centred on the bias over 16 bits.
         bool moves = false;
         for (const Vector3& p : c.positions) {
-            if (!Finite(p)) {
+            if (!IsFinite(p)) {
                 Fail(error, "a position of animation %08x is not finite", animation.name);
                 return false;
             }
@@ -184,7 +184,7 @@ bool AnimationChunkWriter::Encode(const Animation& animation, EncodedAnimation* 
         }
         if (!moves) {
             e.bias = c.positions.empty() ? c.position : c.positions[0];
-            if (!Finite(e.bias)) {
+            if (!IsFinite(e.bias)) {
                 Fail(error, "the position of a channel of animation %08x is not finite", animation.name);
                 return false;
             }

@@ -3,6 +3,7 @@
 // requests ordered by audibility, served when the channel stops.
 #include <cmath>
 
+#include "base/VectorMath.h"
 #include "sound/Bus.h"
 #include "sound/Listener.h"
 #include "sound/SoundDefinitions.h"
@@ -40,8 +41,6 @@ void Free(StreamRequest* r) {
     r->next = s_free;
     s_free = r;
 }
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float BusGain(const StreamDefinition& d) { return d.bus ? d.bus->GetEffectiveGain() : MasterBus().GetEffectiveGain(); }
 
@@ -156,9 +155,9 @@ void StartStreamDefinition(StreamDefinition* d, const Source3D* placement, bool 
     const float gain = d->rules.VaryGain(d->gain);
     if (!(gain > 0.0f) || !d->rules.CanPlay(false)) return;
     Vector3 position, velocity;
-    if (placement && placement->source_position_ && Finite(*placement->source_position_))
+    if (placement && placement->source_position_ && IsFinite(*placement->source_position_))
         position = *placement->source_position_;
-    if (placement && placement->source_velocity_ && Finite(*placement->source_velocity_))
+    if (placement && placement->source_velocity_ && IsFinite(*placement->source_velocity_))
         velocity = *placement->source_velocity_;
     const float audibility = StreamRequestAudibility(*d, &position, &velocity);
     if (!(audibility > 0.0f)) return;

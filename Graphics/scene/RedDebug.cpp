@@ -18,6 +18,7 @@
 #include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
+#include "base/VectorMath.h"
 
 namespace {
 
@@ -62,8 +63,6 @@ struct State {
 
 State s;
 RedDebugRenderable s_renderable;
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A discarded level heap takes the group, elements and shader made in it:
 // they are forgotten, not touched.
@@ -213,7 +212,7 @@ void RedDebug::Shutdown() {
 bool RedDebug::IsInitialised() { return s.initialised; }
 
 void RedDebug::AddLine(const Vector3& p0, const Vector3& p1, uint32_t colour) {
-    if (s.pointCount >= kMaxPoints || !Finite(p0) || !Finite(p1)) return;
+    if (s.pointCount >= kMaxPoints || !IsFinite(p0) || !IsFinite(p1)) return;
     s.colours[s.pointCount / 2] = colour;
     s.points[s.pointCount++] = p0;
     s.points[s.pointCount++] = p1;

@@ -16,6 +16,7 @@
 #include "Graphics/scene/SceneSettings.h"
 #include "Graphics/scene/pvs/Manager.h"
 #include "base/MemHeap.h"
+#include "base/VectorMath.h"
 
 struct SceneNode {
     Vector3 centre;
@@ -82,10 +83,8 @@ struct SceneViewVolume {
 };
 SceneViewVolume s_volume;
 
-bool Finite(const Vector3& v, float r) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(r); }
-
 bool Contains(const SceneNode& node, const Vector3& c, float r) {
-    if (!(r >= 0.0f) || !Finite(c, r)) return false;
+    if (!(r >= 0.0f) || !(IsFinite(c) && std::isfinite(r))) return false;
     return std::fabs(c.x - node.centre.x) + r < node.half.x && std::fabs(c.y - node.centre.y) + r < node.half.y &&
            std::fabs(c.z - node.centre.z) + r < node.half.z;
 }
@@ -162,7 +161,7 @@ void BuildNode(SceneNode* node) {
         ++count;
         const Vector3& c = SceneTree::Centre(o);
         const float r = SceneTree::Radius(o);
-        if (!(r >= 0.0f) || !Finite(c, r)) continue;
+        if (!(r >= 0.0f) || !(IsFinite(c) && std::isfinite(r))) continue;
         Vector3 a, b;
         ObjectBounds(o, &a, &b);
         D3DXVec3Minimize(&lo, &lo, &a);
@@ -187,7 +186,7 @@ void BuildNode(SceneNode* node) {
     auto childOf = [&](const RedSceneObject* o) {
         const Vector3& c = SceneTree::Centre(o);
         const float r = SceneTree::Radius(o);
-        if (!(r >= 0.0f) || !Finite(c, r) || r > 0.75f * largest) return -1;
+        if (!(r >= 0.0f) || !(IsFinite(c) && std::isfinite(r)) || r > 0.75f * largest) return -1;
         return (c.x < mean.x ? 1 : 0) + (c.z < mean.z ? 2 : 0);
     };
     for (RedSceneObject* o = node->first; o != nullptr; o = SceneTree::Next(o)) {

@@ -4,6 +4,7 @@
 
 #include "Graphics/scene/WaterData.h"
 #include "Graphics/scene/WaterDataLocal.h"
+#include "base/VectorMath.h"
 
 using namespace water_detail;
 
@@ -11,12 +12,10 @@ namespace {
 
 WaterSplashRequests s_requests;
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // The shared refusals: outside mode 0, a full table, a dry cell or a bad number.
 bool Accepts(const Vector3& position, float duration, float size) {
     const State& w = Water();
-    return w.settings.mode == kWaterPatches && w.splashCount < kMaxWaterSplashes && Finite(position) &&
+    return w.settings.mode == kWaterPatches && w.splashCount < kMaxWaterSplashes && IsFinite(position) &&
            std::isfinite(duration) && std::isfinite(size) && GetWaterHeightAt(position, nullptr);
 }
 
@@ -50,7 +49,7 @@ void AddWaterSplash(const Vector3& position, float duration, float size) {
 
 void AddMovingWaterSplash(const Vector3& position, const Vector3& velocity, float duration, float size) {
     Record(position, duration, size);
-    if (!Finite(velocity) || (velocity.x == 0.0f && velocity.y == 0.0f && velocity.z == 0.0f)) return;
+    if (!IsFinite(velocity) || (velocity.x == 0.0f && velocity.y == 0.0f && velocity.z == 0.0f)) return;
     const Vector3 at(position.x + 0.03f * velocity.x, position.y, position.z + 0.03f * velocity.z);
     if (!Accepts(at, duration, size)) return;
     Add(at, velocity, duration, size, 1);

@@ -15,6 +15,7 @@
 #include "Source/weapons/WeaponCannonClass.h"
 #include "base/SinCosTable.h"
 #include "base/NameHash.h"
+#include "base/VectorMath.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ constexpr float kNearSq = 50.0f * 50.0f;
 constexpr float kPi = 3.14159265f;
 
 bool Is(const GameObject* o, const char* kind) { return o != nullptr && o->IsKindOf(HashName(kind)); }
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Cosines of the aim cones (ordinary and melee), computed once.
 float ConeCos(bool melee) {
@@ -46,9 +45,9 @@ bool GetLeadAimPoint(Controllable* shooter, GameObject* target, float extraTime,
     if (self == nullptr || target == nullptr || aimer == nullptr) return false;
     const Vector3 velocity = target->GetVelocity();
     Vector3 p = GetTargetAimPoint(self, target);
-    if (!Finite(p) || !Finite(velocity)) return false;
+    if (!IsFinite(p) || !IsFinite(velocity)) return false;
     const Vector3 relative = velocity - self->GetVelocity();
-    if (Finite(relative) && std::isfinite(extraTime)) p += relative * extraTime;
+    if (IsFinite(relative) && std::isfinite(extraTime)) p += relative * extraTime;
     const bool ok = aimer->ComputeLead(p, velocity, &p);
     if (point != nullptr) *point = p;
     return ok;
@@ -58,7 +57,7 @@ bool IsAimedAt(Controllable* unit, const Vector3& point) {
     Weapon* w = unit != nullptr ? unit->GetActiveWeapon() : nullptr;
     Aimer* aimer = unit != nullptr ? unit->GetActiveAimer() : nullptr;
     GameObject* self = unit != nullptr ? unit->GetEntity() : nullptr;
-    if (w == nullptr || aimer == nullptr || self == nullptr || !Finite(point)) return false;
+    if (w == nullptr || aimer == nullptr || self == nullptr || !IsFinite(point)) return false;
     const Vector3 d = point - unit->GetAimOrigin();                                        // 1
     const Vector3 n = SafeNormalize(d);
     const Vector3 v = SafeNormalize(unit->GetAimDirection());

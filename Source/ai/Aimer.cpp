@@ -29,8 +29,6 @@ constexpr float kRecoilFall = 4.0f;   // recoil value per second
 MemoryPool s_pool("Aimer", sizeof(Aimer));
 const AimerDesc s_defaultDesc;
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 Vector3 TransformPoint(const Vector3& p, const Matrix4& m) {
     Vector3 out;
     D3DXVec3TransformCoord(&out, &p, &m);
@@ -192,7 +190,7 @@ bool Aimer::Run(float timeStep) {
     const Vector3 aimPoint = owner_ != nullptr ? owner_->GetAimPoint() : firePoint_ + aimDirection_;
     const Vector3 offset = firePoint_ - worldPivot_;
     const Vector3 from = firePoint_ - aimDirection_ * D3DXVec3Dot(&aimDirection_, &offset);
-    if (!Finite(aimPoint) || !Finite(from) || !std::isfinite(dt)) return true;
+    if (!IsFinite(aimPoint) || !IsFinite(from) || !std::isfinite(dt)) return true;
     Vector3 wanted = SafeNormalize(aimPoint - from);
     UnitController* unit = owner_ != nullptr ? UnitController::Cast(owner_) : nullptr;
     if (unit != nullptr) {

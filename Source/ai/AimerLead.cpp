@@ -3,18 +3,18 @@
 #include <cmath>
 
 #include "Source/weapons/Weapon.h"
+#include "base/VectorMath.h"
 
 namespace {
 constexpr float kMinSpeed = 0.0001f;
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 bool Aimer::ComputeLead(const Vector3& target, const Vector3& velocity, Vector3* aimPoint) const {
     Vector3 aim = target;
     bool ok = true;
     const float v = weapon_ != nullptr ? weapon_->GetOrdnanceSpeed() : 0.0f;
-    if (Finite(target) && Finite(velocity) && Finite(firePoint_) && std::isfinite(v) && v > kMinSpeed) {
+    if (IsFinite(target) && IsFinite(velocity) && IsFinite(firePoint_) && std::isfinite(v) && v > kMinSpeed) {
         const Vector3 d = target - firePoint_;
         const float g = weapon_->GetOrdnanceGravity();
         const float c = D3DXVec3LengthSq(&d);
@@ -40,7 +40,7 @@ bool Aimer::ComputeLead(const Vector3& target, const Vector3& velocity, Vector3*
             }
         }
     }
-    if (!Finite(aim)) aim = target;   // an overflow leads nowhere
+    if (!IsFinite(aim)) aim = target;   // an overflow leads nowhere
     if (aimPoint != nullptr) *aimPoint = aim;
     return ok;
 }

@@ -23,6 +23,7 @@
 #include "Source/weapons/Weapon.h"
 #include "base/NameHash.h"
 #include "base/RandomGenerator.h"
+#include "base/VectorMath.h"
 
 namespace {
 
@@ -49,8 +50,6 @@ constexpr int32_t kCoverCandidates = 16;
 constexpr uint32_t kSoldier = HashName("EntitySoldier");
 constexpr uint32_t kHover = HashName("EntityHover");
 constexpr uint32_t kWalker = HashName("EntityWalker");
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
 
@@ -100,7 +99,7 @@ float AttackPatterns::Far() const {
 }
 
 void AttackPatterns::Slide(const Vector3& goal) {
-    if (Finite(goal)) owner_->GetControl().SlideTo(goal);
+    if (IsFinite(goal)) owner_->GetControl().SlideTo(goal);
 }
 
 bool AttackPatterns::CanJet() const {
@@ -471,7 +470,7 @@ void AttackPatterns::UpdateState(float) {
             const Vector3 right = Flat(self->GetMatrix().Row(0));
             const float side = AIRandomInt(0, 1) == 0 ? -1.0f : 1.0f;
             const Vector3 goal = at + right * (side * AIRandomRange(b, 2.0f * b));
-            if (Finite(goal)) control.MoveTo(goal);
+            if (IsFinite(goal)) control.MoveTo(goal);
         }
         control.HoldPosition();
         owner_->SetPosture(crouch_ ? 1 : 0);
@@ -547,7 +546,7 @@ void AttackPatterns::UpdateState(float) {
             const Controllable* c = owner_->GetOwner()->GetControllable();
             const float back = std::fmin(GetActiveIdealRange(const_cast<Controllable*>(c)), kBehindMost);
             Vector3 goal = t->GetMatrix().Row(3) - Flat(t->GetMatrix().Row(2)) * back;
-            if (Finite(goal)) {
+            if (IsFinite(goal)) {
                 RaycastObstaclesForUnit(at, &goal, self, nullptr);
                 Slide(goal);
             }
@@ -601,7 +600,7 @@ void AttackPatterns::UpdateState(float) {
             bestTime_ = now;
         } else if (now > bestTime_ + kOrbitStall && !orbitStuck_) {
             orbitStuck_ = true;
-            if (Finite(TargetPoint())) control.MoveTo(TargetPoint());
+            if (IsFinite(TargetPoint())) control.MoveTo(TargetPoint());
         }
         control.SetAction(AIUnitControl::kDirectedJumpLanding, true);
         break;

@@ -17,6 +17,7 @@
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
 #include "base/NameHash.h"
+#include "base/VectorMath.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ constexpr float kErrorFar = 20.0f;
 constexpr float kErrorSteps = 10.0f;
 
 bool Is(const GameObject* o, const char* kind) { return o != nullptr && o->IsKindOf(HashName(kind)); }
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
 AIUnitControl* ControlOf(Controllable* unit) {
@@ -62,11 +62,11 @@ bool TurnsLikeAVehicle(const GameObject* o, float g) {
 void SteerAimAtPoint(Controllable* unit, const Vector3& point, float g, float lookAheadTime, float turnRate,
                      float* turn, float* pitch, bool useEye) {
     GameObject* self = unit != nullptr ? unit->GetEntity() : nullptr;
-    if (self == nullptr || !Finite(point)) return;
+    if (self == nullptr || !IsFinite(point)) return;
     const Matrix4& m = unit->GetMatrix();
     const Vector3 origin = useEye ? unit->GetAimOrigin() : m.Row(3);
     const Vector3 d = point - origin;
-    if (!Finite(d)) return;
+    if (!IsFinite(d)) return;
     const bool vehicle = TurnsLikeAVehicle(self, g);
     const float divisor = turnRate * lookAheadTime;
     if (turn != nullptr) {
@@ -132,7 +132,7 @@ void GetAimError(Vector3* offset, Controllable* aimer, const Vector3& aimPoint, 
     GameObject* self = aimer != nullptr ? aimer->GetEntity() : nullptr;
     const Controllable* tc = target != nullptr ? target->GetControllable() : nullptr;
     if (own != nullptr && self != nullptr && tc != nullptr && tc->GetController() != nullptr &&
-        CountPlayerSeats(self) == 0 && Finite(aimPoint)) {
+        CountPlayerSeats(self) == 0 && IsFinite(aimPoint)) {
         const Vector3 dir = own->GetAimErrorDirection();
         const float magnitude = own->GetAimErrorMagnitude();
         const float maxSpeed = self->GetMaxSpeed();
@@ -156,7 +156,7 @@ void GetAimError(Vector3* offset, Controllable* aimer, const Vector3& aimPoint, 
         if (CountPlayerSeats(target) == 0) e *= 0.3f;
         if (Is(target, "EntityFlyer") && self->GetObjectKind() == 1) e *= 0.1f;
     }
-    if (offset != nullptr) *offset = Finite(e) ? e : Vector3(0.0f, 0.0f, 0.0f);
+    if (offset != nullptr) *offset = IsFinite(e) ? e : Vector3(0.0f, 0.0f, 0.0f);
 }
 
 const AimErrorRecord& GetAimErrorRecord() { return s_errorRecord; }
@@ -188,7 +188,7 @@ Vector3 GetAimRequestPoint(Controllable* unit, const SteerMoveRequest& move, flo
         }
         point = position + ahead * kAimAhead;
     }
-    if (!Finite(point)) return position;
+    if (!IsFinite(point)) return position;
     Vector3 offset(0.0f, 0.0f, 0.0f);                                                       // 2
     const Weapon* weapon = unit->GetActiveAimer() != nullptr ? unit->GetActiveAimer()->GetWeapon() : nullptr;
     const WeaponClass* cls = weapon != nullptr ? weapon->GetClass() : nullptr;
@@ -205,7 +205,7 @@ Vector3 GetAimRequestPoint(Controllable* unit, const SteerMoveRequest& move, flo
         offset.y = offset.y * offset.y * offset.y;
         if (distance > 1.0f) factor = distance * aim.parameter;
     }
-    if (Finite(offset) && std::isfinite(factor)) point += offset * factor;
+    if (IsFinite(offset) && std::isfinite(factor)) point += offset * factor;
     SteerAimAtPoint(unit, point, g, lookAheadTime, turnRate, turn, pitch, useEye);          // 3
     return point;
 }
@@ -220,7 +220,7 @@ void SteerTowardsPoint(Controllable* unit, const SteerMoveRequest& move, float l
     const bool canStrafe = c > kMinStrafe;
     const bool walker = Is(self, "EntityWalker"), hover = Is(self, "EntityHover");
     bool stopped = true, arrived = false;
-    if (move.active && Finite(move.point)) {                                                // 1
+    if (move.active && IsFinite(move.point)) {                                                // 1
         const Vector3& p = m.Row(3);
         const float dx = move.point.x - p.x, dz = move.point.z - p.z;
         const float r = GetArrivalRadius(self);

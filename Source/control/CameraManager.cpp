@@ -19,6 +19,7 @@
 #include "Source/objects/Trackable.h"
 #include "Source/world/CameraRegionServices.h"
 #include "base/RandomGenerator.h"
+#include "base/VectorMath.h"
 #include "sound/Listener.h"
 
 #include <algorithm>
@@ -53,8 +54,6 @@ float TeamReinforcementRatio(int32_t team) {
 }
 
 bool ValidView(int view, int count) { return view >= 0 && view < count; }
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -250,7 +249,7 @@ void CameraManager::PlaceListener(int v, float dt) {
         mode = firstPerson ? 0 : 1;
     }
     // Nothing non-finite reaches the listener: the last placement stays.
-    if (!Finite(position) || !Finite(front) || !Finite(top) || !Finite(velocity)) return;
+    if (!IsFinite(position) || !IsFinite(front) || !IsFinite(top) || !IsFinite(velocity)) return;
     listenerPosition_[v] = position;
     listenerFront_[v] = front;
     listenerTop_[v] = top;
@@ -399,7 +398,7 @@ RedCamera* CameraManager::GetRenderCamera(int view) {
 }
 
 void CameraManager::AddShot(const Quaternion& rotation, const Vector3& position) {
-    if (shotCount_ >= kMaxShots || !Finite(position)) return;
+    if (shotCount_ >= kMaxShots || !IsFinite(position)) return;
     // A shot's frame is a rotation: the quaternion is normalised; one of no length is skipped.
     const float length = std::sqrt(rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z +
                                    rotation.w * rotation.w);

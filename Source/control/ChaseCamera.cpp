@@ -11,6 +11,7 @@
 #include "Source/objects/PlayerView.h"
 #include "Source/objects/Trackable.h"
 #include "base/RandomGenerator.h"
+#include "base/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,7 +194,7 @@ void ChaseCamera::ApplyToRenderCamera(ViewCamera& camera, float dt) {
                     if (f >= 0.0f && f < 1.0f) position = eye + line * (length * f);
                 }
             }
-            if (std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z))
+            if (IsFinite(position))
                 matrix_ = FrameOf(rotation, position);
         }
     } else {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "Graphics/scene/BoneMatrixTable.h"
+#include "Source/collision/CollisionObject.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/objects/EntityClass.h"
@@ -145,12 +147,11 @@ bool AttachedEffects::ReadProperty(AttachedEffectList** list, uint32_t nameHash,
 
 AttachedEffects* AttachedEffects::CreateForObject(const AttachedEffectList* list, EntityGeometry* owner) {
     if (list == nullptr || list->count <= 0 || owner == nullptr) return nullptr;
-    auto* fx = new (std::nothrow) AttachedEffects(list, owner);
-    if (fx == nullptr) return nullptr;
-    if (fx->state_ == nullptr) {
-        delete fx;
-        return nullptr;
-    }
+    // One block: the task, then its entries' states (read together every frame).
+    void* block = ::operator new(sizeof(AttachedEffects) + sizeof(EntryState) * static_cast<size_t>(list->count),
+                                 std::nothrow);
+    if (block == nullptr) return nullptr;
+    auto* fx = new (block) AttachedEffects(list, owner);
     bool start = fx->owner_.StoredObject() != nullptr || list->keepPlaced;
     for (int i = 0; i < list->count; ++i) {
         if (!list->entries[i].IsLight() && list->entries[i].TimingCount() > 0) start = true;
@@ -161,21 +162,25 @@ AttachedEffects* AttachedEffects::CreateForObject(const AttachedEffectList* list
 }
 
 AttachedEffects::AttachedEffects(const AttachedEffectList* list, EntityGeometry* owner)
-    : list_(list), keepPlaced_(list->keepPlaced) {
+    : list_(list), count_(list->count), keepPlaced_(list->keepPlaced) {
     if (auto* object = dynamic_cast<GameObject*>(owner))
         owner_.Set(object);
     else
         rawOwner_ = owner;
-    state_ = new (std::nothrow) EntryState[static_cast<size_t>(list->count)];
+    static_assert(alignof(EntryState) <= alignof(AttachedEffects));
+    state_ = reinterpret_cast<EntryState*>(reinterpret_cast<unsigned char*>(this) + sizeof(AttachedEffects));
+    for (int i = 0; i < count_; ++i) new (&state_[i]) EntryState();
 }
 
 AttachedEffects::~AttachedEffects() {
     Stop();
-    delete[] state_;
+    for (int i = count_ - 1; i >= 0; --i) state_[i].~EntryState();
 }
 
+void AttachedEffects::operator delete(void* block) { ::operator delete(block); }
+
 OvEffectObject* AttachedEffects::GetInstance(int entry) {
-    return entry >= 0 && entry < list_->count ? state_[entry].instance.Get() : nullptr;
+    return entry >= 0 && entry < count_ ? state_[entry].instance.Get() : nullptr;
 }
 
 void AttachedEffects::StartEntry(int index, EntityGeometry* owner) {
@@ -232,14 +237,21 @@ EntityGeometry* AttachedEffects::ResolveOwner() {
 }
 
 bool AttachedEffects::Run(float dt) {
-    EntityGeometry* owner = ResolveOwner();
+    // While no handle went since the last run's checks, the owner and every instance that lived then still do.
+    const uint32_t releases = KtlHandled::GetReleaseCount();
+    const bool unchanged = handlesChecked_ && releases == releasesChecked_;
+    EntityGeometry* owner = unchanged && rawOwner_ == nullptr ? owner_.StoredObject() : ResolveOwner();
     if (owner == nullptr) return false;   // the owner is gone: the task ends, its effects finish alone
-    for (int i = 0; i < list_->count; ++i) {
+    // Every running instance is placed at its hardpoint again: the owner's placement base and pose once for all.
+    const CollisionObject* base = keepPlaced_ ? OvEffectObject::PlacementBase(owner) : nullptr;
+    const BoneMatrixTable* pose = base != nullptr ? base->GetPose() : nullptr;
+    for (int i = 0; i < count_; ++i) {
         const AttachedEffectEntry& e = list_->entries[i];
         EntryState& s = state_[i];
-        OvEffectObject* instance = s.instance.Get();
+        OvEffectObject* instance = unchanged ? s.instance.StoredObject() : s.instance.Get();   // Get forgets a stale one
         if (e.IsLight() || instance != nullptr) {
-            if (keepPlaced_ && instance != nullptr) instance->PlaceAtObjectHardpoint(owner, e.hardpoint);
+            if (keepPlaced_ && instance != nullptr)
+                instance->PlaceAtBase(base, OvEffectObject::FindHardpoint(pose, e.hardpoint));
             continue;
         }
         s.timer += dt;
@@ -251,5 +263,8 @@ bool AttachedEffects::Run(float dt) {
             if (OvEffectObject* made = s.instance.Get()) made->PlaceAtObjectHardpoint(owner, e.hardpoint);
         }
     }
+    // A handle that went during this run leaves the next run to check them all again.
+    handlesChecked_ = KtlHandled::GetReleaseCount() == releases;
+    releasesChecked_ = releases;
     return true;
 }

@@ -64,6 +64,8 @@ public:
     static bool ReadProperty(AttachedEffectList** list, uint32_t nameHash, const char* value, const char* className);
 
     ~AttachedEffects() override;
+    // The block CreateForObject allocated (the task and its entries' states).
+    static void operator delete(void* block);
     bool Run(float dt) override;
 
     const AttachedEffectList* GetList() const { return list_; }
@@ -84,8 +86,11 @@ private:
     float NextDelay(const AttachedEffectEntry& e) const;
 
     const AttachedEffectList* list_;
+    int count_;                            // the list's entries when made: the states after this task
     KtlHandleRef<GameObject> owner_;
     EntityGeometry* rawOwner_ = nullptr;   // without a GameObject view (it deletes this task when it goes)
     bool keepPlaced_;
-    EntryState* state_ = nullptr;
+    EntryState* state_ = nullptr;          // in the same block, right after the task
+    uint32_t releasesChecked_ = 0;         // the handle release count when the references were last checked
+    bool handlesChecked_ = false;
 };

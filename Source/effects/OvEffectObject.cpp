@@ -29,6 +29,11 @@ const CollisionObject* CollisionOf(Entity* entity) {
     return geometry != nullptr ? geometry->GetCollisionObject() : nullptr;
 }
 
+// The pose a hardpoint is looked up in (a hardpoint 0 needs none).
+const BoneMatrixTable* PoseOf(const CollisionObject* co, uint32_t hardpoint) {
+    return hardpoint != 0 && co != nullptr ? co->GetPose() : nullptr;
+}
+
 }  // namespace
 
 MemoryPool& OvEffectObject::GetOffsetMatrixPool() { return s_offsetPool; }
@@ -127,10 +132,12 @@ bool OvEffectObject::BeginAttach(Entity* entity) {
     return true;
 }
 
-const Matrix4* OvEffectObject::FindHardpoint(Entity* entity, uint32_t hardpoint) const {
+const CollisionObject* OvEffectObject::PlacementBase(Entity* entity) {
+    return entity != nullptr ? CollisionOf(entity) : nullptr;
+}
+
+const Matrix4* OvEffectObject::FindHardpoint(const BoneMatrixTable* pose, uint32_t hardpoint) {
     if (hardpoint == 0) return nullptr;
-    const CollisionObject* co = CollisionOf(entity);
-    const BoneMatrixTable* pose = co != nullptr ? co->GetPose() : nullptr;
     // The model skeleton's bones answer none until skeleton look-ups are built.
     return pose != nullptr ? pose->Find(hardpoint) : nullptr;
 }
@@ -153,15 +160,31 @@ void OvEffectObject::AttachToObjectAtPoint(Entity* entity, const Matrix4* frame)
 
 void OvEffectObject::AttachToObjectHardpoint(Entity* entity, uint32_t hardpoint, const Matrix4* local) {
     if (!BeginAttach(entity)) return;
-    placement_ = FindHardpoint(entity, hardpoint);
+    placement_ = FindHardpoint(PoseOf(CollisionOf(entity), hardpoint), hardpoint);
     flags_ |= kFollowing;
     UpdatePlacement(local);
 }
 
 void OvEffectObject::PlaceAtObjectHardpoint(Entity* entity, uint32_t hardpoint) {
-    if (!BeginAttach(entity)) return;
-    placement_ = FindHardpoint(entity, hardpoint);
-    UpdatePlacement(&IdentityMatrix);
+    if (entity == nullptr) return;
+    const CollisionObject* base = CollisionOf(entity);
+    PlaceAtBase(base, FindHardpoint(PoseOf(base, hardpoint), hardpoint));
+}
+
+// Placed once: nothing followed or kept, no offset; the world matrix is the hardpoint on the base's frame.
+// An idle task stops, unless the base is a game object with a handle (attached by handle until placed).
+void OvEffectObject::PlaceAtBase(const CollisionObject* base, const Matrix4* hardpoint) {
+    flags_ &= ~(kFollowing | kByHandle | kPositionOnly);
+    if (flags_ == 0 && IsRunning()) {
+        const GameObject* go = base != nullptr ? base->AsGameObject() : nullptr;
+        if (go == nullptr || go->GetHandleId() == 0) Stop();
+    }
+    FreeLocal();
+    DropAttachment();
+    placement_ = nullptr;
+    if (base == nullptr) return;
+    world_ = hardpoint != nullptr ? *hardpoint * base->GetMatrix() : base->GetMatrix();
+    OnTransformChanged();
 }
 
 void OvEffectObject::PlaceAtPoint(const Matrix4* frame, bool follow) { PlaceAtPointWithOffset(frame, &IdentityMatrix, follow); }

@@ -23,6 +23,8 @@
 #include "base/Thread.h"
 #include "platform/d3d9/D3DXMath.h"
 
+class BoneMatrixTable;
+class CollisionObject;
 class Entity;
 class MemoryPool;
 class OvEffectClass;
@@ -63,6 +65,12 @@ public:
     void AttachToObjectAtPoint(Entity* entity, const Matrix4* frame);
     void AttachToObjectHardpoint(Entity* entity, uint32_t hardpoint, const Matrix4* local = &IdentityMatrix);
     void PlaceAtObjectHardpoint(Entity* entity, uint32_t hardpoint);
+    // PlaceAtObjectHardpoint in two halves, for a caller that places several effects at one object every
+    // frame: the object's placement base (null: it has none, and placing keeps the world matrix), its pose
+    // and a hardpoint's matrix in that pose (null: the base's own frame) are looked up once.
+    static const CollisionObject* PlacementBase(Entity* entity);
+    static const Matrix4* FindHardpoint(const BoneMatrixTable* pose, uint32_t hardpoint);
+    void PlaceAtBase(const CollisionObject* base, const Matrix4* hardpoint);
     void PlaceAtPoint(const Matrix4* frame, bool follow);
     void PlaceAtPointWithOffset(const Matrix4* frame, const Matrix4* local, bool follow);
     // World-aligned axes; only the translation follows the position.
@@ -110,7 +118,6 @@ protected:
 
 private:
     bool BeginAttach(Entity* entity);
-    const Matrix4* FindHardpoint(Entity* entity, uint32_t hardpoint) const;
     void FreeLocal();
 
     OvEffectClass* class_;

@@ -13,6 +13,7 @@
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponNetBits.h"
 #include "base/Geometry.h"
+#include "base/VectorMath.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ void ReadNetVector(BitStream& s, Vector3* out, float maxMagnitude, int width) {
     ReadDirection(s, &d);
     const float len = ReadNetFloat(s, 0.0f, maxMagnitude, width == -1 ? NetVectorWidth(maxMagnitude) : width);
     const Vector3 v{d.x * len, d.y * len, d.z * len};
-    *out = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : Vector3{};
+    *out = IsFinite(v) ? v : Vector3{};
 }
 
 void WriteCharacterRef(BitStream& s, const Character* c) {

@@ -4,13 +4,10 @@
 #include <cmath>
 
 #include "Graphics/scene/RedParticleRenderer.h"
-
-namespace {
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
+#include "base/VectorMath.h"
 
 bool ScriptBeam::IsFinite() const {
-    return Finite(from) && Finite(to) && std::isfinite(width) && std::isfinite(extraA) && std::isfinite(extraB);
+    return ::IsFinite(from) && ::IsFinite(to) && std::isfinite(width) && std::isfinite(extraA) && std::isfinite(extraB);
 }
 
 void DrawAllBeamBetween::Render(uint32_t) {

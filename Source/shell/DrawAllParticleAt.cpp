@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "Graphics/scene/RedParticleRenderer.h"
+#include "base/VectorMath.h"
 
 bool ScriptSprite::IsFinite() const {
-    return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
-           std::isfinite(size) && std::isfinite(extra);
+    return ::IsFinite(position) && std::isfinite(size) && std::isfinite(extra);
 }
 
 void DrawAllParticleAt::Render(uint32_t) {

@@ -39,8 +39,6 @@ constexpr float kDropThrowSpeed = 3.0f;
 
 bool IsSeatedState(SoldierState s) { return s == SoldierState::Seated || s == SoldierState::SeatedVisible; }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 void RemoveEffect(KtlHandleRef<OvEffectObject>& handle) {
     if (OvEffectObject* effect = handle.Get()) effect->Remove();
     handle.Clear();
@@ -68,7 +66,7 @@ int32_t EntitySoldier::HitQuadrant(const Vector3& direction) const {
 bool EntitySoldier::TakeDamage(const DamageDesc* desc, const Vector3* direction, const Vector3* hitPosition,
                                int32_t part, uint32_t damageFlags) {
     if (!IsAlive()) return false;
-    const Vector3 d = direction != nullptr && Finite(*direction) ? *direction : Vector3(0.0f, 0.0f, 0.0f);
+    const Vector3 d = direction != nullptr && IsFinite(*direction) ? *direction : Vector3(0.0f, 0.0f, 0.0f);
     const int32_t quadrant = HitQuadrant(d);
     hitFlags_ = static_cast<uint8_t>((hitFlags_ & 0x3F) | (quadrant << 6));
     if (animator_ != nullptr && animator_->GetOwner() == this) animator_->PlayHitReaction(quadrant);
@@ -93,7 +91,7 @@ bool EntitySoldier::TakeDamage(const DamageDesc* desc, const Vector3* direction,
 }
 
 void EntitySoldier::ApplyHitPush(const Vector3& direction) {
-    if (!Finite(direction)) return;
+    if (!IsFinite(direction)) return;
     if (!IsSeatedState(state_)) {
         velocity_ += direction * kHitPush;
         return;
@@ -142,7 +140,7 @@ void EntitySoldier::ApplyBlastPush(const Vector3& centre, float innerRadius, flo
     case SoldierState::SeatedVisible: return;
     default: break;
     }
-    if (!Finite(centre) || !std::isfinite(strength)) return;
+    if (!IsFinite(centre) || !std::isfinite(strength)) return;
     if (soldierClass_->CountChunkKinds() > 0) {
         if (RandomFloat() <= soldierClass_->GibChance) {
             moveFlags_ |= kMoveBlasted;   // bursts into debris when it dies; no push

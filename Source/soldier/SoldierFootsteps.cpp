@@ -31,8 +31,6 @@ float Stride(const EntitySoldierClass& c) {
     return std::isfinite(c.StrideLength) && c.StrideLength > 0.0f ? c.StrideLength : kDefaultStride;
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 void UpdateSoldierFootsteps(EntitySoldier* soldier, float dt) {
@@ -65,7 +63,7 @@ void EntitySoldier::UpdateFootsteps(float dt) {
     if (animator_ != nullptr && GetFirstPersonPlayerIndex() < 0) return;
 
     footFlags_ &= static_cast<uint16_t>(~(kFootLeftStruck | kFootRightStruck));
-    const float v = Finite(velocity_) ? D3DXVec3Length(&velocity_) : 0.0f;
+    const float v = IsFinite(velocity_) ? D3DXVec3Length(&velocity_) : 0.0f;
     const float step = v > 0.0001f ? v * dt : std::fabs(lastTurnInput_) * dt * 0.0005f;
     if (std::isfinite(step)) stepDistance_ += step;
     const float stride = Stride(c);
@@ -127,7 +125,7 @@ void EntitySoldier::UpdateAnimatedFeet(const BoneMatrixTable& bones, const Matri
         } else if ((footFlags_ & armed) != 0 && h - p > kFootMotion && p < c.FootDownHeight) {
             footFlags_ &= static_cast<uint16_t>(~armed);
             footFlags_ |= k == 0 ? kFootLeftStruck : kFootRightStruck;
-            PlayFootstep(Finite(velocity_) ? D3DXVec3Length(&velocity_) : 0.0f, k, renderPosition, velocity_);
+            PlayFootstep(IsFinite(velocity_) ? D3DXVec3Length(&velocity_) : 0.0f, k, renderPosition, velocity_);
             if (inWater && IsPresentingWorld()) WaterEffect::MakeSplashAt(c.FootSplashEffect, position, kUp);
         }
         footHeight_[k] = h;
@@ -136,7 +134,7 @@ void EntitySoldier::UpdateAnimatedFeet(const BoneMatrixTable& bones, const Matri
 
 void EntitySoldier::UpdateCreatureFeet(const BoneMatrixTable& bones, const Matrix4& renderMatrix) {
     if (!IsOnGround() || GetFirstPersonPlayerIndex() >= 0 || bones.Find(kCreatureFeet[0]) == nullptr) return;
-    const bool fast = Finite(velocity_) && D3DXVec3LengthSq(&velocity_) > 4.5f;
+    const bool fast = IsFinite(velocity_) && D3DXVec3LengthSq(&velocity_) > 4.5f;
     for (int i = 0; i < 6; ++i) {
         const Matrix4* foot = bones.Find(kCreatureFeet[i]);
         if (foot == nullptr) continue;

@@ -38,8 +38,6 @@ Vector3 Limited(const Vector3& v, float limit) {
     return length > limit ? v * (limit / length) : v;
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 const uint32_t TentacleSimulator::kChainBones[21] = {
@@ -161,7 +159,7 @@ void TentacleSimulator::Update(const BoneMatrixTable* bones, const Matrix4& sold
             }
             const Vector3 first = Normalized(Cross(m.Row(1), d));
             const Vector3 up = Normalized(Cross(d, first));
-            if (Finite(first) && Finite(up) && D3DXVec3Length(&first) > 0.0f) {
+            if (IsFinite(first) && IsFinite(up) && D3DXVec3Length(&first) > 0.0f) {
                 m.Row(0) = first;
                 m.Row(1) = up;
                 m.Row(2) = d;
@@ -175,7 +173,7 @@ void TentacleSimulator::Update(const BoneMatrixTable* bones, const Matrix4& sold
 void TentacleSimulator::Simulate(const Matrix4 (&animated)[kMaxChains][kMaxBones], const BoneMatrixTable& bones,
                                  const Matrix4& soldierMatrix, const Vector3& bodyVelocity, float t) {
     // Body velocity and acceleration, limited, into the soldier's model space.
-    const Vector3 v = Finite(bodyVelocity) ? Limited(bodyVelocity, kMaxSpeed) : Vector3();
+    const Vector3 v = IsFinite(bodyVelocity) ? Limited(bodyVelocity, kMaxSpeed) : Vector3();
     const Vector3 a = Limited((v - previousVelocity_) / t, kMaxAcceleration);
     previousVelocity_ = v;
     const Matrix4 toModel = InvertRigidMatrix(soldierMatrix);

@@ -253,7 +253,7 @@ void EntityFlyer::SelectInitialWeapons() {
 // ---- Queries ----
 
 void EntityFlyer::SetVelocity(const Vector3& v) {
-    if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) velocity_ = v;
+    if (IsFinite(v)) velocity_ = v;
 }
 float EntityFlyer::GetMaxSpeed() const { return class_ != nullptr ? class_->maxSpeed : maxSpeed_; }
 float EntityFlyer::GetMaxStrafeSpeed() const { return class_ != nullptr ? class_->maxStrafeSpeed : 0.0f; }

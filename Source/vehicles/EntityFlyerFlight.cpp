@@ -42,7 +42,6 @@ namespace {
 constexpr float kAimRange = 1024.0f;
 constexpr uint32_t kAimRayMask = 154;
 
-bool Finite3(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 bool Pressed(uint32_t word) { return (word & 3u) == 3u; }
@@ -180,10 +179,10 @@ bool EntityFlyer::RunFlight(float dt) {
     case kFlightCrashing: MoveCrashing(dt, flight, throttle, pitch, yaw, pitchFactor, yawFactor); break;
     default: break;
     }
-    if (!Finite3(velocity_) || !Finite3(angularRate_) || !std::isfinite(visualPitch_ + visualBank_ + visualPitchLag_ + visualBankLag_)) {
+    if (!IsFinite(velocity_) || !IsFinite(angularRate_) || !std::isfinite(visualPitch_ + visualBank_ + visualPitchLag_ + visualBankLag_)) {
         // A state that is not finite leaves the flyer where it was this frame.
-        velocity_ = Finite3(startVelocity) ? startVelocity : Vector3(0, 0, 0);
-        angularRate_ = Finite3(startRates) ? startRates : Vector3(0, 0, 0);
+        velocity_ = IsFinite(startVelocity) ? startVelocity : Vector3(0, 0, 0);
+        angularRate_ = IsFinite(startRates) ? startRates : Vector3(0, 0, 0);
         visualPitch_ = startAngles[0];
         visualPitchLag_ = startAngles[1];
         visualBank_ = startAngles[2];
@@ -485,7 +484,7 @@ void EntityFlyer::Integrate(float dt, const Matrix4& flight) {
         if (lo <= hi) position.y = std::clamp(position.y, lo - 0.2f, hi + 0.2f);
     }
     const Matrix4 M = FrameOf(q, position);
-    if (!Finite3(M.Row(0)) || !Finite3(M.Row(1)) || !Finite3(M.Row(2)) || !Finite3(position)) return;
+    if (!IsFinite(M.Row(0)) || !IsFinite(M.Row(1)) || !IsFinite(M.Row(2)) || !IsFinite(position)) return;
     Matrix4 rx, rz;
     D3DXMatrixRotationX(&rx, visualPitch_);
     D3DXMatrixRotationZ(&rz, visualBank_);
@@ -649,7 +648,7 @@ bool EntityFlyer::UpdateAfterCollision(float dt) {
         const float f = CollisionRayCast(eye, direction, kAimRange, nullptr, nullptr, &self, 1, kAimRayMask, false);
         if (std::isfinite(f)) point = eye + direction * (f * kAimRange);
     }
-    if (Finite3(point) && Finite3(direction)) {
+    if (IsFinite(point) && IsFinite(direction)) {
         SetAim(eye, direction);
         SetAimPoint(point);
     }

@@ -523,7 +523,7 @@ bool EntityHover::OnCollision(CollisionContact& contact, CollisionObject* other,
         if (t > 0.0f) v = v * std::min(1.0f, a * friction / t);
         v += n * (a + m);
         const Vector3 result = v + otherVelocity;
-        if (std::isfinite(result.x) && std::isfinite(result.y) && std::isfinite(result.z)) velocity_ = result;
+        if (IsFinite(result)) velocity_ = result;
     }
     if (class_ != nullptr && class_->suspensionBones[0] != 0 &&
         Dot(velocity_, velocity_) > (0.01f * class_->maxSpeed) * (0.01f * class_->maxSpeed)) {
@@ -569,7 +569,7 @@ bool EntityHover::TakeDamage(const DamageDesc* desc, const Vector3* direction, c
     if (const int32_t slot = GetLocalViewSlot(); slot >= 0 && direction != nullptr) {
         const Matrix4& m = GetMatrix();
         const Vector3 local(Dot(*direction, m.Row(0)), Dot(*direction, m.Row(1)), Dot(*direction, m.Row(2)));
-        if (std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z))
+        if (IsFinite(local))
             StatusDisplay::FlashDamageIndicator(slot, local);
     }
     return Damageable::TakeDamage(desc, direction, hitPosition, part, damageFlags);

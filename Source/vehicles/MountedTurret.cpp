@@ -37,6 +37,7 @@
 #include "Source/weapons/WeaponClass.h"
 #include "Source/weapons/WeaponDesc.h"
 #include "base/MemoryPool.h"
+#include "base/VectorMath.h"
 
 namespace {
 
@@ -48,12 +49,6 @@ constexpr float kTurnSpeedBlend = 1.0f;
 constexpr int32_t kFirstPersonSeat = 3;   // the first-person model's vehicle mode
 
 MemoryPool s_pool("MountedTurret", sizeof(MountedTurret));
-
-float WrapAngle(float a) {
-    a = std::fmod(a + kPi, 2.0f * kPi);
-    if (a < 0.0f) a += 2.0f * kPi;
-    return a - kPi;
-}
 
 // Rows right, up, forward, position from a forward and an up that need not be orthogonal.
 Matrix4 FrameFromForward(const Vector3& forward, const Vector3& upHint, const Vector3& position) {
@@ -77,8 +72,6 @@ float Approach(float rate, float wanted, float step) {
     if (wanted < rate - step) return rate - step;
     return wanted;
 }
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A turning loop's fade per frame without turning, and the bus level below which it stops.
 constexpr float kTurnFade = 0.6f;
@@ -278,7 +271,7 @@ GameObject* MountedTurret::SoldierRider() const {
 void MountedTurret::SmoothBoneMatrix(Matrix4* bone) const {
     if (!IsMultiplayerClient() || smoothSlots_[0] < 0 || owner_ == nullptr || SoldierRider() == nullptr) return;
     Vector3 forward;
-    if (!NetSmoothedPosition(smoothSlots_[0], owner_->GetHandleId(), &forward) || !Finite(forward) ||
+    if (!NetSmoothedPosition(smoothSlots_[0], owner_->GetHandleId(), &forward) || !IsFinite(forward) ||
         D3DXVec3LengthSq(&forward) < 1e-8f)
         return;
     *bone = FrameFromForward(Normalized(forward), bone->Row(1), bone->Row(3));
@@ -522,7 +515,7 @@ void MountedTurret::Turn(float dt) {
         D3DXMatrixInverse(&inverse, nullptr, &owner_->GetMatrix());
         Vector3 f;
         D3DXVec3TransformNormal(&f, &worldMatrix_.Row(2), &inverse);
-        if (Finite(f) && D3DXVec3LengthSq(&f) > 1e-8f) {
+        if (IsFinite(f) && D3DXVec3LengthSq(&f) > 1e-8f) {
             f = Normalized(f);
             yaw_ = std::atan2(f.x, f.z);
             pitch_ = -std::asin(f.y > 1.0f ? 1.0f : (f.y < -1.0f ? -1.0f : f.y));
@@ -584,7 +577,7 @@ void MountedTurret::BuildWorldFrameFromAngles() {
             D3DXMatrixInverse(&inverse, nullptr, &toOwner);
             Vector3 turned;
             D3DXVec3TransformNormal(&turned, &forward, &inverse);
-            if (Finite(turned) && D3DXVec3LengthSq(&turned) > 1e-8f) forward = Normalized(turned);
+            if (IsFinite(turned) && D3DXVec3LengthSq(&turned) > 1e-8f) forward = Normalized(turned);
         }
     }
     const Matrix4 local = FrameFromForward(forward, class_->boneUp, class_->boneOffset);
@@ -596,7 +589,7 @@ void MountedTurret::ComputeAimPoint() {
     if (w0 == nullptr) return;
     const Vector3 eye = GetAimOrigin();
     const Vector3 dir = GetAimDirection();
-    if (!Finite(eye) || !Finite(dir)) return;
+    if (!IsFinite(eye) || !IsFinite(dir)) return;
     GameObject* ignore = owner_;
     if (!IsPlayerRidden() || GetController() == nullptr) {
         GameObject* target = w0->GetLockedTarget();   // null once its handle is stale
@@ -608,7 +601,7 @@ void MountedTurret::ComputeAimPoint() {
                 Vector3 part = target->GetPosition();
                 target->GetPartPoint(part, eye, eye + dir, w0->GetLockedTargetPart());
                 const Vector3 d = part - eye;
-                if (Finite(d)) reach = D3DXVec3Length(&d);
+                if (IsFinite(d)) reach = D3DXVec3Length(&d);
             }
             SetAimPoint(eye + dir * reach);
             return;

@@ -20,6 +20,7 @@
 #include "Source/weapons/OrdnanceDesc.h"
 #include "Source/weapons/ParticleStripLocal.h"
 #include "Source/weapons/Weapon.h"
+#include "base/ThreadScheduler.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ namespace {
 constexpr uint32_t kBlockingClasses = 0x4u | 0x10u | 0x80u;
 constexpr int kMaxChainAimers = 16;
 constexpr int kMaxHitsPerWalk = 64;
+
+// How deep beams are running the children they just made (a chain of guards).
+int s_childRunDepth = 0;
 
 struct Preset {
     uint32_t hash;
@@ -149,6 +153,10 @@ void OrdnanceBeam::EndChain() {
 
 bool OrdnanceBeam::Run(float dt) {
     if (NetIsPaused()) return true;
+    // A child its parent ran in this pass is not run again in it.
+    const uint8_t parity = ThreadFrameParity();
+    if (ranParity_ == parity) return true;
+    ranParity_ = parity;
     if (ended_ != 0) return false;
     GameObject* owner = GetOwner();
     if (owner != nullptr && barrel_ != nullptr) {
@@ -205,6 +213,16 @@ bool OrdnanceBeam::Run(float dt) {
     if (!deflected) {
         if (OrdnanceBeam* child = GetChild()) child->EndChain();
         child_.Clear();
+    } else if (OrdnanceBeam* child = GetChild(); child != nullptr && child->ranParity_ == kNotRun &&
+                                                 s_childRunDepth < kMaxChainAimers) {
+        // A child made in this walk reaches its range in this frame too (the scheduler runs a task started
+        // in its pass from the next one, when a one-frame beam has already ended it).
+        ++s_childRunDepth;
+        if (!child->Run(dt)) {
+            child_.Clear();
+            delete child;
+        }
+        --s_childRunDepth;
     }
     if (!UpdateFlight(dt)) {
         EndChain();

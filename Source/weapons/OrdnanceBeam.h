@@ -91,9 +91,12 @@ public:
     void EndChain();
 
 private:
+    static constexpr uint8_t kNotRun = 2;   // no pass parity: not run yet
+
     Vector3 direction_{0.0f, 0.0f, 1.0f};
     float beamLength_ = 0.0f;
     Aimer* barrel_ = nullptr;
     KtlHandleRef<Ordnance> child_;
     uint8_t ended_ = 0;
+    uint8_t ranParity_ = kNotRun;   // the scheduler's pass parity of its last run
 };

@@ -18,6 +18,7 @@
 #include "Source/weapons/WeaponChunkReaders.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "base/Log.h"
+#include "base/VectorMath.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ BladeRecord* WeaponMeleeClass::ModelBlade(RedModel* bladeModel, uint32_t anchor,
         const float len = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
         if (len > 0.0f && std::isfinite(len)) b->direction = Vector3(axis.x / len, axis.y / len, axis.z / len);
         const Vector3 at(local._41, local._42, local._43);
-        if (std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) b->base = at;
+        if (IsFinite(at)) b->base = at;
     }
     return b;
 }

@@ -10,6 +10,7 @@
 #include "Source/weapons/WeaponMelee.h"
 #include "Source/weapons/WeaponMeleeClass.h"
 #include "Source/weapons/WeaponMeleePoolsLocal.h"
+#include "Source/weapons/WeaponMeleeThrow.h"
 #include "Source/weapons/ParticleStripLocal.h"
 #include "base/RandomGenerator.h"
 
@@ -45,14 +46,18 @@ void WeaponMelee::UpdateModel(const Matrix4& mount, const BoneMatrixTable* owner
     if (cls == nullptr || (flags_ & kFlagHidden) != 0) return;
     Matrix4 matrices[WeaponMeleeClassData::kMaxModels];
     bool placed[WeaponMeleeClassData::kMaxModels] = {};
+    // The hand's blade is not drawn while a caught blade is not yet handled, or (drawn on its owner) while it flies.
+    const uint8_t thrown = thrownWeapon_ != nullptr ? thrownWeapon_->GetThrowFlags() : 0;
+    const bool hidden = (thrown & WeaponMeleeThrow::kCaught) != 0 ||
+                        (ownerNodes != nullptr && (thrown & WeaponMeleeThrow::kAway) != 0);
     // Model 0: the class's geometry at anchor 0 (the hand).
     RedModel* first = useSecondModel && cls->secondModel != nullptr ? cls->secondModel : cls->model;
-    if (ownerNodes != nullptr) {
+    if (!hidden && ownerNodes != nullptr) {
         if (const Matrix4* node = ownerNodes->Find(cls->anchors[0] != 0 ? cls->anchors[0] : WeaponClass::kHandPoint)) {
             matrices[0] = *node * mount;
             placed[0] = true;
         }
-    } else {
+    } else if (!hidden) {
         matrices[0] = mount;
         placed[0] = true;
     }
@@ -73,13 +78,13 @@ void WeaponMelee::UpdateModel(const Matrix4& mount, const BoneMatrixTable* owner
             m->Render(&matrices[i], nullptr, kWhite, renderFlags | 1u, nullptr);
     }
     bool drawn = false;
-    for (int32_t b = 0; b < cls->bladeCount; ++b) {
+    for (int32_t b = hidden ? 1 : 0; b < cls->bladeCount; ++b) {
         const BladeRecord* blade = cls->GetBlade(b);
         if (blade == nullptr || blade->texture == 0 || blade->model < 0 || blade->model >= WeaponMeleeClassData::kMaxModels ||
             !placed[blade->model])
             continue;
         const Matrix4& m = matrices[blade->model];
-        if (blade->colour[3] != 0 && (renderFlags & kNoTrailFlag) == 0 && useSecondModel)
+        if (!hidden && blade->colour[3] != 0 && (renderFlags & kNoTrailFlag) == 0 && useSecondModel)
             UpdateBladeTrail(b, m, b < 4 && (bladeMask_ >> b & 1u) != 0 && IsBladeLit(blade->model), renderFlags);
         Vector3 base, direction;
         D3DXVec3TransformCoord(&base, &blade->base, &m);
@@ -106,10 +111,11 @@ void WeaponMelee::UpdateBladeTrail(int32_t index, const Matrix4& model, bool emi
         link = &s->next;
     }
     if (mine != nullptr) {
-        if (mine->frame == frame) return;   // drawn twice this frame: fed once
-        mine->instance->SetEmitting(emitting);
-        mine->instance->PlaceAtPoint(&model, false);
-        mine->frame = frame;
+        if (mine->frame != frame) {   // drawn twice this frame (another view): fed once, drawn in both
+            mine->instance->SetEmitting(emitting);
+            mine->instance->PlaceAtPoint(&model, false);
+            mine->frame = frame;
+        }
     } else {
         const WeaponMeleeClass* cls = GetMeleeClass();
         const BladeRecord* blade = cls != nullptr ? cls->GetBlade(index) : nullptr;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Source/world/TerrainFixture.h"
+#include "base/VectorMath.h"
 #include "support/CollisionTestWorld.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/objects/EntityDesc.h"
@@ -30,8 +31,6 @@ struct Slab {
     std::unique_ptr<CollisionModel> model;
     collision_test::Placed placed;
 };
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool Finite(const Matrix4& m) {
     for (const auto& row : m.m)
@@ -134,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             s->SetMoveFlags(static_cast<uint8_t>(s->GetMoveFlags() & ~EntitySoldier::kMoveOnGround));
             GetCollisionManager()->Run(dt);
             s->PostCollisionStep(dt);
-            if (!Finite(s->GetPosition()) || !Finite(s->GetVelocity()) || !Finite(s->GetMatrix()) ||
-                !Finite(s->GetGroundNormal()) || !Finite(s->GetBoundCenter()))
+            if (!IsFinite(s->GetPosition()) || !IsFinite(s->GetVelocity()) || !Finite(s->GetMatrix()) ||
+                !IsFinite(s->GetGroundNormal()) || !IsFinite(s->GetBoundCenter()))
                 std::abort();
         }
     }

@@ -10,7 +10,6 @@ namespace {
 bool Finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The joint's local bind matrix: its normalised rotation with its position.
 Matrix4 LocalBind(const AnimJoint& j) {
@@ -63,7 +62,7 @@ bool AnimSkeleton::Init(const AnimJointDesc* joints, int n, const char** why) {
     int roots = 0;
     for (int i = 0; i < n; ++i) {
         desc[i] = joints[i];
-        if (!Finite(desc[i].rotation) || !Finite(desc[i].position)) {
+        if (!Finite(desc[i].rotation) || !IsFinite(desc[i].position)) {
             *why = "a joint's bind pose is not finite";
             return false;
         }

@@ -1,13 +1,16 @@
 // Attached effects from class texts read through the level loader: the
 // entries kept, the restart timings under the scheduler, following a moving
-// owner and the owner's end.
+// owner and the hardpoints of its pose, and the owner's end.
 #include "Source/effects/AttachedEffects.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Graphics/scene/BoneMatrixTable.h"
+#include "Source/collision/CollisionClass.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
@@ -207,6 +210,55 @@ TEST_F(AttachedEffectsTest, KeepPlacedFollowsTheMovingOwnerElseItStaysWhereItWas
             EXPECT_FLOAT_EQ(plume->GetWorldMatrix().Row(3).x, dynamic[0] == '1' ? 3.0f + i : 3.0f) << dynamic;
         }
     }
+}
+
+// A game object whose pose the test sets.
+class PosedObject : public GameObject {
+public:
+    explicit PosedObject(GameObjectClass* cls) : GameObject(cls, EntityDesc(), COLLISION_CLASS_VEHICLE, nullptr) {}
+    const BoneMatrixTable* GetPose() const override { return &pose; }
+    BoneMatrixTable pose;
+};
+
+TEST_F(AttachedEffectsTest, KeepPlacedEffectsRideTheirHardpointsInTheOwnersPoseEveryFrame) {
+    EntityGeometryClass* cls = Read("test_object", "tst_walker",
+                                    {{AttachedEffects::kAttachEffect, "tst_spark"},
+                                     {AttachedEffects::kAttachToHardPoint, "hp_top"},
+                                     {AttachedEffects::kEmitter, "tst_plume hp_missing"},
+                                     {AttachedEffects::kAttachDynamic, "1"}});
+    ASSERT_NE(cls, nullptr);
+    PosedObject walker(root_);
+    Matrix4 top = Matrix4::Identity();
+    top.Row(3) = Vector3(0, 2, 0);
+    ASSERT_TRUE(walker.pose.SetBone(HashNameCrc("hp_top"), top));
+    const auto place = [&walker](float x) {
+        Matrix4 m = Matrix4::Identity();
+        m.Row(3) = Vector3(x, 0, 0);
+        walker.SetMatrix(m);
+    };
+    place(1.0f);
+    std::unique_ptr<AttachedEffects> fx(AttachedEffects::CreateForObject(cls->GetAttachedEffectList(), &walker));
+    ASSERT_NE(fx, nullptr);
+    OvEffectObject* spark = fx->GetInstance(0);
+    OvEffectObject* plume = fx->GetInstance(1);
+    ASSERT_TRUE(spark != nullptr && plume != nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        place(1.0f + i);
+        top.Row(3) = Vector3(0, 2.0f + i, 0);   // the pose moves the hardpoint too
+        Frame();
+        EXPECT_FLOAT_EQ(spark->GetWorldMatrix().Row(3).x, 1.0f + i);
+        EXPECT_FLOAT_EQ(spark->GetWorldMatrix().Row(3).y, 2.0f + i) << "the hardpoint on the owner's frame";
+        EXPECT_FLOAT_EQ(plume->GetWorldMatrix().Row(3).x, 1.0f + i) << "a hardpoint the pose lacks: the frame";
+        EXPECT_FLOAT_EQ(plume->GetWorldMatrix().Row(3).y, 0.0f);
+    }
+    // An instance that ends is let go; the other keeps riding.
+    spark->Remove();
+    Frame();
+    place(9.0f);
+    Frame();
+    EXPECT_EQ(fx->GetInstance(0), nullptr);
+    ASSERT_EQ(fx->GetInstance(1), plume);
+    EXPECT_FLOAT_EQ(plume->GetWorldMatrix().Row(3).x, 9.0f);
 }
 
 TEST_F(AttachedEffectsTest, TheOwnersEndEndsTheTaskAndRunningEffectsFinishAlone) {

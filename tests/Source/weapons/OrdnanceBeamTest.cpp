@@ -1,7 +1,8 @@
 // Beams from "ordc" chunks through the level reader: their keys and presets,
 // the ray walk (first hit, or through soldiers and vehicles to terrain and
 // statics when piercing), damage spread over the lifetime, following the
-// barrel, and the child beam a guard makes and keeps moving.
+// barrel, the child beam a guard makes and keeps moving, and the strips the
+// scene's draw of a beam and its child adds to the particle renderer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/RedParticleRenderer.h"
+#include "Graphics/scene/RedSceneManager.h"
 #include "Source/ai/Aimer.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/objects/TestControllable.h"
@@ -21,6 +26,7 @@
 #include "base/ThreadScheduler.h"
 #include "support/CollisionTestWorld.h"
 #include "support/FuzzSeedFiles.h"
+#include "support/RecordingRenderDevice.h"
 
 namespace {
 
@@ -288,6 +294,138 @@ TEST_F(BeamTest, AGuardMakesOneChildBeamAndKeepsMovingIt) {
     EXPECT_EQ(beam->GetChild(), nullptr);
     Frame(0.1f);
     EXPECT_EQ(MemoryPool::Find("Ordnance")->GetInUse(), before);
+}
+
+struct Strip {
+    uint32_t texture;
+    int32_t mode;
+    ParticleRecord head, tail;
+};
+std::vector<ParticleRecord> s_particles;
+std::vector<uint32_t> s_textures;
+std::vector<int32_t> s_modes;
+void RecordParticle(const ParticleRecord& r, const ParticleBatch& b) {
+    s_particles.push_back(r);
+    s_textures.push_back(b.texture);
+    s_modes.push_back(b.mode);
+}
+
+// The renderer on a recording device and a camera 20 m behind the shooter, looking along +z at its beams.
+class BeamDrawTest : public BeamTest {
+protected:
+    void SetUp() override {
+        BeamTest::SetUp();
+        OpenRecordingRenderDevice(RecordingProfile::FixedFunction());
+        RedParticleRenderer::Startup();
+        RedParticleRenderer::SetParticleHook(&RecordParticle);
+        camera_.SetProjection(0.5f, 600.0f, 1.5707964f, 1.0f);
+        camera_.SetMatrix(Matrix4(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 2, -20, 1));
+    }
+    void TearDown() override {
+        RedParticleRenderer::SetParticleHook(nullptr);
+        RedParticleRenderer::Shutdown();
+        CloseRenderDevice();
+        BeamTest::TearDown();
+    }
+    // The strips (head and tail particle of one batch) the scene's draw adds.
+    std::vector<Strip> Draw() {
+        s_particles.clear();
+        s_textures.clear();
+        s_modes.clear();
+        RedSceneManager::DrawScene(0, &camera_);
+        std::vector<Strip> strips;
+        for (size_t i = 0; i + 1 < s_particles.size(); i += 2) {
+            EXPECT_EQ(s_textures[i], s_textures[i + 1]);
+            strips.push_back({s_textures[i], s_modes[i], s_particles[i], s_particles[i + 1]});
+        }
+        EXPECT_EQ(s_particles.size() % 2, 0u);
+        RedParticleRenderer::Flush();
+        return strips;
+    }
+    static void ExpectNear(const Vector3& a, const Vector3& b, const char* what) {
+        EXPECT_NEAR(a.x, b.x, 1e-3f) << what;
+        EXPECT_NEAR(a.y, b.y, 1e-3f) << what;
+        EXPECT_NEAR(a.z, b.z, 1e-3f) << what;
+    }
+
+    RedCamera camera_;
+};
+
+TEST_F(BeamDrawTest, TheSceneDrawsABeamAndItsChildAsTheirBeamAndGlowStrips) {
+    Target* guard = Put(Vector3(0, 1, 4));
+    guard->guards = true;
+    OrdnanceBeamClass* cls = Beam("tst_drawn", {{OrdnanceClass::kPropLifetime, "5"},
+                                                {B::kPropRange, "30"},
+                                                {B::kPropBeamWidth, "0.2"},
+                                                {B::kPropBeamTexture, "tst_beam"},
+                                                {B::kPropBeamColour, "255 60 200 255"},
+                                                {B::kPropGlowColour, "40 40 255 128"}});
+    EXPECT_TRUE(Draw().empty()) << "a beam is drawn once its first run has cast it";
+    OrdnanceBeam* beam = Fire(cls);
+    Frame(0.1f);
+    ASSERT_NE(beam->GetChild(), nullptr);
+    const Vector3 hit = Vector3(0, 1, 0) + beam->GetDirection() * beam->GetBeamLength();
+    EXPECT_NEAR(hit.z, 3.5f, 1e-3f) << "the guard's sphere stops it";
+    std::vector<Strip> strips = Draw();
+    ASSERT_EQ(strips.size(), 4u) << "beam and glow of the beam and of its child";
+    // The scene draws far to near: find each beam's pair by where it starts.
+    const Vector3 turned(0, 1.5f, 3.5f);
+    int parents = 0, children = 0;
+    for (size_t i = 0; i < strips.size(); i += 2) {
+        const Strip& core = strips[i];
+        const Strip& glow = strips[i + 1];
+        const bool child = std::fabs(core.head.position.y - 1.5f) < 1e-3f;
+        (child ? children : parents)++;
+        const Vector3 from = child ? turned : Vector3(0, 1, 0);
+        const Vector3 to = child ? turned + Vector3(0, 30, 0) : hit;
+        for (const Strip* s : {&core, &glow}) {
+            ExpectNear(s->head.position, from, "head at the start");
+            ExpectNear(s->tail.position, to, "tail at the end");
+            EXPECT_EQ(s->head.kind, RedParticleRenderer::kBeamStart);
+            EXPECT_EQ(s->tail.kind, RedParticleRenderer::kBeam);
+            EXPECT_EQ(s->mode, RedParticleRenderer::kAdditive);
+        }
+        EXPECT_EQ(core.texture, HashName("tst_beam"));
+        EXPECT_EQ(core.head.colour, 0xFFFF3CC8u);
+        EXPECT_FLOAT_EQ(core.head.size, 0.2f);
+        EXPECT_FLOAT_EQ(core.tail.size, 0.2f);
+        EXPECT_EQ(glow.texture, OrdnanceBeamClass::kDefaultGlowTexture);
+        EXPECT_EQ(glow.tail.colour, 0x802828FFu);
+        EXPECT_FLOAT_EQ(glow.head.size, 0.5f) << "2.5 times the beam's width";
+    }
+    EXPECT_EQ(parents, 1);
+    EXPECT_EQ(children, 1);
+    // The guard lowered: the child ends and only the beam is drawn.
+    guard->guards = false;
+    Frame(0.1f);
+    Frame(0.1f);
+    strips = Draw();
+    ASSERT_EQ(strips.size(), 2u);
+    ExpectNear(strips[0].tail.position, Vector3(0, 1, 3.5f), "the target, no longer guarding, still stops it");
+}
+
+// A one-frame beam ends its chain on its next run: its child, made in the walk, is cast in that same frame
+// (a task started in the scheduler's pass runs from the next one) and drawn with it, once.
+TEST_F(BeamDrawTest, AOneFrameBeamsChildIsCastAndDrawnInTheFrameItIsMade) {
+    Target* guard = Put(Vector3(0, 1, 4));
+    guard->guards = true;
+    Target* above = Put(Vector3(0, 5, 3.5f));
+    OrdnanceBeamClass* cls = Beam("tst_flash_beam", {{B::kPropBeamWidth, "0.2"}, {B::kPropBeamTexture, "tst_beam"},
+                                                     {HashName("damage"), "10"}});
+    MemoryPool* pool = MemoryPool::Find("Ordnance");
+    OrdnanceBeam* beam = Fire(cls);
+    Frame(0.1f);
+    OrdnanceBeam* child = beam->GetChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_NEAR(child->GetBeamLength(), 3.5f - 0.5f, 1e-3f) << "up from the guard's turn to the sphere above";
+    EXPECT_FLOAT_EQ(Lost(above), 10.0f) << "the child's damage, once";
+    EXPECT_EQ(Draw().size(), 4u);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->GetInUse(), 2u);
+    Frame(0.1f);
+    EXPECT_EQ(pool->GetInUse(), 0u) << "both gone on their next run";
+    EXPECT_FLOAT_EQ(Lost(above), 10.0f);
+    EXPECT_TRUE(Draw().empty());
 }
 
 TEST_F(BeamTest, TheFuzzSeedReadsEveryKeyWithHostileValues) {

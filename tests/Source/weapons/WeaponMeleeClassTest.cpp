@@ -8,6 +8,7 @@
 #include "WeaponTestFixture.h"
 #include "Source/soldier/Combo.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierLevelServices.h"
 #include "Source/weapons/WeaponMeleeClass.h"
 #include "support/CapturedLog.h"
 #include "support/FuzzSeedFiles.h"
@@ -28,6 +29,7 @@ protected:
     void TearDown() override {
         WeaponClassTest::TearDown();
         ClearCombos();
+        ResetSoldierAnimationBanks();   // the combos' animation sets
     }
     M* Read(const char* name, Props props) {
         EXPECT_TRUE(ReadClass("wpnc", "melee", name, props));

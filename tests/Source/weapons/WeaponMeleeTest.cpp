@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Graphics/scene/BoneMatrixTable.h"
+#include "Graphics/scene/RedParticleRenderer.h"
 #include "Source/ai/Aimer.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/objects/EnergyBar.h"
@@ -196,6 +197,37 @@ protected:
         void operator()(Weapon* w) const { delete w; }
     };
     std::unique_ptr<WeaponMelee, Deleter> weapon_;
+
+    // The blade tests' combo: state 0 idle, then a swing of one open-ended attack (its index).
+    int32_t SwingCombo() {
+        ComboBuilder::AddState(*combo_, HashName("IDLE"), 0, 0);
+        const int32_t swing = ComboBuilder::AddState(*combo_, HashName("SWING"), 0, 1);
+        ComboBuilder::GetState(*combo_, swing)->t = 0;
+        Attack(swing, 0.0f, 0.0f, 10, 0, Vector3(0, 0, 1));
+        return swing;
+    }
+    // A one-blade class at the right hand of that colour, read through a level file.
+    WeaponMeleeClass* BladeClass(const char* name, const char* colour) {
+        EXPECT_TRUE(ReadClass("wpnc", "melee", name,
+                              {{WeaponMeleeClass::kPropBlade, "bone_r_hand 0 0 1"},
+                               {WeaponMeleeClass::kPropTexture, "tst_blade"},
+                               {WeaponMeleeClass::kPropColour, colour}}));
+        return static_cast<WeaponMeleeClass*>(FindWeaponClass(HashName(name)));
+    }
+    // A weapon of the class in the swing state, run one frame: its blade trails.
+    std::unique_ptr<WeaponMelee, Deleter> Swinging(WeaponMeleeClass* cls, int32_t swing) {
+        cls->classCombo = combo_;
+        WeaponDesc d;
+        d.owner = &owner_;
+        d.aimer = &aimer_;
+        auto* w = static_cast<WeaponMelee*>(cls->CreateWeapon(d));
+        EXPECT_NE(w, nullptr);
+        w->Select(0, true);
+        w->SetComboState(swing, false);
+        w->Run(kDt);
+        EXPECT_NE(w->GetBladeMask() & 1u, 0u) << "the attack's blade trails";
+        return std::unique_ptr<WeaponMelee, Deleter>(w);
+    }
 };
 
 TEST_F(MeleeTest, TheHistoryRecordsLongPressesDoublePressesAndTheirReleases) {
@@ -682,6 +714,49 @@ TEST_F(MeleeTest, WhileTheLinkedBladeIsAwayTheComboRestsAndACatchEntersTheCatchS
     EXPECT_EQ(blade.GetThrowFlags(), 0);
 }
 
+int s_stripParticles = 0;
+void CountParticle(const ParticleRecord&, const ParticleBatch&) { ++s_stripParticles; }
+
+// While the linked blade flies (drawn on its owner) or its catch is not yet handled, the hand's blade is neither
+// drawn nor trailed; back in hand it is both.
+TEST_F(MeleeTest, AThrownBladeIsNotDrawnInTheHandNorTrailedUntilItIsBack) {
+    const int32_t swing = SwingCombo();
+    WeaponMeleeClass* cls = BladeClass("tst_thrown_blade", "255 0 0");
+    ASSERT_NE(cls, nullptr);
+    std::unique_ptr<WeaponMelee, Deleter> w = Swinging(cls, swing);
+    ASSERT_NE(w, nullptr);
+    ThrownBlade blade;
+    w->SetThrownWeapon(&blade);
+    BoneMatrixTable bones;
+    const Matrix4 hand = At(Vector3(0.2f, 1.2f, 0.3f));
+    bones.SetBone(HashNameCrc("bone_r_hand"), hand);
+    RedParticleRenderer::Shutdown();   // no batches left by other tests (no renderables here)
+    RedParticleRenderer::SetParticleHook(&CountParticle);
+    struct Case {
+        uint8_t flags;
+        bool ownerNodes;
+    } cases[] = {
+        {WeaponMeleeThrow::kReleased | WeaponMeleeThrow::kAway, true},
+        {WeaponMeleeThrow::kCaught, true},
+        {WeaponMeleeThrow::kCaught, false},
+    };
+    for (const Case& c : cases) {
+        blade.Set(c.flags);
+        s_stripParticles = 0;
+        w->UpdateModel(Matrix4::Identity(), c.ownerNodes ? &bones : nullptr, true, 0, true);
+        EXPECT_EQ(s_stripParticles, 0) << int(c.flags) << " " << c.ownerNodes;
+        if (c.ownerNodes) EXPECT_EQ(w->GetTrailCount(), 0) << int(c.flags);
+    }
+    blade.Set(0);
+    s_stripParticles = 0;
+    w->UpdateModel(Matrix4::Identity(), &bones, true, 0, true);
+    EXPECT_EQ(s_stripParticles, 4) << "back in hand: the blade and its glow";
+    EXPECT_EQ(w->GetTrailCount(), 1);
+    RedParticleRenderer::SetParticleHook(nullptr);
+    RedParticleRenderer::Shutdown();
+    w.reset();
+}
+
 TEST_F(MeleeTest, AClassWithoutACombosIdlesAndTheAIGuardHoldsTheBlockButton) {
     meleeClass_->classCombo = nullptr;
     WeaponDesc d;
@@ -701,37 +776,15 @@ TEST_F(MeleeTest, AClassWithoutACombosIdlesAndTheAIGuardHoldsTheBlockButton) {
 }
 
 TEST_F(MeleeTest, SwingingBladesTrailInAtMostSixteenSlotsOnceAFrameAndClearOnesNever) {
-    ComboBuilder::AddState(*combo_, HashName("IDLE"), 0, 0);
-    const int32_t swing = ComboBuilder::AddState(*combo_, HashName("SWING"), 0, 1);
-    ComboBuilder::GetState(*combo_, swing)->t = 0;
-    Attack(swing, 0.0f, 0.0f, 10, 0, Vector3(0, 0, 1));
-    ASSERT_TRUE(ReadClass("wpnc", "melee", "tst_trail_blade",
-                          {{WeaponMeleeClass::kPropBlade, "bone_r_hand 0 0 1"},
-                           {WeaponMeleeClass::kPropTexture, "tst_blade"},
-                           {WeaponMeleeClass::kPropColour, "255 0 0"}}));
-    ASSERT_TRUE(ReadClass("wpnc", "melee", "tst_clear_blade",
-                          {{WeaponMeleeClass::kPropBlade, "bone_r_hand 0 0 1"},
-                           {WeaponMeleeClass::kPropTexture, "tst_blade"},
-                           {WeaponMeleeClass::kPropColour, "255 0 0 0"}}));
-    auto* trailing = static_cast<WeaponMeleeClass*>(FindWeaponClass(HashName("tst_trail_blade")));
-    auto* clear = static_cast<WeaponMeleeClass*>(FindWeaponClass(HashName("tst_clear_blade")));
+    const int32_t swing = SwingCombo();
+    WeaponMeleeClass* trailing = BladeClass("tst_trail_blade", "255 0 0");
+    WeaponMeleeClass* clear = BladeClass("tst_clear_blade", "255 0 0 0");
+    ASSERT_TRUE(trailing != nullptr && clear != nullptr);
     BoneMatrixTable bones;
     const Matrix4 hand = At(Vector3(0.2f, 1.2f, 0.3f));
     bones.SetBone(HashNameCrc("bone_r_hand"), hand);
     const Matrix4 mount = Matrix4::Identity();
-    auto swingingWeapon = [&](WeaponMeleeClass* cls) {
-        cls->classCombo = combo_;
-        WeaponDesc d;
-        d.owner = &owner_;
-        d.aimer = &aimer_;
-        auto* w = static_cast<WeaponMelee*>(cls->CreateWeapon(d));
-        EXPECT_NE(w, nullptr);
-        w->Select(0, true);
-        w->SetComboState(swing, false);
-        w->Run(kDt);
-        EXPECT_NE(w->GetBladeMask() & 1u, 0u) << "the attack's blade trails";
-        return std::unique_ptr<WeaponMelee, Deleter>(w);
-    };
+    auto swingingWeapon = [&](WeaponMeleeClass* cls) { return Swinging(cls, swing); };
     std::vector<std::unique_ptr<WeaponMelee, Deleter>> weapons;
     for (int i = 0; i < WeaponMelee::kPoolSize + 1; ++i) {
         weapons.push_back(swingingWeapon(trailing));
