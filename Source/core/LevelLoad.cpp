@@ -296,7 +296,7 @@ void Load(int kind) {
     SetFogEnable(true);
     ResetParticleRenderer();
     ResetWater();
-    CreateDropShadowRenderable();
+    CreateDropShadows();
     OvInputManager::ResetForLevel();
     ResetGuiManager();
     CreateScreenTransition();
@@ -460,7 +460,7 @@ void Unload(int kind) {
     FlagItem::ReleaseAll();
     ResetLeaderboard();
     SaveFsm::Reset();
-    DestroyDropShadowRenderable();
+    DestroyDropShadows();
 
     GameMovie::Close();
     ClearInterfaceScreens();
