@@ -15,6 +15,7 @@
 #include "Graphics/PC/pcRedShader.h"
 #include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
+#include "Graphics/PC/shaders/pcStencilShadowShader.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
 #include "base/Log.h"
@@ -210,6 +211,7 @@ bool RedStencilShadow::Read(FileChunk& shdw, const char* file, const char* model
             if (g.skinKind == 0) part->volumeKind = 1;
             else if (g.skinKind == 1) part->volumeKind = 3;
             else if (g.skinKind == 2) part->volumeKind = 5;
+            if (auto* s = dynamic_cast<pcStencilShadowShader*>(part->gpuShader)) s->SetVolumeKind(part->volumeKind);
         }
     }
 
@@ -223,6 +225,7 @@ bool RedStencilShadow::Read(FileChunk& shdw, const char* file, const char* model
         part->volume = new ShadowVolume(data);
         part->volumeShader = CreateStencilShader(2);
         part->volumeKind = 0;
+        if (auto* s = dynamic_cast<pcStencilShadowShader*>(part->volumeShader)) s->SetVolumeKind(0);
     }
 
     if (!boneMapOk && (part->primitive != nullptr || part->volume != nullptr)) {

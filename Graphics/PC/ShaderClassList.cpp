@@ -20,6 +20,8 @@
 #include "Graphics/PC/shaders/pcSkyFogShader.h"
 #include "Graphics/PC/shaders/pcSpecularLightingShader.h"
 #include "Graphics/PC/shaders/pcTerrainShader.h"
+#include "Graphics/PC/shaders/pcShadowQuadShader.h"
+#include "Graphics/PC/shaders/pcStencilShadowShader.h"
 #include "Graphics/PC/shaders/pcTerrainShader2.h"
 #include "Graphics/PC/shaders/pcWaterShader.h"
 #include "Graphics/PC/shaders/pcZPrepassShader.h"
@@ -49,4 +51,6 @@ void RegisterShaderClasses() {
     pcDecalShader::Register();
     pcShieldShader::Register();
     pcFilterCopyShader::Register();
+    pcStencilShadowShader::Register();
+    pcShadowQuadShader::Register();
 }

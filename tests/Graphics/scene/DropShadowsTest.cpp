@@ -315,10 +315,25 @@ TEST_F(DropShadowsTest, TheShaderPathQuadRestoresTargetAndViewport) {
     quad.Setup();
     LookFrom(Vector3(0, 50, 0.001f));
     SetViewport(0.25f, 0.0f, 0.5f, 1.0f);
+    SetShadowIntensity(0.5f);
     RedTexture* before = GetRenderTarget();
+    const size_t from = Device()->CallLines().size();
     BeginScene();
     quad.Render(0);
     EndScene();
+    SetShadowIntensity(1.0f);
+    const std::vector<std::string> lines = LinesSince(from);
+    auto has = [&](const std::string& text) {
+        for (const std::string& l : lines)
+            if (l.rfind(text, 0) == 0) return true;
+        return false;
+    };
+    // Intensity 0.5: the quad's colour is black with alpha 127; the 1024 x 768
+    // back buffer is unlike target 1, so the shadow goes through a private
+    // target copied from the back buffer.
+    EXPECT_TRUE(has("SetRenderState(60, " + std::to_string(127u << 24) + ")")) << "texture factor of the quad";
+    ASSERT_NE(quad.GetPrivateTarget(), nullptr);
+    EXPECT_TRUE(has("StretchRect("));
     EXPECT_EQ(GetRenderTarget(), before);
     float vp[4];
     GetViewportFractions(vp);

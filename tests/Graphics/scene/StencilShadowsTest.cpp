@@ -13,6 +13,7 @@
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/StencilShadows.h"
+#include "Graphics/PC/shaders/pcStencilShadowShader.h"
 
 namespace {
 
@@ -119,6 +120,46 @@ TEST_F(StencilShadowsTest, AModelDrawBuildsItsProcessorVolume) {
     ASSERT_EQ(part->volume->SideVertices().size(), 10u) << "the cube's top loop";
     // The far push runs along the light by the extrusion length.
     EXPECT_NEAR(ShadowVolume::GetFarOffset().y, -(GetStencilShadowExtrusion() + 0.1f), 1e-3f);
+}
+
+// The volume's three primitives go to the stencil-shadow shader: two
+// passes each, front faces incrementing first, colour writes off.
+TEST_F(StencilShadowsTest, AProcessorVolumeDrawsIntoTheStencilIncrementFirst) {
+    StartShaderPath11Card();
+    Detail(2);
+    Light(Vector3(0, -1, 0));
+    MW::Model m = QuadModel("tst_volume", 1);
+    m.shadows.push_back(CubeShadowPart());
+    RedModel* model = LoadModelBytes(ModelBytes(m));
+    ASSERT_NE(model, nullptr);
+    const StencilShadowPart* part = model->GetStencilShadow()->Parts().FirstObject();
+    ASSERT_NE(part, nullptr);
+    auto* shader = dynamic_cast<pcStencilShadowShader*>(part->volumeShader);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->GetVolumeKind(), 0u);
+    SetCurrentCamera(&camera_);
+    Matrix4 world = Matrix4::Identity();
+    world.Row(3) = Vector3(0, 0, -20);
+    const size_t before = Device()->CallLines().size();
+    BeginScene();
+    model->Render(&world, nullptr, 0x00FFFFFFu, kModelStencilShadow, nullptr);   // alpha 0: the shadow alone
+    FlushDrawQueues();
+    EndScene();
+    const std::vector<std::string> lines = LinesSince(before);
+    auto first = [&](const std::string& text) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].rfind(text, 0) == 0) return static_cast<long>(i);
+        return -1L;
+    };
+    int draws = 0;
+    for (const std::string& l : lines) draws += l.rfind("DrawIndexedPrimitive(", 0) == 0 || l.rfind("DrawPrimitive(", 0) == 0;
+    EXPECT_EQ(draws, 6) << "front cap, back cap and sides, two passes each";
+    const long increment = first("SetRenderState(55, 7)"), decrement = first("SetRenderState(55, 8)");
+    ASSERT_GE(increment, 0);
+    ASSERT_GE(decrement, 0);
+    EXPECT_LT(increment, decrement);
+    EXPECT_GE(first("SetRenderState(168, 0)"), 0) << "no colour written";
+    EXPECT_GE(first("SetRenderState(52, 1)"), 0) << "stencil on";
 }
 
 }  // namespace

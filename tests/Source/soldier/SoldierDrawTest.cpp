@@ -310,6 +310,7 @@ protected:
 };
 
 TEST_F(SoldierShadedDrawTest, ACapedSoldierSubmitsItsClothWithTheBody) {
+    SlantedSun();
     EntitySoldier* s = CapedSoldier();
     ASSERT_NE(s, nullptr);
     auto* cloth = static_cast<EntityCloth*>(s->GetCloth(0));
