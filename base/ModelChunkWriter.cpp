@@ -110,6 +110,7 @@ void ModelChunkWriter::WriteModel(ChunkWriter& w, const Model& m) {
         w.End();
     }
     for (const Segment& g : m.segments) WriteSegment(w, g);
+    for (const ShadowPart& s : m.shadows) WriteShadow(w, s);
     w.End();
 }
 

@@ -10,6 +10,7 @@
 //   g.vertexBuffers.push_back(ModelChunkWriter::PackVertices(kLayoutPositionNormalUv, vertices));
 //   g.indices = {...};   g.primitiveCount = n / 3;
 //   ModelChunkWriter::WriteModel(w, m);
+//   m.shadows.push_back(ModelChunkWriter::BuildShadow(mesh, &error));   // a "shdw" per part
 //
 // Transforms are twelve floats: the rows right, up, forward (three each, the
 // fourth column 0) and the translation row (fourth column 1), row vectors.
@@ -95,6 +96,30 @@ public:
         std::string boneName;           // BNAM, "" leaves it out
         std::string name;               // MNAM, "" leaves it out
     };
+    // One stencil-shadow part: a closed mesh as half-edges (the processor
+    // form, "CSHD") and, for unskinned meshes, its volume with an edge quad
+    // between the faces of every edge (the GPU form, "GSHD").
+    struct ShadowPart {
+        std::vector<float> positions;                    // x, y, z per vertex
+        std::vector<std::array<uint16_t, 3>> halfEdges;  // start vertex, next, twin
+        uint32_t bonesPerVertex = 0;                     // 0: no SKIN
+        std::vector<uint8_t> skin;                       // per vertex h - 1 weights, h palette indices
+        bool boneSpace = false;                          // "CSHD" INFO
+        bool hasGpu = false;
+        uint32_t skinKind = 0, volumeLayout = 0, primitiveType = kTriangleList, primitiveCount = 0;
+        VertexData gpuVertices;
+        std::vector<uint16_t> gpuIndices;
+        std::vector<uint8_t> boneMap;   // empty: no BMAP
+        std::string boneName;           // "" leaves BNAM out
+    };
+    // A triangle mesh to cast a shadow: positions, triangles (three indices
+    // each) and, for a skinned mesh, up to four skeleton bones and weights per vertex.
+    struct ShadowMesh {
+        std::vector<float> positions;
+        std::vector<uint32_t> triangles;
+        std::vector<std::array<uint8_t, 4>> bones;   // empty: unskinned
+        std::vector<std::array<float, 4>> weights;
+    };
     struct Model {
         std::string name;
         std::string node;   // NODE, "" leaves it out
@@ -109,11 +134,19 @@ public:
         bool hasSphere = false;
         float sphere[4] = {0, 0, 0, 0};   // centre, radius
         std::vector<Segment> segments;
+        std::vector<ShadowPart> shadows;   // a "shdw" each, after the segments
     };
 
     static void WriteSkeleton(ChunkWriter& w, const Skeleton& skeleton);
     static void WriteModel(ChunkWriter& w, const Model& model);
     static void WriteSegment(ChunkWriter& w, const Segment& segment);
+    static void WriteShadow(ChunkWriter& w, const ShadowPart& part);
+    // The shadow part of a mesh welded by position: the half-edges oriented so
+    // that face normals point outwards, the skin bytes and bone map of a
+    // skinned mesh (at most 128 bones), the GPU form of an unskinned one.
+    // False with `error` when the mesh is open (an edge without its reverse),
+    // has a degenerate face or passes the 16-bit counts.
+    static bool BuildShadow(const ShadowMesh& mesh, ShadowPart& out, std::string& error);
 
     // Bytes of one vertex of a layout (the element sizes of the layout table, in order).
     static uint32_t VertexStride(uint32_t layout);

@@ -7,6 +7,7 @@
 #include "Graphics/PC/ModelTableLocal.h"
 #include "Graphics/PC/RedSegment.h"
 #include "Graphics/PC/RedShadingState.h"
+#include "Graphics/PC/RedStencilShadow.h"
 #include "Graphics/PC/RenderChunkReaders.h"
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/PC/RenderDevice.h"
@@ -47,7 +48,10 @@ RedModel::~RedModel() {
         delete segments_[i];
     }
     delete[] segments_;
+    delete stencilShadow_;
 }
+
+bool RedModel::HasStencilShadow() const { return stencilShadow_ != nullptr && stencilShadow_->GetPartCount() != 0; }
 
 RedModel* RedModel::Find(uint32_t nameHash) { return s_models.Find(nameHash); }
 
@@ -164,7 +168,10 @@ RedModel* LoadModel(FileChunk& chunk) {
                 else if (segment->IsLit()) model->modelFlags_ |= RedModel::kHasLitSegment;
                 break;
             }
-            case ChunkTag("shdw"): ++model->shadowChunks_; break;
+            case ChunkTag("shdw"):
+                if (model->stencilShadow_ == nullptr) model->stencilShadow_ = new RedStencilShadow(model);
+                model->stencilShadow_->Read(child, file, name);
+                break;
             default: break;
         }
     }

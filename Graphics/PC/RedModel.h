@@ -27,6 +27,7 @@ class ModelSkeleton;
 class RedSegment;
 class RedShadingPose;
 class RedShadingState;
+class RedStencilShadow;
 
 // Draw-flag bits RedModel::Render itself tests (all pass on to the segments).
 constexpr uint32_t kModelUnlit = 0x10;
@@ -93,7 +94,10 @@ public:
     float GetBoundRadius() const { return sphereRadius_; }
     // INFO's vertex box: minimum x, y, z, maximum x, y, z.
     const float* GetVertexBox() const { return vertexBox_; }
-    bool HasStencilShadow() const { return shadowChunks_ != 0; }
+    // Whether a "shdw" chunk left a shadow part this device can draw.
+    bool HasStencilShadow() const;
+    // The model's shadow parts, null before its first "shdw".
+    RedStencilShadow* GetStencilShadow() const { return stencilShadow_; }
     const ModelSkeleton* GetSkeleton() const { return skeleton_; }
     uint32_t GetSegmentCount() const { return segmentCount_; }
     RedSegment* GetSegment(uint32_t i) const { return i < segmentCount_ ? segments_[i] : nullptr; }
@@ -128,6 +132,5 @@ private:
     uint8_t paletteMode_ = 0;
     uint8_t noProjector_ = 0;
     const ModelSkeleton* skeleton_ = nullptr;
-    // "shdw" chunks seen (the stencil-shadow data is not read yet).
-    uint32_t shadowChunks_ = 0;
+    RedStencilShadow* stencilShadow_ = nullptr;
 };

@@ -21,6 +21,8 @@
 #include "Graphics/PC/shaders/pcSkyFogShader.h"
 #include "Graphics/PC/shaders/pcSpecularLightingShader.h"
 #include "Graphics/PC/shaders/pcTerrainShader.h"
+#include "Graphics/PC/shaders/pcShadowQuadShader.h"
+#include "Graphics/PC/shaders/pcStencilShadowShader.h"
 #include "Graphics/PC/shaders/pcTerrainShader2.h"
 #include "Graphics/PC/shaders/pcWaterShader.h"
 #include "Graphics/PC/shaders/pcZPrepassShader.h"
@@ -51,4 +53,6 @@ void RegisterShaderClasses() {
     pcShieldShader::Register();
     pcFilterCopyShader::Register();
     pcHDRShader::Register();
+    pcStencilShadowShader::Register();
+    pcShadowQuadShader::Register();
 }

@@ -1,4 +1,5 @@
-// The renderer's stencil-shadow data table: 512 entries, key a model name hash, value the shadow data.
+// The renderer's stencil-shadow data table: 512 entries, key a model name hash, value the shadow data
+// (a model that kept a shadow part answers with its RedStencilShadow).
 //
 //   ShadowDataTable::Insert(HashName("tree_1"), data);
 //   void* d = ShadowDataTable::Find(HashName("tree_1"));   // null when none

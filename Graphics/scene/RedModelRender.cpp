@@ -15,6 +15,7 @@
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/SceneSettings.h"
+#include "Graphics/PC/RedStencilShadow.h"
 #include "Graphics/scene/StencilShadows.h"
 
 namespace {
@@ -131,8 +132,7 @@ void RedModel::Render(const Matrix4* world, BoneMatrixTable* bones, uint32_t col
             capped = sphereRadius_ + 0.5f - GetStencilShadowExtrusion() * v > depth;
         }
         SetStencilShadowCapped(capped);
-        DrawModelStencilShadow(*this, segmentWorld, bones != nullptr ? boneCache : nullptr, bones,
-                               sphereRadius_ + 30.0f > depth);
+        stencilShadow_->Draw(segmentWorld, bones != nullptr ? boneCache : nullptr, bones, sphereRadius_ + 30.0f > depth);
     }
 }
 

@@ -59,7 +59,7 @@ void RendererStartup(bool uberMode) {
     RestoreWaterRenderables();
     if (!NoRender() && s_shadowQuad == nullptr) {
         s_shadowQuad = new pcShadowQuadRenderable;
-        s_shadowQuad->Activate(0);
+        s_shadowQuad->Setup();
     }
     RedParticleRenderer::Startup();
     SetCurrentViewIndex(0);
@@ -69,7 +69,7 @@ void RendererStartup(bool uberMode) {
 
 void RendererShutdown() {
     if (s_shadowQuad != nullptr) {
-        s_shadowQuad->Deactivate();
+        s_shadowQuad->Teardown();
         delete s_shadowQuad;
         s_shadowQuad = nullptr;
     }

@@ -13,11 +13,14 @@ void RendererStartup(bool uberMode);
 void RendererShutdown();
 void ResetParticleRenderer();
 void ClearParticleBatches();
-void CreateDropShadowRenderable();
-void DestroyDropShadowRenderable();
+// The level's drop-shadow renderable (DropShadows.h).
+void CreateDropShadows();
+void DestroyDropShadows();
 // Frees the banks of the 1,024-entry animation bank table and empties it;
 // animated model instances and animators forget what they held of them.
 void ClearAnimationTable();
+// The shadow proxies (ShadowProxies.h): the mission-start hook, and the
+// proxy list emptied at unload.
 void SetupShadowProxies();
 void ClearShadowProxies();
 void UpdateTerrainDetail();

@@ -1,8 +1,4 @@
 // Stand-in for the level-scoped hooks of the scene renderer until that subsystem is built: each hook does nothing.
 #include "Graphics/scene/SceneLevelServices.h"
 
-void CreateDropShadowRenderable() {}
-void DestroyDropShadowRenderable() {}
-void SetupShadowProxies() {}
-void ClearShadowProxies() {}
 void RefreshSceneSkinning() {}

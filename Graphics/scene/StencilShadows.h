@@ -1,10 +1,11 @@
-// Stencil shadows: the per-view shadow-caster planes, the stencil-shadow
-// switch (on at program start; the reflection pass turns it off while it
-// draws) and the shadow draw of one model.
+// Stencil shadows: the stencil-shadow switch (on at program start; the
+// game's shadow effect switches it and the reflection pass turns it off while
+// it draws), the per-view shadow-caster planes and the caster test, and the
+// scene's side of RedStencilShadow (its Draw, Graphics/PC/RedStencilShadow.h).
 //
-//   SetupShadowCasterPlanes(&camera);
-//   if (AreStencilShadowsEnabled()) ...
-//   DrawModelStencilShadow(*model, world, boneCache, bones, near);   // RedModel::Render
+//   SetupShadowCasterPlanes(&camera);                        // once per view
+//   int a = ClassifyShadowCaster(centre, radius, length);    // 0 skip, 1 draw, 2 draw capped
+//   if (AreStencilShadowsEnabled()) model->GetStencilShadow()->Draw(world, cache, pose, near);
 //
 // Main thread only.
 #pragma once
@@ -13,19 +14,28 @@
 
 #include "platform/d3d9/D3DXMath.h"
 
-class BoneMatrixTable;
 class RedCamera;
-class RedModel;
 
-void SetupShadowCasterPlanes(RedCamera* camera);
+// The switch is on, the shadow detail is 2 and the GPU has pixel shaders.
 bool AreStencilShadowsEnabled();
 void SetStencilShadowsEnabled(bool on);
+bool GetStencilShadowSwitch();
 
-// The model's shadow volumes for one draw: its world matrix (in the matrix
-// pool), the draw's per-bone cache of world matrices (null without a bone
-// table), the bone table, and whether the camera is near the model.
-void DrawModelStencilShadow(const RedModel& model, const Matrix4* world, const Matrix4* const* boneCache,
-                            const BoneMatrixTable* bones, bool nearCamera);
-// The shadow draws asked for since the last reset (tests).
+// Up to five planes through the view pyramid's silhouette edges as seen
+// along default light 1, the near-plane centre and diagonal.
+void SetupShadowCasterPlanes(RedCamera* camera);
+// 0: the caster's shadow (centre, radius, swept `length` along the light)
+// cannot reach the view; 1: draw its volume; 2: draw it, the near plane may
+// lie inside the volume.
+int ClassifyShadowCaster(const Vector3& centre, float radius, float length);
+
+struct ShadowCasterPlane {
+    Vector3 normal;
+    float d;
+};
+int GetShadowCasterPlaneCount();
+const ShadowCasterPlane& GetShadowCasterPlane(int i);
+
+// RedStencilShadow::Draw calls since the last reset (tests).
 uint32_t CountStencilShadowDraws();
 void ResetStencilShadowDrawCount();

@@ -300,7 +300,7 @@ void Load(int kind) {
     SetFogEnable(true);
     ResetParticleRenderer();
     ResetWater();
-    CreateDropShadowRenderable();
+    CreateDropShadows();
     OvInputManager::ResetForLevel();
     ResetGuiManager();
     CreateScreenTransition();
@@ -468,7 +468,7 @@ void Unload(int kind) {
     FlagItem::ReleaseAll();
     ResetLeaderboard();
     SaveFsm::Reset();
-    DestroyDropShadowRenderable();
+    DestroyDropShadows();
 
     GameMovie::Close();
     ClearInterfaceScreens();

@@ -2,6 +2,7 @@
 
 #include "Graphics/PC/RenderChunkReaders.h"
 #include "Graphics/PC/VideoModeCache.h"
+#include "Graphics/scene/RedShadowProxy.h"
 #include "Graphics/scene/RedSwitches.h"
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/SceneRegions.h"
@@ -21,6 +22,7 @@
 #include "Source/world/RedRegion.h"
 #include "Source/world/RedReflectionRegionFactory.h"
 #include "Source/world/RedShadowRegionFactory.h"
+#include "Source/world/TerrainHeightField.h"
 #include "base/FileStream.h"
 #include "base/StreamFile.h"
 #include "base/ThreadScheduler.h"
@@ -61,6 +63,7 @@ void InstallLowerLayerHooks() {
     SetSceneRegionHooks(regions);
     InstallShadowRegionFactoryHooks();
     InstallReflectionRegionFactoryHooks();
+    SetShadowProxyTerrainRayCast(&TerrainRayCast);
     SetStreamFileServices(&Snd::SoundStreamFileServices());
     SetFileHeapDebugQuery(UseDebugFileHeap);
     // The video-mode cache goes where the saves go when the data folder cannot take it.

@@ -172,7 +172,8 @@ bool EntityGeometry::ComputeObjectShadow(GameObject* ignored, const GameModel* r
     const float h = c.y - radius - hit.y;
     const Vector3 plane = Vector3(0, 0.8f, 0) - light * 0.2f;
     if (light.x * (normal.x - plane.x) + light.z * (normal.z - plane.z) > 0.0f)
-        AddDropShadow(dropShadows, hit, plane, light, h, 2.0f * radius + h, 2.0f * radius, 1.0f - GetShadowIntensity());
+        AddDropShadow(HashName("player_shadow"), hit, plane, light, h, 2.0f * radius + h, 2.0f * radius,
+                      1.0f - GetShadowIntensity());
     return false;
 }
 

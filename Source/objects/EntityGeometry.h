@@ -79,8 +79,9 @@ public:
     // The object's shadow for this frame, from the sun (the first default
     // light that casts shadows): true with kRenderStencilShadow set when a
     // stencil volume is drawn (its extrusion and capping set); otherwise the
-    // flag is cleared and, given a target, a drop shadow may be queued on
-    // the ground below. `ignored` is left out of the ray casts; `request`
+    // flag is cleared and, given a target (it only says that drop shadows
+    // are wanted: they go to the level's renderable, DropShadows.h), a
+    // "player_shadow" blob may be queued on the ground below. `ignored` is left out of the ray casts; `request`
     // holds the models per level of detail.
     bool ComputeObjectShadow(GameObject* ignored, const GameModel* request, int32_t lod, uint32_t* renderFlags,
                              DropShadowRenderable* dropShadows);

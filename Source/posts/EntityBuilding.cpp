@@ -62,6 +62,7 @@ EntityBuilding::EntityBuilding(EntityBuildingClass* cls, const EntityDesc& desc)
     if (cls->obstacle)
         CreateEntityObstacle(&obstacle_, this, 0.5f * cls->obstacleWidth, 0.5f * cls->obstacleDepth, cls->obstacleOffsetX,
                              cls->obstacleOffsetZ, Obstacle::kTagBuilding);
+    PlaceShadowProxy();
     // Buildings are not replicated yet.
 }
 
@@ -92,6 +93,13 @@ void EntityBuilding::UseModel(GameModel* model, CollisionModel* collision) {
         Unregister();
         RegisterAsStatic();
     }
+    PlaceShadowProxy();
+}
+
+void EntityBuilding::PlaceShadowProxy() {
+    shadowProxy_.Detach();
+    const GameModel* geometry = GetGeometry();
+    shadowProxy_.Update(geometry != nullptr ? geometry->firstModel : nullptr, &GetMatrix());
 }
 
 void EntityBuilding::Explode() {
@@ -112,6 +120,7 @@ void EntityBuilding::OnDestroyed() {
         state_ = kDestroyed;
         SetCategory(this, kCategoryDestroyed);
         RemoveFromScene();
+        shadowProxy_.Detach();
         Unregister();
     } else if (destroyedModel) {
         state_ = kDestroyed;
@@ -147,6 +156,7 @@ void EntityBuilding::OnRestored() {
     if (class_->destroyedModel == nullptr && class_->unbuiltModel == nullptr) {
         SetDisplayable(true);
         AddToScene();
+        PlaceShadowProxy();
         if (!IsRegistered()) RegisterAsStatic();
     } else {
         UseModel(class_->geometry, &class_->collisionModel);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "Graphics/scene/RedShadowProxy.h"
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/objects/GameObject.h"
 
@@ -67,8 +68,10 @@ protected:
     void RenderModel(float alpha, uint32_t passFlags, BoneMatrixTable* bones);
 
 private:
-    // Geometry and collision of the state; bounds, scene and grid follow.
+    // Geometry and collision of the state; bounds, scene, grid and shadow proxy follow.
     void UseModel(GameModel* model, CollisionModel* collision);
+    // The shadow proxy placed anew for the current model.
+    void PlaceShadowProxy();
 
     EntityBuildingClass* class_;
     int32_t state_ = kBuilt;
@@ -76,4 +79,6 @@ private:
     SoundInstance ambient_;
     float stateTime_ = 0.0f;
     Obstacle* obstacle_ = nullptr;
+    // Casts the model's stencil shadow while the building is out of view.
+    RedShadowProxy shadowProxy_;
 };

@@ -73,6 +73,7 @@ constexpr uint32_t kSkinTexture = 0x891891E9u;
 constexpr uint32_t kNoReflection = 0x200000u;
 constexpr uint32_t kNoBlobShadow = 0x20000u;
 constexpr uint32_t kStencilShadow = 0x10000u;
+constexpr uint32_t kBlobShadowTexture = HashName("player_shadow");
 constexpr uint32_t kReflectionSet = 0x10000100u;
 constexpr uint32_t kLightsSet = 0x80000000u;
 constexpr uint32_t kCollisionMask = 0x90u;
@@ -511,7 +512,7 @@ void EntitySoldier::DrawBlobShadow(float h, float attachFactor, const Matrix4& r
     if ((moveFlags_ & kMoveOnGround) != 0) {
         s *= attachFactor * (1.0f - GetShadowIntensity());
         if (s > 0.0f && !(dir.y > 0.0f)) {
-            AddDropShadow(GetDropShadowRenderable(), at, plane, dir, h, 2.0f * size + h, size, s);
+            AddDropShadow(kBlobShadowTexture, at, plane, dir, h, 2.0f * size + h, size, s);
             ++s_stats.blobShadows;
         }
         return;
@@ -522,7 +523,7 @@ void EntitySoldier::DrawBlobShadow(float h, float attachFactor, const Matrix4& r
                                      kCollisionMask, false);
     if (!(f < 1.0f)) return;
     const float strength = (1.0f - f) * s * attachFactor * (1.0f - GetShadowIntensity());
-    AddDropShadow(GetDropShadowRenderable(), from - Vector3(0.0f, 4.0f * f, 0.0f), plane, dir, h, 2.0f * size + h,
+    AddDropShadow(kBlobShadowTexture, from - Vector3(0.0f, 4.0f * f, 0.0f), plane, dir, h, 2.0f * size + h,
                   size, strength);
     ++s_stats.blobShadows;
 }

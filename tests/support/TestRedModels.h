@@ -1,5 +1,5 @@
 // Renderer models for tests of the game layers: a "modl" chunk without
-// segments (its bounds box, optionally stencil-shadow data) read by the real
+// segments (its bounds box, optionally its box as stencil-shadow data) read by the real
 // model reader, after a "skel" of the bones given (the model takes it).
 //
 //   RedModel* box = LoadTestRedModel("shadow_box", Vector3(-1, 0, -1), Vector3(1, 2, 1));
@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "Graphics/PC/RedModel.h"
@@ -39,7 +40,7 @@ inline RedModel* LoadTestLevelModels(const std::vector<uint8_t>& level) {
     return model;
 }
 
-// A "modl" chunk without segments: its name and bounds box (and empty stencil-shadow data).
+// A "modl" chunk without segments: its name and bounds box (and its box as stencil-shadow data).
 inline void WriteTestModelChunk(ChunkWriter& w, const char* name, const Vector3& min, const Vector3& max,
                                 bool shadowData = false) {
     w.Begin("modl");
@@ -48,7 +49,18 @@ inline void WriteTestModelChunk(ChunkWriter& w, const char* name, const Vector3&
     for (int pass = 0; pass < 2; ++pass) w.Float(min.x).Float(min.y).Float(min.z).Float(max.x).Float(max.y).Float(max.z);
     w.U32(0).U32(0);
     w.End();
-    if (shadowData) w.Chunk("shdw", nullptr, 0);
+    if (shadowData) {
+        // The bounds box as a closed shadow mesh.
+        ModelChunkWriter::ShadowMesh mesh;
+        for (int i = 0; i < 8; ++i)
+            mesh.positions.insert(mesh.positions.end(),
+                                  {i & 1 ? max.x : min.x, i & 2 ? max.y : min.y, i & 4 ? max.z : min.z});
+        const uint32_t sides[6][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {1, 3, 7, 5}, {0, 4, 6, 2}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+        for (const auto& f : sides) mesh.triangles.insert(mesh.triangles.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
+        ModelChunkWriter::ShadowPart part;
+        std::string error;
+        if (ModelChunkWriter::BuildShadow(mesh, part, error)) ModelChunkWriter::WriteShadow(w, part);
+    }
     w.End();
 }
 

@@ -729,7 +729,10 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
         return true;
     }
     if (k == "model") {
-        if (!needArgs(1, 2, "a glTF file and optionally a model name")) return false;
+        // model "FILE" ["NAME"] [shadow]
+        const bool shadow = c.Peek().kind == Token::kWord && c.Peek().text == "shadow" && c.Peek(1).kind != Token::kOpen;
+        if (shadow) c.Next();
+        if (!needArgs(1, 2, "a glTF file and optionally a model name (then 'shadow')")) return false;
         if (!load(args[0])) return false;
         const std::string& file = args[0].text;
         const std::string name = args.size() == 2 ? args[1].text : SourceText::Stem(file);
@@ -738,7 +741,7 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
         ModelSource model;
         std::string error;
         if (!scene.Load(text, slash == std::string::npos ? "." : path.substr(0, slash), error) ||
-            !model.Build(scene, name, error)) {
+            !model.Build(scene, name, error, shadow)) {
             log.Error(c.file, line, "%s: %s", file.c_str(), error.c_str());
             return false;
         }

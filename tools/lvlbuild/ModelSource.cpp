@@ -278,7 +278,7 @@ bool ModelSource::CollectBones(const GltfScene& scene, const std::string& modelN
     return true;
 }
 
-bool ModelSource::Build(const GltfScene& scene, const std::string& name, std::string& error) {
+bool ModelSource::Build(const GltfScene& scene, const std::string& name, std::string& error, bool shadow) {
     skeleton_ = MW::Skeleton();
     model_ = MW::Model();
     textures_.clear();
@@ -299,6 +299,10 @@ bool ModelSource::Build(const GltfScene& scene, const std::string& name, std::st
     };
 
     model_.name = name;
+    // The shadow's mesh: every drawn triangle in model space; in a skinned
+    // model the static meshes follow their bone (else the root) rigidly.
+    MW::ShadowMesh shadowMesh;
+    const bool skinnedModel = !scene.skins.empty();
     for (int n : scene.SceneOrder()) {
         const GltfScene::Node& node = scene.nodes[static_cast<size_t>(n)];
         if (node.mesh < 0 || IsCollisionNode(scene, n)) continue;
@@ -383,6 +387,30 @@ bool ModelSource::Build(const GltfScene& scene, const std::string& name, std::st
                 }
                 src.influences.push_back(inf);
             }
+            if (shadow) {
+                const uint32_t base = static_cast<uint32_t>(shadowMesh.positions.size() / 3);
+                int followBone = 0;
+                if (!follow.empty())
+                    followBone = static_cast<int>(std::find(bones.names.begin(), bones.names.end(), follow) -
+                                                  bones.names.begin());
+                for (size_t v = 0; v < prim.positions.size(); ++v) {
+                    Vector3 p = prim.positions[v];
+                    if (!skinned) D3DXVec3TransformCoord(&p, &p, &node.world);
+                    shadowMesh.positions.insert(shadowMesh.positions.end(), {p.x, p.y, p.z});
+                    if (!skinnedModel) continue;
+                    std::array<uint8_t, 4> b{};
+                    std::array<float, 4> w{};
+                    if (skinned) {
+                        for (uint8_t k = 0; k < src.influences[v].count; ++k)
+                            b[k] = src.influences[v].bones[k], w[k] = src.influences[v].weights[k];
+                    } else {
+                        b[0] = static_cast<uint8_t>(followBone), w[0] = 1.0f;
+                    }
+                    shadowMesh.bones.push_back(b);
+                    shadowMesh.weights.push_back(w);
+                }
+                for (uint32_t i : prim.indices) shadowMesh.triangles.push_back(base + i);
+            }
             MW::Segment proto;
             if (prim.material >= 0) {
                 const GltfScene::Material& m = scene.materials[static_cast<size_t>(prim.material)];
@@ -419,6 +447,11 @@ bool ModelSource::Build(const GltfScene& scene, const std::string& name, std::st
         GrowBox(model_.vertexBox, g.box + 3, first);
     }
     std::copy(model_.vertexBox, model_.vertexBox + 6, model_.boundsBox);
+    if (shadow) {
+        MW::ShadowPart part;
+        if (!MW::BuildShadow(shadowMesh, part, error)) return error = "model '" + name + "': " + error, false;
+        model_.shadows.push_back(std::move(part));
+    }
     return BuildCollision(scene, bones, error);
 }
 

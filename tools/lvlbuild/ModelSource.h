@@ -3,6 +3,7 @@
 //
 //   model "models/tst_crate.gltf"                  // in a .lvl.txt description
 //   model "models/tst_trooper.gltf" "tst_trooper_oru"   // ... under another name
+//   model "models/tst_crate.gltf" "tst_crate" shadow      // ... casting a stencil shadow
 //
 // Bones: the joints of the asset's skin (one skin per asset), or else every
 // node of the scene (a root "<model>" bone is added when the scene has
@@ -18,6 +19,9 @@
 // the level file once), MASK alpha tests, BLEND blends, doubleSided turns
 // culling off, KHR_materials_unlit draws unlit; extras "renderType",
 // "materialFlags" and "additive" override.
+// Shadow: one "shdw" from every drawn triangle, welded by position (an open
+// mesh is an error): the processor form with the skin of a skinned model,
+// and the GPU form of an unskinned one (ModelChunkWriter::BuildShadow).
 // Collision (written by base/CollisionChunkWriter): the triangles of meshes
 // named "collision" and of nodes named "coll_*" make the model's "coll" mesh
 // (its name is the model's); each node named "p_*" is a primitive of the
@@ -42,7 +46,7 @@ class ModelSource {
 public:
     // Builds the skeleton, the model and its collision of a loaded scene;
     // false with `error` (naming what and the limit) on a fault.
-    bool Build(const GltfScene& scene, const std::string& name, std::string& error);
+    bool Build(const GltfScene& scene, const std::string& name, std::string& error, bool shadow = false);
     // False (with `error`) when the collision mesh cannot be written.
     bool Write(ChunkWriter& w, std::string& error) const;
 

@@ -182,6 +182,13 @@ def puff(u, v, big, small):
     return (255, 255, 255, 255 * a * (0.85 + 0.15 * big))
 
 
+def player_shadow(u, v, big, small):
+    # The blob shadow under troopers and objects: white, the alpha a soft round fall-off.
+    d = math.hypot(u + 1.0 / 128 - 0.5, v + 1.0 / 128 - 0.5) / 0.5
+    a = max(0.0, 1.0 - d * d) ** 2
+    return (255, 255, 255, 255 * a)
+
+
 def water(u, v, big, small):
     c = _mix((30, 70, 110), (60, 120, 160), big * 0.7 + small * 0.3)
     return c + (150 + 60 * big,)
@@ -271,6 +278,7 @@ def generate(data):
         ("tst_saber_glow", 32, 26, _streak(32, 0.35, 1.0, 0.9, (60, 255, 120)), 4),
         ("tst_beam", 32, 27, _streak(32, 0.22, 1.0, 1.0, (255, 120, 240)), 4),
         ("tst_puff", 64, 25, puff, 4),
+        ("player_shadow", 64, 37, player_shadow, 4),
         # The pond: its base map, four frames of moving crests, the splash
         # ring, the ring's bump and the hemisphere of normals.
         ("tst_water", 64, 32, water, 4),

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Graphics/PC/HardwareDetection.h"
 #include "Graphics/PC/ModelSkeleton.h"
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/PC/RenderChunkReaders.h"
@@ -23,6 +25,17 @@
 #include "base/ModelChunkWriter.h"
 
 using MW = ModelChunkWriter;
+
+// Debugger output (DebugPrint) of a call.
+template <class F>
+std::string DebugOutput(F f) {
+    setenv("SK_DEBUGPRINT", "1", 1);
+    testing::internal::CaptureStderr();
+    f();
+    std::string out = testing::internal::GetCapturedStderr();
+    unsetenv("SK_DEBUGPRINT");
+    return out;
+}
 
 // Reads the first chunk of the bytes with a reader (the stream lives as long as the call).
 template <class Reader>
@@ -95,10 +108,41 @@ inline MW::Model QuadModel(const char* name, int segments = 1) {
     return m;
 }
 
+// The closed cube from -1 to 1 as a shadow mesh: 8 corners, two triangles per side.
+inline MW::ShadowMesh CubeShadowMesh() {
+    MW::ShadowMesh m;
+    for (int i = 0; i < 8; ++i) m.positions.insert(m.positions.end(), {i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f});
+    const uint32_t sides[6][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {1, 3, 7, 5}, {0, 4, 6, 2}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+    for (const auto& f : sides) m.triangles.insert(m.triangles.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
+    return m;
+}
+
+// Its shadow part as the builder writes it (both forms).
+inline MW::ShadowPart CubeShadowPart() {
+    MW::ShadowPart part;
+    std::string error;
+    EXPECT_TRUE(MW::BuildShadow(CubeShadowMesh(), part, error)) << error;
+    return part;
+}
+
 class ModelFixture : public RenderDeviceFixture {
 protected:
     void TearDown() override {
         ClearModelTable();
         RenderDeviceFixture::TearDown();
+    }
+    // A shader 1.1 device whose card has no "device.def" section: the GPU shadow form (word 5 set).
+    void StartShaderPathCard() {
+        RecordingOptions o;
+        o.profile = RecordingProfile::Shader11();
+        o.adapters[0].identifier.VendorId = 0x1234;
+        StartWith(o);
+    }
+    // That card with "device.def"'s shader path set to 1.1: pixel-shader level 1
+    // with words 1 and 5 cleared (no programs): the processor shadow form with stencil shadows on.
+    void StartShaderPath11Card() {
+        StartShaderPathCard();
+        ApplyGpuFeatureOverridesFrom("vendor:0x1234\nshader_path_hxsragtg:1.1\n", 0x1234, 0,
+                                     const_cast<GpuFeatures&>(GetGpuFeatures()));
     }
 };

@@ -76,6 +76,19 @@ std::vector<Seed> MakeSeeds() {
                          m.sphere[3] = 3.0f;
                          MW::WriteModel(w, m);
                      })});
+    seeds.push_back({"model", "seed-shadow.bin", Level([](ChunkWriter& w) {
+                         MW::Model m = QuadModel("fz_shadowed", 1);
+                         m.shadows.push_back(CubeShadowPart());   // both forms
+                         MW::ShadowPart skinned = CubeShadowPart();
+                         skinned.hasGpu = false;
+                         skinned.bonesPerVertex = 2;
+                         skinned.skin.assign(8 * 3, 0);
+                         for (size_t v = 0; v < 8; ++v) skinned.skin[3 * v] = 128, skinned.skin[3 * v + 2] = 1;
+                         skinned.boneMap = {0, 1};
+                         skinned.boneName = "hand";
+                         m.shadows.push_back(skinned);
+                         MW::WriteModel(w, m);
+                     })});
     return seeds;
 }
 

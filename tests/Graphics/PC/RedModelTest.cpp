@@ -43,17 +43,6 @@ void RecordDraw(DrawRecord* r, uint32_t, uint32_t pass) {
     s_drawn.push_back(d);
 }
 
-// Debugger output (DebugPrint) of a call.
-template <class F>
-std::string DebugOutput(F f) {
-    setenv("SK_DEBUGPRINT", "1", 1);
-    testing::internal::CaptureStderr();
-    f();
-    std::string out = testing::internal::GetCapturedStderr();
-    unsetenv("SK_DEBUGPRINT");
-    return out;
-}
-
 bool s_outside = true;
 bool Outside() { return s_outside; }
 
@@ -186,17 +175,9 @@ TEST_F(RedModelTest, ADrawSubmitsEverySegmentWithTheColourAndFlags) {
 
 // Alpha 0 draws no segment, yet the stencil-shadow step still runs.
 TEST_F(RedModelTest, AlphaZeroDrawsNoSegmentButStillTheShadow) {
-    ChunkWriter w;
     MW::Model m = QuadModel("tst_shadowed", 2);
-    MW::WriteModel(w, m);
-    // The same model with a "shdw" child appended.
-    std::vector<uint8_t> bytes = w.Bytes();
-    ChunkWriter shadow;
-    shadow.Chunk("shdw", nullptr, 0);
-    bytes.insert(bytes.end(), shadow.Bytes().begin(), shadow.Bytes().end());
-    const uint32_t size = static_cast<uint32_t>(bytes.size() - 8);
-    std::memcpy(&bytes[4], &size, 4);
-    RedModel* model = LoadModelBytes(bytes);
+    m.shadows.push_back(CubeShadowPart());
+    RedModel* model = LoadModelBytes(ModelBytes(m));
     ASSERT_NE(model, nullptr);
     ASSERT_TRUE(model->HasStencilShadow());
     const Matrix4 world = Matrix4::Identity();

@@ -13,10 +13,12 @@
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/LightSet.h"
 #include "Graphics/scene/LightManager.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/DropShadows.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/StencilShadows.h"
+#include "support/PixelShaderCard.h"
 #include "Source/collision/ChunkClusterManager.h"
 #include "Source/collision/ChunkDesc.h"
 #include "Source/collision/CollisionBody.h"
@@ -308,6 +310,12 @@ protected:
     void SetUp() override {
         EntityGeometryTest::SetUp();
         LightsStartup();
+        CreateDropShadows();
+        SetStencilShadowsEnabled(false);
+        video_ = GetVideoSettings();
+        VideoSettings v = video_;
+        v.shadowDetail = 2;   // drop shadows are added
+        SetVideoSettings(v);
         ASSERT_TRUE(CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024)));
         Model("shadow_box", Vector3(-1, 0, -1), Vector3(1, 2, 1), {}, true);
         plainBox = LoadTestRedModel("plain_box", Vector3(-1, 0, -1), Vector3(1, 2, 1));
@@ -325,6 +333,8 @@ protected:
     }
     void TearDown() override {
         LightsShutdown();
+        DestroyDropShadows();
+        SetVideoSettings(video_);
         SetStencilShadowsEnabled(false);
         SetShadowIntensity(1.0f);
         SetCurrentCamera(nullptr);
@@ -342,24 +352,28 @@ protected:
     RedModel* plainBox = nullptr;
     EntityGeometry* object = nullptr;
     EntityGeometry* floor = nullptr;
-    DropShadowRenderable shadows;
+    // The level's drop shadows (a target only says they are wanted).
+    static DropShadowRenderable& Shadows() { return *GetDropShadowRenderable(); }
+    VideoSettings video_;
+    // Made before SetUp reads the models: they keep the processor shadow form.
+    ScopedPixelShaderCard card_;
 };
 
 TEST_F(ObjectShadowTest, WithoutStencilShadowsADropShadowFallsOnTheGroundBelow) {
     SetShadowIntensity(0.4f);
     uint32_t flags = EntityGeometry::kRenderStencilShadow;
-    EXPECT_FALSE(object->ComputeObjectShadow(nullptr, request, 0, &flags, &shadows));
+    EXPECT_FALSE(object->ComputeObjectShadow(nullptr, request, 0, &flags, &Shadows()));
     EXPECT_EQ(flags, 0u);
-    ASSERT_EQ(shadows.GetCount(), 1);
-    const DropShadow& d = shadows.Get(0);
+    ASSERT_EQ(Shadows().GetCount(), 1);
+    const DropShadowRenderable::Request& d = Shadows().GetRequest(0);
     const float r = std::sqrt(3.0f);
     EXPECT_NEAR(d.position.y, 0.0f, 1e-3f);
     EXPECT_NEAR(d.start, 1.5f - r, 1e-3f);
     EXPECT_NEAR(d.end, 2 * r + 1.5f - r, 1e-3f);
-    EXPECT_NEAR(d.size, 2 * r, 1e-4f);
+    EXPECT_NEAR(d.ignored, 2 * r, 1e-4f);
     EXPECT_NEAR(d.normal.x, -0.12f, 1e-5f);
     EXPECT_NEAR(d.normal.y, 0.96f, 1e-5f);
-    EXPECT_FLOAT_EQ(d.darkness, 0.6f);
+    EXPECT_FLOAT_EQ(d.alpha, 0.6f);
 
     struct Case {
         const char* what;
@@ -377,12 +391,12 @@ TEST_F(ObjectShadowTest, WithoutStencilShadowsADropShadowFallsOnTheGroundBelow) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        shadows.Clear();
+        Shadows().Clear();
         GetDefaultLight(0)->flags_ = 0;
         if (c.sun) Sun(c.direction);
         object->SetPosition(Vector3(0, c.height, 0));
-        EXPECT_FALSE(object->ComputeObjectShadow(nullptr, request, 1, &flags, c.target ? &shadows : nullptr));
-        EXPECT_EQ(shadows.GetCount(), c.shadows);
+        EXPECT_FALSE(object->ComputeObjectShadow(nullptr, request, 1, &flags, c.target ? &Shadows() : nullptr));
+        EXPECT_EQ(Shadows().GetCount(), c.shadows);
     }
 }
 
@@ -392,9 +406,9 @@ TEST_F(ObjectShadowTest, StencilVolumesAreExtrudedAndCappedNearTheCamera) {
     camera.SetMatrix(At(0, 1.5f, 10));   // its near plane 8 units from the object
     SetCurrentCamera(&camera);
     uint32_t flags = 0;
-    EXPECT_TRUE(object->ComputeObjectShadow(nullptr, request, 0, &flags, &shadows));
+    EXPECT_TRUE(object->ComputeObjectShadow(nullptr, request, 0, &flags, &Shadows()));
     EXPECT_EQ(flags, EntityGeometry::kRenderStencilShadow);
-    EXPECT_EQ(shadows.GetCount(), 0);
+    EXPECT_EQ(Shadows().GetCount(), 0);
     // The ray along the light meets the ground well inside 50 units.
     EXPECT_GE(GetStencilShadowExtrusion(), 6.0f);
     EXPECT_LT(GetStencilShadowExtrusion(), 50.0f);
@@ -402,7 +416,7 @@ TEST_F(ObjectShadowTest, StencilVolumesAreExtrudedAndCappedNearTheCamera) {
 
     camera.SetMatrix(At(0, 1.5f, 500));
     floor->SetInstanceProperty(EntityGeometry::kInstCollision, "0");   // nothing for the ray to meet
-    EXPECT_TRUE(object->ComputeObjectShadow(nullptr, request, 0, &flags, &shadows));
+    EXPECT_TRUE(object->ComputeObjectShadow(nullptr, request, 0, &flags, &Shadows()));
     EXPECT_FLOAT_EQ(GetStencilShadowExtrusion(), 50.0f);
     EXPECT_FALSE(IsStencilShadowCapped());
 

@@ -18,6 +18,7 @@
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/Renderable.h"
 #include "Graphics/scene/StencilShadows.h"
+#include "support/PixelShaderCard.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/Controller.h"
 #include "Source/objects/Controllable.h"
@@ -391,6 +392,7 @@ TEST_F(FirstPersonModelsTest, TheArmsDrawOnTheirViewAwayFromTheFreeCameraAndFade
         return GetFirstPersonViewState(0);
     };
     // Stencil shadows off: the sun keeps its weight.
+    ScopedPixelShaderCard card;
     SetStencilShadowsEnabled(false);
     EXPECT_EQ(draw().draws, 1u);
     EXPECT_FLOAT_EQ(drawnWeight, 0.9f);

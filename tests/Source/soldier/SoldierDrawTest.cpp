@@ -21,6 +21,8 @@
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Graphics/scene/DropShadows.h"
+#include "Graphics/scene/LightManager.h"
+#include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneServices.h"
 #include "Graphics/interface/DrawnVertices.h"
@@ -143,14 +145,22 @@ protected:
         o.sortedDrawing = false;   // faded soldiers draw here and now
         SetSoldierDrawOptions(o);
         ResetSoldierDrawStats();
-        GetDropShadowRenderable()->Clear();
+        CreateDropShadows();
+        video_ = GetVideoSettings();
+        VideoSettings v = video_;
+        v.shadowDetail = 2;   // drop shadows are added
+        SetVideoSettings(v);
         SetShadowIntensity(0.4f);   // the sky's shadow darkness: blobs at 0.6 of their strength
         camera_.SetProjection(0.1f, 1000.0f, 1.2f, 4.0f / 3.0f);
-        camera_.SetMatrix(At(Vector3(0, 1.4f, 30.0f)));   // far enough for no near fade
+        // Far enough for no near fade, high enough to see the blob shadows on the ground face on.
+        camera_.SetMatrix(At(Vector3(0, 8.0f, 30.0f)));
         SetCurrentCamera(&camera_);
     }
     void TearDown() override {
         soldiers.clear();
+        DestroyDropShadows();
+        if (lights_) LightsShutdown();
+        SetVideoSettings(video_);
         SetCurrentCamera(nullptr);
         SetShadowIntensity(1.0f);
         SetSoldierDrawOptions(SoldierDrawOptions());
@@ -193,7 +203,16 @@ protected:
 
     float headHeight = 1.6f;
     RecordingModel body, low;
+    // A sun from the side: one straight above leaves a blob no direction to stretch along.
+    void SlantedSun() {
+        LightsStartup();
+        lights_ = true;
+        GetDefaultLight(0)->flags_ = kLightShadowCaster;
+        GetDefaultLight(0)->SetDirection(Vector3(0.6f, -0.8f, 0));
+    }
     RedCamera camera_;
+    VideoSettings video_;
+    bool lights_ = false;
     RedModel* bodyModel_ = nullptr;
     RedModel* lowModel_ = nullptr;
     std::unique_ptr<WeaponMaker<DrawnWeapon>> weapons_;
@@ -201,6 +220,7 @@ protected:
 };
 
 TEST_F(SoldierDrawTest, OneDrawnSoldierSubmitsBodyWeaponAndBlobShadow) {
+    SlantedSun();
     EntitySoldier* s = Drawn();
     ASSERT_NE(s, nullptr);
     s->SetOnGround(true);
@@ -219,7 +239,7 @@ TEST_F(SoldierDrawTest, OneDrawnSoldierSubmitsBodyWeaponAndBlobShadow) {
     EXPECT_TRUE(w->hadNodes);
     EXPECT_NE(w->lastFlags & 1u, 0u);
     ASSERT_EQ(GetDropShadowRenderable()->GetCount(), 1);
-    EXPECT_NEAR(GetDropShadowRenderable()->Get(0).darkness, 1.0f - GetShadowIntensity(), 1e-5f);
+    EXPECT_NEAR(GetDropShadowRenderable()->GetRequest(0).alpha, 1.0f - GetShadowIntensity(), 1e-5f);
     EXPECT_EQ(GetSoldierDrawStats().fullDetailPoses, 0u);   // no animation tables here: the bind pose
     EXPECT_GE(RecordingDevice::From(GetD3DDevice())->CallLines().size(), callsBefore);
     // Flags forbidding blob shadows leave it out.
@@ -290,6 +310,7 @@ protected:
 };
 
 TEST_F(SoldierShadedDrawTest, ACapedSoldierSubmitsItsClothWithTheBody) {
+    SlantedSun();
     EntitySoldier* s = CapedSoldier();
     ASSERT_NE(s, nullptr);
     auto* cloth = static_cast<EntityCloth*>(s->GetCloth(0));
@@ -349,6 +370,7 @@ TEST_F(SoldierDrawTest, TheBodyIsGreyByTheGroundLight) {
 }
 
 TEST_F(SoldierDrawTest, ABlobUnderAnUpperBodyBoneAtFiftyFiveCentimetresHasHalfStrength) {
+    SlantedSun();
     struct Case {
         float head;
         int shadows;
@@ -365,7 +387,7 @@ TEST_F(SoldierDrawTest, ABlobUnderAnUpperBodyBoneAtFiftyFiveCentimetresHasHalfSt
         Draw(s);
         ASSERT_EQ(GetDropShadowRenderable()->GetCount(), c.shadows) << c.head;
         if (c.shadows == 1) {
-            EXPECT_NEAR(GetDropShadowRenderable()->Get(0).darkness, c.strength * (1.0f - GetShadowIntensity()), 1e-5f)
+            EXPECT_NEAR(GetDropShadowRenderable()->GetRequest(0).alpha, c.strength * (1.0f - GetShadowIntensity()), 1e-5f)
                 << c.head;
         }
     }

@@ -15,6 +15,7 @@
 #include "Graphics/scene/LightManager.h"
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/StencilShadows.h"
+#include "support/PixelShaderCard.h"
 #include "HoverWorld.h"
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/UnitController.h"
@@ -212,6 +213,7 @@ TEST_F(HoverDriver, ItsNoiseIsTheEnginesLoudness) {
 
 TEST_F(HoverDriver, ItsHullIsDrawnWithItsShadowAndItsSuspensionBonesPlaced) {
     // A hull with a hub under its centre and two arms out to its sides, and a stencil shadow.
+    ScopedPixelShaderCard card;
     const Matrix4 hubAt = At(Vector3(0, 0.5f, 0)), leftAt = At(Vector3(-1, 0.5f, 0)), rightAt = At(Vector3(1, 0.5f, 0));
     RedModel* red = LoadTestRedModel("tst_hover_hull", Vector3(-1, 0, -2), Vector3(1, 1, 2),
                                      {{"tst_hull", "", Matrix4::Identity()},

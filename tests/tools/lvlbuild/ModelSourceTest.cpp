@@ -308,3 +308,55 @@ TEST(ModelSourceTest, BrokenAssetsStopTheBuildWithOneLineNamingFileAndFault) {
 }
 
 }  // namespace
+
+namespace {
+
+// "shdw" after the segments: the processor form (CSHD: DATA with INFO, SHDV,
+// SHDI; INFO) and the GPU form (GSHD: INFO, VBUF, IBUF) of the welded cube.
+TEST(ModelSourceTest, AShadowModelWritesBothFormsOfItsWeldedMesh) {
+    for (const char* line : {"model \"models/cube.gltf\" \"tst_box\" shadow\n", "model \"models/cube.gltf\" shadow\n"}) {
+        SCOPED_TRACE(line);
+        TempFolder dir{"sk_model"};
+        GltfFixture g;
+        dir.Write("models/cube.gltf", g.Json(CubeAsset(g)));
+        LevelBuilder b(dir.Path());
+        ASSERT_TRUE(Build(dir, line, b)) << b.Log().Text();
+        const Chunk modl = Root(b).One("modl");
+        const std::vector<Chunk> shadows = modl.All("shdw");
+        ASSERT_EQ(shadows.size(), 1u);
+        const Chunk data = shadows[0].One("CSHD").One("DATA");
+        EXPECT_EQ(data.One("INFO").U32(0), 8u) << "24 corners weld into 8";
+        EXPECT_EQ(data.One("INFO").U32(4), 36u * 4u);
+        EXPECT_EQ(data.One("SHDV").size, 8u * 12u);
+        EXPECT_EQ(data.One("SHDI").size, 36u * 8u);
+        EXPECT_EQ(shadows[0].One("CSHD").One("INFO").U32(0), 0u);
+        const Chunk gpu = shadows[0].One("GSHD");
+        EXPECT_EQ(gpu.One("INFO").U32(0), 0u) << "unskinned";
+        EXPECT_EQ(gpu.One("VBUF").U32(0), 36u);
+        EXPECT_EQ(gpu.One("IBUF").U32(0), 36u + 18u * 6u);
+    }
+    TempFolder dir{"sk_model"};
+    GltfFixture g;
+    dir.Write("models/cube.gltf", g.Json(CubeAsset(g)));
+    LevelBuilder b(dir.Path());
+    ASSERT_TRUE(Build(dir, "model \"models/cube.gltf\"\n", b));
+    EXPECT_TRUE(Root(b).One("modl").All("shdw").empty()) << "no shadow unless asked";
+}
+
+TEST(ModelSourceTest, AnOpenShadowMeshStopsTheBuildNamingTheModel) {
+    TempFolder dir{"sk_model"};
+    GltfFixture g;
+    Cube c = MakeCube();
+    c.indices.resize(c.indices.size() - 3);
+    const int pos = g.Floats(c.positions, "VEC3"), idx = g.U16s(c.indices, "SCALAR");
+    dir.Write("models/open.gltf",
+              g.Json("\"nodes\": [{\"mesh\": 0}], \"meshes\": [{\"primitives\": [{\"attributes\": {\"POSITION\": " +
+                     std::to_string(pos) + "}, \"indices\": " + std::to_string(idx) + "}]}]"));
+    LevelBuilder b(dir.Path());
+    EXPECT_FALSE(Build(dir, "model \"models/open.gltf\" \"tst_open\" shadow\n", b));
+    ASSERT_EQ(b.Log().Messages().size(), 1u) << b.Log().Text();
+    EXPECT_NE(b.Log().Messages()[0].find("model 'tst_open'"), std::string::npos) << b.Log().Text();
+    EXPECT_NE(b.Log().Messages()[0].find("open"), std::string::npos) << b.Log().Text();
+}
+
+}  // namespace
