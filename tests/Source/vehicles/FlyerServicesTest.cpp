@@ -1,0 +1,187 @@
+// A flyer's ground and sky: landing on water is refused (it takes off
+// again), a surface that refuses landing sends it up and a crushable one
+// under it is crushed, its gun shoots a soldier dead credited to the pilot,
+// an AI pilot spins away from a target dead ahead, and the view toggle is
+// blocked during a manoeuvre.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "FlyerWorld.h"
+#include "Graphics/scene/WaterData.h"
+#include "Source/ai/AIUnitControl.h"
+#include "Source/ai/UnitController.h"
+#include "Source/collision/CollisionContact.h"
+#include "Source/objects/Character.h"
+#include "Source/weapons/Ordnance.h"
+#include "Source/weapons/OrdnanceBulletClass.h"
+#include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponCannonClass.h"
+#include "Source/weapons/WeaponLevelServices.h"
+#include "Source/world/TerrainHeightField.h"
+#include "base/TerrainChunkWriter.h"
+#include "base/VectorMath.h"
+#include "tests/Source/world/TerrainFixture.h"
+
+namespace {
+
+using namespace flyer_test;
+
+class FlyerServices : public FlyerWorld {
+protected:
+    void TearDown() override {
+        DeleteAllOrdnance();
+        FlyerWorld::TearDown();
+        if (MemoryPool* p = MemoryPool::Find("Ordnance"); p != nullptr && p->GetInUse() == 0) p->Release();
+        cannon.reset();
+        bullet.reset();
+    }
+    // Runs frames until the flyer is landed (true) or `frames` have gone.
+    bool LandsWithin(EntityFlyer* f, int frames, bool* tookOffAgain) {
+        for (int i = 0; i < frames; ++i) {
+            const int32_t before = f->GetFlightState();
+            FlyerFrame(f);
+            if (before == EntityFlyer::kFlightLanding && f->GetFlightState() == EntityFlyer::kFlightTakingOff)
+                *tookOffAgain = true;
+            if (f->GetFlightState() == EntityFlyer::kFlightLanded) return true;
+        }
+        return false;
+    }
+    std::unique_ptr<OrdnanceBulletClass> bullet;
+    std::unique_ptr<WeaponCannonClass> cannon;
+};
+
+TEST_F(FlyerServices, LandingOnWaterIsRefusedAndTheFlyerTakesOffAgain) {
+    struct Case {
+        bool water;
+        bool lands;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.water);
+        TerrainChunkWriter::Water water;
+        water.cells = 8;
+        water.cellSize = 32.0f;
+        water.xOffset = -128.0f;
+        water.zOffset = -128.0f;
+        water.level = 2.0f;   // above the landed origin (1 over the ground)
+        water.wetMap.assign(water.cells * water.cells / water.divisor, 0x11);
+        ASSERT_TRUE(LoadTerrainFromHeights(64, 2.0f, [](float, float) { return 0.0f; }, {}, c.water ? &water : nullptr));
+        EntityFlyer* f = MakeFlying(Vector3(0, 6, 0));
+        f->SetVelocity(Vector3(0, 0, 0));
+        f->Land();
+        bool tookOff = false;
+        EXPECT_EQ(LandsWithin(f, 300, &tookOff), c.lands);
+        EXPECT_EQ(tookOff, c.water);
+        delete f;
+        flyers.clear();
+        UnloadTerrainData();
+    }
+    ResetWater();
+    FlatGround();
+}
+
+TEST_F(FlyerServices, ASurfaceRefusingLandingSendsItUpAndACrushableOneUnderItIsCrushed) {
+    EntityFlyer* f = MakeFlying(Vector3(0, 3, 0));
+    EntityFlyer* other = MakeFlyer(Vector3(10, 0, 0));
+    KtlHandleRef<GameObject> crushed(other);
+    CollisionContact contact;
+    contact.normal = Vector3(0, 1, 0);
+    contact.depth = 0.01f;
+    // Refusing: back to taking off.
+    f->Land();
+    CollisionObject* surface = other;
+    surface->SetFlags(surface->GetFlags() | CollisionObject::kFlagNoLanding);
+    f->OnCollision(contact, other, nullptr);
+    EXPECT_EQ(f->GetFlightState(), EntityFlyer::kFlightTakingOff);
+    EXPECT_TRUE(other->IsAlive());
+    // Crushable, touched from above: killed; touched from the side: spared.
+    surface->SetFlags(static_cast<uint8_t>((surface->GetFlags() & ~CollisionObject::kFlagNoLanding) | CollisionObject::kFlagCrushable));
+    f->Land();
+    contact.normal = Vector3(1, 0, 0);
+    f->OnCollision(contact, other, nullptr);
+    EXPECT_TRUE(other->IsAlive());
+    contact.normal = Vector3(0, 1, 0);
+    f->Land();
+    f->OnCollision(contact, other, nullptr);
+    EXPECT_FALSE(other->IsAlive());
+}
+
+TEST_F(FlyerServices, ItsGunShootsASoldierDeadCreditedToThePilot) {
+    bullet = std::make_unique<OrdnanceBulletClass>(HashName("tst_rifle_bullet"));
+    bullet->SetProperty(HashName("damage"), "60");
+    cannon = std::make_unique<WeaponCannonClass>(HashName("tst_hover_gun"));
+    std::snprintf(cannon->className, sizeof cannon->className, "tst_hover_gun");
+    cannon->ordnanceClass = bullet.get();
+    cannon->SetProperty(WeaponCannonClass::kPropShotInterval, "0.2");
+    cannon->SetProperty(HashName("RoundsPerClip"), "30");
+    cannon->Finish();
+    flyerClass->weaponClasses[0] = cannon.get();
+    flyerClass->weaponCount = 1;
+    // Slow, so that it stays short of the soldier while it shoots.
+    flyerClass->minSpeed = flyerClass->cruiseSpeed = 1.0f;
+    flyerClass->maxSpeed = 2.0f;
+    EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
+    EntitySoldier* pilot = Rider(Vector3(3, 0, 0), true, 0);
+    ASSERT_TRUE(pilot->BoardVehicle(f));
+    f->InitAsFlying();
+    EntitySoldier* bot = Rider(Vector3(0, 0, 15), false, 1);
+    // The nose on the soldier's chest.
+    const Vector3 at = f->GetPosition();
+    const Vector3 forward = Normalized(Vector3(0, 1.2f, 15) - at);
+    const Vector3 right = Normalized(Cross(Vector3(0, 1, 0), forward));
+    Matrix4 m = Matrix4::Identity();
+    m.Row(0) = right;
+    m.Row(1) = Cross(forward, right);
+    m.Row(2) = forward;
+    m.Row(3) = at;
+    f->SetMatrix(m);
+    f->SetVelocity(forward);
+    bot->SetTeam(2);
+    KtlHandleRef<GameObject> target(bot);
+    Weapon* w = f->GetWeapon(0);
+    ASSERT_NE(w, nullptr);
+    Frames(f, 10);
+    ASSERT_TRUE(w->IsSelected());
+    Hold(Controllable::kInputFire0);
+    for (int i = 0; i < 150 && Exists(target) && bot->IsAlive(); ++i) FlyerFrame(f, -1.0f);
+    Hold(Controllable::kInputFire0, false);
+    ASSERT_TRUE(Exists(target));
+    EXPECT_FALSE(bot->IsAlive());
+    EXPECT_EQ(bot->GetLastDamage().character, Character::Get(0)) << "the pilot is the killer";
+    EXPECT_EQ(bot->GetLastDamage().weapon, w);
+    pilot->LeaveVehicle(false, false);
+    flyerClass->weaponClasses[0] = nullptr;
+    flyerClass->weaponCount = 0;
+}
+
+TEST_F(FlyerServices, AnAIPilotSpinsAwayFromATargetDeadAheadAndNoViewToggleDuringIt) {
+    flyerClass->SetProperty(0x4CD7E18Fu, "15");   // spin cost
+    flyerClass->SetProperty(0x89C72EE4u, "50");   // loop cost
+    EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
+    EntitySoldier* bot = Rider(Vector3(3, 0, 0), false, 1);
+    ASSERT_TRUE(bot->BoardVehicle(f));
+    Matrix4 m = f->GetMatrix();
+    m.Row(3) = Vector3(0, 100, 0);
+    f->SetMatrix(m);
+    f->InitAsFlying();
+    UnitController* unit = UnitController::Cast(f->GetController());
+    ASSERT_NE(unit, nullptr);
+    struct Case {
+        Vector3 at;
+        bool spins;
+    } cases[] = {{Vector3(0, 100, 300), false}, {Vector3(60, 100, 100), false}, {Vector3(10, 100, 150), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.x + c.at.z);
+        EntityFlyer* target = MakeFlying(c.at);
+        unit->GetControl().SetTarget(target);
+        EXPECT_TRUE(f->CanToggleFirstPerson());
+        FlyerFrame(f);
+        EXPECT_EQ(f->GetManoeuvre() == 6 && f->IsManoeuvring(), c.spins);
+        EXPECT_EQ(f->IsViewToggleBlocked(), c.spins);
+        EXPECT_EQ(f->CanToggleFirstPerson(), !c.spins);
+        unit->GetControl().SetTarget(nullptr);
+    }
+    bot->LeaveVehicle(false, false);
+}
+
+}  // namespace
