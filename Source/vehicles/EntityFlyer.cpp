@@ -613,6 +613,11 @@ void EntityFlyer::OnDestroyed() {
     SetDamageFlags(GetDamageFlags() & ~kFlagAlive);
     if (destroyed_) return;
     destroyed_ = true;
+    // Someone's fire on a flyer on the ground throws its riders out before the wreck takes them.
+    const DamageOwner& last = GetLastDamage();
+    if (!IsMultiplayerClient() && (flightState_ == kFlightLanded || flightState_ == kFlightWrecked) &&
+        (last.character != nullptr || last.object != nullptr))
+        EjectOccupants();
     ReleaseEntityObstacle(&obstacle_);
     if (const int32_t slot = GetLocalViewSlot(); slot >= 0) {
         ResetFirstPersonModel(slot, true);

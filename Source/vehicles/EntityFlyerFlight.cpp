@@ -299,10 +299,8 @@ bool EntityFlyer::RunDeath(float) {
     case kFlightLanded:
     case kFlightWrecked: {
         if (client) return true;   // the host removes it
-        // The blast is owed to who sat in it; someone's fire throws the riders out first.
+        // The blast is owed to who sat in it (OnDestroyed throws the riders out first when it was shot).
         DamageOwner owner = PilotOwner();
-        const DamageOwner& last = GetLastDamage();
-        if (last.character != nullptr || last.object != nullptr) EjectOccupants();
         SpawnChunks(1.0f);
         OnDestroyed();
         if (class_->groundExplosion != nullptr) class_->groundExplosion->Explode(GetPosition(), owner);

@@ -1,8 +1,9 @@
 // A flyer's ground and sky: landing on water is refused (it takes off
 // again), a surface that refuses landing sends it up and a crushable one
 // under it is crushed, its gun shoots a soldier dead credited to the pilot,
-// an AI pilot spins away from a target dead ahead, and the view toggle is
-// blocked during a manoeuvre.
+// an AI pilot spins away from a target dead ahead (the view toggle blocked
+// meanwhile) and fires bursts in a squadron class, and a landed flyer shot
+// dead throws its pilot out.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -182,6 +183,58 @@ TEST_F(FlyerServices, AnAIPilotSpinsAwayFromATargetDeadAheadAndNoViewToggleDurin
         unit->GetControl().SetTarget(nullptr);
     }
     bot->LeaveVehicle(false, false);
+}
+
+TEST_F(FlyerServices, AnAIPilotOfASquadronClassFiresABurstEverySixSeconds) {
+    for (const bool squadron : {false, true}) {
+        SCOPED_TRACE(squadron);
+        if (squadron) flyerClass->SetProperty(EntitySquadronClass::kPropFormation, "tst_vee");
+        ASSERT_EQ(flyerClass->pathFollowerClass.IsSquadronClass(), squadron);
+        EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
+        EntitySoldier* bot = Rider(Vector3(3, 0, 0), false, 1);
+        ASSERT_TRUE(bot->BoardVehicle(f));
+        Matrix4 m = f->GetMatrix();
+        m.Row(3) = Vector3(0, 100, 0);
+        f->SetMatrix(m);
+        f->InitAsFlying();
+        int firstDown = -1;
+        for (int i = 0; i < 200 && firstDown < 0; ++i) {
+            FlyerFrame(f);
+            if ((*f->GetInputWord(Controllable::kInputFire0) & Controllable::kButtonDown) != 0) firstDown = i;
+        }
+        if (squadron) {
+            EXPECT_GT(firstDown, static_cast<int>(5.3f / kDt));
+            EXPECT_LT(firstDown, static_cast<int>(5.6f / kDt));
+        } else {
+            EXPECT_EQ(firstDown, -1);
+        }
+        bot->LeaveVehicle(false, false);
+        delete f;
+        flyers.clear();
+    }
+}
+
+TEST_F(FlyerServices, ALandedFlyerShotDeadThrowsItsPilotOutFirst) {
+    for (const bool shot : {true, false}) {
+        SCOPED_TRACE(shot);
+        EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
+        KtlHandleRef<GameObject> flyer(f);
+        EntitySoldier* bot = Rider(Vector3(3, 0, 0), false, 1);
+        ASSERT_TRUE(bot->BoardVehicle(f));
+        KtlHandleRef<GameObject> rider(bot);
+        if (shot) {
+            DamageDesc desc(DamageOwner(Character::Get(0), nullptr, 2, nullptr, nullptr), 5000.0f);
+            f->ApplyDamage(&desc, Damageable::kDamageShieldAndHealth);
+        } else {
+            f->SetHealth(0.0f, true);
+        }
+        ASSERT_FALSE(f->IsAlive());
+        FlyerFrame(f);
+        EXPECT_FALSE(Exists(flyer));
+        const bool alive = Exists(rider) && static_cast<EntitySoldier*>(rider.Get())->IsAlive();
+        EXPECT_EQ(alive, shot) << "thrown out before the wreck goes, or dying in it";
+        flyers.clear();
+    }
 }
 
 }  // namespace
