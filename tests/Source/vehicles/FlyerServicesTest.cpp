@@ -9,15 +9,14 @@
 #include <memory>
 
 #include "FlyerWorld.h"
+#include "VehicleTestGun.h"
 #include "Graphics/scene/WaterData.h"
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionContact.h"
 #include "Source/objects/Character.h"
 #include "Source/weapons/Ordnance.h"
-#include "Source/weapons/OrdnanceBulletClass.h"
 #include "Source/weapons/Weapon.h"
-#include "Source/weapons/WeaponCannonClass.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/world/TerrainHeightField.h"
 #include "base/TerrainChunkWriter.h"
@@ -34,8 +33,7 @@ protected:
         DeleteAllOrdnance();
         FlyerWorld::TearDown();
         if (MemoryPool* p = MemoryPool::Find("Ordnance"); p != nullptr && p->GetInUse() == 0) p->Release();
-        cannon.reset();
-        bullet.reset();
+        gun.reset();
     }
     // Runs frames until the flyer is landed (true) or `frames` have gone.
     bool LandsWithin(EntityFlyer* f, int frames, bool* tookOffAgain) {
@@ -48,8 +46,18 @@ protected:
         }
         return false;
     }
-    std::unique_ptr<OrdnanceBulletClass> bullet;
-    std::unique_ptr<WeaponCannonClass> cannon;
+    // A flyer flying 100 m up with a bot of team 1 as its pilot (its controller a UnitFlyController).
+    EntityFlyer* AIFlyer() {
+        EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
+        EntitySoldier* bot = Rider(Vector3(3, 0, 0), false, 1);
+        if (!bot->BoardVehicle(f)) return nullptr;
+        Matrix4 m = f->GetMatrix();
+        m.Row(3) = Vector3(0, 100, 0);
+        f->SetMatrix(m);
+        f->InitAsFlying();
+        return f;
+    }
+    std::unique_ptr<VehicleTestGun> gun;
 };
 
 TEST_F(FlyerServices, LandingOnWaterIsRefusedAndTheFlyerTakesOffAgain) {
@@ -108,15 +116,8 @@ TEST_F(FlyerServices, ASurfaceRefusingLandingSendsItUpAndACrushableOneUnderItIsC
 }
 
 TEST_F(FlyerServices, ItsGunShootsASoldierDeadCreditedToThePilot) {
-    bullet = std::make_unique<OrdnanceBulletClass>(HashName("tst_rifle_bullet"));
-    bullet->SetProperty(HashName("damage"), "60");
-    cannon = std::make_unique<WeaponCannonClass>(HashName("tst_hover_gun"));
-    std::snprintf(cannon->className, sizeof cannon->className, "tst_hover_gun");
-    cannon->ordnanceClass = bullet.get();
-    cannon->SetProperty(WeaponCannonClass::kPropShotInterval, "0.2");
-    cannon->SetProperty(HashName("RoundsPerClip"), "30");
-    cannon->Finish();
-    flyerClass->weaponClasses[0] = cannon.get();
+    gun = std::make_unique<VehicleTestGun>();
+    flyerClass->weaponClasses[0] = gun->cannon.get();
     flyerClass->weaponCount = 1;
     // Slow, so that it stays short of the soldier while it shoots.
     flyerClass->minSpeed = flyerClass->cruiseSpeed = 1.0f;
@@ -158,13 +159,8 @@ TEST_F(FlyerServices, ItsGunShootsASoldierDeadCreditedToThePilot) {
 TEST_F(FlyerServices, AnAIPilotSpinsAwayFromATargetDeadAheadAndNoViewToggleDuringIt) {
     flyerClass->SetProperty(0x4CD7E18Fu, "15");   // spin cost
     flyerClass->SetProperty(0x89C72EE4u, "50");   // loop cost
-    EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
-    EntitySoldier* bot = Rider(Vector3(3, 0, 0), false, 1);
-    ASSERT_TRUE(bot->BoardVehicle(f));
-    Matrix4 m = f->GetMatrix();
-    m.Row(3) = Vector3(0, 100, 0);
-    f->SetMatrix(m);
-    f->InitAsFlying();
+    EntityFlyer* f = AIFlyer();
+    ASSERT_NE(f, nullptr);
     UnitController* unit = UnitController::Cast(f->GetController());
     ASSERT_NE(unit, nullptr);
     struct Case {
@@ -182,7 +178,7 @@ TEST_F(FlyerServices, AnAIPilotSpinsAwayFromATargetDeadAheadAndNoViewToggleDurin
         EXPECT_EQ(f->CanToggleFirstPerson(), !c.spins);
         unit->GetControl().SetTarget(nullptr);
     }
-    bot->LeaveVehicle(false, false);
+    f->GetPilot()->LeaveVehicle(false, false);
 }
 
 TEST_F(FlyerServices, AnAIPilotOfASquadronClassFiresABurstEverySixSeconds) {
@@ -190,13 +186,8 @@ TEST_F(FlyerServices, AnAIPilotOfASquadronClassFiresABurstEverySixSeconds) {
         SCOPED_TRACE(squadron);
         if (squadron) flyerClass->SetProperty(EntitySquadronClass::kPropFormation, "tst_vee");
         ASSERT_EQ(flyerClass->pathFollowerClass.IsSquadronClass(), squadron);
-        EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
-        EntitySoldier* bot = Rider(Vector3(3, 0, 0), false, 1);
-        ASSERT_TRUE(bot->BoardVehicle(f));
-        Matrix4 m = f->GetMatrix();
-        m.Row(3) = Vector3(0, 100, 0);
-        f->SetMatrix(m);
-        f->InitAsFlying();
+        EntityFlyer* f = AIFlyer();
+        ASSERT_NE(f, nullptr);
         int firstDown = -1;
         for (int i = 0; i < 200 && firstDown < 0; ++i) {
             FlyerFrame(f);
@@ -208,7 +199,7 @@ TEST_F(FlyerServices, AnAIPilotOfASquadronClassFiresABurstEverySixSeconds) {
         } else {
             EXPECT_EQ(firstDown, -1);
         }
-        bot->LeaveVehicle(false, false);
+        f->GetPilot()->LeaveVehicle(false, false);
         delete f;
         flyers.clear();
     }
