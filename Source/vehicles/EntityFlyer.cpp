@@ -790,21 +790,54 @@ void EntityFlyer::CreateController() {
 // ---- Display ----
 
 void EntityFlyer::SetUpGearPose() {
-    if (class_ == nullptr || class_->FlyerClassValues::animationBank == nullptr || class_->takeoffAnimation == nullptr) return;
+    if (class_ == nullptr || class_->FlyerClassValues::animationBank == nullptr) return;
+    // The take-off clip draws the gear; without one the fins clip moves the control surfaces.
+    const Animation* clip = class_->takeoffAnimation != nullptr ? class_->takeoffAnimation : class_->finsAnimation;
+    if (clip == nullptr) return;
     const AnimSkeleton* skeleton = class_->FlyerClassValues::animationBank->GetSkeleton();
     if (skeleton == nullptr || !poseMatrices_.Bind(skeleton, &pose_)) return;
     pose_.SetMatrices(&poseMatrices_);
     pose_.SetBindPose();
     gearChannel_.SetTarget(&poseMatrices_);
-    gearChannel_.Play(class_->takeoffAnimation, 30.0f);
+    gearChannel_.Play(clip, 30.0f);
+    if (class_->takeoffAnimation == nullptr) {
+        finsChannel_.SetTarget(&poseMatrices_);
+        finsChannel_.Play(clip, 30.0f);
+    }
     poseReady_ = true;
     UpdateGearPose();
     // The model's own bones first, the clip's joints over them by name.
     poseReady_ = bones_.AddBones(poseMatrices_);
 }
 
+void EntityFlyer::FinsFrames(float* frame, float* blendFrame, float* weight) const {
+    // The throttle side: -1 at or below the least speed, 0 at cruise, 1 at or above the top speed.
+    const float v = commandedSpeed_, lo = MinSpeed(), mid = CruiseSpeed(), hi = MaxSpeed();
+    float t = 1.0f;
+    if (v <= lo) t = -1.0f;
+    else if (v < mid) t = (v - mid) / (mid - lo);
+    else if (v < hi) t = (v - mid) / (hi - mid);
+    if (!std::isfinite(t)) t = 0.0f;
+    t = std::clamp(t, -1.0f, 1.0f);
+    const bool rollMode = (GetInput(kInputRollMode) & Controllable::kButtonDown) != 0;
+    const float yaw = rollMode ? 0.0f : std::clamp(Finite(GetYawInput()), -1.0f, 1.0f);
+    *frame = yaw + 4.0f;
+    *blendFrame = yaw + (t > 0.0f ? 1.0f : 7.0f);
+    *weight = std::fabs(t);
+}
+
 void EntityFlyer::UpdateGearPose() {
-    if (!poseReady_ || class_->takeoffAnimation == nullptr) return;
+    if (!poseReady_) return;
+    if (class_->takeoffAnimation == nullptr) {
+        float frame = 4.0f, blendFrame = 4.0f, weight = 0.0f;
+        FinsFrames(&frame, &blendFrame, &weight);
+        gearChannel_.SetFrame(frame);
+        pose_.SampleChannel(gearChannel_, true);
+        finsChannel_.SetFrame(blendFrame);
+        pose_.BlendChannel(finsChannel_, weight);
+        poseMatrices_.Compute(Matrix4::Identity());
+        return;
+    }
     const float frames = static_cast<float>(class_->takeoffAnimation->frameCount);
     const float frame = std::max(frames - 1.0f, 0.0f) * std::clamp(gear_, 0.0f, 1.0f);
     if (!std::isfinite(frame) || frame == gearFrame_) return;

@@ -274,6 +274,9 @@ public:
     const BoneMatrixTable& GetBones() const { return bones_; }
     // The frame of the class's take-off clip the model is drawn with: (frames - 1) x gear; -1 without the clip.
     float GetGearFrame() const { return gearFrame_; }
+    // Without a take-off clip, the fins clip's frames: the yaw input + 4, blended with the yaw input + 1 (above
+    // cruise speed) or + 7 (below) by the weight, which grows from 0 at cruise to 1 at the top or least speed.
+    void FinsFrames(float* frame, float* blendFrame, float* weight) const;
 
     // ---- What riders' views and the AI read ----
     uint32_t GetStateFlags() const { return flyerFlags_; }
@@ -420,6 +423,7 @@ private:
     BoneMatrices32 poseMatrices_;
     BonePose32 pose_;
     AnimationChannel32 gearChannel_;
+    AnimationChannel32 finsChannel_;
     bool poseReady_ = false;
     float gearFrame_ = -1.0f;
     KtlHandleRef<OvEffectObject> engineFx_[kMaxEngineEffects];

@@ -3,7 +3,8 @@
 // under it is crushed, its gun shoots a soldier dead credited to the pilot,
 // an AI pilot spins away from a target dead ahead (the view toggle blocked
 // meanwhile) and fires bursts in a squadron class, and a landed flyer shot
-// dead throws its pilot out.
+// dead throws its pilot out; the fins clip's frames follow the yaw and the
+// speed.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -224,6 +225,30 @@ TEST_F(FlyerServices, ALandedFlyerShotDeadThrowsItsPilotOutFirst) {
         EXPECT_FALSE(Exists(flyer));
         const bool alive = Exists(rider) && static_cast<EntitySoldier*>(rider.Get())->IsAlive();
         EXPECT_EQ(alive, shot) << "thrown out before the wreck goes, or dying in it";
+        flyers.clear();
+    }
+}
+
+// Frame y + 4 of the fins clip (y the yaw input), blended toward y + 1 above cruise speed and y + 7 below it.
+TEST_F(FlyerServices, TheFinsFollowTheYawInputAndTheSpeedAgainstCruise) {
+    struct Case {
+        float throttle, yaw;
+        float frame, blendFrame, weight;
+    } cases[] = {{0.0f, 0.0f, 4.0f, 7.0f, 0.0f}, {1.0f, 0.5f, 4.5f, 1.5f, 1.0f}, {-1.0f, -1.0f, 3.0f, 6.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.throttle);
+        EntityFlyer* f = MakeFlying(Vector3(0, 200, 0));
+        Stick s;
+        s.throttle = c.throttle;
+        for (int i = 0; i < 600; ++i) FlyerFrame(f, s);   // the speed settles
+        s.yaw = c.yaw;
+        FlyerFrame(f, s);
+        float frame = 0.0f, blendFrame = 0.0f, weight = -1.0f;
+        f->FinsFrames(&frame, &blendFrame, &weight);
+        EXPECT_NEAR(frame, c.frame, 1e-4f);
+        EXPECT_NEAR(blendFrame, c.blendFrame, 1e-4f);
+        EXPECT_NEAR(weight, c.weight, 1e-3f);
+        delete f;
         flyers.clear();
     }
 }
