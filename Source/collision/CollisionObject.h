@@ -43,6 +43,9 @@ public:
     using Link = KtlList<CollisionObject>::Node;
 
     static constexpr uint8_t kFlagSweepNext = 2;
+    // Surface flags a landing flyer reads of what it touches: it may not land there / it crushes it.
+    static constexpr uint8_t kFlagNoLanding = 0x10;
+    static constexpr uint8_t kFlagCrushable = 0x20;
 
     CollisionObject(uint32_t collisionClass, CollisionModel* model, const void* foleyColliderClass,
                     const void* foleyGroup);

@@ -67,7 +67,6 @@ constexpr uint32_t kFromHeap = 0x48454150u;
 CappedPool s_pool("EntityFlyer", sizeof(EntityFlyer) + kHeader);
 uint32_t s_serial = 0;
 
-constexpr int32_t kFirstPersonVehicle = 3;
 constexpr uint32_t kDustEffect = 0xD63EE91Au;
 constexpr float kObstacleSpeedSq = 36.0f;
 
@@ -354,6 +353,41 @@ Matrix4 EntityFlyer::FlightMatrix() const {
     return rz * rx * GameObject::GetMatrix();
 }
 
+// ---- Path following ----
+
+void EntityFlyer::SetPathFollowing(bool on) {
+    const uint32_t f = follower_.GetFlags();
+    follower_.SetFlags(on ? f | FlyerPathFollower::kEnabled : f & ~FlyerPathFollower::kEnabled);
+    flyerFlags_ = on ? flyerFlags_ | kFlagPathFollowing : flyerFlags_ & ~kFlagPathFollowing;
+}
+
+float EntityFlyer::PathSpeed() const {
+    const float top = class_ != nullptr && class_->boostSpeed > 0.0f ? class_->boostSpeed : MaxSpeed();
+    float low = top, high = top;
+    follower_.GetPathSpeeds(top, &low, &high);
+    if (PilotCarriesFlag()) high = (high - low) * 0.5f + low;
+    // Each flyer's own phase (its serial, not its address: runs reproduce).
+    const float d = GetMissionTime() + static_cast<float>((static_cast<int32_t>(serial_ % 16u) + 13) % 16);
+    const float w = std::sin(1.17f * d) * std::cos(2.33f * d) * std::sin(0.43f * d) * 0.5f + 0.5f;
+    const float speed = w * w * (high - low) + low;
+    return std::isfinite(speed) ? speed : top;
+}
+
+bool EntityFlyer::PilotCarriesFlag() const {
+    const Controllable* pilot = GetPilot();
+    const Character* c = pilot != nullptr ? pilot->GetCharacter() : nullptr;
+    return c != nullptr && c->GetCarriedFlag() != nullptr;
+}
+
+SteeringContext EntityFlyer::PathContext() const {
+    SteeringContext ctx;
+    ctx.cls = class_ != nullptr ? &class_->pathFollowerClass : nullptr;
+    ctx.matrix = GetMatrix();
+    ctx.owner = const_cast<EntityFlyer*>(this);
+    ctx.desiredSpeed = PathSpeed();
+    return ctx;
+}
+
 // ---- The mission calls ----
 
 void EntityFlyer::FireLandedEvent() {
@@ -404,8 +438,7 @@ void EntityFlyer::InitAsFlying() {
 void EntityFlyer::TakeOff() {
     if (flightState_ == kFlightLanded) PlaceDust();
     if (flightState_ != kFlightLanded && flightState_ != kFlightLanding) return;
-    // (Path following: the path follower is stopped; it is never started while the follower is a stand-in.)
-    flyerFlags_ &= ~kFlagPathFollowing;
+    if (IsPathFollowing()) follower_.LeavePath();
     CreateEngineEffects();
     flightState_ = kFlightTakingOff;
     if (!IsMultiplayerClient()) stunTime_ = stunStep_ = stunCooldown_ = 0.0f;
@@ -419,6 +452,20 @@ void EntityFlyer::Land() {
     if (flightState_ >= kFlightTakingOff && flightState_ <= kFlightLanding) {
         flightState_ = kFlightLanding;
         groundHeight_ = 0.0f;
+    }
+}
+
+DamageOwner EntityFlyer::PilotOwner() const {
+    Controllable* pilot = GetPilot();
+    return DamageOwner(pilot != nullptr ? pilot->GetCharacter() : nullptr, const_cast<EntityFlyer*>(this), GetTeam(),
+                       class_, nullptr);
+}
+
+void EntityFlyer::EjectOccupants() {
+    for (KtlList<Controllable>::Iterator it(GetSeatList()); it.Get() != nullptr; it.Next()) {
+        Controllable* seat = it.Get();
+        Controllable* rider = seat->GetOccupant();
+        if (rider != nullptr && rider != seat) rider->LeaveVehicle(true, true);
     }
 }
 
@@ -458,11 +505,19 @@ bool EntityFlyer::OnCollision(CollisionContact& contact, CollisionObject* other,
         }
         return true;
     }
+    if (flightState_ == kFlightLanding) {
+        // A surface that refuses landing sends it up again; one that is crushable (under it) is crushed.
+        if ((other->GetFlags() & CollisionObject::kFlagNoLanding) != 0) {
+            flightState_ = kFlightTakingOff;
+        } else if ((other->GetFlags() & CollisionObject::kFlagCrushable) != 0 && n.y > 0.6f && otherObject != nullptr) {
+            DamageOwner owner = PilotOwner();
+            otherObject->Kill(&owner, true);
+        }
+    }
     if (flightState_ == kFlightTakingOff) {
         if (otherClass == COLLISION_CLASS_ITEM || otherClass == COLLISION_CLASS_UNIT) return false;
         if (otherObject != nullptr && otherObject->IsKindOf(HashName("EntityPortableTurret"))) {
-            Controllable* pilot = GetPilot();
-            DamageOwner owner(pilot != nullptr ? pilot->GetCharacter() : nullptr, this, GetTeam(), class_, nullptr);
+            DamageOwner owner = PilotOwner();
             otherObject->Kill(&owner, true);
             return false;
         }
@@ -558,6 +613,11 @@ void EntityFlyer::OnDestroyed() {
     SetDamageFlags(GetDamageFlags() & ~kFlagAlive);
     if (destroyed_) return;
     destroyed_ = true;
+    // Someone's fire on a flyer on the ground throws its riders out before the wreck takes them.
+    const DamageOwner& last = GetLastDamage();
+    if (!IsMultiplayerClient() && (flightState_ == kFlightLanded || flightState_ == kFlightWrecked) &&
+        (last.character != nullptr || last.object != nullptr))
+        EjectOccupants();
     ReleaseEntityObstacle(&obstacle_);
     if (const int32_t slot = GetLocalViewSlot(); slot >= 0) {
         ResetFirstPersonModel(slot, true);
@@ -626,7 +686,11 @@ void EntityFlyer::PlaceDust() {
     e->PlaceAtPointUpright(&at, false);
 }
 
-void EntityFlyer::SetLookTarget(GameObject* object) { lookTarget_.Set(object); }
+void EntityFlyer::SetLookTarget(GameObject* object) {
+    if (lookTarget_.Get() == object) return;
+    lookTarget_.Set(object);
+    RestartCameraBlendsOf(this);
+}
 
 // ---- Cameras ----
 
@@ -641,6 +705,18 @@ void EntityFlyer::ComputeCameraMatrix(Matrix4* out, int32_t, float dt) {
         if (firstPerson && !zoomed_)
             if (const int32_t slot = GetLocalViewSlot(); slot >= 0) SetFirstPersonViewMatrix(slot, *out);
         return;
+    }
+    // With a look target the chase camera hangs close beside the flyer, on the target's side, and watches it.
+    if (GameObject* target = lookTarget_.Get(); target != nullptr && target != this) {
+        const Vector3 to = target->GetPosition() - flight.Row(3);
+        const float d = std::sqrt(Dot(to, to));
+        if (d > 1e-3f && std::isfinite(d)) {
+            CameraSettings s = class_->aimSettings;
+            const float h = GetHeight() > 0.0f && std::isfinite(GetHeight()) ? GetHeight() : 1.0f;
+            s.trackOffset = Vector3(Dot(to, flight.Row(0)) >= 0.0f ? 2.0f * h : -2.0f * h, 0.5f * h, 8.0f * h);
+            UpdateChaseCamera(s, this, out, flight, to / d, dt, 1.0f, 1.0f, this);
+            return;
+        }
     }
     // The chase camera behind the flight frame; loops, spins and crashes loosen it.
     float blend = 0.0f;
@@ -684,6 +760,16 @@ void EntityFlyer::GetFieldOfView(float* out, float) {
 
 CameraSettings* EntityFlyer::GetCameraSettings() { return class_ != nullptr ? &class_->aimSettings : nullptr; }
 
+bool EntityFlyer::IsVisibleTo(int32_t playerIndex) {
+    for (int i = 0; i < turretCount_; ++i)
+        if (!turrets_[i]->IsVisibleTo(playerIndex)) return false;
+    if (zoomed_ && playerIndex >= 0 && playerIndex == GetPlayerIndex())
+        if (Weapon* w = activeWeapon_[0] >= 0 ? weapons_[activeWeapon_[0]] : nullptr;
+            w != nullptr && w->ZoomsInFirstPerson() && ::GetLocalPlayerIndex(playerIndex) == GetCurrentCameraView())
+            return false;
+    return Trackable::IsVisibleTo(playerIndex);
+}
+
 // ---- Controllers and the AI pilot ----
 
 void EntityFlyer::CreateController() {
@@ -693,7 +779,7 @@ void EntityFlyer::CreateController() {
                 SetController(player, false);
                 BecomeViewOf(GetPlayerIndex());
             }
-            flyerFlags_ &= ~kFlagPathFollowing;
+            SetPathFollowing(false);
         } else if (GetPilot() != nullptr && !IsMultiplayerClient()) {
             if (auto* ai = new (std::nothrow) UnitFlyController(this)) SetController(ai, true);
         }
@@ -704,21 +790,54 @@ void EntityFlyer::CreateController() {
 // ---- Display ----
 
 void EntityFlyer::SetUpGearPose() {
-    if (class_ == nullptr || class_->FlyerClassValues::animationBank == nullptr || class_->takeoffAnimation == nullptr) return;
+    if (class_ == nullptr || class_->FlyerClassValues::animationBank == nullptr) return;
+    // The take-off clip draws the gear; without one the fins clip moves the control surfaces.
+    const Animation* clip = class_->takeoffAnimation != nullptr ? class_->takeoffAnimation : class_->finsAnimation;
+    if (clip == nullptr) return;
     const AnimSkeleton* skeleton = class_->FlyerClassValues::animationBank->GetSkeleton();
     if (skeleton == nullptr || !poseMatrices_.Bind(skeleton, &pose_)) return;
     pose_.SetMatrices(&poseMatrices_);
     pose_.SetBindPose();
     gearChannel_.SetTarget(&poseMatrices_);
-    gearChannel_.Play(class_->takeoffAnimation, 30.0f);
+    gearChannel_.Play(clip, 30.0f);
+    if (class_->takeoffAnimation == nullptr) {
+        finsChannel_.SetTarget(&poseMatrices_);
+        finsChannel_.Play(clip, 30.0f);
+    }
     poseReady_ = true;
     UpdateGearPose();
     // The model's own bones first, the clip's joints over them by name.
     poseReady_ = bones_.AddBones(poseMatrices_);
 }
 
+void EntityFlyer::FinsFrames(float* frame, float* blendFrame, float* weight) const {
+    // The throttle side: -1 at or below the least speed, 0 at cruise, 1 at or above the top speed.
+    const float v = commandedSpeed_, lo = MinSpeed(), mid = CruiseSpeed(), hi = MaxSpeed();
+    float t = 1.0f;
+    if (v <= lo) t = -1.0f;
+    else if (v < mid) t = (v - mid) / (mid - lo);
+    else if (v < hi) t = (v - mid) / (hi - mid);
+    if (!std::isfinite(t)) t = 0.0f;
+    t = std::clamp(t, -1.0f, 1.0f);
+    const bool rollMode = (GetInput(kInputRollMode) & Controllable::kButtonDown) != 0;
+    const float yaw = rollMode ? 0.0f : std::clamp(Finite(GetYawInput()), -1.0f, 1.0f);
+    *frame = yaw + 4.0f;
+    *blendFrame = yaw + (t > 0.0f ? 1.0f : 7.0f);
+    *weight = std::fabs(t);
+}
+
 void EntityFlyer::UpdateGearPose() {
-    if (!poseReady_ || class_->takeoffAnimation == nullptr) return;
+    if (!poseReady_) return;
+    if (class_->takeoffAnimation == nullptr) {
+        float frame = 4.0f, blendFrame = 4.0f, weight = 0.0f;
+        FinsFrames(&frame, &blendFrame, &weight);
+        gearChannel_.SetFrame(frame);
+        pose_.SampleChannel(gearChannel_, true);
+        finsChannel_.SetFrame(blendFrame);
+        pose_.BlendChannel(finsChannel_, weight);
+        poseMatrices_.Compute(Matrix4::Identity());
+        return;
+    }
     const float frames = static_cast<float>(class_->takeoffAnimation->frameCount);
     const float frame = std::max(frames - 1.0f, 0.0f) * std::clamp(gear_, 0.0f, 1.0f);
     if (!std::isfinite(frame) || frame == gearFrame_) return;
@@ -735,8 +854,10 @@ void EntityFlyer::Render(int, float alpha, uint32_t passFlags) {
     if (model == nullptr) return;
     const float a = alpha <= 0.0f ? 0.0f : (alpha >= 1.0f ? 255.0f : alpha * 255.0f);
     const uint32_t colour = 0x00FFFFFFu | (static_cast<uint32_t>(a) << 24);
-    uint32_t flags = passFlags | 0x1000000u;
+    uint32_t flags = passFlags | kModelWorldInPool;
     ComputeObjectShadow(this, geometry, 0, &flags, nullptr);
+    // The world matrix is a local: the model copies it for the draws that outlive this call (the skinned gear's).
+    flags &= ~kModelWorldInPool;
     Matrix4 world = GetMatrix();
     UpdateGearPose();
     for (int i = 0; i < turretCount_; ++i) {

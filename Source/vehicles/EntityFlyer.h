@@ -29,14 +29,17 @@
 #include "Graphics/scene/animation/BoneMatrices32.h"
 #include "Graphics/scene/animation/BonePose32.h"
 #include "Source/effects/OvEffectObject.h"
+#include "Source/gamesound/SoundInstance.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/vehicles/EntityPathFollower.h"
 #include "Source/vehicles/VehicleEngine.h"
 #include "Source/vehicles/VehicleMusic.h"
 #include "base/KtlHandleRef.h"
 #include "base/Thread.h"
 #include "platform/d3d9/D3DXMath.h"
 
+class AIUnitControl;
 class Aimer;
 class EnergyBar;
 class EntityFlyerClass;
@@ -99,6 +102,8 @@ public:
     static constexpr int32_t kTipLanding = 30;
 
     static constexpr int32_t kNoManoeuvre = 7;
+    // The first-person model kind of a vehicle.
+    static constexpr int32_t kFirstPersonVehicle = 3;
 
     // The after-collision task.
     class PostCollision : public Thread {
@@ -182,6 +187,11 @@ public:
     void GetZoom(float* out) override;
     void GetFieldOfView(float* out, float aspect) override;
     CameraSettings* GetCameraSettings() override;
+    // Hidden from a gunner or a pilot looking through a zoomed sight.
+    bool IsVisibleTo(int32_t playerIndex) override;
+    bool CanToggleFirstPerson() override { return !IsViewToggleBlocked(); }
+    // The view may not change between chase and cockpit while a manoeuvre runs.
+    bool IsViewToggleBlocked() const { return IsManoeuvring(); }
 
     // ---- Flight ----
     int32_t GetFlightState() const { return flightState_; }
@@ -230,6 +240,14 @@ public:
     float GetLoopAngle() const { return loopAngle_; }
     Vector3 GetSpin() const;
 
+    // ---- Path following ----
+    EntityPathFollower& GetPathFollower() { return follower_; }
+    // Flag bit 3: the path follower flies the flyer while it flies unstunned and without a manoeuvre.
+    bool IsPathFollowing() const { return (follower_.GetFlags() & FlyerPathFollower::kEnabled) != 0; }
+    void SetPathFollowing(bool on);
+    // The speed the follower is asked for: a slow wave between its two path speeds, on a phase of the flyer's own.
+    float PathSpeed() const;
+
     // ---- Seats, weapons, effects ----
     EntityFlyerClass* GetFlyerClass() const { return class_; }
     int32_t GetTurretCount() const { return turretCount_; }
@@ -256,6 +274,9 @@ public:
     const BoneMatrixTable& GetBones() const { return bones_; }
     // The frame of the class's take-off clip the model is drawn with: (frames - 1) x gear; -1 without the clip.
     float GetGearFrame() const { return gearFrame_; }
+    // Without a take-off clip, the fins clip's frames: the yaw input + 4, blended with the yaw input + 1 (above
+    // cruise speed) or + 7 (below) by the weight, which grows from 0 at cruise to 1 at the top or least speed.
+    void FinsFrames(float* frame, float* blendFrame, float* weight) const;
 
     // ---- What riders' views and the AI read ----
     uint32_t GetStateFlags() const { return flyerFlags_; }
@@ -301,6 +322,10 @@ private:
     void SelectInitialWeapons();
     void FireLandedEvent();
     void Touchdown();
+    // Who the flyer's own kills and blasts are owed to: its pilot's character, the flyer, its team and class.
+    DamageOwner PilotOwner() const;
+    // Every rider of every seat gets out.
+    void EjectOccupants();
     bool HasLandingRegions() const;
     // Run steps.
     bool RunRemoteDrone(float dt);
@@ -318,6 +343,13 @@ private:
     void UpdateSpinDirection();
     void ManoeuvreTriggers(float* pitch, float* yaw);
     void UpdateStun(float dt);
+    bool RunPathFollowing(float dt);
+    void EndRun(float dt, float pitch, float yaw);
+    bool PilotCarriesFlag() const;
+    SteeringContext PathContext() const;
+    void UpdateEvasion(AIUnitControl& control);
+    void UpdateBurstFire(AIUnitControl& control, float dt);
+    bool DetourAround(const Vector3& target, Vector3* point);
     void StateStep(float dt, bool takeOffPressed, const Matrix4& flight);
     void UpdateSpeed(float dt, float throttle);
     void UpdateDrift();
@@ -335,6 +367,7 @@ private:
     void UpdateBoostEffects();
     void UpdateObstacle();
     void UpdateEngineSound(float dt);
+    void UpdateSpaceDust();
     void PlaceDust();
     float CastDown(const Vector3& from, Vector3* normal, CollisionObject** hit) const;
     void ImpactDamage(float vn, const Vector3& n, GameObject* other, float maxHealth);
@@ -390,11 +423,19 @@ private:
     BoneMatrices32 poseMatrices_;
     BonePose32 pose_;
     AnimationChannel32 gearChannel_;
+    AnimationChannel32 finsChannel_;
     bool poseReady_ = false;
     float gearFrame_ = -1.0f;
     KtlHandleRef<OvEffectObject> engineFx_[kMaxEngineEffects];
     KtlHandleRef<OvEffectObject> boostFx_[kMaxBoostEffects];
     KtlHandleRef<GameObject> lookTarget_;
+    SoundInstance manoeuvreSound_;
+    EntityPathFollower follower_;
+    float retargetTimer_ = 0.0f;
+    float burstTimer_ = 6.0f;
+    Vector3 detour_{0, 0, 0};
+    bool hasDetour_ = false;
+    float detourCheckTime_ = -1.0f;
     float boostLevel_ = 0.0f;
     float speedFraction_ = 0.0f;
     int32_t dustCount_ = 0;

@@ -123,6 +123,7 @@ bool EntityFlyerClass::SetProperty(uint32_t nameHash, const char* value) {
 }
 
 bool EntityFlyerClass::SetFlyerProperty(uint32_t nameHash, const char* value) {
+    if (pathFollowerClass.SetProperty(nameHash, value)) return true;
     bool handled = true;
     const bool taken = SetOwnProperty(nameHash, value, &handled);
     if (handled) return taken;

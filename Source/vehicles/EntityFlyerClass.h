@@ -27,6 +27,7 @@
 #include "Source/objects/ControllableClass.h"
 #include "Source/objects/EnergyBarLimits.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/vehicles/EntityPathFollower.h"
 #include "Source/vehicles/VehicleEngineClass.h"
 #include "Source/vehicles/VehicleMusic.h"
 #include "Source/vehicles/VehicleSeatParts.h"
@@ -144,6 +145,8 @@ struct FlyerClassValues {
     float keptPathValues[3] = {1.0f, 1.0f, 0.25f};
     float pathTurnCos = 0.0f;
     float wanderRadiusSq = 0.0f;
+    // The path follower's and squadron's keys (read before the flyer's own).
+    EntityPathFollowerClass pathFollowerClass;
     float seizeThreshold = 4.0f;
     float seizeRelax = 0.1f;
     float seizeEjectTime = 5.0f;

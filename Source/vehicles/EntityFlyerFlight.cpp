@@ -17,9 +17,11 @@
 #include "Source/ai/UnitSteeringServices.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionQueries.h"
+#include "Source/control/CameraServices.h"
 #include "Source/core/MissionSession.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
+#include "Source/effects/SpaceDustEffect.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetRoles.h"
@@ -28,6 +30,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/PlayerView.h"
+#include "Source/soldier/FirstPersonModels.h"
 #include "Source/vehicles/EntityFlyerClass.h"
 #include "Source/vehicles/FlyHeightLimits.h"
 #include "Source/vehicles/MountedTurret.h"
@@ -109,6 +112,7 @@ bool EntityFlyer::RunFlight(float dt) {
     }
     // 8. Abandonment, energy.
     UpdateAbandonment();
+    UpdateSpaceDust();
     UpdateEnergy(dt);
     // 9. Inputs.
     const bool rollMode = (GetInput(kInputRollMode) & Controllable::kButtonDown) != 0;
@@ -122,20 +126,24 @@ bool EntityFlyer::RunFlight(float dt) {
     UpdateManoeuvreWindow(dt);
     float pitchFactor = 0.0f, yawFactor = 0.0f, pitchAmp = 1.0f, yawAmp = 1.0f;
     TurnFactors(pitch, yaw, &pitchFactor, &yawFactor, &pitchAmp, &yawAmp);
-    // 11. Seize progress.
+    // 11. Seize progress; the path follower flies a flyer that follows a path.
     UpdateSeize(dt);
-    // 12. The flight frame and the manoeuvres on it.
+    flyerFlags_ = IsPathFollowing() ? flyerFlags_ | kFlagPathFollowing : flyerFlags_ & ~kFlagPathFollowing;
+    const bool onPath = RunPathFollowing(dt);
+    // 12. The flight frame and the manoeuvres on it (manual flight).
     Matrix4 flight = FlightMatrix();
-    UpdateRollManoeuvre(dt);
-    UpdateLoopManoeuvre(dt, &flight);
-    UpdateSpinDirection();
-    if ((flyerFlags_ & kFlagLooping) != 0) {
-        roll = pitch = yaw = 0.0f;
-    } else {
-        if (spinDir_.x != 0.0f || spinDir_.y != 0.0f) roll = 0.0f;
-        if (std::fabs(yaw) > 0.3f && levelTimer_ == 0.0f) levelTimer_ = 0.01f;
+    if (!onPath) {
+        UpdateRollManoeuvre(dt);
+        UpdateLoopManoeuvre(dt, &flight);
+        UpdateSpinDirection();
+        if ((flyerFlags_ & kFlagLooping) != 0) {
+            roll = pitch = yaw = 0.0f;
+        } else {
+            if (spinDir_.x != 0.0f || spinDir_.y != 0.0f) roll = 0.0f;
+            if (std::fabs(yaw) > 0.3f && levelTimer_ == 0.0f) levelTimer_ = 0.01f;
+        }
+        UpdateStun(dt);
     }
-    UpdateStun(dt);
     // 13. Death.
     if (!IsAlive() && !RunDeath(dt)) return false;
     Regenerate(dt);
@@ -160,6 +168,10 @@ bool EntityFlyer::RunFlight(float dt) {
     }
     // 15. The state step.
     StateStep(dt, takeOffPressed, flight);
+    if (onPath) {
+        EndRun(dt, pitch, yaw);
+        return true;
+    }
     // 16, 17. Speed and drift.
     UpdateSpeed(dt, throttle);
     UpdateDrift();
@@ -202,6 +214,11 @@ bool EntityFlyer::RunFlight(float dt) {
     }
     // 20. Integration.
     Integrate(dt, flight);
+    EndRun(dt, pitch, yaw);
+    return true;
+}
+
+void EntityFlyer::EndRun(float dt, float pitch, float yaw) {
     // 21. Pilot services.
     UpdateEngineEffects();
     UpdateBoostEffects();
@@ -209,6 +226,45 @@ bool EntityFlyer::RunFlight(float dt) {
     UpdateEngineSound(dt);
     lastPitchInput_ = pitch;
     lastYawInput_ = yaw;
+}
+
+bool EntityFlyer::RunPathFollowing(float dt) {
+    if (!IsPathFollowing() || flightState_ != kFlightFlying || !IsAlive() || stunTime_ > 0.0f || IsManoeuvring() ||
+        IsMultiplayerClient())
+        return false;
+    const EntityFlyerClass& c = *class_;
+    const SteeringContext ctx = PathContext();
+    const float boostRatio = c.boostSpeed > 0.0f && CruiseSpeed() > 0.0f ? MaxSpeed() / CruiseSpeed() : 0.0f;
+    const float energy = energy_ != nullptr && c.energyLimits.maximum > 0.0f ? energy_->GetValue() / c.energyLimits.maximum : 0.0f;
+    Vector3 v(0, 0, 0);
+    Matrix4 m = GetMatrix();
+    if (!follower_.Update(dt, ctx, &v, &m, boostRatio, IsManoeuvring() ? 0.0f : energy) || !Finite3(v) ||
+        !Finite3(m.Row(3))) {
+        stunTime_ = 2.0f;
+        if (!IsManoeuvring() && stunCooldown_ <= 0.0f) {
+            stunStep_ = 2.25f + (RandomFloat() - 0.5f) * 1.5f;
+            stunCooldown_ = 5.0f;
+        }
+        follower_.LeavePath();
+        retargetTimer_ = 5.5f + 3.0f * RandomFloat();
+        return false;
+    }
+    velocity_ = v;
+    SetMatrix(m);
+    if (!follower_.IsInSquadron()) {
+        retargetTimer_ -= dt;
+        if (retargetTimer_ <= 0.0f) {
+            retargetTimer_ = 5.5f + 3.0f * RandomFloat();
+            const float radius = c.wanderRadiusSq > 0.0f ? std::sqrt(c.wanderRadiusSq) : 30.0f * GetBoundRadius();
+            if (!follower_.HasTarget()) follower_.PickRandomTarget(radius, c.pathTurnCos, ctx);
+            if (follower_.TryFlyBy(ctx) == 0)
+                follower_.GatherSquadron(radius * radius, GetPosition(), GetMatrix().Row(2), c.pathTurnCos);
+        }
+    }
+    if (follower_.TakeLandingRequest()) {
+        stunTime_ = 0.5f;
+        Land();
+    }
     return true;
 }
 
@@ -242,13 +298,11 @@ bool EntityFlyer::RunDeath(float) {
     case kFlightLanded:
     case kFlightWrecked: {
         if (client) return true;   // the host removes it
+        // The blast is owed to who sat in it (OnDestroyed throws the riders out first when it was shot).
+        DamageOwner owner = PilotOwner();
         SpawnChunks(1.0f);
         OnDestroyed();
-        if (class_->groundExplosion != nullptr) {
-            Controllable* pilot = GetPilot();
-            DamageOwner owner(pilot != nullptr ? pilot->GetCharacter() : nullptr, this, GetTeam(), class_, nullptr);
-            class_->groundExplosion->Explode(GetPosition(), owner);
-        }
+        if (class_->groundExplosion != nullptr) class_->groundExplosion->Explode(GetPosition(), owner);
         return false;
     }
     case kFlightCrashing: return true;
@@ -326,7 +380,9 @@ void EntityFlyer::StateStep(float dt, bool takeOffPressed, const Matrix4& flight
         groundHeight_ = h;
         groundNormal_ = n;
         if (effectiveLandingHeight_ > h && Dot(n, flight.Row(1)) > 0.9375f) {
-            if (hit != nullptr && hit->GetCollisionClass() == COLLISION_CLASS_WATER) flightState_ = kFlightTakingOff;
+            if (hit != nullptr && (hit->GetCollisionClass() == COLLISION_CLASS_WATER ||
+                                   (hit->GetFlags() & CollisionObject::kFlagNoLanding) != 0))
+                flightState_ = kFlightTakingOff;
             else Touchdown();
         }
         break;
@@ -504,10 +560,13 @@ void EntityFlyer::UpdateSeats() {
     if (ButtonPressed(GetInput(kInputSlot6)) && DriverIsPlayer() && CanToggleFirstPerson() && class_->firstPersonMode != 1 &&
         class_->firstPersonMode != 2)
         ToggleFirstPerson(GetPlayerIndex());
+    if (const int32_t slot = GetLocalViewSlot(); slot >= 0 && IsAlive() && IsFirstPersonView(GetPlayerIndex()))
+        SetFirstPersonModel(slot, kFirstPersonVehicle, class_->firstPersonModel, this, 0);
     // The pilot leaves a landed flyer on foot and bails out of a flying one (which then crashes unless it may fly
     // empty).
     if (ButtonPressed(GetInput(kInputUse))) {
         ConsumeInput(kInputUse);
+        if (const int32_t slot = GetLocalViewSlot(); slot >= 0) SpaceDustEffect::DisableForView(slot);
         if (GetControlKind() == kControlRemote || class_->IsRemoteDrone()) {
             pilot->EndRemoteControl();
             return;
@@ -583,7 +642,12 @@ void EntityFlyer::UpdateObstacle() {
 }
 
 void EntityFlyer::UpdateEngineSound(float dt) {
-    if (!(dt > 0.0f) || !VehicleEngine::IsOn()) return;
+    if (!(dt > 0.0f)) return;
+    if (manoeuvreSound_.IsActive()) {
+        const bool spinning = spinDir_.x != 0.0f || spinDir_.y != 0.0f;
+        manoeuvreSound_.Update(spinning ? class_->spinSound : class_->stuntSound, &GetPosition(), &velocity_);
+    }
+    if (!VehicleEngine::IsOn()) return;
     const float top = class_->boostSpeed > 0.0f ? class_->boostSpeed : (MaxSpeed() != 0.0f ? MaxSpeed() : 1.0f);
     const float speed = std::sqrt(Dot(velocity_, velocity_));
     const float fraction = std::clamp(speed / top, 0.0f, 1.0f);
@@ -597,6 +661,21 @@ void EntityFlyer::UpdateEngineSound(float dt) {
     frame.piloted = frame.localRider;
     speedFraction_ = fraction;
     VehicleEngine::Update(GetPosition(), velocity_, frame);
+    int32_t side = 0;
+    if (Controllable* pilot = GetPilot())
+        if (const Character* ch = pilot->GetCharacter()) side = std::clamp(ch->GetTeamIndex(), 0, 7);
+    VehicleMusic::Update(dt, *class_, IsSoloLocalPilot(this) && GetPilot() != nullptr, fraction, side);
+}
+
+void EntityFlyer::UpdateSpaceDust() {
+    // The pilot's view (and any local view watching the flyer) flies through the dust from its cruise up; the
+    // pilot's view loses it in any other camera or below the least speed.
+    const int32_t slot = GetLocalViewSlot();
+    const bool fast = forwardSpeed_ + 1e-4f >= (class_ != nullptr ? class_->minSpeed : minSpeed_);
+    for (int32_t view = 0; view < SpaceDustEffect::kMaxViews; ++view) {
+        if (fast && GetChaseCameraObject(view) == this) SpaceDustEffect::EnableForView(view);
+        else if (view == slot) SpaceDustEffect::DisableForView(view);
+    }
 }
 
 // ---- After the collision pass ----
@@ -672,18 +751,84 @@ void EntityFlyer::UpdateAI(float dt) {
         return;
     }
     if (flightState_ != kFlightFlying) return;
-    SteerMoveRequest move{r.HasSteeringTarget(), r.GetSteeringTarget()};
-    if (move.active) {
-        // Keep 25 above the ground ahead, below the AI ceiling.
-        const Vector3 ahead = GetPosition() + GetMatrix().Row(2) * (1.5f * commandedSpeed_);
-        const float ground = ahead.y - CastDown(ahead + Vector3(0, 100.0f, 0), nullptr, nullptr) + 100.0f;
-        const FlyHeightLimits& band = GetFlyHeightLimits();
-        move.point.y = std::min(std::max(move.point.y, ground + 25.0f), band.aiMax);
+    if (!IsPathFollowing()) {
+        SteerMoveRequest move{r.HasSteeringTarget(), r.GetSteeringTarget()};
+        if (move.active) {
+            // Round what blocks the way; keep 25 above the highest ground sampled ahead, below the AI ceiling.
+            if (Vector3 detour; DetourAround(move.point, &detour)) move.point = detour;
+            const Matrix4& m = GetMatrix();
+            const Vector3 F = m.Row(2), R = m.Row(0);
+            const float reach = 1.5f * std::max(commandedSpeed_, 0.0f);
+            const float s45 = 0.70710678f;
+            const Vector3 samples[5] = {F * reach, (F + R) * s45 * (0.7f * reach), (F - R) * s45 * (0.7f * reach),
+                                        R * (0.5f * reach), R * (-0.5f * reach)};
+            float ground = -FLT_MAX;
+            for (const Vector3& offset : samples) {
+                const Vector3 at = GetPosition() + offset;
+                ground = std::max(ground, at.y - CastDown(at + Vector3(0, 100.0f, 0), nullptr, nullptr) + 100.0f);
+            }
+            const FlyHeightLimits& band = GetFlyHeightLimits();
+            move.point.y = std::min(std::max(move.point.y, ground + 25.0f), band.aiMax);
+        }
+        float throttle = GetForwardAxis(), strafe = GetStrafeAxis(), turn = GetYawInput(), pitch = GetPitchInput();
+        SteerTowardsPoint(this, move, dt, r.GetAimRequest(), MaxSpeed(), class_->maxStrafeSpeed, class_->yawTurnFactor,
+                          class_->pitchTurnFactor, &throttle, &strafe, &turn, &pitch);
+        SetMoveAxes(Finite(strafe), Finite(throttle));
+        SetLookInput(Finite(turn), Finite(pitch));
     }
+    UpdateEvasion(r);
+    UpdateBurstFire(r, dt);
     r.UpdateFireButtons(dt);
-    float throttle = GetForwardAxis(), strafe = GetStrafeAxis(), turn = GetYawInput(), pitch = GetPitchInput();
-    SteerTowardsPoint(this, move, dt, r.GetAimRequest(), MaxSpeed(), class_->maxStrafeSpeed, class_->yawTurnFactor,
-                      class_->pitchTurnFactor, &throttle, &strafe, &turn, &pitch);
-    SetMoveAxes(Finite(strafe), Finite(throttle));
-    SetLookInput(Finite(turn), Finite(pitch));
+}
+
+bool EntityFlyer::DetourAround(const Vector3& target, Vector3* point) {
+    const Vector3 at = GetPosition();
+    if (hasDetour_) {
+        // Kept until the flyer has passed it.
+        if (Dot(detour_ - at, GetMatrix().Row(2)) > 0.0f) {
+            *point = detour_;
+            return true;
+        }
+        hasDetour_ = false;
+    }
+    const float now = GetMissionTime();
+    if (detourCheckTime_ >= 0.0f && now - detourCheckTime_ < 0.1f && now >= detourCheckTime_) return false;
+    detourCheckTime_ = now;
+    const Vector3 to = target - at;
+    const float d = std::sqrt(Dot(to, to));
+    if (!(d > 1e-3f) || !std::isfinite(d)) return false;
+    const Vector3 dir = to / d;
+    const float reach = std::min(d, std::max(3.0f * commandedSpeed_, 50.0f));
+    GameObject* self = this;
+    const float f = CollisionRayCast(at, dir, reach, nullptr, nullptr, &self, 1, kGroundRayMask, false);
+    if (!(f >= 0.0f && f < 1.0f)) return false;
+    // Over the blockage, as high again as the flyer is big.
+    detour_ = at + dir * (f * reach) + Vector3(0, 25.0f + 2.0f * GetBoundRadius(), 0);
+    hasDetour_ = true;
+    *point = detour_;
+    return true;
+}
+
+void EntityFlyer::UpdateEvasion(AIUnitControl& control) {
+    if (IsManoeuvring() || PilotCarriesFlag()) return;
+    GameObject* target = control.GetTarget();
+    if (target == nullptr) return;
+    const Vector3 offset = target->GetPosition() - GetPosition();
+    const float d = std::sqrt(Dot(offset, offset));
+    if (!(d < 200.0f)) return;
+    const Matrix4 flight = FlightMatrix();
+    const Vector3 R = flight.Row(0), U = flight.Row(1), F = flight.Row(2);
+    const float ahead = Dot(offset, F);
+    if (!(d < 40.0f || ahead > 0.965925f * d)) return;
+    const Vector3 across = offset - F * ahead;
+    const float x = Dot(across, R), y = Dot(across, U), l = std::sqrt(x * x + y * y);
+    spinDir_ = l > 1e-4f ? Vector3(x / l, y / l, spinDir_.z) : Vector3(1.0f, 0.0f, spinDir_.z);
+    StartManoeuvre(6);
+}
+
+void EntityFlyer::UpdateBurstFire(AIUnitControl& control, float dt) {
+    if (flightState_ != kFlightFlying || !class_->pathFollowerClass.IsSquadronClass()) return;
+    burstTimer_ -= dt;
+    if (burstTimer_ < 0.6f) control.SetFireRequest(true, control.WantsAlternateFire());
+    if (burstTimer_ <= 0.0f) burstTimer_ = 6.0f + (RandomFloat() - 0.5f) * 1.5f;
 }

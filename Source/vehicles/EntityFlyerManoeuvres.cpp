@@ -153,6 +153,8 @@ void EntityFlyer::StartManoeuvre(int32_t kind) {
     stuntWindow_ = 0;
     const float cost = kind == kSpin ? c.spinEnergyCost : c.stuntEnergyCost;
     if (!IsManoeuvring() && energy_ != nullptr && energy_->Consume(cost)) {
+        manoeuvreSound_.Stop(true);
+        manoeuvreSound_.Play(kind == kSpin ? c.spinSound : c.stuntSound, &GetPosition(), &velocity_);
         const float r = forwardSpeed_ >= (MinSpeed() + CruiseSpeed()) * 0.5f ? 3.25f * kPi : 1.25f * kPi;
         switch (kind) {
         case 0: StartLoop(-kPi); break;

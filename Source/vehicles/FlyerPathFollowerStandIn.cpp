@@ -1,6 +1,9 @@
-// Stand-in for the flyers' path followers until vehicles are built: followers are listed with their path and flags; none moves a flyer.
-#include "Source/vehicles/FlyerPathFollower.h"
+// Stand-in for the flyers' path followers until vehicles are built: followers are listed with their path and flags and read the squadron keys; none holds a path, so none moves a flyer.
+#include "Source/vehicles/EntityPathFollower.h"
 
+#include "Source/vehicles/FlyerPathFollower.h"
+#include "Source/vehicles/VehicleClassReading.h"
+#include "base/NameHash.h"
 #include "base/Log.h"
 
 namespace {
@@ -32,4 +35,44 @@ void EnableFlyerPathFollowers(uint32_t pathHash, bool on) {
         if (f->GetPathHash() != pathHash) continue;
         f->SetFlags(on ? (f->GetFlags() | FlyerPathFollower::kEnabled) : (f->GetFlags() & ~FlyerPathFollower::kEnabled));
     }
+}
+
+bool EntitySquadronClass::SetProperty(uint32_t nameHash, const char* value) {
+    if (value == nullptr) return false;
+    switch (nameHash) {
+    case kPropFormation:
+        if (formationCount < kMaxFormations) formations[formationCount++] = HashName(value);
+        return true;
+    case kPropSlotClass: slotClass = HashName(value); return true;
+    case kPropBlendTime: ReadClassFloat(value, &blendTime); return true;
+    default: return false;
+    }
+}
+
+bool EntityPathFollowerClass::SetProperty(uint32_t nameHash, const char* value) {
+    return EntitySquadronClass::SetProperty(nameHash, value);
+}
+
+bool EntityPathFollower::Update(float, const SteeringContext&, Vector3* velocity, Matrix4*, float, float) {
+    if (velocity != nullptr) *velocity = Vector3(0, 0, 0);
+    return false;
+}
+
+int32_t EntityPathFollower::TryFlyBy(const SteeringContext&) { return 0; }
+
+int32_t EntityPathFollower::GatherSquadron(float, const Vector3&, const Vector3&, float) { return 0; }
+
+void EntityPathFollower::LeavePath() { hasTarget_ = false; }
+
+bool EntityPathFollower::PickRandomTarget(float, float, const SteeringContext&) { return false; }
+
+void EntityPathFollower::GetPathSpeeds(float top, float* low, float* high) const {
+    if (low != nullptr) *low = top;
+    if (high != nullptr) *high = top;
+}
+
+bool EntityPathFollower::TakeLandingRequest() {
+    const bool was = landingRequest_;
+    landingRequest_ = false;
+    return was;
 }

@@ -149,10 +149,12 @@ def hover(folder):
 
 
 # The flyer: a fuselage 7 m long on three gear legs, wings 9 m across, a tail
-# fin and a gun under the nose firing forward from its "hp_fire" node. Its
-# origin stands on the ground under the fuselage; the legs are nodes of their
-# own ("gear_front", "gear_left", "gear_right") whose clip "takeoff" draws
-# them up into the fuselage over one second.
+# fin and a gun under the nose firing forward from its "hp_fire" joint. Its
+# origin stands on the ground under the fuselage. It is a skinned asset so
+# that its parts follow their joints: the hull hangs under the root joint
+# "tst_flyer", each leg's vertices are bound to a joint of its own
+# ("gear_front", "gear_left", "gear_right"), and the clip "takeoff" draws
+# the legs up into the fuselage over one second.
 FLYER = {"length": 7.0, "belly": 1.4, "body": 1.1, "span": 9.0, "gun": (0, 1.45, 3.2), "muzzle": (0, 1.45, 4.4),
          "gear": {"gear_front": (0, 0, 2.4), "gear_left": (-1.3, 0, -1.0), "gear_right": (1.3, 0, -1.0)}}
 
@@ -165,27 +167,43 @@ def flyer(folder):
                    shapes.box(0.12, 1.3, 1.1, (0, b + h + 0.65, -3.1)))
     gx, gy, gz = FLYER["gun"]
     gun = _union(shapes.box(0.4, 0.3, 0.6, (gx, gy, gz)), shapes.cone_z(0.06, 1.2, 8, (gx, gy, gz + 0.3)))
-    leg = _union(shapes.cylinder(0.08, b, 8, (0, b / 2, 0)), shapes.cylinder(0.22, 0.16, 10, (0, 0.08, 0)))
     g = Gltf()
     metal = "../textures/tst_metal.png"
     hull = g.material("tst_flyer_hull", texture=metal, color=(0.72, 0.7, 0.68, 1))
     trim = g.material("tst_flyer_wing", texture=metal, color=(0.6, 0.5, 0.42, 1))
     dark = g.material("tst_flyer_gun", texture=metal, color=(0.22, 0.22, 0.25, 1))
 
-    def prim(m, mat):
-        return Primitive(m["positions"], m["normals"], m["uvs"], m["indices"], mat)
+    def prim(m, mat, joints=None, weights=None):
+        return Primitive(m["positions"], m["normals"], m["uvs"], m["indices"], mat, joints, weights)
 
-    root = g.node("tst_flyer", mesh=g.mesh("tst_flyer", [prim(body, hull), prim(wings, trim), prim(gun, dark)]))
-    g.node("hp_fire", parent=root, translation=FLYER["muzzle"])
-    leg_mesh = g.mesh("tst_flyer_leg", [prim(leg, dark)])
+    # Joints: the root, the muzzle, then the legs (skin indices 2, 3, 4).
+    root = g.node("tst_flyer")
+    muzzle = g.node("hp_fire", parent=root, translation=FLYER["muzzle"])
+    joints = [root, muzzle]
+    binds = [(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1),
+             (1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -FLYER["muzzle"][0], -FLYER["muzzle"][1], -FLYER["muzzle"][2], 1)]
+    legs = shapes.empty()
+    leg_joints, leg_weights = [], []
     times = [0.0, 1.0]
     channels = []
     for name, at in FLYER["gear"].items():
-        node = g.node(name, parent=root, mesh=leg_mesh, translation=at)
+        node = g.node(name, parent=root, translation=at)
+        index = len(joints)
+        joints.append(node)
+        binds.append((1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -at[0], -at[1], -at[2], 1))
+        x, y, z = at
+        leg = _union(shapes.cylinder(0.08, b, 8, (x, y + b / 2, z)), shapes.cylinder(0.22, 0.16, 10, (x, y + 0.08, z)))
+        leg_joints += [(index, 0, 0, 0)] * len(leg["positions"])
+        leg_weights += [(1.0, 0.0, 0.0, 0.0)] * len(leg["positions"])
+        shapes.append(legs, leg)
         channels.append((node, "translation", times, [at, (at[0], at[1] + b - 0.3, at[2])]))
+    skin = g.skin("tst_flyer", joints, binds)
+    g.skins[skin]["skeleton"] = root
+    g.node("tst_flyer_hull", parent=root, mesh=g.mesh("tst_flyer", [prim(body, hull), prim(wings, trim), prim(gun, dark)]))
+    g.node("tst_flyer_legs", mesh=g.mesh("tst_flyer_leg", [prim(legs, dark, leg_joints, leg_weights)]), skin=skin)
     g.animation("takeoff", channels)
     g.save(os.path.join(folder, "tst_flyer"))
-    return sum(shapes.triangles(m) for m in (body, wings, gun)) + 3 * shapes.triangles(leg)
+    return sum(shapes.triangles(m) for m in (body, wings, gun, legs))
 
 
 # The gun tower: a concrete plinth with a post, a housing on the post that

@@ -7,11 +7,10 @@
 #include <memory>
 
 #include "HoverWorld.h"
+#include "VehicleTestGun.h"
 #include "Source/objects/Character.h"
 #include "Source/weapons/Ordnance.h"
-#include "Source/weapons/OrdnanceBulletClass.h"
 #include "Source/weapons/Weapon.h"
-#include "Source/weapons/WeaponCannonClass.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
 
@@ -23,26 +22,17 @@ class HoverShooting : public HoverWorld {
 protected:
     void SetUp() override {
         HoverWorld::SetUp();
-        bullet = std::make_unique<OrdnanceBulletClass>(HashName("tst_rifle_bullet"));
-        bullet->SetProperty(HashName("damage"), "60");
-        cannon = std::make_unique<WeaponCannonClass>(HashName("tst_hover_gun"));
-        std::snprintf(cannon->className, sizeof cannon->className, "tst_hover_gun");
-        cannon->ordnanceClass = bullet.get();
-        cannon->SetProperty(WeaponCannonClass::kPropShotInterval, "0.2");
-        cannon->SetProperty(HashName("RoundsPerClip"), "30");
-        cannon->Finish();
-        hoverClass->weaponClasses[0] = cannon.get();
+        gun = std::make_unique<VehicleTestGun>();
+        hoverClass->weaponClasses[0] = gun->cannon.get();
         hoverClass->weaponCount = 1;
     }
     void TearDown() override {
         DeleteAllOrdnance();
         HoverWorld::TearDown();
         if (MemoryPool* p = MemoryPool::Find("Ordnance"); p != nullptr && p->GetInUse() == 0) p->Release();
-        cannon.reset();
-        bullet.reset();
+        gun.reset();
     }
-    std::unique_ptr<OrdnanceBulletClass> bullet;
-    std::unique_ptr<WeaponCannonClass> cannon;
+    std::unique_ptr<VehicleTestGun> gun;
 };
 
 TEST_F(HoverShooting, TheDriversHeldFireButtonShootsABotDeadCreditedToTheDriver) {

@@ -359,4 +359,27 @@ TEST(ModelSourceTest, AnOpenShadowMeshStopsTheBuildNamingTheModel) {
     EXPECT_NE(b.Log().Messages()[0].find("open"), std::string::npos) << b.Log().Text();
 }
 
+// The sample flyer's legs follow the joints its take-off clip moves (bound by their vertices), its other
+// parts the root joint: drawn rigidly in model space the gear would stay down in flight.
+TEST(ModelSourceTest, TheSampleFlyersLegsFollowTheirGearJointsAndTheRestItsRoot) {
+    LevelBuilder b(std::string(SK_SOURCE_DIR) + "/data");
+    ASSERT_TRUE(b.BuildText("model \"models/tst_flyer.gltf\"\n", "t.lvl.txt")) << b.Log().Text();
+    const Chunk root = Root(b);
+    const std::vector<std::string> bones = root.One("skel").One("NAME").Texts();
+    std::vector<std::string> legs;
+    int rigid = 0;
+    for (const Chunk& s : root.One("modl").All("segm")) {
+        const Chunk map = s.One("BMAP");
+        if (map.size == 0) {
+            ASSERT_FALSE(s.One("BNAM").Texts().empty());
+            EXPECT_EQ(s.One("BNAM").Texts()[0], "tst_flyer");
+            ++rigid;
+            continue;
+        }
+        for (uint32_t i = 0; i < map.U32(0) && 4 + i < map.size; ++i) legs.push_back(bones.at(map.data[4 + i]));
+    }
+    EXPECT_EQ(rigid, 3) << "hull, wings, gun";
+    EXPECT_EQ(legs, (std::vector<std::string>{"gear_front", "gear_left", "gear_right"}));
+}
+
 }  // namespace
