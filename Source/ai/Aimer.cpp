@@ -222,17 +222,18 @@ bool Aimer::Run(float timeStep) {
     const float wantedYaw = std::atan2(local.x, local.z);
     float pitchStep = Clamp(wantedPitch - pitch_, std::fabs(desc_->pitchRate) * dt);
     float yawStep = Clamp(WrapAngle(wantedYaw - yaw_), std::fabs(desc_->yawRate) * dt);
-    // A step into a limit the mount already sits at is taken back whole: no step, and not on target.
+    // A step into a limit the mount sits on (where the limits put it) is taken back whole: no step, and
+    // not on target. A mount outside changed limits still steps, and the limits bring it in.
     bool blocked = false;
     Limits limits;
     if ((std::fabs(pitchStep) >= kAngleEpsilon || std::fabs(yawStep) >= kAngleEpsilon) && GetLimits(&limits)) {
         if (limits.pitchMin != limits.pitchMax &&
-            ((pitch_ <= limits.pitchMin && pitchStep < 0.0f) || (pitch_ >= limits.pitchMax && pitchStep > 0.0f))) {
+            ((pitch_ == limits.pitchMin && pitchStep < 0.0f) || (pitch_ == limits.pitchMax && pitchStep > 0.0f))) {
             pitchStep = 0.0f;
             blocked = true;
         }
         if (!limits.wraps && limits.yawMin != limits.yawMax &&
-            ((yaw_ <= limits.yawMin && yawStep < 0.0f) || (yaw_ >= limits.yawMax && yawStep > 0.0f))) {
+            ((yaw_ == limits.yawMin && yawStep < 0.0f) || (yaw_ == limits.yawMax && yawStep > 0.0f))) {
             yawStep = 0.0f;
             blocked = true;
         }
@@ -249,6 +250,7 @@ bool Aimer::Run(float timeStep) {
     yaw_ += yawStep;
     previousWorldPivot_ = worldPivot_;
     ApplyLimits();
+    if (blocked) onTarget_ = 0;
     for (int i = 0; i < desc_->barrelCount && i < AimerDesc::kMaxBarrels; ++i)
         recoil_[i] = std::max(0.0f, recoil_[i] - kRecoilFall * dt);
     UpdateFirePoint();
