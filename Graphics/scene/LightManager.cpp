@@ -223,6 +223,7 @@ void SetShadowAddressMode(uint32_t mode) {
 }
 
 void AdoptLevelLight(RedLight* light) {
+    InstallDiscardHook();   // a light listed before the first start still leaves with its heap
     if (light != nullptr && !light->levelLink_.IsListed()) M().level.InsertTail(&light->levelLink_, light);
 }
 
@@ -232,7 +233,10 @@ void ReleaseLevelLight(RedLight* light) {
 
 uint32_t CountLevelLights() { return M().level.Count(); }
 
-KtlList<RedLight>& GetActiveLightList() { return M().active; }
+KtlList<RedLight>& GetActiveLightList() {
+    InstallDiscardHook();
+    return M().active;
+}
 
 KtlList<RedLight>& GetVisibleLightList(uint32_t type) {
     Manager& m = M();

@@ -218,18 +218,37 @@ bool Aimer::Run(float timeStep) {
                         D3DXVec3Dot(&wanted, &frame.Row(2)));
     const float wantedPitch = std::asin(std::clamp(local.y, -1.0f, 1.0f));
     const float wantedYaw = std::atan2(local.x, local.z);
-    const float pitchStep = Clamp(wantedPitch - pitch_, std::fabs(desc_->pitchRate) * dt);
-    const float yawStep = Clamp(WrapAngle(wantedYaw - yaw_), std::fabs(desc_->yawRate) * dt);
+    float pitchStep = Clamp(wantedPitch - pitch_, std::fabs(desc_->pitchRate) * dt);
+    float yawStep = Clamp(WrapAngle(wantedYaw - yaw_), std::fabs(desc_->yawRate) * dt);
+    // A step into a limit the mount sits on (where the limits put it) is taken back whole: no step, and
+    // not on target. A mount outside changed limits still steps, and the limits bring it in.
+    bool blocked = false;
+    Limits limits;
+    if ((std::fabs(pitchStep) >= kAngleEpsilon || std::fabs(yawStep) >= kAngleEpsilon) && GetLimits(&limits)) {
+        if (limits.pitchMin != limits.pitchMax &&
+            ((pitch_ == limits.pitchMin && pitchStep < 0.0f) || (pitch_ == limits.pitchMax && pitchStep > 0.0f))) {
+            pitchStep = 0.0f;
+            blocked = true;
+        }
+        if (!limits.wraps && limits.yawMin != limits.yawMax &&
+            ((yaw_ == limits.yawMin && yawStep < 0.0f) || (yaw_ == limits.yawMax && yawStep > 0.0f))) {
+            yawStep = 0.0f;
+            blocked = true;
+        }
+    }
     const Vector3 moved = worldPivot_ - previousWorldPivot_;
     bool recoiling = false;
     for (int i = 0; i < desc_->barrelCount && i < AimerDesc::kMaxBarrels; ++i) recoiling = recoiling || recoil_[i] > 0.0f;
     if (std::fabs(pitchStep) < kAngleEpsilon && std::fabs(yawStep) < kAngleEpsilon &&
-        D3DXVec3LengthSq(&moved) < kPivotMoveSq && !recoiling)
+        D3DXVec3LengthSq(&moved) < kPivotMoveSq && !recoiling) {
+        if (blocked) onTarget_ = 0;
         return true;
+    }
     pitch_ += pitchStep;
     yaw_ += yawStep;
     previousWorldPivot_ = worldPivot_;
     ApplyLimits();
+    if (blocked) onTarget_ = 0;
     for (int i = 0; i < desc_->barrelCount && i < AimerDesc::kMaxBarrels; ++i)
         recoil_[i] = std::max(0.0f, recoil_[i] - kRecoilFall * dt);
     UpdateFirePoint();
@@ -241,20 +260,27 @@ bool Aimer::Run(float timeStep) {
     return true;
 }
 
-void Aimer::ApplyLimits() {
-    float pitchMin = desc_->pitchMin, pitchMax = desc_->pitchMax;
-    float yawMin = desc_->yawMin, yawMax = desc_->yawMax;
-    bool wraps = desc_->yawWraps != 0;
+bool Aimer::GetLimits(Limits* out) const {
+    *out = {desc_->pitchMin, desc_->pitchMax, desc_->yawMin, desc_->yawMax, desc_->yawWraps != 0};
     // The class of what the owner's character uses may give its own limits; a player then aims freely.
     Controllable* used = owner_ != nullptr ? owner_->GetOtherControlled() : nullptr;
     if (used == nullptr) used = owner_;
-    if (used != nullptr && used->GetTurretLimits(&pitchMin, &pitchMax, &yawMin, &yawMax)) {
-        if (owner_->GetPlayerIndex() >= 0) {
-            onTarget_ = 1;
-            return;
-        }
-        wraps = yawMin > 0.0f && yawMax >= 3.1415927f;
+    if (used != nullptr && used->GetTurretLimits(&out->pitchMin, &out->pitchMax, &out->yawMin, &out->yawMax)) {
+        if (owner_->GetPlayerIndex() >= 0) return false;
+        out->wraps = out->yawMin > 0.0f && out->yawMax >= 3.1415927f;
     }
+    return true;
+}
+
+void Aimer::ApplyLimits() {
+    Limits limits;
+    if (!GetLimits(&limits)) {
+        onTarget_ = 1;
+        return;
+    }
+    const float pitchMin = limits.pitchMin, pitchMax = limits.pitchMax;
+    const float yawMin = limits.yawMin, yawMax = limits.yawMax;
+    const bool wraps = limits.wraps;
     bool on = true;
     if (pitchMin == pitchMax) {
         pitch_ = pitchMin;

@@ -120,6 +120,13 @@ public:
 private:
     // The base frame of the mount: pivot rotation x base matrix, at the world pivot.
     Matrix4 PivotFrame() const;
+    struct Limits {
+        float pitchMin, pitchMax, yawMin, yawMax;
+        bool wraps;
+    };
+    // The mount's limits (the description's, or those of what the owner's
+    // character uses); false while a player aims freely.
+    bool GetLimits(Limits* out) const;
     void ApplyLimits();
     void UpdateFirePoint();
     bool IsAIOwned() const;

@@ -84,7 +84,7 @@ void Controllable::ClearInput() {
     overrideWords_[0] = overrideWords_[1] = 0;
     wordAfterOverrides_ = 0;
     target_.Clear();
-    wordAfterTarget_ = 0;
+    lockMode_ = 0;
     lastContact_.Clear();
     for (uint32_t& word : contactWords_) word = 0;
     for (KtlHandleRef<GameObject>& ref : aimTargets_) ref.Clear();

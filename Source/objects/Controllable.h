@@ -273,6 +273,9 @@ public:
     GameObject* GetTarget();
     void SetTarget(GameObject* object);
     void ClearTarget();
+    // The lock class the seat's target is kept by (its weapon's, copied each frame; 0: none).
+    void SetLockMode(uint32_t mode) { lockMode_ = mode; }
+    uint32_t GetLockMode() const { return lockMode_; }
 
     // The local-presentation test: not networked, or the client view, or a shared world this machine takes part in.
     static bool PresentsLocalPlayers();
@@ -329,7 +332,7 @@ private:
     uint32_t wordAfterOverrides_ = 0;
     uint32_t unsetWord_ = 0;
     KtlHandleRef<GameObject> target_;
-    uint32_t wordAfterTarget_ = 0;
+    uint32_t lockMode_ = 0;
     int32_t controlKind_ = kControlSeat;
     struct AimRay {
         Vector3 origin{0, 0, 0};

@@ -98,7 +98,7 @@ void EntityGeometry::ApplyGeometryState(BoneMatrixTable& bones) {
 }
 
 void EntityGeometry::SetCasterShadowVolume(GameObject* ignored, float limit) {
-    const BoundingSphere sphere = GetBoundingSphere();
+    const BoundingSphere sphere = GetShadeSphere();
     float extrusion = 2.0f * sphere.radius;
     if (const RedDirectionalLight* sun = GetShadowLight()) {
         const Vector3 dir = sun->direction_;
@@ -132,7 +132,7 @@ bool EntityGeometry::ComputeObjectShadow(GameObject* ignored, const GameModel* r
         return false;
     }
     const Vector3 light = sun->direction_;
-    const BoundingSphere sphere = GetBoundingSphere();
+    const BoundingSphere sphere = GetShadeSphere();
     const Vector3 c = sphere.center;
     const float r = sphere.radius;
     GameObject* const ignore[1] = {ignored};
@@ -179,7 +179,7 @@ bool EntityGeometry::ComputeObjectShadow(GameObject* ignored, const GameModel* r
 
 void EntityGeometry::SelectLights(uint32_t* renderFlags) {
     if (renderFlags == nullptr) return;
-    const BoundingSphere s = GetBoundingSphere();
+    const BoundingSphere s = GetShadeSphere();
     SetCurrentLightSet(SelectLightsForObject(Vector4(s.center.x, s.center.y, s.center.z, s.radius), 4,
                                              (*renderFlags & kRenderSkipRegions) != 0, false, false));
     *renderFlags |= kRenderLightsSelected;

@@ -94,6 +94,9 @@ public:
     void SetCasterShadowVolume(GameObject* ignored, float limit);
     // Makes the lights that reach the bound sphere current; sets kRenderLightsSelected.
     void SelectLights(uint32_t* renderFlags);
+    // The sphere the three above measure the object by: its scene sphere,
+    // unless a kind keeps the scene sphere wider than the object for culling.
+    virtual BoundingSphere GetShadeSphere() const { return GetBoundingSphere(); }
 
     // Breaks the object into its class's debris chunks, their speeds times
     // `scale` (nothing on a multiplayer client or without chunk kinds).

@@ -70,19 +70,20 @@ void BuildingTurrets::Reseat() {
     }
 }
 
-MountedTurret* BuildingTurrets::GetLocalRiderTurret() const {
+MountedTurret* BuildingTurrets::GetLocalRiderTurret(bool spectated) const {
+    const int32_t watched = spectated ? GetSpectatedSlot(GetLocalPlayerSlot(0)) : -1;
     for (int i = 0; i < count_; ++i) {
         MountedTurret* t = turrets_[i];
         if (t->IsSelfControlledKind()) continue;
         const Controllable* rider = t->GetOccupant();
-        if (rider != nullptr && rider->GetPlayerIndex() >= 0 && GetLocalPlayerIndex(rider->GetPlayerIndex()) >= 0)
-            return t;
+        const int32_t player = rider != nullptr ? rider->GetPlayerIndex() : -1;
+        if (player >= 0 && (GetLocalPlayerIndex(player) >= 0 || player == watched)) return t;
     }
     return nullptr;
 }
 
-bool BuildingTurrets::IsVisibleToRiders() const {
-    MountedTurret* local = GetLocalRiderTurret();
+bool BuildingTurrets::IsVisibleToRiders(bool spectated) const {
+    MountedTurret* local = GetLocalRiderTurret(spectated);
     if (local == nullptr) return true;
     for (int i = 0; i < count_; ++i)
         if (const int32_t player = turrets_[i]->GetPlayerIndex(); player >= 0 && !local->IsVisibleTo(player))

@@ -38,10 +38,11 @@ public:
     // Outside a network client, seats of kind 1, and of kind 4 holding themselves or nothing, take themselves again.
     void Reseat();
     // The first turret a local human player rides (seats of kind 1 and kind-4
-    // seats holding themselves skipped), or null.
-    MountedTurret* GetLocalRiderTurret() const;
+    // seats holding themselves skipped), or null; `spectated`: the player
+    // local player 0 spectates counts as local.
+    MountedTurret* GetLocalRiderTurret(bool spectated = false) const;
     // False while a local rider's turret is not to be seen by the player of some turret (it looks through it).
-    bool IsVisibleToRiders() const;
+    bool IsVisibleToRiders(bool spectated = false) const;
     // Around the model's draw: every turret's bones, then its bone matrix taken back.
     void BeginRender(BoneMatrixTable* bones);
     void EndRender();

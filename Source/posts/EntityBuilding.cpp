@@ -1,8 +1,11 @@
 #include "Source/posts/EntityBuilding.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/LightManager.h"
+#include "Graphics/scene/RedDirectionalLight.h"
 #include "Source/ai/ObstacleGrid.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/core/MissionSession.h"
@@ -193,7 +196,7 @@ bool EntityBuilding::TakeDamage(const DamageDesc* desc, const Vector3* direction
 
 void EntityBuilding::Render(int, float alpha, uint32_t passFlags) { RenderModel(alpha, passFlags, nullptr); }
 
-void EntityBuilding::RenderModel(float alpha, uint32_t passFlags, BoneMatrixTable* bones) {
+void EntityBuilding::RenderModel(float alpha, uint32_t passFlags, BoneMatrixTable* bones, bool tint) {
     if (IsAlive()) {
         if (!ambient_.IsActive()) ambient_.Play(class_->ambientSound, &GetPosition(), nullptr);
         else ambient_.Update(class_->ambientSound, &GetPosition(), nullptr);
@@ -203,11 +206,34 @@ void EntityBuilding::RenderModel(float alpha, uint32_t passFlags, BoneMatrixTabl
     if (model == nullptr) return;
     const float a = alpha <= 0.0f ? 0.0f : (alpha >= 1.0f ? 255.0f : alpha * 255.0f);
     uint32_t colour = 0x00FFFFFFu | (static_cast<uint32_t>(a) << 24);
-    if (class_->teamTint) {
+    if (tint && class_->teamTint) {
         if (const Team* team = GetViewerTeam(GetLocalPlayerSlot(0))) colour = ModulateColor(colour, team->GetTeamColor(GetTeam()));
     }
     const Matrix4& m = GetMatrix();
     model->Render(&m, bones, colour, passFlags | 0x1000000u, nullptr);
+}
+
+void EntityBuilding::WidenCullingSphereAlongShadow() {
+    const GameModel* geometry = GetGeometry();
+    const RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
+    const RedDirectionalLight* light = GetShadowLight();
+    if (model == nullptr || !model->HasStencilShadow() || light == nullptr) return;
+    const BoundingSphere own = GetShadeSphere();
+    const Vector3 d = light->direction_;
+    const float extension = d.y < -0.5f ? own.radius / (-2.0f * d.y) : own.radius;
+    if (!std::isfinite(extension) || !(own.radius > 0.0f) || !std::isfinite(d.x + d.y + d.z)) return;
+    shadeSphere_ = own;
+    RedSceneObject::SetCenter(own.center + d * extension);
+    SetRadius(own.radius + extension);
+    widenedSphere_ = GetBoundingSphere();
+    widened_ = true;
+}
+
+BoundingSphere EntityBuilding::GetShadeSphere() const {
+    const BoundingSphere scene = GetBoundingSphere();
+    // Once the bounds are placed again the scene sphere is the model's own.
+    if (widened_ && scene.radius == widenedSphere_.radius && scene.center == widenedSphere_.center) return shadeSphere_;
+    return scene;
 }
 
 void EntityBuilding::NetReenterAsOwnKind() {

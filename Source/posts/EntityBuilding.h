@@ -47,6 +47,8 @@ public:
     bool TakeDamage(const DamageDesc* desc, const Vector3* direction, const Vector3* hitPosition, int32_t part,
                     uint32_t damageFlags) override;
     void Render(int level, float alpha, uint32_t passFlags) override;
+    // The model's sphere while the scene sphere is widened for culling, else the scene sphere.
+    BoundingSphere GetShadeSphere() const override;
 
     int32_t GetState() const { return state_; }
     EntityBuildingClass* GetBuildingClass() const { return class_; }
@@ -64,8 +66,16 @@ protected:
     void NetReenterAsOwnKind();
     // The dying state of the animated kinds (their destruction animation plays).
     void SetState(int32_t state) { state_ = state; }
-    // The ambient sound upkeep and the model drawn in the viewer's fade (posed by `bones` when given).
-    void RenderModel(float alpha, uint32_t passFlags, BoneMatrixTable* bones);
+    // The ambient sound upkeep and the model drawn in the viewer's fade (posed by `bones` when given),
+    // tinted by the viewer's colour for the building's team when the class asks and `tint` allows.
+    void RenderModel(float alpha, uint32_t passFlags, BoneMatrixTable* bones, bool tint = true);
+    // A model that casts stencil shadows widens the scene sphere, by which the
+    // scene culls it, along the shadow light so that the shadow stays drawn
+    // while the building is out of view: by radius / (-2 y) for a light whose
+    // direction's y is below -0.5, else by the radius (the centre moves that
+    // far, the radius grows by it). Its lights and shadow volume keep the
+    // model's sphere (GetShadeSphere) until the bounds are placed again.
+    void WidenCullingSphereAlongShadow();
 
 private:
     // Geometry and collision of the state; bounds, scene, grid and shadow proxy follow.
@@ -81,4 +91,8 @@ private:
     Obstacle* obstacle_ = nullptr;
     // Casts the model's stencil shadow while the building is out of view.
     RedShadowProxy shadowProxy_;
+    // The model's sphere and the widened scene sphere it was replaced by.
+    BoundingSphere shadeSphere_;
+    BoundingSphere widenedSphere_;
+    bool widened_ = false;
 };

@@ -59,6 +59,7 @@ EntityBuildingAnimated::~EntityBuildingAnimated() {
 
 void EntityBuildingAnimated::Initialize() {
     if (RedModel* model = ModelOf(this)) model->CollectBoneMatrices(bones_);
+    WidenCullingSphereAlongShadow();
 }
 
 void EntityBuildingAnimated::StartThreads() { Thread::Start(kThreadPriority, kThreadGroup); }

@@ -1,5 +1,7 @@
 #include "Source/posts/EntityBuildingArmed.h"
 
+#include <cmath>
+
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/StencilShadows.h"
 #include "Source/net/NetCollisionServices.h"
@@ -16,7 +18,14 @@
 
 namespace {
 constexpr int32_t kActionArmedBuildingKill = 13;
+float s_shadowExtrusionLimit = 0.0f;
+}  // namespace
+
+void EntityBuildingArmed::SetShadowExtrusionLimit(float limit) {
+    s_shadowExtrusionLimit = std::isfinite(limit) && limit > 0.0f ? limit : 0.0f;
 }
+
+float EntityBuildingArmed::GetShadowExtrusionLimit() { return s_shadowExtrusionLimit; }
 
 EntityBuildingArmed::EntityBuildingArmed(EntityBuildingArmedClass* cls, const EntityDesc& desc)
     : EntityBuilding(cls, desc), armedClass_(cls) {
@@ -36,6 +45,7 @@ EntityBuildingArmed::~EntityBuildingArmed() {
 void EntityBuildingArmed::Initialize() {
     GameObject::Initialize();
     turrets_.Initialize();
+    WidenCullingSphereAlongShadow();
 }
 
 void EntityBuildingArmed::SetInstanceProperty(uint32_t nameHash, const char* value) {
@@ -88,18 +98,18 @@ void EntityBuildingArmed::OnRestored() {
 
 void EntityBuildingArmed::Render(int, float alpha, uint32_t passFlags) {
     // A local gunner looking through its turret does not see the building around it.
-    if (!turrets_.IsVisibleToRiders()) return;
+    if (!turrets_.IsVisibleToRiders(true)) return;
     uint32_t flags = armedClass_->renderSwitch == 0 ? (passFlags | kRenderSkipRegions) : (passFlags & ~kRenderSkipRegions);
     const GameModel* geometry = GetGeometry();
     const RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
     if (model != nullptr && model->HasStencilShadow() && AreStencilShadowsEnabled()) {
         flags |= kRenderStencilShadow;
-        SetCasterShadowVolume(this, 0.0f);
+        SetCasterShadowVolume(this, s_shadowExtrusionLimit);
     } else {
         flags &= ~kRenderStencilShadow;
     }
     turrets_.BeginRender(&bones_);
-    RenderModel(alpha, flags, &bones_);
+    RenderModel(alpha, flags, &bones_, false);   // armed kinds draw untinted
     turrets_.EndRender();
 }
 

@@ -70,6 +70,9 @@ public:
     void OnDestroyed() override;
     void OnRestored() override;
     void Render(int level, float alpha, uint32_t passFlags) override;
+    // The longest stencil-shadow extrusion of every armed building; 0 or less: no limit (the start).
+    static void SetShadowExtrusionLimit(float limit);
+    static float GetShadowExtrusionLimit();
 
     int32_t GetTurretCount() const { return turrets_.Count(); }
     MountedTurret* GetTurret(int32_t i) const { return turrets_.Get(i); }

@@ -54,8 +54,12 @@ MemoryPool s_pool("MountedTurret", sizeof(MountedTurret));
 Matrix4 FrameFromForward(const Vector3& forward, const Vector3& upHint, const Vector3& position) {
     Vector3 up = D3DXVec3LengthSq(&upHint) > 1e-8f ? upHint : Vector3(0.0f, 1.0f, 0.0f);
     Vector3 right = Cross(up, forward);
-    if (D3DXVec3LengthSq(&right) < 1e-8f) right = Cross(Vector3(0.0f, 0.0f, -1.0f), forward);
-    right = Normalized(right);
+    float lengthSq = D3DXVec3LengthSq(&right);
+    if (lengthSq < 1e-8f) {
+        right = Cross(Vector3(0.0f, 0.0f, -1.0f), forward);
+        lengthSq = D3DXVec3LengthSq(&right);
+    }
+    if (lengthSq > 0.0f) right = right * (1.0f / std::sqrt(lengthSq));
     up = Cross(forward, right);
     Matrix4 m;
     Matrix4::SetRows(&m, right, up, forward, position);
@@ -64,6 +68,18 @@ Matrix4 FrameFromForward(const Vector3& forward, const Vector3& upHint, const Ve
 
 Vector3 ForwardOf(float pitch, float yaw) {
     return Vector3(std::cos(pitch) * std::sin(yaw), -std::sin(pitch), std::cos(pitch) * std::cos(yaw));
+}
+
+// FrameFromForward(ForwardOf(pitch, yaw), up, position); with the world up (or none) and the forward
+// short of straight up or down the rows come straight from the angles.
+Matrix4 FrameFromAngles(float pitch, float yaw, const Vector3& up, const Vector3& position) {
+    const float sp = std::sin(pitch), cp = std::cos(pitch), sy = std::sin(yaw), cy = std::cos(yaw);
+    const Vector3 forward(cp * sy, -sp, cp * cy);
+    const bool worldUp = D3DXVec3LengthSq(&up) <= 1e-8f || (up.x == 0.0f && up.z == 0.0f && up.y > 0.0f);
+    if (!worldUp || !(cp > 1e-4f)) return FrameFromForward(forward, up, position);
+    Matrix4 m;
+    Matrix4::SetRows(&m, Vector3(cy, 0.0f, -sy), Vector3(sp * sy, cp, sp * cy), forward, position);
+    return m;
 }
 
 // Moves `rate` toward `wanted` by at most `step`.
@@ -378,18 +394,23 @@ void MountedTurret::UpdateTargeting(int32_t localView) {
     if (!IsPlayerRidden()) return;
     Weapon* w0 = GetWeapon(channelWeapons_[0]);
     Weapon* weapon = w0 != nullptr ? w0 : GetWeapon(channelWeapons_[1]);
+    const WeaponClass* wc = weapon != nullptr ? weapon->GetClass() : nullptr;
     if (localView >= 0) {
         if (GetActiveWeapon() == nullptr) {
             ClearTarget();
             ReleaseTrackerLock(localView);
+            SetLockMode(0);
             return;
         }
-        UpdateSeatTracker(localView, weapon != nullptr ? weapon->GetClass() : nullptr, GetInput(kInputSlot12));
-        return;
+        SetLockMode(wc != nullptr ? wc->trackKindMask : 0u);
+        if (UpdateSeatTracker(localView, wc, GetInput(kInputSlot12)) != SeatLockAction::kNone) return;
+    } else {
+        if (IsMultiplayerClient()) return;
+        // A remote player's seat on the host: no tracker here, the lock class comes from its weapon.
+        SetLockMode(wc != nullptr ? wc->trackKindMask : 0u);
     }
-    // A remote player's seat: a target its tracker would drop gives way to its vehicle, or none.
-    if (IsMultiplayerClient()) return;
-    KeepSeatTarget(this, owner_, weapon != nullptr && weapon->GetClass() != nullptr ? weapon->GetClass()->trackKindMask : 0u);
+    // A target the lock class would drop gives way to its vehicle, or none.
+    if (!IsMultiplayerClient()) KeepSeatTarget(this, owner_, GetLockMode());
 }
 
 void MountedTurret::UpdateViewEffects(int32_t localView) {
@@ -522,7 +543,10 @@ void MountedTurret::Turn(float dt) {
             if (class_->rearYawRange && yaw_ < 0.0f) yaw_ += 2.0f * kPi;
         }
     }
-    const int32_t pitchBefore = Thousandths(pitch_), yawBefore = Thousandths(yaw_);
+    // The turning loops compare the angles at their resolution; a turret without them skips it.
+    const bool pitchSounds = pitchVoice_.voice.IsActive() || class_->pitchSound.IsSet();
+    const bool yawSounds = yawVoice_.voice.IsActive() || class_->yawSound.IsSet();
+    const int32_t pitchBefore = pitchSounds ? Thousandths(pitch_) : 0, yawBefore = yawSounds ? Thousandths(yaw_) : 0;
     pitch_ += pitchRate_ * dt;
     yaw_ += yawRate_ * dt;
     if (class_->pitchMin > kLimitLow && class_->pitchMax < kLimitHigh)
@@ -533,10 +557,12 @@ void MountedTurret::Turn(float dt) {
         yaw_ = yaw_ < class_->yawMin ? class_->yawMin : (yaw_ > class_->yawMax ? class_->yawMax : yaw_);
     else
         yaw_ = WrapAngle(yaw_);
-    StepTurnSound(pitchVoice_, class_->pitchSound, class_->pitchSoundFloor, Thousandths(pitch_) != pitchBefore,
-                  pitchRate_, std::fabs(pitchSpeed));
-    StepTurnSound(yawVoice_, class_->yawSound, class_->yawSoundFloor, Thousandths(yaw_) != yawBefore, yawRate_,
-                  std::fabs(yawSpeed));
+    if (pitchSounds)
+        StepTurnSound(pitchVoice_, class_->pitchSound, class_->pitchSoundFloor, Thousandths(pitch_) != pitchBefore,
+                      pitchRate_, std::fabs(pitchSpeed));
+    if (yawSounds)
+        StepTurnSound(yawVoice_, class_->yawSound, class_->yawSoundFloor, Thousandths(yaw_) != yawBefore, yawRate_,
+                      std::fabs(yawSpeed));
 }
 
 bool MountedTurret::DriveBone() {
@@ -549,8 +575,10 @@ bool MountedTurret::DriveBone() {
             D3DXVec3TransformNormal(&up, &class_->boneUp, parent);
             throughParent = true;
         }
-    boneMatrix_ = FrameFromForward(ForwardOf(pitch_ * class_->pitchDrive, yaw_ * class_->yawDrive), up, offset);
-    if (ownerBones_ != nullptr && class_->bone != 0) ownerBones_->SetBone(class_->bone, boneMatrix_);
+    boneMatrix_ = FrameFromAngles(pitch_ * class_->pitchDrive, yaw_ * class_->yawDrive, up, offset);
+    // The entry made at construction stays ours unless something replaced it.
+    if (ownerBones_ != nullptr && class_->bone != 0 && ownerBones_->Find(class_->bone) != &boneMatrix_)
+        ownerBones_->SetBone(class_->bone, boneMatrix_);
     // Undriven angles and untransformed offsets: the bone matrix is the turret's own local frame.
     return !throughParent && class_->pitchDrive == 1.0f && class_->yawDrive == 1.0f;
 }
@@ -567,8 +595,13 @@ void MountedTurret::BuildWorldFrame(bool boneIsFrame) {
 }
 
 void MountedTurret::BuildWorldFrameFromAngles() {
+    if (!class_->pilotRelativeAim) {
+        const Matrix4 local = FrameFromAngles(pitch_, yaw_, class_->boneUp, class_->boneOffset);
+        D3DXMatrixMultiply(&worldMatrix_, &local, &owner_->GetMatrix());
+        return;
+    }
     Vector3 forward = ForwardOf(pitch_, yaw_);
-    if (class_->pilotRelativeAim) {
+    {
         // Relative to the owner's pilot seat: turned by the inverse of that seat's frame in the owner.
         if (Controllable* pilot = owner_->GetControllable(); pilot != nullptr && pilot != this) {
             Matrix4 toOwner, inverse;

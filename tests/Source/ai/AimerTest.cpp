@@ -149,6 +149,23 @@ TEST_F(AimerTest, AWrappingYawRangeStartsInItsMiddleAndALimitHoldsTheAimOffTarge
         EXPECT_FALSE(a.IsOnTarget());
         EXPECT_EQ(a.CanFire(), regardless);
         EXPECT_NEAR(std::asin(a.GetAimDirection().y), 10 * kDeg, 2e-3f);
+        // Held at the limit while the aim stays beyond, also while it turns the other way meanwhile;
+        // aimed back inside it turns off the limit.
+        Frames(3);
+        EXPECT_NEAR(a.GetPitch(), 10 * kDeg, 1e-5f);
+        EXPECT_FALSE(a.IsOnTarget());
+        u->SetAimPoint(Vector3(5, 10 * std::tan(30 * kDeg), 10));
+        Frames(1);
+        EXPECT_NE(a.GetYaw(), 0.0f);
+        EXPECT_NEAR(a.GetPitch(), 10 * kDeg, 1e-5f);
+        EXPECT_FALSE(a.IsOnTarget());
+        u->SetAimPoint(Vector3(0, 10 * std::tan(30 * kDeg), 10));
+        Frames(3);
+        u->SetAimPoint(Vector3(0, 10 * std::tan(5 * kDeg), 10));
+        Frames(3);
+        EXPECT_NEAR(a.GetPitch(), 5 * kDeg, 1e-3f);
+        EXPECT_TRUE(a.IsOnTarget());
+        u->SetAimPoint(Vector3(0, 10 * std::tan(30 * kDeg), 10));
         a.StopChain();
     }
 }

@@ -1,5 +1,6 @@
-// A controllable for tests: local player 0's, riding a given body (its
-// entity and matrix), with no class and no AI of its own.
+// A controllable for tests: a player's (local player 0's unless told),
+// riding a given body (its entity and matrix), with no class and no AI of
+// its own.
 //
 //   GameObject body;  TestBodyControllable unit(&body);  character->SetUnit(&unit);
 #pragma once
@@ -9,7 +10,7 @@
 
 class TestBodyControllable : public Controllable {
 public:
-    explicit TestBodyControllable(GameObject* body) : Controllable(nullptr, 0), body_(body) {}
+    explicit TestBodyControllable(GameObject* body, int32_t player = 0) : Controllable(nullptr, player), body_(body) {}
     const Matrix4& GetMatrix() const override { return body_->GetMatrix(); }
     GameObject* GetEntity() override { return body_; }
     const GameObject* GetEntity() const override { return body_; }

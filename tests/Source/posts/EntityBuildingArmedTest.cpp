@@ -5,9 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Graphics/PC/LightRecord.h"
+#include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/RenderLevelServices.h"
+#include "Graphics/scene/LightManager.h"
+#include "Graphics/scene/RedDirectionalLight.h"
+#include "Graphics/scene/StencilShadows.h"
 #include "Source/net/NetObjectList.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/objects/Controllable.h"
@@ -27,6 +35,7 @@
 #include "base/ThreadScheduler.h"
 #include "tests/Source/objects/TestBodyControllable.h"
 #include "tests/Source/soldier/SoldierWorld.h"
+#include "tests/support/TestRedModels.h"
 
 namespace {
 
@@ -262,7 +271,7 @@ TEST_F(EntityBuildingArmedTest, EveryArmedKindIsReplicatedUnderItsOwnKind) {
 
 namespace {
 
-// A local player's rider (player 0) in a turret seat.
+// A player's rider (player 0: the local one) in a turret seat.
 using LocalRider = TestBodyControllable;
 
 TEST_F(EntityBuildingArmedTest, TheBuildingHidesFromALocalGunnerOnlyWhileItLooksThroughItsTurret) {
@@ -292,6 +301,101 @@ TEST_F(EntityBuildingArmedTest, TheBuildingHidesFromALocalGunnerOnlyWhileItLooks
     gunner->playerIndex = -1;
     t->OnSeatChange(nullptr);
     EXPECT_EQ(b->GetTurrets().GetLocalRiderTurret(), nullptr);
+}
+
+// A tower whose model casts stencil shadows, placed and initialised as the
+// world reader does: its scene sphere (what the scene culls it by) reaches
+// along the shadow light; its lights and shadow volume keep the model's.
+TEST_F(EntityBuildingArmedTest, AShadowCastingTowerWidensItsCullingSphereAlongTheLightOnly) {
+    LightsStartup();
+    RedModel* red = LoadTestRedModel("tst_shadow_tower", Vector3(-2, 0, -2), Vector3(2, 6, 2), {}, true);
+    ASSERT_NE(red, nullptr);
+    ASSERT_TRUE(red->HasStencilShadow());
+    for (const char* n : {"tst_shadow_tower", "tst_shadow_tower_ruin"}) {
+        auto m = std::make_unique<GameModel>();
+        m->name = HashName(n);
+        m->firstModel = m->models[0] = red;
+        AddGameModel(m.get());
+        models.push_back(std::move(m));
+    }
+    struct Case {
+        const char* what;
+        Vector3 light;
+        uint32_t flags;
+        float widening;   // of the radius
+    } cases[] = {
+        {"a high light: radius / (-2 y)", Vector3(0.6f, -0.8f, 0.0f), kLightShadowCaster, 1.0f / 1.6f},
+        {"a low light: the radius", Vector3(0.96f, -0.28f, 0.0f), kLightShadowCaster, 1.0f},
+        {"no shadow light", Vector3(0.6f, -0.8f, 0.0f), 0u, 0.0f},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        GetDefaultLight(0)->flags_ = k.flags;
+        GetDefaultLight(0)->SetDirection(k.light);
+        const std::string name = "tst_shadow_tower_" + std::to_string(n++);
+        A* c = Class(name.c_str(), "tst_shadow_tower_ruin", {"turret1"});
+        c->SetProperty(EntityGeometryClass::kPropGeometry, "tst_shadow_tower");
+        EntityBuildingArmed* b = Make(c);
+        ASSERT_NE(b, nullptr);
+        const BoundingSphere own = b->GetBoundingSphere();
+        ASSERT_GT(own.radius, 0.0f);
+        b->Initialize();
+        const BoundingSphere scene = b->GetBoundingSphere();
+        const float e = own.radius * k.widening;
+        EXPECT_NEAR(scene.radius, own.radius + e, 1e-4f);
+        EXPECT_NEAR(scene.center.x, own.center.x + k.light.x * e, 1e-4f);
+        EXPECT_NEAR(scene.center.y, own.center.y + k.light.y * e, 1e-4f);
+        const BoundingSphere shade = b->GetShadeSphere();
+        EXPECT_FLOAT_EQ(shade.radius, own.radius) << "lights and shadow volume keep the model's sphere";
+        EXPECT_EQ(shade.center, own.center);
+        if (k.flags != 0) {
+            // Drawn with stencil shadows: the global limit caps the extrusion.
+            SetStencilShadowsEnabled(true);
+            b->Render(0, 1.0f, 0);
+            const float free = GetStencilShadowExtrusion();
+            ASSERT_GT(free, 0.0f);
+            EntityBuildingArmed::SetShadowExtrusionLimit(0.5f * free);
+            b->Render(0, 1.0f, 0);
+            EXPECT_FLOAT_EQ(GetStencilShadowExtrusion(), 0.5f * free);
+            EntityBuildingArmed::SetShadowExtrusionLimit(-1.0f);
+            EXPECT_EQ(EntityBuildingArmed::GetShadowExtrusionLimit(), 0.0f) << "none";
+            b->Render(0, 1.0f, 0);
+            EXPECT_FLOAT_EQ(GetStencilShadowExtrusion(), free);
+            SetStencilShadowsEnabled(false);
+        }
+        // Destroyed, the ruin's bounds are placed afresh: one sphere again.
+        b->SetHealth(0.0f, true);
+        ASSERT_EQ(b->GetState(), EntityBuilding::kDestroyed);
+        EXPECT_FLOAT_EQ(b->GetShadeSphere().radius, b->GetBoundingSphere().radius);
+    }
+    LightsShutdown();
+    buildings.clear();
+    ClearModelTable();
+}
+
+TEST_F(EntityBuildingArmedTest, ARemoteGunnerCountsAsLocalWhileLocalPlayerZeroSpectatesIt) {
+    A* c = Class("tst_gun_tower_s", nullptr, {"turret1"});
+    EntityBuildingArmed* b = Make(c);
+    ASSERT_NE(b, nullptr);
+    EntityBuildingArmed* body = Make(Class("tst_gun_tower_t", nullptr, {}));
+    constexpr int32_t kRemote = 5;
+    ASSERT_LT(GetLocalPlayerIndex(kRemote), 0);
+    LocalRider rider(body, kRemote);
+    MountedTurret* t = b->GetTurret(0);
+    t->OnSeatChange(&rider);
+    const int savedSlot = GetLocalPlayerSlot(0);
+    if (savedSlot < 0) NetSetLocalSlot(0, 0);
+    const int me = GetLocalPlayerSlot(0);
+    EXPECT_EQ(b->GetTurrets().GetLocalRiderTurret(true), nullptr) << "nobody spectates";
+    SetSpectatedSlot(me, kRemote);
+    EXPECT_EQ(b->GetTurrets().GetLocalRiderTurret(true), t) << "the armed kind: the watched player";
+    EXPECT_EQ(b->GetTurrets().GetLocalRiderTurret(false), nullptr) << "the armed animated kind: local players only";
+    SetSpectatedSlot(me, 3);
+    EXPECT_EQ(b->GetTurrets().GetLocalRiderTurret(true), nullptr) << "another player watched";
+    SetSpectatedSlot(me, -1);
+    NetSetLocalSlot(0, savedSlot);
+    t->OnSeatChange(nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/UnitController.h"
 #include "Source/gamesound/GameSoundTestSupport.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/MountedTurret.h"
@@ -248,6 +249,26 @@ TEST_F(MountedTurretTest, AnAIRegisteredTurretCastsNoAimRayUntilAPlayerRidesIt) 
     const Vector3 reach = u->GetAimPoint() - u->GetAimOrigin();
     EXPECT_LE(D3DXVec3Length(&reach), 40.0f + 1e-3f);
     rifle->lockRange = 0.0f;
+}
+
+TEST_F(MountedTurretTest, ARemotePlayersSeatOnTheHostTakesItsLockModeFromItsChannelWeapon) {
+    const uint32_t saved = rifle->trackKindMask;
+    rifle->trackKindMask = 0x6u;
+    MountedTurret* t = Make();
+    Frames(1);
+    EXPECT_EQ(t->GetLockMode(), 0u) << "no rider";
+    Character* rider = Character::Get(0);
+    rider->playerIndex = 5;
+    ASSERT_LT(GetLocalPlayerIndex(5), 0);
+    t->SetCharacter(rider);
+    Frames(1);
+    EXPECT_EQ(t->GetLockMode(), 0x6u);
+    rifle->trackKindMask = 0x2u;
+    Frames(1);
+    EXPECT_EQ(t->GetLockMode(), 0x2u) << "copied every frame";
+    t->SetCharacter(nullptr);
+    rider->playerIndex = -1;
+    rifle->trackKindMask = saved;
 }
 
 TEST_F(MountedTurretTest, ABotRiderGetsAStationaryControllerThatTurnsTheTurretToItsAim) {
