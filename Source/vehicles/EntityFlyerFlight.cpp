@@ -238,8 +238,8 @@ bool EntityFlyer::RunPathFollowing(float dt) {
     const float energy = energy_ != nullptr && c.energyLimits.maximum > 0.0f ? energy_->GetValue() / c.energyLimits.maximum : 0.0f;
     Vector3 v(0, 0, 0);
     Matrix4 m = GetMatrix();
-    if (!follower_.Update(dt, ctx, &v, &m, boostRatio, IsManoeuvring() ? 0.0f : energy) || !Finite3(v) ||
-        !Finite3(m.Row(3))) {
+    if (!follower_.Update(dt, ctx, &v, &m, boostRatio, IsManoeuvring() ? 0.0f : energy) || !IsFinite(v) ||
+        !IsFinite(m.Row(3))) {
         stunTime_ = 2.0f;
         if (!IsManoeuvring() && stunCooldown_ <= 0.0f) {
             stunStep_ = 2.25f + (RandomFloat() - 0.5f) * 1.5f;
