@@ -414,6 +414,12 @@ void SpawnDisplay::SetSlotAlpha(int i, uint32_t alpha) {
     SetAlpha(slotTitle_[i], alpha);
 }
 
+void SpawnDisplay::ReceiveAssignedTeam(int32_t team) {
+    if (!waitingForTeam_ || (team != 1 && team != 2)) return;
+    waitingForTeam_ = false;
+    SelectSide(team);
+}
+
 void SpawnDisplay::SelectSide(int32_t team) {
     team_ = team;
     if (character_ != nullptr) character_->ChangeTeam(team);

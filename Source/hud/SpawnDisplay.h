@@ -113,6 +113,9 @@ public:
     bool IsSpawnRequested() const { return spawnRequested_; }
     bool IsScreenBuilt() const { return screenBuilt_; }
     void SetWaitingForTeam(bool on) { waitingForTeam_ = on; }
+    bool IsWaitingForTeam() const { return waitingForTeam_; }
+    // The host assigned the team the automatic side choice waits for: the wait ends and the side is selected.
+    void ReceiveAssignedTeam(int32_t team);
     void SetSpectatorMode(bool on) { spectatorMode_ = on; }
     bool IsSpectatorMode() const { return spectatorMode_; }
     EntityElement* GetCurrentModel() const { return currentModel_; }

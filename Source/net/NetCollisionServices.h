@@ -2,7 +2,10 @@
 // whether an object is simulated here, the smoothing step after the collision pass.
 //
 //   SetNetClientViewActive(true);   // what NetBeginClientView will set
+//   NetMarkTreeGridActiveRegion(centre, 200.0f); ... NetEndTreeGridActiveRegion();
 #pragma once
+
+#include "platform/d3d9/D3DXMath.h"
 
 class ChunkCluster;
 class GameObject;
@@ -24,3 +27,9 @@ int GetNetSmoothCallCount();
 // Host of a network game: sends a new debris cluster and its pieces to the clients.
 void NetAnnounceDebris(const ChunkCluster* cluster);
 int GetNetAnnouncedDebrisCount();
+// The client's re-stepping marks the tree-grid cells within `radius` of
+// `centre` as the active region for the frame's steps and ends it after them.
+void NetMarkTreeGridActiveRegion(const Vector3& centre, float radius);
+void NetEndTreeGridActiveRegion();
+// The region marked now (false when none is).
+bool GetNetTreeGridActiveRegion(Vector3* centre, float* radius);

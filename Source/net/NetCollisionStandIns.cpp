@@ -1,6 +1,6 @@
 // Stand-in for the network layer's collision-side tests until networking is built: every object is simulated here
-// (during the host's late-move rewind only the replayed players' objects), and the smoothing step corrects nothing
-// unless a test says so (its calls are counted).
+// (during the host's late-move rewind only the replayed players' objects), the smoothing step corrects nothing
+// unless a test says so (its calls are counted), and the tree-grid active region is only recorded (the grid has none).
 #include "Source/net/NetCollisionServices.h"
 
 #include "Source/net/NetHostTick.h"
@@ -11,6 +11,9 @@ bool s_clientView = false;
 bool s_smoothingCorrects = false;
 int s_smoothCalls = 0;
 int s_debrisAnnounced = 0;
+bool s_regionMarked = false;
+Vector3 s_regionCentre;
+float s_regionRadius = 0.0f;
 }
 
 bool IsNetClientViewActive() { return s_clientView; }
@@ -28,3 +31,17 @@ void NetAnnounceDebris(const ChunkCluster* cluster) {
     if (cluster != nullptr) ++s_debrisAnnounced;
 }
 int GetNetAnnouncedDebrisCount() { return s_debrisAnnounced; }
+
+void NetMarkTreeGridActiveRegion(const Vector3& centre, float radius) {
+    s_regionMarked = true;
+    s_regionCentre = centre;
+    s_regionRadius = radius;
+}
+void NetEndTreeGridActiveRegion() { s_regionMarked = false; }
+bool GetNetTreeGridActiveRegion(Vector3* centre, float* radius) {
+    if (s_regionMarked) {
+        if (centre != nullptr) *centre = s_regionCentre;
+        if (radius != nullptr) *radius = s_regionRadius;
+    }
+    return s_regionMarked;
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Source/control/CameraManager.h"
+#include "Source/hud/SpawnDisplay.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/LaunchMessages.h"
 #include "Source/net/NetCharacterServices.h"
@@ -188,6 +189,10 @@ void ReadOneSpawnRequest(BitStream& s, int slot) {
             SetNetPlayerTeam(slot, p.chosenTeam_);
             MarkPlayerRosterDirty(slot);
         }
+        // A local player's spawn display that waits for the host's choice is told the team.
+        SpawnDisplay* display = SpawnDisplay::GetInstance();
+        if (act && p.teamAssigned_ && GetLocalPlayerIndex(slot) >= 0 && display != nullptr && display->IsWaitingForTeam())
+            display->ReceiveAssignedTeam(p.chosenTeam_);
         if (changed && act) p.spawnPending_ = false;
         return;
     }

@@ -6,6 +6,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetClientUpdate.h"
+#include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetHostTick.h"
 #include "Source/net/NetLatency.h"
@@ -22,8 +23,12 @@
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetUpdateFields.h"
 #include "Source/net/NetUpdateSections.h"
+#include "Source/net/NetViewSlots.h"
 #include "Source/net/PlayerInput.h"
+#include "Source/objects/GameObject.h"
 #include "Source/objects/MissionRules.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/objects/Trackable.h"
 #include "base/Log.h"
 
 namespace {
@@ -36,6 +41,9 @@ constexpr float kHostSilence = 15.0f;
 constexpr float kLeavingSilence = 5.0f;
 constexpr float kPresenceSeconds = 3.0f;
 constexpr float kReportSeconds = 10.0f;
+constexpr float kActiveRegionRadius = 200.0f;
+constexpr int kCatchUpDivisor = 4;
+constexpr float kExtraRunSeconds = 0.0001f;
 
 float s_tickFraction = 0.0f;
 float s_localSeconds = 0.0f;
@@ -49,6 +57,8 @@ NetTickCounts s_counts = {};
 // Client re-stepping.
 uint32_t s_stateTick = 0;
 uint32_t s_steppedTick = 0;
+int s_divisor = 0;
+NetClientSteps s_steps = {};
 void (*s_simulate)(float, bool) = nullptr;
 
 bool Newer(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
@@ -56,6 +66,46 @@ bool Newer(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
 int HostEndpointPeer() {
     const int endpoint = GetNetPlayer(GetLocalPlayerSlot(0)).assignedEndpoint_;
     return kNetHostPeer + std::clamp(endpoint, 0, 2);
+}
+
+// The next catch-up segment: a share (1 / divisor) of the ticks between the
+// host state and the stepped tick, rounded up.
+void StartCatchUpSegment(float length) {
+    const uint32_t behind = s_steppedTick - s_stateTick;
+    const uint32_t divisor = static_cast<uint32_t>(std::max(s_divisor, 1));
+    const uint32_t n = (behind + divisor - 1) / divisor;
+    s_steps.segmentEnd = s_stateTick + n;
+    s_steps.segmentSeconds = static_cast<float>(n) * length;
+    --s_divisor;
+}
+
+// Where local player 0 looks (the origin when it watches nothing).
+Vector3 LocalViewTarget() {
+    const int slot = GetLocalPlayerSlot(0);
+    const PlayerView* view = slot >= 0 && slot < kNetPlayerSlots ? GetPlayerView(slot) : nullptr;
+    Trackable* target = view != nullptr ? view->GetTarget() : nullptr;
+    const GameObject* entity = target != nullptr ? target->GetEntity() : nullptr;
+    return entity != nullptr ? entity->GetMatrix().Row(3) : Vector3(0.0f, 0.0f, 0.0f);
+}
+
+// A replica the host's updates keep sits in a view slot.
+bool HostStateInWorld() {
+    for (int slot = 0; slot < kViewSlotCount; ++slot)
+        if (GetViewSlotObject(slot) != nullptr) return true;
+    return false;
+}
+
+// Each connected slot's input for the step: a local player's recorded
+// controls, a remote player's last controls the host reported.
+void SetStepInputs(uint32_t tick) {
+    for (int slot = 0; slot < kNetPlayerSlots; ++slot) {
+        if ((GetClientConnectedMask() & (uint64_t{1} << slot)) == 0) continue;
+        ControlRecord* in = GetPlayerInput(slot);
+        if (in == nullptr) continue;
+        const int localPlayer = GetLocalPlayerIndex(slot);
+        if (localPlayer == 0 || localPlayer == 1) *in = *GetClientControls(tick, localPlayer);
+        else if (const ControlRecord* nearby = GetNearbyControls(slot)) *in = *nearby;
+    }
 }
 
 void SendOneBit(int peer, int type) {
@@ -231,28 +281,48 @@ void NetClientReceive() {
 
 bool NetClientPredict() {
     if (!IsNetworkGame() || (IsNetParticipant() && IsSingleWorldNet())) return true;
+    NetMarkTreeGridActiveRegion(LocalViewTarget(), kActiveRegionRadius);
     const uint32_t local = GetLocalNetTick();
-    // Host states are not applied to this world yet (object replication), so
-    // only ticks never stepped run; the replay ticks from the state tick are counted through.
-    s_steppedTick = std::max(s_steppedTick, s_stateTick);
-    uint32_t cursor = s_steppedTick;
-    int budget = std::max(GetNetCatchUpLimit(), 1);
     const float length = GetNetTickLength();
+    if (Newer(s_stateTick, s_steppedTick)) s_steppedTick = s_stateTick;
+    uint32_t cursor = s_stateTick;
+    s_divisor = kCatchUpDivisor;
+    StartCatchUpSegment(length);
+    // A replay re-steps from the host state applied to the replicas; with
+    // none in this world it would run the world's own ticks twice.
+    const bool hostState = HostStateInWorld();
+    bool anyNew = false;
+    bool anyStep = false;
+    int budget = std::max(GetNetCatchUpLimit(), 1);
     while (budget-- > 0 && Newer(local, cursor)) {
-        for (int slot = 0; slot < kNetPlayerSlots; ++slot) {
-            if ((GetClientConnectedMask() & (uint64_t{1} << slot)) == 0) continue;
-            ControlRecord* in = GetPlayerInput(slot);
-            if (in == nullptr) continue;
-            const int localPlayer = GetLocalPlayerIndex(slot);
-            if (localPlayer == 0 || localPlayer == 1) *in = *GetClientControls(cursor, localPlayer);
-            else if (const ControlRecord* nearby = GetNearbyControls(slot)) *in = *nearby;
-        }
-        if (s_simulate != nullptr) s_simulate(length, true);
+        SetStepInputs(cursor);
+        s_steps.newTick = cursor == s_steppedTick;
+        s_steps.replayTick = cursor == s_stateTick;
+        s_steps.sampleTime = static_cast<float>(cursor + 1) * length;
+        s_steps.lastNewTick = s_steps.newTick && cursor + 1 == local;
+        s_steps.lastReplayTick = s_steps.replayTick && cursor + 1 == s_steppedTick;
+        if (s_simulate != nullptr && (s_steps.newTick || hostState)) s_simulate(length, s_steps.newTick);
+        anyNew = anyNew || s_steps.newTick;
+        anyStep = true;
+        const bool replay = s_steps.replayTick;
+        if (s_steps.newTick) ++s_steppedTick;
+        if (replay) ++s_stateTick;
         ++cursor;
-        s_steppedTick = cursor;
+        if (replay && cursor == s_steps.segmentEnd && s_divisor > 0) StartCatchUpSegment(length);
     }
-    return cursor == local;
+    const bool caughtUp = cursor == local;
+    if (anyStep && !anyNew && s_simulate != nullptr) {
+        s_steps.newTick = s_steps.lastNewTick = true;
+        s_steps.replayTick = s_steps.lastReplayTick = false;
+        s_simulate(kExtraRunSeconds, true);
+    }
+    s_steps.newTick = s_steps.replayTick = s_steps.lastNewTick = s_steps.lastReplayTick = true;
+    NetEndTreeGridActiveRegion();
+    return caughtUp;
 }
+
+const NetClientSteps& GetNetClientSteps() { return s_steps; }
+uint32_t NetGetClientSteppedTick() { return s_steppedTick; }
 
 void SetNetTickFraction(float fraction) {
     if (GetNetFrameLock()) {
@@ -333,6 +403,9 @@ void NetResetTickClocks() {
     s_lastReport = GetNetTime();
     s_stateTick = 0;
     s_steppedTick = 0;
+    s_divisor = 0;
+    s_steps = {};
+    s_steps.newTick = s_steps.replayTick = s_steps.lastNewTick = s_steps.lastReplayTick = true;
     s_counts = {};
     SetLocalNetTick(0);
     SetNetHostTick(0);

@@ -42,6 +42,20 @@ bool IsNetHostPresent();
 void NetEndSessionWithJoinError(const char* key);
 // The frame loop's simulation of one client tick (controllers and the primary schedules).
 void SetNetClientSimulation(void (*simulate)(float seconds, bool newTick));
+// What the client's re-stepping publishes for the object updates of each step.
+// Outside NetClientPredict's steps the four flags read as set.
+struct NetClientSteps {
+    bool newTick;          // the step was never stepped before
+    bool replayTick;       // the step re-runs from host state
+    bool lastNewTick;      // a new tick and the frame's final one
+    bool lastReplayTick;   // a replay of the tick just before the stepped tick
+    float sampleTime;      // (tick + 1) x tick length
+    uint32_t segmentEnd;   // the catch-up mark: the end of the current replay segment
+    float segmentSeconds;  // the segment's whole ticks x tick length
+};
+const NetClientSteps& GetNetClientSteps();
+// The tick up to which the client world has been stepped at least once.
+uint32_t NetGetClientSteppedTick();
 
 // Host ticks.
 void NetHostReceive();

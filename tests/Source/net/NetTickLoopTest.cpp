@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/net/LaunchMessages.h"
 #include "Source/net/NetClientUpdate.h"
+#include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetControllerServices.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetSessionFlow.h"
@@ -33,8 +35,11 @@
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetUpdateFields.h"
+#include "Source/net/NetViewSlots.h"
 #include "Source/net/PlayerInput.h"
 #include "Source/core/PlayerProfile.h"
+#include "Source/hud/HudLevelServices.h"
+#include "Source/hud/SpawnDisplay.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
@@ -450,6 +455,37 @@ TEST_F(NetTickLoopTest, AListeningHostsOwnSpawnRequestIsAppliedOnce) {
     DestroyTeams();
 }
 
+// A listening host's own player asking for an automatic side: the host picks
+// the smaller team and the spawn display waiting for it is told that team.
+TEST_F(NetTickLoopTest, AnAutomaticSideChoiceTellsTheWaitingSpawnDisplayTheTeam) {
+    SetNetGameActive(true);
+    NetSetAmHost(true);
+    SetDedicated(false);
+    NetSetLocalSlot(0, 0);
+    SetConnectedPlayersMask(7, 7);
+    SetPreviousConnectedMask(7);
+    for (int slot = 0; slot < 3; ++slot) SetPlayerSlotInUse(slot, true);
+    for (int slot = 1; slot < 3; ++slot) {
+        GetNetPlayer(slot).chosenTeam_ = 1;
+        GetNetPlayer(slot).teamAssigned_ = true;
+    }
+    SetLocalNetTick(60);
+    SetNetHostTick(60);
+    SetNetLastTickSent(59);
+    CreateTeams();
+    CreateSpawnDisplay();
+    SpawnDisplay* display = SpawnDisplay::GetInstance();
+    ASSERT_NE(display, nullptr);
+    display->SetWaitingForTeam(true);
+    SetAutoTeamRequest(0, true);
+    NetClientSendUpdate();
+    EXPECT_EQ(GetNetPlayer(0).chosenTeam_, 2);
+    EXPECT_FALSE(display->IsWaitingForTeam());
+    EXPECT_EQ(display->GetTeam(), 2);
+    DestroySpawnDisplay();
+    DestroyTeams();
+}
+
 // The client's game-update reader keeps its lead over the update's tick and
 // where its player's view is, which tells the posts near it.
 TEST_F(NetTickLoopTest, AGameUpdateGivesTheClientItsLeadAndItsViewPosition) {
@@ -596,6 +632,124 @@ TEST_F(NetTickLoopTest, EchoesWidenTheUpdateWindowAndSilenceNarrowsIt) {
     EXPECT_TRUE(ExpireUnansweredUpdates(0));
     EXPECT_EQ(p.updateWindow_, 1);
     EXPECT_EQ(p.lostCount_, 1u);
+}
+
+// One simulated step of the client's re-stepping, as the frame loop sees it.
+struct PredictStep {
+    float seconds;
+    bool newTickArg;
+    NetClientSteps steps;
+    bool regionMarked;
+    float regionRadius;
+};
+std::vector<PredictStep> s_predictSteps;
+
+void RecordPredictStep(float seconds, bool newTick) {
+    PredictStep step{seconds, newTick, GetNetClientSteps(), false, 0.0f};
+    step.regionMarked = GetNetTreeGridActiveRegion(nullptr, &step.regionRadius);
+    s_predictSteps.push_back(step);
+}
+
+// The client re-steps from the newest host state: every tick from the state
+// tick replays, those past the stepped tick are new; the catch-up segments
+// take a quarter, a third, a half and then the rest of what is behind; the
+// budget (2/3 of tps steps) can stop it short, and a frame of replays only
+// ends with a 0.0001 s run as a new tick. Without a replica in this world a
+// replay step is counted but not simulated.
+TEST_F(NetTickLoopTest, ClientReSteppingReplaysFromTheHostStateInCatchUpSegments) {
+    struct Case {
+        uint32_t state, stepped, local;
+        bool replicas;
+        bool caughtUp;
+        std::vector<uint32_t> ticks;         // the ticks simulated, in order
+        std::vector<uint32_t> segmentEnds;   // the catch-up mark at each
+        uint32_t firstNew;                   // the first new tick
+        bool extraRun;
+    };
+    const Case cases[] = {
+        {100, 108, 110, true, true, {100, 101, 102, 103, 104, 105, 106, 107, 108, 109},
+         {102, 102, 104, 104, 106, 106, 108, 108, 108, 108}, 108, false},
+        {100, 100, 103, true, true, {100, 101, 102}, {100, 100, 100}, 100, false},
+        {100, 120, 121, true, false, {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112},
+         {105, 105, 105, 105, 105, 110, 110, 110, 110, 110, 115, 115, 115}, 999, true},
+        {100, 108, 110, false, true, {108, 109}, {108, 108}, 108, false},
+        {100, 120, 121, false, false, {}, {}, 999, true},
+    };
+    BeClient(100);
+    SetNetClientSimulation(&RecordPredictStep);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index++);
+        NetResetTickClocks();
+        ClearViewSlotObjects();
+        GameObject replica(HashName("tst_crate"));
+        if (c.replicas) BindViewSlotObject(7, &replica);
+        // The world was stepped to `stepped`; then a host state for `state` arrived.
+        NetSetClientStateTick(c.stepped);
+        SetLocalNetTick(c.stepped);
+        EXPECT_TRUE(NetClientPredict());
+        NetSetClientStateTick(c.state);
+        SetLocalNetTick(c.local);
+        s_predictSteps.clear();
+        EXPECT_EQ(NetClientPredict(), c.caughtUp);
+
+        const size_t whole = c.ticks.size();
+        ASSERT_EQ(s_predictSteps.size(), whole + (c.extraRun ? 1 : 0));
+        for (size_t i = 0; i < whole; ++i) {
+            const PredictStep& step = s_predictSteps[i];
+            const uint32_t tick = c.ticks[i];
+            EXPECT_FLOAT_EQ(step.seconds, 0.05f);
+            EXPECT_FLOAT_EQ(step.steps.sampleTime, static_cast<float>(tick + 1) * 0.05f) << tick;
+            EXPECT_EQ(step.newTickArg, tick >= c.firstNew) << tick;
+            EXPECT_EQ(step.steps.newTick, tick >= c.firstNew) << tick;
+            EXPECT_TRUE(step.steps.replayTick) << tick;
+            EXPECT_EQ(step.steps.lastNewTick, tick + 1 == c.local) << tick;
+            EXPECT_EQ(step.steps.lastReplayTick, tick + 1 == c.stepped) << tick;
+            EXPECT_EQ(step.steps.segmentEnd, c.segmentEnds[i]) << tick;
+            EXPECT_TRUE(step.regionMarked);
+            EXPECT_FLOAT_EQ(step.regionRadius, 200.0f);
+        }
+        if (c.extraRun) {
+            EXPECT_FLOAT_EQ(s_predictSteps.back().seconds, 0.0001f);
+            EXPECT_TRUE(s_predictSteps.back().newTickArg);
+        }
+        const NetClientSteps& after = GetNetClientSteps();
+        EXPECT_TRUE(after.newTick && after.replayTick && after.lastNewTick && after.lastReplayTick);
+        EXPECT_FALSE(GetNetTreeGridActiveRegion(nullptr, nullptr));
+        const uint32_t reached = c.caughtUp ? c.local : c.state + 13;
+        EXPECT_EQ(NetGetClientStateTick(), reached);
+        EXPECT_EQ(NetGetClientSteppedTick(), std::max(reached, c.stepped));
+        ClearViewSlotObjects();
+    }
+    SetNetClientSimulation(nullptr);
+}
+
+// The first catch-up segment's length: a quarter of the ticks behind, rounded up.
+TEST_F(NetTickLoopTest, TheFirstCatchUpSegmentIsAQuarterOfTheTicksBehindRoundedUp) {
+    BeClient(100);
+    const struct {
+        uint32_t behind, end;
+        float seconds;
+    } cases[] = {{0, 100, 0.0f}, {1, 101, 0.05f}, {4, 101, 0.05f}, {5, 102, 0.1f}, {13, 104, 0.2f}};
+    SetNetClientSimulation(&RecordPredictStep);
+    for (const auto& c : cases) {
+        NetResetTickClocks();
+        ClearViewSlotObjects();
+        GameObject replica(HashName("tst_crate"));
+        BindViewSlotObject(0, &replica);
+        NetSetClientStateTick(100 + c.behind);
+        SetLocalNetTick(100 + c.behind);
+        NetClientPredict();
+        NetSetClientStateTick(100);
+        SetLocalNetTick(101 + c.behind);
+        s_predictSteps.clear();
+        NetClientPredict();
+        ASSERT_FALSE(s_predictSteps.empty());
+        EXPECT_EQ(s_predictSteps[0].steps.segmentEnd, c.end) << c.behind;
+        EXPECT_FLOAT_EQ(s_predictSteps[0].steps.segmentSeconds, c.seconds) << c.behind;
+        ClearViewSlotObjects();
+    }
+    SetNetClientSimulation(nullptr);
 }
 
 }  // namespace
