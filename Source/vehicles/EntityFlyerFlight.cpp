@@ -634,7 +634,7 @@ void EntityFlyer::UpdateBoostEffects() {
     for (int i = 0; i < kMaxBoostEffects; ++i) {
         const FlyerBoostEffect& e = c.boostEffects[i];
         if (e.effect == 0) break;
-        if (e.enableValue < 0.5f || boostLevel_ <= 0.0f) {
+        if (e.enableValue < 0.5f) {
             if (OvEffectObject* fx = boostFx_[i].Get()) fx->Remove();
             boostFx_[i].Set(nullptr);
             continue;

@@ -256,7 +256,7 @@ TEST_F(FlyerServices, TheFinsFollowTheYawInputAndTheSpeedAgainstCruise) {
 }
 
 // Engine effects emit from intensityLow at their start speed to intensityHigh at the top speed; without a boost
-// speed the boost effects rise from 0.9 x maxSpeed and show at top speed; landing takes the engine effects away.
+// speed the boost effects rise from their low intensity at 0.9 x maxSpeed and show at top speed.
 TEST_F(FlyerServices, EngineAndBoostEffectsEmitByTheForwardSpeed) {
     auto* jet = new ParticleEmitterClass();
     ASSERT_TRUE(OvEffectClass::Enter(jet, HashName("tst_jet")));
@@ -280,7 +280,7 @@ TEST_F(FlyerServices, EngineAndBoostEffectsEmitByTheForwardSpeed) {
     FlyerFrame(f);
     ASSERT_NEAR(f->GetForwardSpeed(), 30.0f, 0.5f);
     EXPECT_NEAR(emission(f->GetEngineEffect(0)), 0.2f + 0.8f * (f->GetForwardSpeed() - 15.0f) / 35.0f, 1e-3f);
-    EXPECT_EQ(f->GetBoostEffect(0), nullptr) << "below 0.9 x maxSpeed";
+    EXPECT_FLOAT_EQ(emission(f->GetBoostEffect(0)), 0.0f) << "below 0.9 x maxSpeed: at its low intensity";
     Frames(f, 600, Stick{1.0f});
     ASSERT_NEAR(f->GetForwardSpeed(), 50.0f, 0.5f);
     EXPECT_NEAR(emission(f->GetEngineEffect(0)), 1.0f, 1e-2f);
