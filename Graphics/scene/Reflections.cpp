@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/RedModel.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderStateCache.h"
@@ -149,6 +150,18 @@ bool FindReflectionMatrix(const Vector3& point, float, Matrix4* out, bool search
         return true;
     }
     return false;
+}
+
+bool RenderModelReflection(RedModel* model, const Matrix4& world, BoneMatrixTable* bones, uint32_t colour,
+                           uint32_t flags) {
+    constexpr uint32_t kReflectedCopy = 0x10000100u;
+    Matrix4 reflection;
+    if (model == nullptr || (flags & kModelReflection) != 0 || !FindReflectionMatrix(world.Row(3), 0.0f, &reflection, false))
+        return false;
+    const Matrix4 mirrored = world * reflection;
+    model->Render(&mirrored, bones, colour, ((flags & ~kModelStencilShadow) | kReflectedCopy) & ~kModelWorldInPool,
+                  nullptr);
+    return true;
 }
 
 void GatherReflectionRegions(RedCamera* camera) {

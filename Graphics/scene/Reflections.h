@@ -22,7 +22,9 @@
 #include "base/KtlList.h"
 #include "platform/d3d9/D3DXMath.h"
 
+class BoneMatrixTable;
 class RedCamera;
+class RedModel;
 class RedRegion;
 struct RedTexture;
 
@@ -56,6 +58,12 @@ uint32_t CountVisibleReflectionRegions();
 // The mirror matrix of the first region (all, or only the visible ones)
 // containing the point; false while "Reflections.Enable" is off or none does.
 bool FindReflectionMatrix(const Vector3& point, float unused, Matrix4* out, bool searchAll);
+// An object's mirrored copy: when the world point lies in a visible reflection region and `flags` is not the
+// reflection pass (kModelReflection), the model is drawn again with the mirrored world matrix, without its stencil
+// shadow and flagged as a reflection; true when it was. The matrix is copied for draws that outlive the call unless
+// `flags` carries kModelWorldInPool.
+bool RenderModelReflection(RedModel* model, const Matrix4& world, BoneMatrixTable* bones, uint32_t colour,
+                           uint32_t flags);
 // Empties the visible list; with a camera, lists every region it sees (margin 25).
 void GatherReflectionRegions(RedCamera* camera);
 

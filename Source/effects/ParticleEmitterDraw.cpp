@@ -321,6 +321,13 @@ Matrix4 BatchFrame(const ParticleEmitterInfoData* s, float t) {
     return m;
 }
 
+// How many particles of a batch of `size` show under the emission of its stretch of path.
+int32_t ShownOfBatch(const ParticleEmitterInfoData* sn, int32_t size) {
+    const float e = sn->emission;
+    if (!(e < 1.0f)) return size;
+    return e > 0.0f ? static_cast<int32_t>(static_cast<float>(size) * e + 0.5f) : 0;
+}
+
 }  // namespace
 
 uint32_t ParticleEmitterObject::GetDrawnParticleCount() { return s_drawn; }
@@ -386,8 +393,9 @@ void ParticleEmitterObject::DrawState(ParticleEmitter& e, float now) {
         g.Seed(e.particleSeed);
         uint32_t seeds[kFrameBuffer], indices[kFrameBuffer];
         int made = 0;
+        const int32_t shown = ShownOfBatch(sn, size);
         for (int32_t k = 0; k < size; ++k, ++index) {
-            if (n + made >= kFrameBuffer) continue;
+            if (k >= shown || n + made >= kFrameBuffer) continue;
             if (d.type != ParticleDrawSettings::kStrip && kKeep[s_lod.level][index & 3u] == 0) continue;
             seeds[made] = g.NextInt();
             indices[made++] = index;

@@ -22,6 +22,7 @@ struct ParticleEmitterInfoData {
     Vector3 pendingVelocity;
     float startTime = 0.0f;
     float duration = 0.0f;
+    float emission = 1.0f;   // share of each batch of this stretch that is shown
     ParticleEmitterInfoData* newer = nullptr;
     ParticleEmitterInfoData* older = nullptr;
 

@@ -1,9 +1,11 @@
 #include "Source/effects/ParticleEmitterObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "Source/effects/EffectPools.h"
+#include "Source/effects/OvEffectClass.h"
 #include "Source/effects/ParticleEmitter.h"
 #include "Source/effects/ParticleEmitterClass.h"
 #include "Source/effects/ParticleEmitterInfoData.h"
@@ -122,6 +124,7 @@ void ParticleEmitterObject::RecordSnapshot(float dt) {
         ParticleEmitterInfoData* s = ParticleEmitterInfoData::Create();
         if (s == nullptr) return;
         s->frame = world;
+        s->emission = GetEmission();
         chain_->Reference(s);
         s->Release();   // the creator's reference
         newest_ = s;
@@ -141,16 +144,20 @@ void ParticleEmitterObject::RecordSnapshot(float dt) {
         snapshotTimer_ = 0.1f;
         const Vector3 change = v - (prev != nullptr ? prev->pendingVelocity : Vector3(0, 0, 0));
         const bool moved = displacement.x != 0.0f || displacement.y != 0.0f || displacement.z != 0.0f;
-        const bool same = prev != nullptr && !s_proxyRunning && D3DXVec3LengthSq(&change) <= 0.5f && (d != 0.0f || !moved);
+        const bool same = prev != nullptr && !s_proxyRunning && D3DXVec3LengthSq(&change) <= 0.5f && (d != 0.0f || !moved) &&
+                          std::fabs(prev->emission - GetEmission()) <= 0.02f;
         if (!same) {
             if (ParticleEmitterInfoData* n = ParticleEmitterInfoData::Create()) {
                 n->frame = world;
                 n->startTime = age_;
+                n->emission = GetEmission();
                 n->older = cur;
                 cur->newer = n;
                 cur->velocity = v;
                 cur->pendingVelocity = v;
                 cur->duration = d;
+                // The stretch from cur on grows with the frames to come: it emits at the present share.
+                cur->emission = n->emission;
                 newest_ = n;
                 chain_->Reference(n);
                 n->Release();
@@ -200,6 +207,17 @@ void ParticleEmitterObject::SetColor(const Vector4& c) {
         e->colour[2] = c.z;
         e->colour[3] = c.w;
     }
+}
+
+void ParticleEmitterObject::SetEmitting(bool on, float emission) {
+    emitting_ = on ? 1 : 0;
+    emission_ = std::isfinite(emission) ? std::clamp(emission, 0.0f, 1.0f) : 0.0f;
+}
+
+ParticleEmitterObject* ParticleEmitterObject::FromEffect(OvEffectObject* e) {
+    const OvEffectClass* cls = e != nullptr ? e->GetEffectClass() : nullptr;
+    return cls != nullptr && cls->GetKind() == OvEffectClass::kParticleEmitter ? static_cast<ParticleEmitterObject*>(e)
+                                                                                : nullptr;
 }
 
 void ParticleEmitterObject::ClearParticles() { ReleaseChain(); }

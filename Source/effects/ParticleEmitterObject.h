@@ -53,6 +53,12 @@ public:
     void ScaleParticleSize(float factor);
     void SetInheritedSpeed(float bias);
     void SetColor(const Vector4& colour);
+    // Emission from now on: off, or the share of each batch that is shown (0..1; larger counts as 1, a
+    // non-finite value as 0). Particles already out keep theirs; the instance stays alive while off.
+    void SetEmitting(bool on, float emission);
+    float GetEmission() const { return emitting_ != 0 ? emission_ : 0.0f; }
+    // The instance as a particle emitter, or null for any other kind of effect (or null).
+    static ParticleEmitterObject* FromEffect(OvEffectObject* e);
     // Releases every emission state: the next run ends the instance.
     void ClearParticles();
     // Out of the scene manager for good: its owner draws it through Render.
@@ -96,10 +102,12 @@ private:
     float snapshotTimer_ = 0.0f;
     float age_ = 0.0f;
     float radius_ = 5.0f;
+    float emission_ = 1.0f;
     Vector3 boundsCentre_;
     Vector3 halfExtents_;
     uint8_t stopping_ = 0;
     uint8_t keptOutOfScene_ = 0;
     uint8_t noCulling_ = 0;
     uint8_t drawsInReflection_ = 1;
+    uint8_t emitting_ = 1;
 };

@@ -110,12 +110,6 @@ OvEffectObject* SkyEffect(uint32_t handle) {
     return handle >= 1 && handle <= static_cast<uint32_t>(kMaxSkyEffects) ? s_effects[handle - 1].Get() : nullptr;
 }
 
-ParticleEmitterObject* AsEmitter(OvEffectObject* e) {
-    const OvEffectClass* cls = e != nullptr ? e->GetEffectClass() : nullptr;
-    return cls != nullptr && cls->GetKind() == OvEffectClass::kParticleEmitter ? static_cast<ParticleEmitterObject*>(e)
-                                                                                : nullptr;
-}
-
 // A layer's effects at their points of the layer model: the point's place is
 // stored (the instance follows it); those in front of the camera are drawn.
 void DrawLayerEffects(SkyDomeLayer& layer, const RedModel& model, const Matrix4& m, const RedCamera* camera) {
@@ -134,7 +128,7 @@ void DrawLayerEffects(SkyDomeLayer& layer, const RedModel& model, const Matrix4&
         if (Dot(eye.Row(2), entry.position - eye.Row(3)) >= 0.0f) continue;
         // A step of no time takes the instance to the point just stored.
         if (!effect->Run(0.0f)) continue;
-        if (ParticleEmitterObject* emitter = AsEmitter(effect)) emitter->Draw(0, 1.0f, 0);
+        if (ParticleEmitterObject* emitter = ParticleEmitterObject::FromEffect(effect)) emitter->Draw(0, 1.0f, 0);
     }
 }
 
@@ -260,7 +254,7 @@ uint32_t StartSkyEffect(uint32_t effectClass, const Vector3* followed) {
         OvEffectObject* e = cls->CreateInstance();
         if (e == nullptr) return 0;
         e->PlaceAtPointUpright(followed, true);
-        if (ParticleEmitterObject* emitter = AsEmitter(e)) emitter->KeepOutOfScene();   // the dome draws it
+        if (ParticleEmitterObject* emitter = ParticleEmitterObject::FromEffect(e)) emitter->KeepOutOfScene();   // the dome draws it
         s_effects[i].Set(e);
         return static_cast<uint32_t>(i + 1);
     }

@@ -206,9 +206,5 @@ void EntityItem::DrawItemModel(uint32_t colour, uint32_t passFlags) {
     RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
     if (model == nullptr) return;
     model->Render(&m, nullptr, colour, flags, nullptr);
-    Matrix4 reflection;
-    if ((flags & kRenderReflectionPass) == 0 && FindReflectionMatrix(m.Row(3), 0.0f, &reflection, false)) {
-        Matrix4 mirrored = m * reflection;
-        model->Render(&mirrored, nullptr, colour, (flags & ~kRenderStencilShadow) | 0x10000100u, nullptr);
-    }
+    RenderModelReflection(model, m, nullptr, colour, flags);
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/Reflections.h"
 #include "Graphics/scene/animation/AnimationSet.h"
 #include "Graphics/scene/animation/RedAnimation.h"
 #include "Source/ai/AIDifficulty.h"
@@ -26,6 +27,7 @@
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
+#include "Source/effects/ParticleEmitterObject.h"
 #include "Source/hud/HudMapServices.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetCollisionServices.h"
@@ -438,7 +440,12 @@ void EntityFlyer::InitAsFlying() {
 void EntityFlyer::TakeOff() {
     if (flightState_ == kFlightLanded) PlaceDust();
     if (flightState_ != kFlightLanded && flightState_ != kFlightLanding) return;
-    if (IsPathFollowing()) follower_.LeavePath();
+    if (IsPathFollowing()) {
+        follower_.LeavePath();
+        const float cruise = CruiseSpeed();
+        const float fraction = cruise != 0.0f ? MinSpeed() / cruise : 0.0f;
+        follower_.SetSpeedFraction(std::isfinite(fraction) ? fraction : 0.0f);
+    }
     CreateEngineEffects();
     flightState_ = kFlightTakingOff;
     if (!IsMultiplayerClient()) stunTime_ = stunStep_ = stunCooldown_ = 0.0f;
@@ -639,14 +646,19 @@ void EntityFlyer::CreateEngineEffects() {
         const FlyerEngineEffect& e = class_->engineEffects[i];
         if (e.effect == 0) break;
         if (engineFx_[i].Get() != nullptr) continue;
-        OvEffectClass* effect = OvEffectClass::Find(e.effect);
-        OvEffectObject* fx = effect != nullptr ? effect->CreateInstance() : nullptr;
-        if (fx == nullptr) continue;
-        const Matrix4 local = At(e.offset);
-        if (e.hardpoint != 0) fx->AttachToObjectHardpoint(this, e.hardpoint, &local);
-        else fx->AttachToObjectWithOffset(this, &local);
-        engineFx_[i].Set(fx);
+        engineFx_[i].Set(AttachEffect(e.effect, e.hardpoint, e.offset, e.intensityHigh));
     }
+}
+
+OvEffectObject* EntityFlyer::AttachEffect(uint32_t effectHash, uint32_t hardpoint, const Vector3& offset, float emission) {
+    OvEffectClass* effect = OvEffectClass::Find(effectHash);
+    OvEffectObject* fx = effect != nullptr ? effect->CreateInstance() : nullptr;
+    if (fx == nullptr) return nullptr;
+    if (ParticleEmitterObject* p = ParticleEmitterObject::FromEffect(fx)) p->SetEmitting(true, emission);
+    const Matrix4 local = At(offset);
+    if (hardpoint != 0) fx->AttachToObjectHardpoint(this, hardpoint, &local);
+    else fx->AttachToObjectWithOffset(this, &local);
+    return fx;
 }
 
 void EntityFlyer::RemoveEngineEffects() {
@@ -839,12 +851,21 @@ void EntityFlyer::UpdateGearPose() {
         return;
     }
     const float frames = static_cast<float>(class_->takeoffAnimation->frameCount);
-    const float frame = std::max(frames - 1.0f, 0.0f) * std::clamp(gear_, 0.0f, 1.0f);
+    // Frames and updates meet only in a networked game; elsewhere each frame draws the state just stepped.
+    const float frame = std::max(frames - 1.0f, 0.0f) * GetRenderedGear(IsNetworkGame() ? GetNetTickFraction() : 1.0f);
     if (!std::isfinite(frame) || frame == gearFrame_) return;
     gearFrame_ = frame;
     gearChannel_.SetFrame(frame);
     pose_.SampleChannel(gearChannel_, true);
     poseMatrices_.Compute(Matrix4::Identity());
+}
+
+float EntityFlyer::GetRenderedGear(float fraction) const {
+    float g = gear_;
+    const float lag = std::isfinite(fraction) ? (1.0f - std::clamp(fraction, 0.0f, 1.0f)) * frameTime_ : 0.0f;
+    if (class_ != nullptr && flightState_ == kFlightTakingOff && class_->takeoffTime > 0.0f) g -= lag / class_->takeoffTime;
+    else if (class_ != nullptr && flightState_ == kFlightLanding && class_->landingTime > 0.0f) g += lag / class_->landingTime;
+    return std::isfinite(g) ? std::clamp(g, 0.0f, 1.0f) : std::clamp(gear_, 0.0f, 1.0f);
 }
 
 void EntityFlyer::Render(int, float alpha, uint32_t passFlags) {
@@ -865,6 +886,7 @@ void EntityFlyer::Render(int, float alpha, uint32_t passFlags) {
         turrets_[i]->UpdateOwnerBones(0.0f, &bones_, &bone);
     }
     model->Render(&world, &bones_, colour, flags, nullptr);
+    RenderModelReflection(model, world, &bones_, colour, flags);
 }
 
 // ---- Bounds flags ----

@@ -274,6 +274,9 @@ public:
     const BoneMatrixTable& GetBones() const { return bones_; }
     // The frame of the class's take-off clip the model is drawn with: (frames - 1) x gear; -1 without the clip.
     float GetGearFrame() const { return gearFrame_; }
+    // The gear as drawn `fraction` (0..1) of the way from the last update to the next: while taking off or landing
+    // it trails the stepped value by (1 - fraction) of that update's step; clamped to 0..1.
+    float GetRenderedGear(float fraction) const;
     // Without a take-off clip, the fins clip's frames: the yaw input + 4, blended with the yaw input + 1 (above
     // cruise speed) or + 7 (below) by the weight, which grows from 0 at cruise to 1 at the top or least speed.
     void FinsFrames(float* frame, float* blendFrame, float* weight) const;
@@ -364,6 +367,9 @@ private:
     void UpdateSeats();
     void UpdateToolTips(bool takeOffPressed);
     void UpdateEngineEffects();
+    // An instance of the effect class attached at the hardpoint (or the offset in the flyer's frame), emitting at
+    // `emission` when it is a particle emitter; null when none can be had.
+    OvEffectObject* AttachEffect(uint32_t effectHash, uint32_t hardpoint, const Vector3& offset, float emission);
     void UpdateBoostEffects();
     void UpdateObstacle();
     void UpdateEngineSound(float dt);
@@ -384,6 +390,7 @@ private:
     float driftVertical_ = 0.0f;
     int32_t flightState_ = kFlightLanded;
     float gear_ = 0.0f;
+    float frameTime_ = 0.0f;   // the time step of the last update (render interpolation)
     float visualPitch_ = 0.0f;
     float visualPitchLag_ = 0.0f;
     float visualBank_ = 0.0f;

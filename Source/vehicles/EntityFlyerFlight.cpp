@@ -21,6 +21,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
+#include "Source/effects/ParticleEmitterObject.h"
 #include "Source/effects/SpaceDustEffect.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetCollisionServices.h"
@@ -83,6 +84,7 @@ bool EntityFlyer::Run(float dt) {
 
 bool EntityFlyer::RunFlight(float dt) {
     const EntityFlyerClass& c = *class_;
+    frameTime_ = dt;
     // 2. The landing weight holds for this frame only while the landing-region manager set it.
     if ((flyerFlags_ & kFlagLandingHeld) != 0) flyerFlags_ &= ~kFlagLandingHeld;
     else landingWeight_ = 0.0f;
@@ -600,9 +602,21 @@ void EntityFlyer::UpdateToolTips(bool takeOffPressed) {
 }
 
 void EntityFlyer::UpdateEngineEffects() {
-    // (The effect objects carry no emission to drive yet: each live one is kept while the engine runs.)
-    for (KtlHandleRef<OvEffectObject>& h : engineFx_)
-        if (h.Get() == nullptr) h.Set(nullptr);
+    const EntityFlyerClass& c = *class_;
+    const float top = c.maxSpeed != 0.0f ? c.maxSpeed : 1.0f;
+    for (int i = 0; i < kMaxEngineEffects; ++i) {
+        OvEffectObject* fx = engineFx_[i].Get();
+        if (fx == nullptr) {
+            engineFx_[i].Set(nullptr);
+            continue;
+        }
+        const FlyerEngineEffect& e = c.engineEffects[i];
+        const float base = c.minSpeed + (top - c.minSpeed) * e.startFraction;
+        const float span = std::max(top, c.boostSpeed) - base;
+        const float t = span != 0.0f ? std::max((forwardSpeed_ - base) / span, 0.0f) : 0.0f;
+        if (ParticleEmitterObject* p = ParticleEmitterObject::FromEffect(fx))
+            p->SetEmitting(true, e.intensityLow + (e.intensityHigh - e.intensityLow) * t);
+    }
 }
 
 void EntityFlyer::UpdateBoostEffects() {
@@ -620,19 +634,14 @@ void EntityFlyer::UpdateBoostEffects() {
     for (int i = 0; i < kMaxBoostEffects; ++i) {
         const FlyerBoostEffect& e = c.boostEffects[i];
         if (e.effect == 0) break;
-        if (e.enableValue < 0.5f || boostLevel_ <= 0.0f) {
+        if (e.enableValue < 0.5f) {
             if (OvEffectObject* fx = boostFx_[i].Get()) fx->Remove();
             boostFx_[i].Set(nullptr);
             continue;
         }
-        if (boostFx_[i].Get() != nullptr) continue;
-        OvEffectClass* effect = OvEffectClass::Find(e.effect);
-        OvEffectObject* fx = effect != nullptr ? effect->CreateInstance() : nullptr;
-        if (fx == nullptr) continue;
-        const Matrix4 local = At(e.offset);
-        if (e.hardpoint != 0) fx->AttachToObjectHardpoint(this, e.hardpoint, &local);
-        else fx->AttachToObjectWithOffset(this, &local);
-        boostFx_[i].Set(fx);
+        if (boostFx_[i].Get() == nullptr) boostFx_[i].Set(AttachEffect(e.effect, e.hardpoint, e.offset, e.intensityLow));
+        if (ParticleEmitterObject* p = ParticleEmitterObject::FromEffect(boostFx_[i].Get()))
+            p->SetEmitting(true, e.intensityLow + (e.intensityHigh - e.intensityLow) * boostLevel_);
     }
 }
 

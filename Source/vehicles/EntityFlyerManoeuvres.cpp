@@ -118,10 +118,18 @@ void EntityFlyer::TurnFactors(float pitch, float yaw, float* pitchFactor, float*
     *yawFactor = factor(yaw, c.yawTurnFactor);
     *pitchFactor = factor(pitch, c.pitchTurnFactor);
     *pitchAmp = *yawAmp = 1.0f;
+    // The gamepad turn ramps are the look-hold timers (0 yaw, 1 pitch) the player controller grows while the stick
+    // is held near full deflection.
+    float* ramps = GetLookHoldTimers();
     if (DriverIsPlayer() && !IsManoeuvring() && (c.boostSpeed == 0.0f || forwardSpeed_ - 1e-4f <= MaxSpeed())) {
-        // (The gamepad turn ramps are not among the pilot's inputs yet: they stay 0, which gives no amplification.)
+        auto amp = [](float ramp, float rampMax) {
+            return ramp > 0.5f ? 1.0f + (rampMax - 1.0f) * (std::min(ramp, 1.0f) - 0.5f) * 2.0f : 1.0f;
+        };
+        *pitchAmp = amp(ramps[1], c.pitchRampMax);
+        *yawAmp = amp(ramps[0], c.yawRampMax);
         return;
     }
+    ramps[0] = ramps[1] = 0.0f;
     if (c.boostSpeed != 0.0f && forwardSpeed_ > MaxSpeed() && c.boostSpeed > MaxSpeed()) {
         const float t = std::clamp((forwardSpeed_ - MaxSpeed()) / (c.boostSpeed - MaxSpeed()), 0.0f, 1.0f);
         const float k = IsKindOf(HashName("CommandFlyer")) ? 0.5f : 0.7f;

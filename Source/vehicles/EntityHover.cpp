@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/Reflections.h"
 #include "Graphics/scene/WaterData.h"
 #include "Graphics/scene/animation/RedAnimation.h"
 #include "Source/ai/AIUnitControl.h"
@@ -604,8 +605,10 @@ void EntityHover::Render(int, float alpha, uint32_t passFlags) {
     const uint32_t colour = 0x00FFFFFFu | (static_cast<uint32_t>(a) << 24);
     PlaceSuspensionBones();
     // The hull's stencil volume or drop shadow, as its model allows (the shadow flag follows the class).
-    uint32_t flags = passFlags | 0x1000000u;
+    uint32_t flags = passFlags | kModelWorldInPool;
     ComputeObjectShadow(this, geometry, 0, &flags, nullptr);
+    // The world matrix is a local: the model copies it for the draws that outlive this call.
+    flags &= ~kModelWorldInPool;
     Matrix4 world = GetMatrix();
     if (IsMultiplayerClient() && GetInterpolationSlot() >= 0) GetInterpolatedMatrix(GetInterpolationSlot(), &world);
     // The turrets drive their bones in the hull's table before it is drawn.
@@ -614,6 +617,7 @@ void EntityHover::Render(int, float alpha, uint32_t passFlags) {
         turrets_[i]->UpdateOwnerBones(0.0f, &bones_, &bone);
     }
     model->Render(&world, &bones_, colour, flags, nullptr);
+    RenderModelReflection(model, world, &bones_, colour, flags);
 }
 
 void EntityHover::PlaceSuspensionBones() {

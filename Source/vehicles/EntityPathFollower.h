@@ -80,8 +80,12 @@ public:
     // The landing request (set on reaching a landing node), cleared by taking it.
     bool TakeLandingRequest();
     void SetLandingRequest() { landingRequest_ = true; }
+    // The share of its speed the follower resumes with (set when its owner takes off by hand).
+    void SetSpeedFraction(float fraction) { speedFraction_ = fraction; }
+    float GetSpeedFraction() const { return speedFraction_; }
 
 private:
+    float speedFraction_ = 1.0f;
     bool hasTarget_ = false;
     bool landingRequest_ = false;
 };

@@ -698,4 +698,39 @@ TEST_F(ParticleEmitters, ADomeLayersEffectFiresAfterItsPauseAndTheDomeDrawsItAtI
     ClearModelTable();
 }
 
+// The emission share thins each batch from the moment it is set; off emits nothing yet keeps the instance.
+TEST_F(ParticleEmitters, EmissionThinsTheBatchesAndOffStopsThemWithoutEndingTheInstance) {
+    ParticleEmitterClass* c = Read("tst_emission", [](ChunkWriter& w) {
+        w.Property(kTotal, {V(-1.0f)});
+        w.Property(kBatch, {V(4.0f)});
+        w.Property(kInterval, {V(0.1f), V(0.1f)});   // every tenth of a second
+        Still(w, 1.0f);
+    });
+    ASSERT_NE(c, nullptr);
+    auto* e = Place(c, Vector3(0, 0, 10));
+    KtlHandleRef<OvEffectObject> held(e);
+    ASSERT_EQ(ParticleEmitterObject::FromEffect(e), e);
+    ASSERT_TRUE(RunFor(held, 1.5f));
+    const int full = Frame(held, 0.05f);
+    ASSERT_GT(full, 8);
+    e->SetEmitting(true, 0.5f);
+    EXPECT_FLOAT_EQ(e->GetEmission(), 0.5f);
+    ASSERT_TRUE(RunFor(held, 1.5f));
+    EXPECT_NEAR(Frame(held, 0.05f), full / 2, 4) << "two of each batch of four";
+    e->SetEmitting(false, 1.0f);
+    EXPECT_FLOAT_EQ(e->GetEmission(), 0.0f);
+    ASSERT_TRUE(RunFor(held, 1.5f)) << "off keeps the instance";
+    EXPECT_EQ(Frame(held, 0.05f), 0);
+    e->SetEmitting(true, std::nanf(""));
+    EXPECT_FLOAT_EQ(e->GetEmission(), 0.0f) << "a non-finite share counts as none";
+    e->SetEmitting(true, 3.0f);
+    EXPECT_FLOAT_EQ(e->GetEmission(), 1.0f);
+    ASSERT_TRUE(RunFor(held, 1.5f));
+    EXPECT_NEAR(Frame(held, 0.05f), full, 4);
+    EXPECT_EQ(ParticleEmitterObject::FromEffect(nullptr), nullptr);
+    e->ClearParticles();
+    Frame(held, 0.05f);
+    EXPECT_EQ(held.Get(), nullptr) << "ended";
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // stays put, the roll dead zone, and a state that is not finite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -248,6 +249,69 @@ TEST_F(FlyerFlight, AStateThatIsNotFiniteLeavesTheFlyerWhereItWas) {
     flyerClass->turnVisualFactor = 0.5f;
     Frames(f, 10);
     EXPECT_NE(f->GetMatrix().Row(3), before.Row(3)) << "flies on once the values are finite";
+}
+
+// Drawn between updates the gear trails the stepped value by the rest of that update's step: below it while the
+// gear comes up, above it while it goes down, and the stepped value itself once the update is reached.
+TEST_F(FlyerFlight, TheDrawnGearTrailsTheSteppedGearByTheRestOfTheFrame) {
+    flyerClass->takeoffTime = 2.0f;
+    flyerClass->landingTime = 4.0f;
+    EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
+    f->TakeOff();
+    for (int i = 0; i < 600 && f->GetGear() < 0.5f; ++i) FlyerFrame(f);
+    ASSERT_EQ(f->GetFlightState(), EntityFlyer::kFlightTakingOff);
+    const float g = f->GetGear();
+    EXPECT_NEAR(f->GetRenderedGear(0.0f), g - kDt / 2.0f, 1e-5f);
+    EXPECT_NEAR(f->GetRenderedGear(0.5f), g - 0.5f * kDt / 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(f->GetRenderedGear(1.0f), g);
+    EXPECT_FLOAT_EQ(f->GetRenderedGear(std::numeric_limits<float>::quiet_NaN()), g);
+    f->Land();
+    FlyerFrame(f);
+    ASSERT_EQ(f->GetFlightState(), EntityFlyer::kFlightLanding);
+    EXPECT_NEAR(f->GetRenderedGear(0.0f), f->GetGear() + kDt / 4.0f, 1e-5f);
+    EXPECT_LE(f->GetRenderedGear(-3.0f), 1.0f);
+}
+
+// A player's yaw turns up to yawRampMax times faster as the gamepad turn ramp goes from 0.5 to 1; no amplification
+// below 0.5, and the ramp is dropped while boosting past maxSpeed.
+TEST_F(FlyerFlight, TheGamepadTurnRampSpeedsUpAPlayersTurns) {
+    flyerClass->SetProperty(0x482C5704u, "3");   // yawRampMax
+    EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
+    EntitySoldier* player = Rider(Vector3(3, 0, 0), true, 0);
+    ASSERT_TRUE(player->BoardVehicle(f));
+    // The yaw rate the stick holds it at (reached well within the frames).
+    auto turned = [&](float ramp) {
+        Matrix4 m = Matrix4::Identity();
+        m.Row(3) = Vector3(0, 300, 0);
+        f->SetMatrix(m);
+        f->InitAsFlying();
+        Frames(f, 60);
+        Stick s;
+        s.yaw = 1.0f;
+        for (int i = 0; i < 30; ++i) {
+            f->GetLookHoldTimers()[0] = ramp;
+            FlyerFrame(f, s);
+        }
+        return std::fabs(f->GetAngularRate().y);
+    };
+    const float plain = turned(0.0f);
+    ASSERT_GT(plain, 0.01f);
+    EXPECT_NEAR(turned(0.5f), plain, plain * 0.02f) << "a ramp of 0.5 adds nothing";
+    EXPECT_NEAR(turned(1.0f), plain * 3.0f, plain * 0.05f) << "three times the rate at a full ramp";
+    EXPECT_NEAR(turned(0.75f), plain * 2.0f, plain * 0.05f);
+    player->LeaveVehicle(false, false);
+}
+
+// Taking off by hand stops a flyer's path following and leaves the follower at MinSpeed / CruiseSpeed.
+TEST_F(FlyerFlight, TakingOffFromAPathLeavesTheFollowerAtTheLeastSpeedsShare) {
+    flyerClass->SetProperty(EntityFlyerClass::kPropMinSpeed, "15");
+    flyerClass->SetProperty(EntityFlyerClass::kPropCruiseSpeed, "30");
+    EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
+    EntityPathFollower& path = f->GetPathFollower();
+    path.SetFlags(path.GetFlags() | FlyerPathFollower::kEnabled);
+    f->TakeOff();
+    EXPECT_EQ(f->GetFlightState(), EntityFlyer::kFlightTakingOff);
+    EXPECT_FLOAT_EQ(path.GetSpeedFraction(), 0.5f);
 }
 
 }  // namespace

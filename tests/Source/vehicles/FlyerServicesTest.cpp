@@ -15,6 +15,8 @@
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionContact.h"
+#include "Source/effects/ParticleEmitterClass.h"
+#include "Source/effects/ParticleEmitterObject.h"
 #include "Source/objects/Character.h"
 #include "Source/weapons/Ordnance.h"
 #include "Source/weapons/Weapon.h"
@@ -251,6 +253,55 @@ TEST_F(FlyerServices, TheFinsFollowTheYawInputAndTheSpeedAgainstCruise) {
         delete f;
         flyers.clear();
     }
+}
+
+// Engine effects emit from intensityLow at their start speed to intensityHigh at the top speed; without a boost
+// speed the boost effects rise from their low intensity at 0.9 x maxSpeed and show at top speed.
+TEST_F(FlyerServices, EngineAndBoostEffectsEmitByTheForwardSpeed) {
+    auto* jet = new ParticleEmitterClass();
+    ASSERT_TRUE(OvEffectClass::Enter(jet, HashName("tst_jet")));
+    flyerClass->SetProperty(EntityFlyerClass::kPropMinSpeed, "15");
+    flyerClass->SetProperty(EntityFlyerClass::kPropCruiseSpeed, "30");
+    flyerClass->SetProperty(EntityFlyerClass::kPropMaxSpeed, "50");
+    FlyerEngineEffect& engine = flyerClass->engineEffects[0];
+    engine.effect = HashName("tst_jet");
+    engine.intensityLow = 0.2f;
+    engine.intensityHigh = 1.0f;
+    FlyerBoostEffect& boost = flyerClass->boostEffects[0];
+    boost.effect = HashName("tst_jet");
+    boost.intensityLow = 0.0f;
+    boost.intensityHigh = 1.0f;
+    const uint32_t inUse = ParticleEmitterObject::Pool().GetInUse();
+    EntityFlyer* f = MakeFlying(Vector3(0, 200, 0));
+    auto emission = [](OvEffectObject* fx) {
+        ParticleEmitterObject* p = ParticleEmitterObject::FromEffect(fx);
+        return p != nullptr ? p->GetEmission() : -1.0f;
+    };
+    FlyerFrame(f);
+    ASSERT_NEAR(f->GetForwardSpeed(), 30.0f, 0.5f);
+    EXPECT_NEAR(emission(f->GetEngineEffect(0)), 0.2f + 0.8f * (f->GetForwardSpeed() - 15.0f) / 35.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(emission(f->GetBoostEffect(0)), 0.0f) << "below 0.9 x maxSpeed: at its low intensity";
+    Frames(f, 600, Stick{1.0f});
+    ASSERT_NEAR(f->GetForwardSpeed(), 50.0f, 0.5f);
+    EXPECT_NEAR(emission(f->GetEngineEffect(0)), 1.0f, 1e-2f);
+    const float level = (f->GetForwardSpeed() - 45.0f) / 22.5f;
+    EXPECT_NEAR(f->GetBoostLevel(), level, 1e-3f);
+    EXPECT_NEAR(emission(f->GetBoostEffect(0)), level, 1e-3f);
+    ParticleEmitterObject* boosted = ParticleEmitterObject::FromEffect(f->GetBoostEffect(0));
+    ParticleEmitterObject* engined = ParticleEmitterObject::FromEffect(f->GetEngineEffect(0));
+    f->RemoveEngineEffects();
+    EXPECT_EQ(f->GetEngineEffect(0), nullptr);
+    delete f;   // its boost effects go with it
+    flyers.clear();
+    // Removed, they drain on the effects' pass, which this world does not run: ended here.
+    for (ParticleEmitterObject* p : {boosted, engined}) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->IsStopping());
+        delete p;
+    }
+    EXPECT_EQ(ParticleEmitterObject::Pool().GetInUse(), inUse);
+    OvEffectClass::Unregister(HashName("tst_jet"));
+    delete jet;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Graphics/PC/RedModel.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/VideoSettings.h"
@@ -229,6 +230,30 @@ TEST_F(WaterRender, PlanesAreCappedAndARegionMirrorsWhatStandsInIt) {
     GatherReflectionRegions(&camera_);
     EXPECT_TRUE(FindReflectionMatrix(Vector3(1, 2, 1), 0.0f, &mirror, false));
     EXPECT_FALSE(FindReflectionMatrix(Vector3(10, 2, 1), 0.0f, &mirror, true));
+    // A model standing in it draws a mirrored copy: without its stencil shadow, its world matrix copied, flagged as a
+    // reflection; none in the reflection pass itself or outside the region.
+    {
+        struct Counted : RedModel {
+            void Render(const Matrix4* world, BoneMatrixTable*, uint32_t, uint32_t flags, RedShadingPose*) override {
+                worlds.push_back(*world);
+                drawFlags.push_back(flags);
+            }
+            std::vector<Matrix4> worlds;
+            std::vector<uint32_t> drawFlags;
+        } model;
+        Matrix4 world = Matrix4::Identity();
+        world.Row(3) = Vector3(1, 3, 1);
+        EXPECT_TRUE(RenderModelReflection(&model, world, nullptr, 0xFFFFFFFFu, kModelStencilShadow | kModelWorldInPool));
+        ASSERT_EQ(model.worlds.size(), 1u);
+        EXPECT_NEAR(model.worlds[0].Row(3).y, -1.0f, 1e-5f);
+        EXPECT_EQ(model.drawFlags[0] & (kModelStencilShadow | kModelWorldInPool), 0u);
+        EXPECT_EQ(model.drawFlags[0] & 0x10000100u, 0x10000100u);
+        EXPECT_FALSE(RenderModelReflection(&model, world, nullptr, 0xFFFFFFFFu, kModelReflection));
+        world.Row(3) = Vector3(10, 3, 1);
+        EXPECT_FALSE(RenderModelReflection(&model, world, nullptr, 0xFFFFFFFFu, 0));
+        EXPECT_FALSE(RenderModelReflection(nullptr, world, nullptr, 0xFFFFFFFFu, 0));
+        EXPECT_EQ(model.worlds.size(), 1u);
+    }
     FrameSwitches().reflectionsEnable = 0;
     EXPECT_FALSE(FindReflectionMatrix(Vector3(1, 2, 1), 0.0f, &mirror, true));
     // The renderer's shutdown takes the factory and its regions.
