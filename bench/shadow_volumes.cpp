@@ -2,10 +2,10 @@
 // log): a 500-face closed mesh (a sphere of 25 slices and 11 stacks) read
 // from a "shdw" chunk, redrawn with the light still against the same draw's
 // buffer copies (positions, cap indices, side vertices) and its three
-// SubmitPrimitive calls alone (aim: at most 1.5), and redrawn with the light
-// turning by 1 degree each draw (the side strip rebuilt: the turned draw's
-// time less the still one's) against copying the side vertices (aim: at most 4). Prints the ratios from Google Benchmark's
-// own times.
+// SubmitPrimitive calls alone (aim: at most 1.5), and the draw's light update
+// for a 1-degree turn (the side strip rebuilt, nothing submitted) against
+// copying the side vertices (aim: at most 4). Prints the ratios from Google
+// Benchmark's own times.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -173,20 +173,20 @@ void BM_CopiesAndSubmits(benchmark::State& state) {
 }
 BENCHMARK(BM_CopiesAndSubmits)->Unit(benchmark::kMicrosecond);
 
-// Each draw turns the light by 1 degree and back: the side strip is rebuilt, the silhouette kept.
-void BM_VolumeLightTurn(benchmark::State& state) {
+// Each step turns the light by 1 degree and back and runs the draw's light update: only the side strip is
+// rebuilt (the silhouette kept); nothing is submitted.
+void BM_LightTurnUpdate(benchmark::State& state) {
     Scene& s = GetScene();
     int i = 0;
     for (auto _ : state) {
         Scene::Light((i++ & 1) != 0 ? g_turnDegrees : 0.0f);
-        BeginScene();
-        s.volume->Draw(s.shader, s.world, nullptr, 0, 4);
-        benchmark::DoNotOptimize(CountDrawRecords());
-        ResetDrawQueues();
+        s.volume->Update(s.world, nullptr, 0, 4);
+        benchmark::DoNotOptimize(s.volume->SideVertices().data());
+        benchmark::ClobberMemory();
     }
     Scene::Light(0.0f);
 }
-BENCHMARK(BM_VolumeLightTurn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LightTurnUpdate)->Unit(benchmark::kMicrosecond);
 
 void BM_CopySideVertices(benchmark::State& state) {
     Scene& s = GetScene();
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
         std::printf("the benchmark's shadow volume did not load\n");
         return 1;
     }
-    const uint32_t builds = s.volume->GetSilhouetteBuilds();
+    const uint32_t builds = s.volume->GetSilhouetteBuilds(), sideBuilds = s.volume->GetSideBuilds();
     benchmark::Initialize(&argc, argv);
     BenchmarkTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
@@ -216,13 +216,13 @@ int main(int argc, char** argv) {
         std::printf("a 1-degree turn rebuilt the silhouette\n");
         return 1;
     }
+    if (times.Of("BM_LightTurnUpdate") > 0 && s.volume->GetSideBuilds() == sideBuilds) {
+        std::printf("a 1-degree turn did not rebuild the side strip\n");
+        return 1;
+    }
     times.PrintRatio("500-face volume, light still / its buffer copies and three submissions (aim: at most 1.5)",
                      "BM_VolumeLightStill", "BM_CopiesAndSubmits");
-    // The rebuild alone: a turned draw less a still one.
-    const double turn = times.Of("BM_VolumeLightTurn"), still = times.Of("BM_VolumeLightStill"),
-                 copy = times.Of("BM_CopySideVertices");
-    if (turn > 0 && still > 0 && copy > 0)
-        std::printf("500-face volume, side strip rebuilt for a 1-degree turn / copying its side vertices (aim: at most 4): %.2f\n",
-                    (turn - still) / copy);
+    times.PrintRatio("500-face volume, 1-degree light turn (side strip rebuilt) / copying its side vertices (aim: at most 4)",
+                     "BM_LightTurnUpdate", "BM_CopySideVertices");
     return 0;
 }

@@ -76,8 +76,7 @@ void ShadowVolume::BuildSides() {
     ++sideBuilds_;
 }
 
-void ShadowVolume::Draw(pcRedShader* shader, const Matrix4& M, const Matrix4* palette, int n, int maxBones) {
-    if (GetVideoSettings().shadowDetail != 2) return;
+void ShadowVolume::Update(const Matrix4& M, const Matrix4* palette, int n, int maxBones) {
     if (palette != nullptr && n > 0) {
         data_->Skin(palette, maxBones);
         needsSilhouette_ = needsVertices_ = 1;
@@ -109,6 +108,11 @@ void ShadowVolume::Draw(pcRedShader* shader, const Matrix4& M, const Matrix4* pa
         BuildSides();
         needsVertices_ = 0;
     }
+}
+
+void ShadowVolume::Draw(pcRedShader* shader, const Matrix4& M, const Matrix4* palette, int n, int maxBones) {
+    if (GetVideoSettings().shadowDetail != 2) return;
+    Update(M, palette, n, maxBones);
 
     Matrix4 front = M, back = M;
     front.Row(3) += s_shadowOffset;

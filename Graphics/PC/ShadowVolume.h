@@ -33,6 +33,8 @@ public:
 
     // Nothing unless the shadow detail is 2.
     void Draw(pcRedShader* shader, const Matrix4& M, const Matrix4* palette, int n, int maxBones);
+    // The draw's first step: re-skins, carries the light into object space and rebuilds what its turn needs.
+    void Update(const Matrix4& M, const Matrix4* palette, int n, int maxBones);
 
     const ShadowData& Data() const { return *data_; }
     const std::vector<Vector3>& SideVertices() const { return sides_; }

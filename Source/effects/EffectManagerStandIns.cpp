@@ -1,5 +1,5 @@
 // Stand-in for effect managers 1 to 24 until their kinds are built: each create and destroy function makes and
-// deletes nothing (the water effect, the colour control and the HDR effect are stand-ins of their own).
+// deletes nothing (the water effect, the colour control, the HDR effect and the shadow effect are stand-ins of their own).
 #include "Source/effects/EffectManagers.h"
 
 void CreateLightBeamEffect() {}
@@ -40,5 +40,3 @@ void CreateSpaceDustEffect() {}
 void DestroySpaceDustEffect() {}
 void CreateLumbrandTrailEffect() {}
 void DestroyLumbrandTrailEffect() {}
-void CreateShadowEffect() {}
-void DestroyShadowEffect() {}

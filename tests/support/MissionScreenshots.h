@@ -46,6 +46,24 @@ inline std::string MissionScreenshotSkipReason() {
     return "";
 }
 
+// Fills `folder`/data/_lvl_pc with links to (or copies of) the build's level files, all but `except` (a name
+// under _lvl_pc), which the caller writes: a run in `folder` reads the sample data with that one file changed.
+inline void LinkBuiltLevels(const std::string& folder, const std::string& except) {
+    const std::filesystem::path built = std::filesystem::path(SK_BINARY_DIR) / "data" / "_lvl_pc";
+    const std::filesystem::path levels = std::filesystem::path(folder) / "data" / "_lvl_pc";
+    std::filesystem::create_directories(levels);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(built)) {
+        const std::filesystem::path target = levels / std::filesystem::relative(entry.path(), built);
+        if (entry.is_directory()) {
+            std::filesystem::create_directories(target);
+        } else if (entry.path() != built / except) {   // links may not lead outside the game's folder
+            std::error_code linked;
+            std::filesystem::create_hard_link(entry.path(), target, linked);
+            if (linked) std::filesystem::copy_file(entry.path(), target);
+        }
+    }
+}
+
 struct MissionShots {
     bool taken = false;   // every shot, all of one size
     int width = 0;

@@ -61,19 +61,9 @@ Share TrooperShare(const MissionShots& s) {
 // A data folder of the build's levels whose tst1 has the light colour `from`
 // (found once) replaced by `to`.
 void CopyLevelsWithColour(const std::string& folder, const std::vector<uint8_t>& from, const std::vector<uint8_t>& to) {
+    LinkBuiltLevels(folder, "tst1.lvl");
     const std::filesystem::path built = std::filesystem::path(SK_BINARY_DIR) / "data" / "_lvl_pc";
     const std::filesystem::path levels = std::filesystem::path(folder) / "data" / "_lvl_pc";
-    std::filesystem::create_directories(levels);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(built)) {
-        const std::filesystem::path target = levels / std::filesystem::relative(entry.path(), built);
-        if (entry.is_directory()) {
-            std::filesystem::create_directories(target);
-        } else if (entry.path() != built / "tst1.lvl") {   // links may not lead outside the game's folder
-            std::error_code linked;
-            std::filesystem::create_hard_link(entry.path(), target, linked);
-            if (linked) std::filesystem::copy_file(entry.path(), target);
-        }
-    }
     std::ifstream in(built / "tst1.lvl", std::ios::binary);
     std::vector<uint8_t> level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto at = std::search(level.begin(), level.end(), from.begin(), from.end());

@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "Graphics/PC/RenderTargets.h"
 #include "Graphics/scene/Renderable.h"
+#include "Graphics/scene/StencilShadows.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/effects/EffectFramework.h"
 #include "Source/effects/EffectLevelServices.h"
@@ -170,6 +172,25 @@ TEST_F(EffectFramework, ADisabledManagerStaysOutOfItsLayerButIsToldOfTheLevel) {
     EXPECT_EQ(OvEffect::GetCount(), 0u);
     off.SetEnabled(true);   // only the flag once effects are gone
     EXPECT_FALSE(off.IsActive());
+}
+
+// A level's shadow manager, with no settings of its own, switches the object shadows on for the one view and hands
+// the renderer its default darkness when drawn: the blobs under troopers and objects get 1 - 0.5 of their strength.
+TEST_F(EffectFramework, TheLevelsShadowManagerSwitchesShadowsOnAndGivesItsDefaultDarknessWhenDrawn) {
+    SetStencilShadowsEnabled(false);
+    SetShadowIntensity(1.0f);   // the device's value until a level draws
+    CreateAllEffects();
+    OvEffect* shadow = OvEffect::Find(HashName("Shadow"));
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(HashName("Shadow"), 0x3A43C561u);
+    EXPECT_TRUE(shadow->IsActive());
+    EXPECT_TRUE(GetStencilShadowSwitch());
+    EXPECT_EQ(GetShadowIntensity(), 1.0f) << "not before the manager is drawn";
+    shadow->Render(0);
+    EXPECT_EQ(GetShadowIntensity(), 0.5f);
+    DestroyAllEffects();
+    EXPECT_EQ(OvEffect::Find(HashName("Shadow")), nullptr);
+    SetShadowIntensity(1.0f);
 }
 
 TEST_F(EffectFramework, ThePoolGivesA65thLocalOffsetOneBlockAtATime) {
