@@ -5,9 +5,9 @@
 // without the level's water shows the pond's bed; with the post moved so the
 // player stands in a deepened pond, the eye is under the surface and the
 // under-water tint turns the player's trooper green, which the dry copy
-// does not; with the post moved onto the glass floor over the plateau, the
-// player stands in its "reflection" box and its upside-down copy hangs
-// below the floor, which "Reflections.Enable 0" takes away. Skipped elsewhere.
+// does not. In the sample's own "tst1" the trooper on the glass floor ahead of
+// the spawning player stands in a "reflection" box: its upside-down copy
+// hangs below the floor, which "Reflections.Enable 0" takes away. Skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
