@@ -5,9 +5,12 @@
 // without the level's water shows the pond's bed; with the post moved so the
 // player stands in a deepened pond, the eye is under the surface and the
 // under-water tint turns the player's trooper green, which the dry copy
-// does not. Skipped elsewhere.
+// does not. In the sample's own "tst1" the trooper on the glass floor ahead of
+// the spawning player stands in a "reflection" box: its upside-down copy
+// hangs below the floor, which "Reflections.Enable 0" takes away. Skipped elsewhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +141,52 @@ TEST(GlWindowedProcess, AnEyeUnderTheSurfaceTintsTheView) {
     ASSERT_GT(m, 500);
     EXPECT_GT(tinted, plain + 0.05) << "green share " << plain << " -> " << tinted;
     std::printf("green share of the trooper: %.3f under the water, %.3f in the dry pond\n", tinted, plain);
+}
+
+TEST(GlWindowedProcess, ATrooperOnTheGlassFloorShowsItsMirroredCopyBelowIt) {
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const MissionShots mirrored = TakeMissionScreenshots("gl_mirror", 1, 0, "spawn.Auto 1", "tst1", nullptr,
+                                                         MissionBots::kNone);
+    ASSERT_TRUE(mirrored.taken) << mirrored.log;
+    const MissionShots plain = TakeMissionScreenshots("gl_mirror_off", 1, 0, "spawn.Auto 1;Reflections.Enable 0",
+                                                      "tst1", nullptr, MissionBots::kNone);
+    ASSERT_TRUE(plain.taken) << plain.log;
+    ASSERT_EQ(plain.width, mirrored.width);
+    ASSERT_EQ(plain.height, mirrored.height);
+    const int w = mirrored.width, h = mirrored.height;
+    auto blue = [w](const MissionShots& s, int x, int y) {   // the uniform's, not the sky's paler blue
+        const uint8_t* p = &s.rgb[0][(size_t(y) * w + x) * 3];
+        return IsUniformBlue(p) && p[2] < 160;
+    };
+    // The copy: the uniform's blue that only the mirrored run shows; the switch takes nothing else away.
+    int gained = 0, lost = 0, left = w, right = -1;
+    double gainedRow = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool a = blue(mirrored, x, y), b = blue(plain, x, y);
+            if (a && !b) {
+                ++gained;
+                gainedRow += y;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+            lost += b && !a;
+        }
+    ASSERT_GE(gained, 500) << "the copy in view";
+    EXPECT_LE(lost * 10, gained);
+    // Below the trooper standing on the floor: the blue of both runs in the copy's columns (the upper half).
+    int standing = 0;
+    double standingRow = 0;
+    for (int y = 0; y < h / 2; ++y)
+        for (int x = left; x <= right; ++x)
+            if (blue(plain, x, y)) {
+                ++standing;
+                standingRow += y;
+            }
+    ASSERT_GT(standing, 200) << "the trooper on the floor in view";
+    EXPECT_GT(gainedRow / gained, standingRow / standing);
+    std::printf("mirror: %d blue pixels of the copy (mean row %.0f) below the trooper's %d (mean row %.0f), %d lost\n",
+                gained, gainedRow / gained, standing, standingRow / standing, lost);
 }
 
 }  // namespace

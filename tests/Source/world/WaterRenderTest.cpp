@@ -1,14 +1,19 @@
 // The water's draws and the reflection planes and regions on the recording
 // device: pass choice by flags, mode and water detail, the plane the water
 // registers, the visible-cell limit, the fade under the surface, the
-// under-water tint's four cases and a "reflection" region's mirror.
+// under-water tint's four cases, a "reflection" region's mirror, and on the
+// shader path the reflection pre-pass the water asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/VideoModeCache.h"
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/VideoSettings.h"
 #include "Graphics/PC/pcRedRenderer.h"
@@ -61,7 +66,7 @@ class WaterRender : public ObjectWorldTest {
 protected:
     void SetUp() override {
         ObjectWorldTest::SetUp();
-        OpenRecordingRenderDevice(RecordingProfile::FixedFunction());
+        OpenDevice();
         RendererStartup(false);
         ResetWater();
         CreateAllEffects();
@@ -107,6 +112,7 @@ protected:
         v.waterDetail = d;
         SetVideoSettings(v);
     }
+    virtual void OpenDevice() { OpenRecordingRenderDevice(RecordingProfile::FixedFunction()); }
     RedCamera camera_;
     VideoSettings video_{};
     std::vector<std::vector<uint8_t>> bytes_;
@@ -263,3 +269,80 @@ TEST_F(WaterRender, PlanesAreCappedAndARegionMirrorsWhatStandsInIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The water on a pixel-shader 2.0 device whose calls are logged.
+class ShaderPathWater : public WaterRender {
+protected:
+    void OpenDevice() override {
+        ResetVideoModeCache();   // the card of the tests before is forgotten
+        RecordingOptions o;
+        o.profile = RecordingProfile::PixelShader20();
+        o.adapters[0].identifier.VendorId = 0x5AFE;   // a card the device list keeps to the fixed path is not this one
+        d3d_ = CreateRecordingDirect3D(o);
+        RenderDeviceOptions r;
+        r.direct3D = d3d_;
+        CreateRenderDevice(r);
+        InitTextures();
+        ApplyDisplayMode();
+    }
+    void TearDown() override {
+        WaterRender::TearDown();
+        ResetVideoModeCache();
+    }
+    RecordingDirect3D* d3d_ = nullptr;
+};
+
+// A layer-0 renderable noting the target bound when a reflection draws it.
+class ReflectedMark : public Renderable {
+public:
+    ReflectedMark() : Renderable(0) {}
+    void Render(uint32_t flags) override {
+        if ((flags & 0x200000u) != 0) targets.push_back(GetRenderTarget());
+    }
+    std::vector<RedTexture*> targets;
+};
+
+}  // namespace
+
+TEST_F(ShaderPathWater, ThePrePassRendersTheMirroredSceneInto512By256AndRestoresTheView) {
+    ASSERT_TRUE(Read(Sheet(8)));
+    ASSERT_EQ(GetReflectionRenderableCount(), 1u) << "the water joins the reflection list on the shader path";
+    ReflectedMark mark;
+    mark.Activate(0);
+    Detail(2);
+    View(Vector3(0, 20, -30), Vector3(0, -0.5f, 1));
+    RedTexture* const screen = GetRenderTarget();
+    const size_t from = d3d_->Calls().size();
+    RenderReflections();
+    RedTexture* target = GetReflectionTexture();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->width, 512u);
+    EXPECT_EQ(target->height, 256u);
+    ASSERT_EQ(mark.targets.size(), 1u) << "one plane, the water's, drawn once";
+    EXPECT_EQ(mark.targets[0], target);
+    EXPECT_EQ(GetRenderTarget(), screen);
+    EXPECT_EQ(GetCurrentCamera(), &camera_);
+    // The device saw the 512 x 256 viewport and the clear of the target's depth.
+    std::vector<std::string> lines;
+    for (size_t i = from; i < d3d_->Calls().size(); ++i) lines.push_back(d3d_->Calls()[i].Text());
+    const auto has = [&](const std::string& start) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; }) !=
+               lines.end();
+    };
+    EXPECT_TRUE(has("SetViewport(0, 0, 512, 256")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has("Clear("));
+    mark.Deactivate();
+}
+
+TEST_F(WaterRender, OnTheFixedFunctionPathNoPrePassRuns) {
+    ASSERT_TRUE(Read(Sheet(8)));
+    EXPECT_EQ(GetReflectionRenderableCount(), 0u);
+    ReflectedMark mark;
+    mark.Activate(0);
+    View(Vector3(0, 20, -30), Vector3(0, -0.5f, 1));
+    RenderReflections();
+    EXPECT_TRUE(mark.targets.empty());
+    mark.Deactivate();
+}
