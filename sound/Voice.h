@@ -21,7 +21,9 @@ namespace Snd {
 
 struct BankSample;
 struct SoundDefinition;
+struct StreamSegment;
 class SinkVoice;
+class StreamTable;
 class VoiceOutputGroup;
 
 class Voice : public Source2D3D, public Source3D, public SourceTransport {
@@ -81,6 +83,9 @@ public:
     SourcePriority priority_;
     uint32_t voice_flags_ = 0;
     VoiceOutputGroup* group_ = nullptr;
+    // A streamed voice: its stream table and current segment entry.
+    StreamTable* stream_table_ = nullptr;
+    const StreamSegment* stream_segment_ = nullptr;
 
 private:
     friend Voice* StartSoundDefinition(const Source3D*, SoundDefinition*, Callback, void*, bool);
