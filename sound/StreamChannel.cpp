@@ -411,12 +411,7 @@ bool StreamChannel::RestartDefinition(Voice& voice, StreamDefinition& d, bool re
     voice.GetBusLink().SetGain(voice, d.rules.VaryGain(d.gain));
     voice.stream_segment_ = segment;
     voice.sample_flags_ |= Voice::kSampleChanged;
-    if (d.rules.randomStart) {
-        // In double: r x length stays below the length for every u32 length.
-        const double at = SoundRandomFloat() * static_cast<double>(segment->length);
-        voice.position_ = static_cast<int32_t>(static_cast<uint32_t>(at));
-        voice.transport_ |= kPositionSet;
-    }
+    if (d.rules.randomStart) voice.StartAtRandom();
     voice.GetBusLink().OnStart(GetPlayState(voice));
     voice.Play(resetPosition);
     return true;

@@ -63,9 +63,10 @@ void Voice::SetEndCallback(Callback callback, void* argument) {
 }
 
 void Voice::StartAtRandom() {
-    if (sample_ == nullptr) return;
+    if (sample_ == nullptr && stream_segment_ == nullptr) return;
+    const uint32_t length = sample_ ? sample_->length : stream_segment_->length;
     // In double: r x length stays below the length for every u32 length.
-    position_ = static_cast<int32_t>(static_cast<uint32_t>(SoundRandomFloat() * static_cast<double>(sample_->length)));
+    position_ = static_cast<int32_t>(static_cast<uint32_t>(SoundRandomFloat() * static_cast<double>(length)));
     transport_ |= kPositionSet;
 }
 

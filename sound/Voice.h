@@ -58,6 +58,8 @@ public:
     void CopyToSink(SinkVoice& sink, bool sampleToo);
     // The end callback once, then cleared.
     void FireEndCallback();
+    // A random play position within the sample or stream segment (none without one).
+    void StartAtRandom();
 
     bool IsActive() const { return (voice_flags_ & kActive) != 0; }
     // The debug display's own flag (SetDisplayedSound).
@@ -90,8 +92,6 @@ public:
 private:
     friend Voice* StartSoundDefinition(const Source3D*, SoundDefinition*, Callback, void*, bool);
 
-    // A random play position within the sample (none without one).
-    void StartAtRandom();
 
     const BankSample* sample_ = nullptr;
     SoundDefinition* definition_ = nullptr;
