@@ -384,6 +384,39 @@ bool StreamChannel::ApplyDefinition(StreamDefinition& d, uint32_t segmentId) {
     return true;
 }
 
+void StreamChannel::BindDefinition(Voice& voice, StreamDefinition& d) {
+    StreamTable* table = FindStreamTable(d.streamHash);
+    if (table == nullptr) return;
+    // An entry of another table is not kept.
+    if (voice.stream_table_ != table) voice.stream_segment_ = nullptr;
+    voice.stream_table_ = table;
+    if (voice.group_ != &table->group_) {
+        if (voice.group_) voice.group_->RemoveVoice(&voice);
+        table->group_.AddIdleVoice(&voice);
+    }
+    voice.GetBusLink().SetBus(d.bus);
+    d.CopyPlayParameters(voice);
+    voice.priority_.priority = d.priority;
+    voice.priority_.weight = d.priorityWeight;
+    voice.priority_.flags |= SourcePriority::kPriorityChanged | SourcePriority::kWeightChanged;
+}
+
+bool StreamChannel::RestartDefinition(Voice& voice, StreamDefinition& d, bool resetPosition) {
+    if (voice.stream_table_ == nullptr || !d.rules.CanPlay(false)) return false;
+    const WeightedItem* item = d.currentList ? d.currentList->Pick() : nullptr;
+    if (item == nullptr) return false;
+    const StreamSegment* segment = voice.stream_table_->FindSegment(item->id);
+    if (segment == nullptr) return false;
+    voice.SetPitch(d.rules.VaryPitch(d.pitch));
+    voice.GetBusLink().SetGain(voice, d.rules.VaryGain(d.gain));
+    voice.stream_segment_ = segment;
+    voice.sample_flags_ |= Voice::kSampleChanged;
+    if (d.rules.randomStart) voice.StartAtRandom();
+    voice.GetBusLink().OnStart(GetPlayState(voice));
+    voice.Play(resetPosition);
+    return true;
+}
+
 void StreamChannel::Step(float) {
     if (tables_.IsEmpty() || opening_ || !s_streamsEnabled || !chain_) return;
     source_.SetLooping((source_flags_ & kLooping) != 0);

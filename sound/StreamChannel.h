@@ -32,6 +32,7 @@ class FileChunk;
 namespace Snd {
 
 class StreamRenderer;
+class Voice;
 struct StreamDefinition;
 
 constexpr int kStreamChannelCount = 6;
@@ -78,6 +79,15 @@ public:
     void RequestPlay(bool fromStart);
     // Moves the play position (samples); the next step seeks there.
     void SetPosition(uint32_t samples);
+
+    // Streamed voices. Bind: the open table of the definition's stream is
+    // stored in the voice, the voice moves into that table's voice output
+    // group and takes the definition's parameters (nothing without the table).
+    static void BindDefinition(Voice& voice, StreamDefinition& definition);
+    // The rules asked, a segment picked and looked up in the voice's table,
+    // varied pitch and gain, random start, then play; false when refused or
+    // the segment is not in the table.
+    static bool RestartDefinition(Voice& voice, StreamDefinition& definition, bool resetPosition);
 
     bool IsIdle() const { return tables_.IsEmpty(); }
     bool IsOpening() const { return opening_; }

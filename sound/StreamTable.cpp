@@ -5,9 +5,11 @@
 
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
+#include "sound/Engine.h"
 #include "sound/SampleHeaderLocal.h"
 #include "sound/SoundDataLocal.h"
 #include "sound/SoundHooks.h"
+#include "sound/Voice.h"
 
 namespace Snd {
 namespace {
@@ -33,6 +35,20 @@ StreamTable* s_tables = nullptr;
 const char* Name(const char* file) { return file ? file : "stream"; }
 
 void Free(StreamTable* table) {
+    // Its streamed voices stop (uncounted on their buses) and go back to the
+    // engine's group without the table.
+    VoiceOutputGroup& group = GetVoiceOutputGroup();
+    for (;;) {
+        Voice* v = table->group_.FirstActiveVoice();
+        if (v == nullptr) v = table->group_.FirstIdleVoice();
+        if (v == nullptr) break;
+        v->GetBusLink().OnStop(GetPlayState(*v));
+        v->Stop();
+        table->group_.RemoveVoice(v);
+        v->stream_table_ = nullptr;
+        v->stream_segment_ = nullptr;
+        group.AddIdleVoice(v);
+    }
     for (StreamTable** link = &s_tables; *link; link = &(*link)->next_)
         if (*link == table) {
             *link = table->next_;

@@ -10,6 +10,7 @@
 #include "sound/SoundDefinitions.h"
 #include "sound/SoundRandom.h"
 #include "sound/SourceI3DL2.h"
+#include "sound/StreamTable.h"
 
 namespace Snd {
 namespace {
@@ -62,9 +63,10 @@ void Voice::SetEndCallback(Callback callback, void* argument) {
 }
 
 void Voice::StartAtRandom() {
-    if (sample_ == nullptr) return;
+    if (sample_ == nullptr && stream_segment_ == nullptr) return;
+    const uint32_t length = sample_ ? sample_->length : stream_segment_->length;
     // In double: r x length stays below the length for every u32 length.
-    position_ = static_cast<int32_t>(static_cast<uint32_t>(SoundRandomFloat() * static_cast<double>(sample_->length)));
+    position_ = static_cast<int32_t>(static_cast<uint32_t>(SoundRandomFloat() * static_cast<double>(length)));
     transport_ |= kPositionSet;
 }
 
@@ -244,10 +246,11 @@ void Voice::Update(float dt) {
         // A request the sink has not carried out yet counts as its state.
         position_ = sink_->position_;
         SetState(GetPlayState(*sink_));
-    } else if (sample_ != nullptr && GetState() == kPlay) {
-        const float rate = static_cast<float>(sample_->rate);
+    } else if ((sample_ != nullptr || stream_segment_ != nullptr) && GetState() == kPlay) {
+        // Without a sink the voice advances alone, through its bank sample or its stream segment.
+        const float rate = static_cast<float>(sample_ ? sample_->rate : stream_segment_->rate);
         const float step = PitchWithDoppler(*this, *this) * dt * rate;
-        const uint32_t length = sample_->length;
+        const uint32_t length = sample_ ? sample_->length : stream_segment_->length;
         // A step of a whole u32 or more (any pitch read from a file) passes every sample's end.
         const uint64_t advance = step > 0.0f ? (step < 4294967296.0f ? static_cast<uint64_t>(step) : 4294967296u) : 0u;
         uint64_t position = static_cast<uint32_t>(position_) + advance;

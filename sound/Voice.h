@@ -21,7 +21,9 @@ namespace Snd {
 
 struct BankSample;
 struct SoundDefinition;
+struct StreamSegment;
 class SinkVoice;
+class StreamTable;
 class VoiceOutputGroup;
 
 class Voice : public Source2D3D, public Source3D, public SourceTransport {
@@ -56,6 +58,8 @@ public:
     void CopyToSink(SinkVoice& sink, bool sampleToo);
     // The end callback once, then cleared.
     void FireEndCallback();
+    // A random play position within the sample or stream segment (none without one).
+    void StartAtRandom();
 
     bool IsActive() const { return (voice_flags_ & kActive) != 0; }
     // The debug display's own flag (SetDisplayedSound).
@@ -81,12 +85,13 @@ public:
     SourcePriority priority_;
     uint32_t voice_flags_ = 0;
     VoiceOutputGroup* group_ = nullptr;
+    // A streamed voice: its stream table and current segment entry.
+    StreamTable* stream_table_ = nullptr;
+    const StreamSegment* stream_segment_ = nullptr;
 
 private:
     friend Voice* StartSoundDefinition(const Source3D*, SoundDefinition*, Callback, void*, bool);
 
-    // A random play position within the sample (none without one).
-    void StartAtRandom();
 
     const BankSample* sample_ = nullptr;
     SoundDefinition* definition_ = nullptr;

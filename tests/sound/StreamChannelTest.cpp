@@ -17,11 +17,13 @@
 #include "base/NameHash.h"
 #include "base/SoundChunkWriter.h"
 #include "sound/Bus.h"
+#include "sound/Engine.h"
 #include "sound/Listener.h"
 #include "sound/SoundDefinitions.h"
 #include "sound/SoundFileThread.h"
 #include "sound/StreamChannel.h"
 #include "sound/StreamRenderer.h"
+#include "sound/StreamTable.h"
 #include "sound/Voice.h"
 #include "support/CapturedLog.h"
 
@@ -389,3 +391,77 @@ TEST_F(StreamChannelTest, CountsThatDoNotFitTheFileOrTheBuffersOpenNothing) {
 }
 
 }  // namespace
+
+TEST_F(StreamChannelTest, ABoundVoiceTakesTheOpenTableAndRestartsOnItsSegment) {
+    StreamLayout layout;
+    layout.segments = {Segment("tst_a", layout, 24000), Segment("tst_b", layout, 12000)};
+    const std::string path = Write(layout);
+    Snd::Voice* v = Snd::VoiceFromHandle(1);
+    ASSERT_NE(v, nullptr);
+    Snd::VoiceOutputGroup& engineGroup = Snd::GetVoiceOutputGroup();
+    Snd::StreamDefinition& d = Definition("tst_b", 0.7f);
+    d.sourceFlags = Snd::Source::kLoopingGiven | Snd::Source::kLooping;
+    d.rules.randomStart = true;
+    Snd::ThreadUpdate& lock = Snd::GetThreadUpdate();
+
+    // No channel holds the stream: the voice stays as it was and cannot restart.
+    lock.Lock(false);
+    Snd::StreamChannel::BindDefinition(*v, d);
+    EXPECT_EQ(v->stream_table_, nullptr);
+    EXPECT_EQ(v->group_, &engineGroup);
+    EXPECT_FALSE(Snd::StreamChannel::RestartDefinition(*v, d, true));
+    lock.Unlock();
+
+    ASSERT_TRUE(Open(0, path));
+    lock.Lock(false);
+    Snd::StreamTable* table = Snd::FindStreamTable(HashName("tst_stream"));
+    ASSERT_NE(table, nullptr);
+    Snd::StreamChannel::BindDefinition(*v, d);
+    EXPECT_EQ(v->stream_table_, table);
+    EXPECT_EQ(v->group_, &table->group_);
+    EXPECT_EQ(table->group_.FirstIdleVoice(), v);
+    EXPECT_FLOAT_EQ(v->priority_.priority, 0.7f);
+    EXPECT_NE(v->source_flags_ & Snd::Source::kLooping, 0);
+    ASSERT_TRUE(Snd::StreamChannel::RestartDefinition(*v, d, true));
+    const Snd::StreamSegment* b = table->FindSegment(HashName("tst_b"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(v->stream_segment_, b);
+    EXPECT_TRUE(v->IsActive());
+    EXPECT_EQ(table->group_.ActiveVoiceCount(), 1);
+    EXPECT_EQ(Snd::GetPlayState(*v), Snd::SourceTransport::kPlay);
+    // Random start: a valid position inside the segment.
+    EXPECT_NE(v->transport_ & Snd::SourceTransport::kPositionSet, 0);
+    EXPECT_LT(static_cast<uint32_t>(v->position_), b->length);
+
+    lock.Unlock();
+    Pump(400);   // the table's group steps its voice: looping, it plays on past the segment's end
+    EXPECT_TRUE(v->IsActive());
+
+    // A segment the table does not hold fails and leaves the entry alone.
+    Snd::StreamDefinition& missing = Definition("tst_c");
+    lock.Lock(false);
+    Snd::StreamChannel::BindDefinition(*v, missing);
+    EXPECT_FALSE(Snd::StreamChannel::RestartDefinition(*v, missing, true));
+    EXPECT_EQ(v->stream_segment_, b);
+    lock.Unlock();
+
+    // Not looping, from the start: the voice advances through the quarter-second segment and ends.
+    Snd::StreamDefinition& once = Definition("tst_b");
+    lock.Lock(false);
+    Snd::StreamChannel::BindDefinition(*v, once);
+    ASSERT_TRUE(Snd::StreamChannel::RestartDefinition(*v, once, true));
+    lock.Unlock();
+    Pump(200);
+    EXPECT_TRUE(v->IsActive());
+    Pump(150);
+    EXPECT_FALSE(v->IsActive());
+    EXPECT_EQ(v->group_, &table->group_);
+
+    // The last channel closing frees the table: the voice is stopped and back in the engine's group.
+    Snd::GetStreamChannel(0)->Close();
+    EXPECT_EQ(Snd::FindStreamTable(HashName("tst_stream")), nullptr);
+    EXPECT_EQ(v->group_, &engineGroup);
+    EXPECT_EQ(v->stream_table_, nullptr);
+    EXPECT_EQ(v->stream_segment_, nullptr);
+    EXPECT_FALSE(v->IsActive());
+}
