@@ -3,16 +3,28 @@
 
 #include "Source/vehicles/FlyerPathFollower.h"
 #include "Source/vehicles/VehicleClassReading.h"
-#include "base/NameHash.h"
 #include "base/Log.h"
+#include "base/MemHeap.h"
+#include "base/NameHash.h"
 
 namespace {
 FlyerPathFollower* s_followers[FlyerPathFollower::kMaxFollowers] = {};
 int s_count = 0;
 bool s_said = false;
+
+// Followers made in a discarded level heap leave the list with it.
+void ForgetFollowersIn(const void* begin, const void* end) {
+    int kept = 0;
+    for (int i = 0; i < s_count; ++i)
+        if (!LiesInSpan(s_followers[i], begin, end)) s_followers[kept++] = s_followers[i];
+    for (int i = kept; i < s_count; ++i) s_followers[i] = nullptr;
+    s_count = kept;
+}
 }  // namespace
 
 FlyerPathFollower::FlyerPathFollower(uint32_t pathHash) : path_(pathHash) {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&ForgetFollowersIn);
+    (void)s_hooked;
     if (s_count < kMaxFollowers) s_followers[s_count++] = this;
 }
 
