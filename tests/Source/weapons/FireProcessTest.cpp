@@ -238,7 +238,7 @@ int CountOf(const std::string& text, const std::string& what) {
     return n;
 }
 
-// "tstdeflect": the right button held 4 s beams the planted fencer 4 m ahead, which guards once shot at:
+// "tstdeflect": the held right button beams the planted fencer 4 m ahead, which guards once shot at:
 // its saber turns beams away as child beams. The projector is not a precision weapon, so the held button
 // beams cycle after cycle: more frames strike or are turned than one 0.3 s cycle has (10 at 30 a second).
 TEST(FireProcess, AGuardingFencerTurnsTheHeldProjectorsBeamsIntoChildBeams) {
@@ -249,9 +249,10 @@ TEST(FireProcess, AGuardingFencerTurnsTheHeldProjectorsBeamsIntoChildBeams) {
     ASSERT_GT(child, 0) << ReadTextFile(log);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     RunShell("xdotool mousedown 3");
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    // Held until a guard turns a beam (the bot starts guarding once it takes up the fight), then 1 s more.
+    const bool deflected = WaitForLogText(log, "beam deflected: a child beam", child, 40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     RunShell("xdotool mouseup 3");
-    const bool deflected = WaitForLogText(log, "beam deflected: a child beam", child, 20);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string text = ReadTextFile(log);
     const int status = Finish(child, runtimeDir);
