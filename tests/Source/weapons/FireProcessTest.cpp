@@ -249,16 +249,23 @@ TEST(FireProcess, AGuardingFencerTurnsTheHeldProjectorsBeamsIntoChildBeams) {
     ASSERT_GT(child, 0) << ReadTextFile(log);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     RunShell("xdotool mousedown 3");
-    // Held until a guard turns a beam (the bot starts guarding once it takes up the fight), then 1 s more.
-    const bool deflected = WaitForLogText(log, "beam deflected: a child beam", child, 40);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // Held until a guard has turned a beam and more frames have struck or been turned than one cycle has
+    // (the bot guards once it takes up the fight, maybe from the first beam on), or 40 s.
+    const std::string deflectLine = "beam deflected: a child beam";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    std::string text;
+    for (;;) {
+        text = ReadTextFile(log);
+        const int frames = CountOf(text, CharacterDamage(1, 0)) + CountOf(text, deflectLine);
+        if ((CountOf(text, deflectLine) > 0 && frames > 12) || std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     RunShell("xdotool mouseup 3");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::string text = ReadTextFile(log);
+    text = ReadTextFile(log);
     const int status = Finish(child, runtimeDir);
-    EXPECT_TRUE(HasCharacterDamage(text, 1, 0)) << text;
-    EXPECT_TRUE(deflected) << text;
-    EXPECT_GT(CountOf(text, CharacterDamage(1, 0)) + CountOf(text, "beam deflected: a child beam"), 12) << text;
+    EXPECT_GT(CountOf(text, deflectLine), 0) << text;
+    EXPECT_GT(CountOf(text, CharacterDamage(1, 0)) + CountOf(text, deflectLine), 12) << text;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.find("FATAL"), std::string::npos);
 }
