@@ -20,6 +20,7 @@
 #include "Source/weapons/OrdnanceDesc.h"
 #include "Source/weapons/ParticleStripLocal.h"
 #include "Source/weapons/Weapon.h"
+#include "base/Log.h"
 #include "base/ThreadScheduler.h"
 
 namespace {
@@ -242,8 +243,10 @@ void OrdnanceBeam::Deflect(const Vector3& point, const Vector3& direction, GameO
         child->EndChain();
         child_.Clear();
     }
-    if (Ordnance* made = MakeShotHere(ordnanceClass_, DeflectedShot(point, UnitOr(direction, -direction_), newOwner)))
+    if (Ordnance* made = MakeShotHere(ordnanceClass_, DeflectedShot(point, UnitOr(direction, -direction_), newOwner))) {
         child_.Set(made);
+        SK_LOG(LOG_VERBOSE, "beam deflected: a child beam at %.2f %.2f %.2f", point.x, point.y, point.z);
+    }
 }
 
 void OrdnanceBeam::Render(int, float, uint32_t) {

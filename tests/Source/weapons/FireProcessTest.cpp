@@ -7,8 +7,9 @@
 // second trigger's beam laser and then the arc caster strike bots 5 m, 9 m
 // and 30 m ahead. In "tstmelee" a click swings the fencer's saber through the
 // bot 1.3 m ahead, not the one at 6 m, and the held right button beams the
-// near bot with the projector of the fencer's second trigger. Skipped outside
-// that X server.
+// near bot with the projector of the fencer's second trigger. In "tstdeflect"
+// the held right button beams a planted fencer that guards: its saber turns
+// beams away as child beams. Skipped outside that X server.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
@@ -226,6 +227,45 @@ TEST(FireProcess, TheRightButtonBeamsTheNearBotWithTheFencersProjector) {
     EXPECT_NE(text.find("weapon tst_beam_projector made for tst_oru_fencer"), std::string::npos) << text;
     EXPECT_TRUE(beamed) << text;
     EXPECT_FALSE(HasCharacterDamage(text, 2, 0)) << "the beam stops at the near bot\n" << text;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text.find("FATAL"), std::string::npos);
+}
+
+// Lines of `text` holding `what`.
+int CountOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// "tstdeflect": the held right button beams the planted fencer 4 m ahead, which guards once shot at:
+// its saber turns beams away as child beams. The projector is not a precision weapon, so the held button
+// beams cycle after cycle: more frames strike or are turned than one 0.3 s cycle has (10 at 30 a second).
+TEST(FireProcess, AGuardingFencerTurnsTheHeldProjectorsBeamsIntoChildBeams) {
+    if (const std::string why = SkipReason("tstdeflect.lvl"); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[64] = "/tmp/sk-deflect-run-XXXXXX";
+    const std::string log = std::string(SK_BINARY_DIR) + "/deflect_process_run.log";
+    const pid_t child = StartFocusedMission("tstdeflect", log, runtimeDir);
+    ASSERT_GT(child, 0) << ReadTextFile(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    RunShell("xdotool mousedown 3");
+    // Held until a guard has turned a beam and more frames have struck or been turned than one cycle has
+    // (the bot guards once it takes up the fight, maybe from the first beam on), or 40 s.
+    const std::string deflectLine = "beam deflected: a child beam";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    std::string text;
+    for (;;) {
+        text = ReadTextFile(log);
+        const int frames = CountOf(text, CharacterDamage(1, 0)) + CountOf(text, deflectLine);
+        if ((CountOf(text, deflectLine) > 0 && frames > 12) || std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    RunShell("xdotool mouseup 3");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    text = ReadTextFile(log);
+    const int status = Finish(child, runtimeDir);
+    EXPECT_GT(CountOf(text, deflectLine), 0) << text;
+    EXPECT_GT(CountOf(text, CharacterDamage(1, 0)) + CountOf(text, deflectLine), 12) << text;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.find("FATAL"), std::string::npos);
 }
