@@ -153,8 +153,8 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
     // crate, bunker, trooper, big crate, the script's supply crate, two side troopers, the scout, the sapper, post,
     // its hologram, medkit, the cape and its trooper; the red lamp, its post and the supply station; the hover; the
-    // flyer; the plateau's tremor
-    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 20u);
+    // flyer; the plateau's tremor; the glass floor
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 21u);
     // crate, barrel, generator, bunker, post, two troopers, the caped one, the hover, the flyer
     EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 10u);
     EXPECT_EQ(Kept(ChunkTag("CLTH")).size(), 1u);   // the cape's shape
@@ -166,7 +166,7 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[0], ChunkTag("NAME")), std::vector<std::string>{"tst_bunker"});
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[1], ChunkTag("NAME")), std::vector<std::string>{"tst_rock"});
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("NAME"), ChunkTag("regn")),
-              (std::vector<std::string>{"tst1", "cp1_capture", "cp2_capture", "damage_pit 5 personscale=1",
+              (std::vector<std::string>{"tst1", "cp1_capture", "cp2_capture", "damage_pit 5 personscale=1 automekscale=1",
                                         "shadow directional=0.3 colortop=40,40,60 colorbottom=25,25,25",
                                         "aivis stand=0.8 crouch=0.5", "danger_plateau", "reflection",
                                         "flyer_landing", "rumble tst_quake tst_quake_fx", "soundtrigger tst_cp2_calls"}));
