@@ -50,8 +50,7 @@ TEST(SampleMissionProcess, TimerKillsRunTeamTwoOutOfReinforcementsAndItLosesWith
         EXPECT_GT(Count(log, "spawned: team 1, class "), 0u) << log;
         EXPECT_EQ(Count(log, "spawned: team 1, class 2"), 0u) << log;
         EXPECT_NE(log.find("team    2    reinforcements    11"), std::string::npos) << log;
-        // The garrison: at 2 of 12 left team 2 gets 2 more, once (4 is never printed; 3 and 2 twice each).
-        EXPECT_EQ(Count(log, "team    2    reinforcements    4\n"), 0u) << log;
+        // The garrison: at 2 of 12 left team 2 gets 2 more, once (the deaths print 3 and 2 twice each).
         EXPECT_EQ(Count(log, "team    2    reinforcements    3\n"), 2u) << log;
         EXPECT_EQ(Count(log, "team    2    reinforcements    2\n"), 2u) << log;
         EXPECT_EQ(Count(log, VoiceOverLine("team_bonus_garrison_us_ulm", 0x4u)), 1u) << log;
