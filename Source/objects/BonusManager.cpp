@@ -168,10 +168,11 @@ bool BonusManager::Run(float dt) {
             }
     }
     for (int32_t team = 1; team <= 2; ++team) {
-        if (IsBonusActive(team, kSarvelTanks)) Heal(team, dt);
-        UpdateTurrets(team, IsBonusActive(team, kAutoTurrets));
-        if (IsBonusActive(team, kLeader)) UpdateLeader(team, dt);
-        if (IsBonusActive(team, kGarrison) && !garrisonUsed_[team - 1]) UpdateGarrison(team);
+        const uint32_t bonus = active_[SlotOf(team)];
+        if (bonus == kSarvelTanks) Heal(team, dt);
+        UpdateTurrets(team, bonus == kAutoTurrets);
+        if (bonus == kLeader) UpdateLeader(team, dt);
+        if (bonus == kGarrison && !garrisonUsed_[team - 1]) UpdateGarrison(team);
     }
     return true;
 }
