@@ -1,7 +1,7 @@
 // One frame of the bonus manager with "sarvel_tanks" on team 1's 64 members
 // and "autoturrets" on team 2's 16 posts of 3 turrets each (all standing),
 // against a plain loop over the same objects doing the 64 heals and the 16
-// post and 48 turret team tests. Prints the ratio manager / loop (aim: at
+// post and 48 turret team tests (members found through their characters). Prints the ratio manager / loop (aim: at
 // most 2) from Google Benchmark's own times.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include "Source/core/LevelLoader.h"
 #include "Source/objects/BonusManager.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/MissionRules.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandBuildingClass.h"
@@ -24,10 +25,10 @@
 #include "Source/soldier/SoldierClasses.h"
 #include "Source/world/RedPath.h"
 #include "Source/world/WorldLevelServices.h"
-#include "base/ChunkWriter.h"
 #include "base/FileStream.h"
 #include "base/MemHeap.h"
 #include "base/ThreadScheduler.h"
+#include "support/PathLevel.h"
 
 namespace {
 
@@ -35,29 +36,6 @@ constexpr float kDt = 1.0f / 30.0f;
 constexpr int kMembers = 64;
 constexpr int kPosts = 16;
 constexpr uint32_t kPathName = HashName("bench_turrets");
-
-// The three-node spawn path every post uses, read as the level reader reads it.
-std::vector<uint8_t> PathLevel() {
-    ChunkWriter w;
-    w.Begin("ucfb");
-    w.Begin("path");
-    w.Property(RedPath::kPathRecord, {"bench_turrets"});
-    w.Begin("SCOP");
-    w.Property(0x514E905Au, {3.0f});
-    w.Begin("SCOP");
-    for (int n = 0; n < 3; ++n) {
-        w.Property(0xB1C14E0Du, {});
-        w.Begin("SCOP");
-        w.Property("Position", {2.0f * n, 0.0f, 0.0f});
-        w.Property("Rotation", {1.0f, 0.0f, 0.0f, 0.0f});
-        w.End();
-    }
-    w.End();
-    w.End();
-    w.End();
-    w.End();
-    return w.Bytes();
-}
 
 class World {
 public:
@@ -67,7 +45,8 @@ public:
         EventManager::Init();
         CreateTeams();
         InitCommandPostTables();
-        bytes_ = PathLevel();
+        // The three-node spawn path every post uses, read as the level reader reads it.
+        bytes_ = PathLevelBytes("bench_turrets", {Vector3(0, 0, 0), Vector3(2, 0, 0), Vector3(4, 0, 0)});
         FileStream stream;
         stream.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
         ok_ = ReadLevelStream(stream) && FindPath(kPathName) != nullptr;
@@ -137,8 +116,11 @@ public:
     // The same work written out: 64 heals, 16 post and 48 turret team tests.
     int PlainFrame() {
         int standing = 0, turret = 0;
-        for (EntitySoldier* s : soldiers_) {
-            if (!(s->GetHealth() > 0.0f)) continue;
+        const Team* team = Team::GetByIndex(1);
+        for (int32_t i = 0; i < team->GetMemberCount(); ++i) {   // the members, as the heal finds them
+            Controllable* unit = team->GetMember(i)->GetUnit();
+            GameObject* s = unit != nullptr ? unit->GetEntity() : nullptr;
+            if (s == nullptr || !(s->GetHealth() > 0.0f)) continue;
             const float maximum = s->GetMaxHealth(), health = s->GetHealth() + maximum * 0.01f * kDt;
             s->SetHealth(health < maximum ? health : maximum, false);
         }

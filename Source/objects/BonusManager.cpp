@@ -15,8 +15,8 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/MissionRules.h"
 #include "Source/objects/Team.h"
-#include "Source/posts/CommandPost.h"
 #include "Source/posts/PostClasses.h"
+#include "Source/posts/PostLevelServices.h"   // the command posts
 #include "Source/shell/NetGameSettingsServices.h"
 #include "Source/world/RedPath.h"
 #include "base/Log.h"

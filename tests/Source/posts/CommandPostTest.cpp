@@ -39,6 +39,7 @@
 #include "base/StringPool.h"
 #include "support/CapturedLog.h"
 #include "support/MemoryLevel.h"
+#include "support/PathLevel.h"
 #include "tests/Source/soldier/SoldierWorld.h"
 
 namespace {
@@ -437,25 +438,7 @@ TEST_F(CommandPostTest, TheTableReusesADeadHostsPostNearbyAndRefusesASeventeenth
 
 // A "path" chunk with one path of the given nodes, read through the level reader.
 void ReadPath(const char* name, const std::vector<Vector3>& nodes) {
-    ChunkWriter w;
-    w.Begin("ucfb");
-    w.Begin("path");
-    w.Property(RedPath::kPathRecord, {name});
-    w.Begin("SCOP");
-    w.Property(0x514E905Au, {static_cast<float>(nodes.size())});
-    w.Begin("SCOP");
-    for (const Vector3& n : nodes) {
-        w.Property(0xB1C14E0Du, {});
-        w.Begin("SCOP");
-        w.Property("Position", {n.x, n.y, -n.z});
-        w.Property("Rotation", {1.0f, 0.0f, 0.0f, 0.0f});
-        w.End();
-    }
-    w.End();
-    w.End();
-    w.End();
-    w.End();
-    std::vector<uint8_t> bytes = w.Bytes();
+    std::vector<uint8_t> bytes = PathLevelBytes(name, nodes);
     ASSERT_TRUE(ReadMemoryLevel(bytes));
 }
 
