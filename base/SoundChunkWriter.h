@@ -45,6 +45,8 @@ public:
     static constexpr uint32_t kKindStream = 0x2E93EF4Cu;
     static constexpr uint32_t kKeyStreamName = 0x5F6F6D65u;
     static constexpr uint32_t kKeySegments = 0x0A8325F2u;
+    // Music tracks ("mus_" chunks hold these records).
+    static constexpr uint32_t kKindMusic = 0x9F9C4FD4u;
 
     struct Sample {
         uint32_t id = 0;

@@ -40,6 +40,8 @@ public:
     Bus* FirstChild() const { return first_child_; }
     Bus* NextSibling() const { return sibling_; }
     bool IsFading() const { return fade_value_ != fade_target_; }
+    // The last fade has run its whole time.
+    bool IsFadeDone() const { return !(fade_elapsed_ < fade_duration_); }
 
     void SetDuck(Bus* duckBus, float amount, float attack, float release);
     Bus* GetDuckBus() const { return duck_bus_; }

@@ -1,6 +1,7 @@
 #include "sound/SoundConfiguration.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "base/ChunkTag.h"
@@ -465,6 +466,37 @@ bool Load(FileChunk& container, const char* context, bool loadBanks, const Confi
 }
 
 }  // namespace
+
+bool DefinitionBase::ScaleParameter(uint32_t key, float factor) {
+    if (!std::isfinite(factor)) return false;
+    Source3D::Properties& q = properties3d;
+    auto given = [&](float& field, uint8_t bit, uint8_t* flags) {
+        field *= factor;
+        *flags |= bit;
+    };
+    auto given3d = [&](float& field, uint32_t bit) {
+        field *= factor;
+        q.flags |= bit;
+    };
+    switch (key) {
+    case kKeyGain: given(gain, kGainGiven, &sourceFlags); return true;
+    case kKeyPitch: given(pitch, kPitchGiven, &sourceFlags); return true;
+    case kKeyReverb: given(reverbSend, kReverbGiven, &sourceFlags); return true;
+    case kKeyPan: given(pan, 0x01, &panFlags); return true;
+    case kKeyFirst3D: given3d(q.first, 0x01); return true;
+    case kKeyInner: given3d(q.innerDistance, 0x02); return true;
+    case kKeyMin: given3d(q.minDistance, 0x04); return true;
+    case kKeyMute: given3d(q.muteDistance, 0x08); return true;
+    case kKeyMax: given3d(q.maxDistance, 0x10); return true;
+    case kKeyRollOff: given3d(q.rollOff, 0x20); return true;
+    case kKeyInterval: rules.minInterval *= factor; return true;
+    case kKeyPitchVar: rules.pitchVariation *= factor; return true;
+    case kKeyProbability: rules.probability *= factor; return true;
+    case kKeySpread: rules.intervalSpread *= factor; return true;
+    case kKeyGainVar: rules.gainVariation *= factor; return true;
+    default: return false;
+    }
+}
 
 DefinitionBase::DefinitionBase() : bus(&MasterBus()) {
     properties3d.first = 0.0f;

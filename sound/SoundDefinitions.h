@@ -94,6 +94,10 @@ struct DefinitionBase {
     // reverb send, pan, the 3D distances, probe and flags (Doppler among
     // them), and the positional bit.
     void CopyPlayParameters(Source2D3D& to) const;
+    // Multiplies the parameter a configuration key names (its "given" bit set
+    // for gain, pitch, reverb, pan and the six distance words); false for
+    // another key or a factor that is not finite.
+    bool ScaleParameter(uint32_t key, float factor);
 };
 
 struct SoundDefinition : DefinitionBase {

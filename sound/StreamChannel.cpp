@@ -7,6 +7,7 @@
 
 #include "base/FileChunk.h"
 #include "base/Log.h"
+#include "base/MemHeap.h"
 #include "sound/Bus.h"
 #include "sound/Engine.h"
 #include "sound/SoundDataLocal.h"
@@ -79,6 +80,11 @@ bool StreamChannel::EnsureRenderers() {
 }
 
 bool StreamChannel::OpenChain(const char* fileName, Progress progress, void* argument) {
+    // The renderers and their buffers outlive the level that opened the stream: never in its heaps.
+    struct ApplicationHeap {
+        int previous = MemHeapSelect(kHeapApplication);
+        ~ApplicationHeap() { MemHeapSelect(previous); }
+    } heap;
     if (fileName == nullptr || !EnsureRenderers()) return false;
     OpenWait wait;
     AsyncFile file(&OnOpened, &wait);

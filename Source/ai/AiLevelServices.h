@@ -9,6 +9,8 @@
 void SetupAI();
 // The AI's number in [0, 1), drawn with AIRandomRange at every SetupAI (space assault's target pick adds it).
 float GetAILevelRandom();
+// A uniform number in [a, b) from the AI's random generator (AIRandomGenerator.h).
+float AIRandomRange(float a, float b);
 void CleanupAI();
 
 // The mission's uber-mode flag ("SetUberMode").

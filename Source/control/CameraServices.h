@@ -57,3 +57,6 @@ bool AddCameraViewShake(int view, float strength, float duration);
 float GetDefaultFieldOfView();
 // View `view`'s chase camera forgets that it has been updated (its target's zoom changed); nothing without one.
 void ClearCameraUpdatedFlag(int view);
+
+// The mission runs in attract mode (the camera's demo view, no player's side).
+bool IsCameraAttractMode();

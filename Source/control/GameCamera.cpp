@@ -1,11 +1,14 @@
 #include "Source/control/GameCamera.h"
 
+#include "Source/control/CameraServices.h"
+
 namespace {
 bool s_attractMode = false;
 }
 
 void GameCamera::SetAttractMode(bool on) { s_attractMode = on; }
 bool GameCamera::IsAttractMode() { return s_attractMode; }
+bool IsCameraAttractMode() { return s_attractMode; }
 
 Quaternion RotationOf(const Matrix4& m) {
     Matrix4 r = m;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Source/core/LevelLoader.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptChunk.h"
+#include "base/ConfinedPath.h"
 #include "base/FileStream.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
@@ -151,4 +153,19 @@ bool ReadAddOnLevelFile(const char* path) {
     const bool read = ReadLevelStream(stream);
     stream.Close();
     return read;
+}
+
+bool BuildScriptDataPath(const char* name, char* out, int size) {
+    if (name == nullptr || out == nullptr || size <= 0) return false;
+    const bool fromAddOn = strncasecmp(name, "dc:", 3) == 0;
+    if (fromAddOn) name += 3;
+    if (!IsPathInsideWorkingFolder(name)) {
+        SK_LOG(LOG_VERBOSE, "data file '%s' is outside the data folder: not opened", name);
+        return false;
+    }
+    if (!BuildDataPath(name, kDataPathOther, out, size, fromAddOn)) {
+        SK_LOG(LOG_VERBOSE, "data file '%s' has no path: not opened", name);
+        return false;
+    }
+    return true;
 }

@@ -37,3 +37,16 @@ int32_t GetProfileSkillSetting();
 void SetProfileSkillSetting(int32_t skill);
 int32_t GetProfileTeamSetting();
 void SetProfileTeamSetting(int32_t team);
+
+// The sound group of the pausing player's profile (the shell's sound options):
+// volumes 0..10, speaker mode, output type, effects and bass-management bytes.
+struct ProfileSoundGroup {
+    uint8_t music = 0, second = 0, third = 0, fourth = 0, master = 0;
+    uint8_t speakerMode = 0, outputType = 0, effects = 0, bass = 0;
+};
+// False (the group zeroed) without a profile.
+bool GetPausingProfileSound(ProfileSoundGroup* out);
+// Stores the group with the running output's effects setting, type and
+// speaker mode, renews the checksum and applies the profile's sound options;
+// nothing without a profile.
+void StorePausingProfileSound(const ProfileSoundGroup& group);

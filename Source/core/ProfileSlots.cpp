@@ -10,6 +10,8 @@
 #include "Source/core/ProfileServices.h"
 #include "Source/core/SaveFsm.h"
 #include "Source/objects/DamageServices.h"
+#include "Source/shell/PauseMenu.h"
+#include "sound/Engine.h"
 #include "base/WideString.h"
 
 namespace {
@@ -180,4 +182,37 @@ int32_t GetProfileFriendlyDamagePercent() {
 void SetProfileFriendlyDamagePercent(int32_t percent) {
     s_slot.friendlyFire = static_cast<uint8_t>(percent < 0 ? 0 : (percent > 255 ? 255 : percent));
     s_slot.UpdateChecksum();
+}
+
+bool GetPausingProfileSound(ProfileSoundGroup* out) {
+    *out = ProfileSoundGroup();
+    const PlayerProfile* p = GetProfile(PauseMenu::GetPausingJoystick());
+    if (p == nullptr) return false;
+    out->music = p->musicVolume;
+    out->second = p->volumeB;
+    out->third = p->volumeC;
+    out->fourth = p->volumeD;
+    out->master = p->masterVolume;
+    out->speakerMode = p->speakerMode;
+    out->outputType = p->outputType;
+    out->effects = p->effectsOn;
+    out->bass = p->bassManagement;
+    return true;
+}
+
+void StorePausingProfileSound(const ProfileSoundGroup& group) {
+    PlayerProfile* p = GetProfile(PauseMenu::GetPausingJoystick());
+    if (p == nullptr) return;
+    p->musicVolume = group.music;
+    p->volumeB = group.second;
+    p->volumeC = group.third;
+    p->volumeD = group.fourth;
+    p->masterVolume = group.master;
+    p->bassManagement = group.bass;
+    p->effectsOn = Snd::IsEffectsAvailable() ? 1 : 0;
+    const int type = Snd::GetOutputType(), mode = Snd::GetSpeakerMode();
+    p->outputType = static_cast<uint8_t>(type > 0 && type < 256 ? type : group.outputType);
+    p->speakerMode = static_cast<uint8_t>(mode > 0 && mode < 256 ? mode : group.speakerMode);
+    p->UpdateChecksum();
+    p->ApplySoundOptions();
 }

@@ -14,6 +14,7 @@
 #include "Source/effects/LightFlash.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/OvEffectThread.h"
+#include "Source/gamesound/Music.h"
 #include "Source/net/QosTextSwitch.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/ObjectIdTable.h"
@@ -84,7 +85,7 @@ constexpr PoolRow kPools[] = {
     {"LightFlash", 0, [] { return &GetLightFlashPool(); }},
     {"LightningBoltEffectObject", kStandInElementSize, nullptr},
     {"MountedTurret", 0, [] { return &MountedTurret::GetPool(); }},
-    {"Music", kStandInElementSize, nullptr},
+    {"Music", 0, [] { return &GetMusicPool(); }},
     {"RayRequest", 0, [] { return &GetRayRequestPool(); }},
     {"ShieldEffect", kStandInElementSize, nullptr},
     {"SoldierAnimation", kStandInElementSize, nullptr},

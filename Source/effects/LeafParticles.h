@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Source/effects/CreatureType.h"
+#include "Source/gamesound/SoundRef.h"
 #include "platform/d3d9/D3DXMath.h"
 
 void AddFallingLeaves(const Vector3& point, const Vector3& drift);
@@ -24,6 +25,16 @@ void SetBirdType(int32_t index, uint32_t texture, float value);
 const CreatureType* GetBirdType(int32_t index);
 void SetBirdFlockMinHeight(float height);
 float GetBirdFlockMinHeight();
+
+// The sounds a mission script assigns ("SetSoundEffect"): the birds'
+// take-off and loop sounds and the sound of every spawned leaf; dropped with
+// the level's heaps.
+void SetBirdTakeOffSound(const char* name);
+void SetBirdLoopSound(const char* name);
+void SetLeafSpawnSound(const char* name);
+const SoundRef& GetBirdTakeOffSound();
+const SoundRef& GetBirdLoopSound();
+const SoundRef& GetLeafSpawnSound();
 
 // What was asked, for tests.
 struct LeafBirdRecord {

@@ -1,5 +1,5 @@
-// Stand-in for the leaf and bird particles until they are built: requests and the bird types are recorded, nothing
-// is drawn.
+// Stand-in for the leaf and bird particles until they are built: requests, the bird types and the scripts' sounds
+// are recorded, nothing is drawn or played.
 #include "Source/effects/LeafParticles.h"
 
 namespace {
@@ -7,7 +7,15 @@ LeafBirdRecord s_record;
 CreatureType s_birdTypes[kMaxCreatureTypes];
 int32_t s_birdTypeCount = 0;
 float s_flockMinHeight = 0.0f;
+SoundRef s_takeOff, s_loop, s_leaf;
 }  // namespace
+
+void SetBirdTakeOffSound(const char* name) { SetLevelSoundRef(s_takeOff, name); }
+void SetBirdLoopSound(const char* name) { SetLevelSoundRef(s_loop, name); }
+void SetLeafSpawnSound(const char* name) { SetLevelSoundRef(s_leaf, name); }
+const SoundRef& GetBirdTakeOffSound() { return s_takeOff; }
+const SoundRef& GetBirdLoopSound() { return s_loop; }
+const SoundRef& GetLeafSpawnSound() { return s_leaf; }
 
 void AddFallingLeaves(const Vector3& point, const Vector3&) {
     ++s_record.leafBursts;

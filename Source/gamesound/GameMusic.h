@@ -1,16 +1,17 @@
-// GameMusic: one music track a class names (a hero's theme), opened by name
-// and played or stopped by the objects that use it.
+// GameMusic: a handle on one of the level's music tracks (Music.h), opened
+// by name and played or stopped by whatever holds it: objects, command posts,
+// vehicles, the voice-over manager and scripts. The vehicles' music derives
+// from it.
 //
-//   GameMusic m; m.Open("hero_theme"); m.Play(); m.Stop();
+//   GameMusic m; m.Open("tst_music_a"); m.Play(); ...; m.Stop();
+//
+// A name that is no track gives a handle without one, on which everything
+// does nothing. Main thread only.
 #pragma once
 
 #include <cstdint>
 
-// The level music's upkeep: the step of the playing tracks, every track
-// stopped, and both track lists emptied (a level unload).
-void UpdateMusic(float dt);
-void StopAllMusic();
-void ClearAllMusic();
+#include "Source/gamesound/Music.h"
 
 // One track of the active list as the sound debug display shows it. States
 // and requests: 1 starting, 2 playing, 3 stopping, 4 stopped, 5 pausing, 6 paused.
@@ -30,22 +31,33 @@ int GetActiveMusicTracks(MusicTrackView* out, int capacity);
 
 class GameMusic {
 public:
-    // False for an empty name.
+    GameMusic() = default;
+    virtual ~GameMusic() = default;
+    GameMusic(const GameMusic&) = default;
+    GameMusic& operator=(const GameMusic&) = default;
+
+    // Stop, then the track of that name (state 1), or none (state 0); true when found.
     bool Open(const char* trackName);
+    // Starts the track unless the handle already plays it and it is playing.
     void Play();
+    // A playing handle stops its track (state 1).
     void Stop();
-    bool IsOpen() const { return track_ != 0; }
-    bool IsPlaying() const { return playing_; }
-    uint32_t GetTrack() const { return track_; }
-    uint32_t GetPlayCount() const { return plays_; }
+    void Assign(const GameMusic& other) { *this = other; }
+    bool IsOpen() const { return GetMusic() != nullptr; }
+    bool IsPlaying() const { return GetHandleState() == 2; }
+    // The track's name hash; 0 without one.
+    uint32_t GetTrack() const;
+    Music* GetMusic() const;
     // The handle's own state: 0 no track, 1 opened or stopped, 2 playing.
-    int GetHandleState() const { return track_ == 0 ? 0 : (playing_ ? 2 : 1); }
-    // The track's live state: 2 while starting or playing, 1 once it is
-    // stopping, stopped or ended; the handle's state without a track.
+    int GetHandleState() const { return GetMusic() != nullptr ? state_ : 0; }
+    // 2 while the track starts or plays, 1 once it stops or has stopped; the
+    // handle's state without a track.
     int GetState() const;
+    // The track's replay delay has passed.
+    bool IsReadyToReplay() const;
 
 private:
-    uint32_t track_ = 0;
-    bool playing_ = false;
-    uint32_t plays_ = 0;
+    Music* music_ = nullptr;
+    uint32_t generation_ = 0;
+    uint8_t state_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Source/core/MissionSession.h"
+#include "Source/gamesound/DelayedStreams.h"
 #include "Source/gamesound/EntitySound.h"
 #include "Source/gamesound/FoleyFXGroup.h"
 #include "Source/gamesound/GameMusic.h"
@@ -114,6 +115,7 @@ bool StartSound(int outputType, bool effects) {
     s_state.heap = kHeapRuntime;
     s_state.accumulator = 0.0f;
     s_state.counterRead = false;
+    ClearDelayedStreams();
     return s_state.started;
 }
 
@@ -182,6 +184,7 @@ void UpdateSound() {
     const float dt = std::min(s_state.accumulator, 0.25f);
     s_state.accumulator = 0.0f;
     Snd::Engine::Step(dt);
+    UpdateDelayedStreams(dt);
     if (GameMovie::IsInGameMoviePlaying() || (!IsInShell() && IsMissionOver())) return;
     UpdateMusic(dt);
 }
@@ -189,6 +192,7 @@ void UpdateSound() {
 void StepSound(float dt) {
     if (!s_state.started || !(dt > 0.0f)) return;
     Snd::Engine::Step(dt);
+    UpdateDelayedStreams(dt);
     UpdateMusic(dt);
 }
 
@@ -226,10 +230,11 @@ void SetSoundVolumes(float effects, float music, float volumeA, float volumeB, f
 void UnloadGameSound() {
     DropDeferredSoundRefs();
     ClearTriggerSounds();   // level data, read whether or not sound plays
+    ClearDelayedStreams();
     if (!s_state.started) return;
     ReleaseAllThresholdSounds();
     DeleteAllEntitySounds();
-    ClearAllMusic();
+    ClearMusic();
     ShutdownAllEngines();
     StopAllSounds();
     DeleteAllFoleyFXGroups();

@@ -69,6 +69,9 @@ void CreateSoundDebugDisplay();
 void DeleteSoundDebugDisplay();
 void SetupSoundDebugDisplay();
 void CreateVoiceOverManager();
+// The manager speaks from now on (a local player's spawn cue; a network game
+// enables it at once).
+void EnableVoiceOverManager();
 // The voice-over manager's current music, when it is a streamed sound, is
 // flagged to loop as music and started (the results screen's music).
 void StartVoiceOverMusic();

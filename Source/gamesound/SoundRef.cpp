@@ -8,6 +8,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetRoles.h"
 #include "Source/soldier/SoldierUpdateServices.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 #include "sound/LayeredSound.h"
@@ -227,3 +228,21 @@ void DropDeferredSoundRefs() {
 }
 
 int GetDeferredSoundRefCount() { return s_deferredOpen ? s_deferredCount : -1; }
+
+namespace {
+constexpr int kLevelRefCapacity = 64;
+SoundRef* s_levelRefs[kLevelRefCapacity] = {};
+int s_levelRefCount = 0;
+}  // namespace
+
+void SetLevelSoundRef(SoundRef& ref, const char* name) {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook([](const void*, const void*) {
+        for (int i = 0; i < s_levelRefCount; ++i) *s_levelRefs[i] = SoundRef();
+    });
+    (void)s_hooked;
+    bool known = false;
+    for (int i = 0; i < s_levelRefCount && !known; ++i) known = s_levelRefs[i] == &ref;
+    if (!known && s_levelRefCount < kLevelRefCapacity) s_levelRefs[s_levelRefCount++] = &ref;
+    ref = SoundRef();
+    if (name) ref.SetFromName(name);
+}

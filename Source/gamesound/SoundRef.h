@@ -85,3 +85,9 @@ void AddDeferredSoundRef(SoundRef* ref);
 void ResolveDeferredSoundRefs();
 void DropDeferredSoundRefs();
 int GetDeferredSoundRefCount();
+
+// A reference that a mission script assigns to a static owner (an interface
+// sound, a stand-in's sound): set from the name (none for null) and kept in a
+// table of such references that are all cleared when the level's heaps go.
+// At most 64 distinct references; further ones are set but not cleared.
+void SetLevelSoundRef(SoundRef& ref, const char* name);

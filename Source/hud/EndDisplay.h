@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "Source/gamesound/GameMusic.h"
+
 class EndDisplay {
 public:
     static constexpr float kBannerSeconds = 7.6f;
@@ -30,6 +32,12 @@ public:
     void SetMissionEndMovie(const char* file, const char* movie);
     const char* GetMissionEndMovieFile() const { return movieFile_; }
     const char* GetMissionEndMovie() const { return movie_; }
+    // The music a side (0 or 1) hears when it wins or loses ("SetVictoryMusic", "SetDefeatMusic").
+    static constexpr int kSides = 2;
+    void SetVictoryMusic(int side, const char* name);
+    void SetDefeatMusic(int side, const char* name);
+    const GameMusic& GetVictoryMusic(int side) const;
+    const GameMusic& GetDefeatMusic(int side) const;
 
 private:
     uint32_t winnerMask_ = 0;
@@ -38,6 +46,8 @@ private:
     bool bannerVisible_ = false;
     char movieFile_[32] = {};
     char movie_[64] = {};
+    GameMusic victoryMusic_[kSides];
+    GameMusic defeatMusic_[kSides];
 };
 
 // The mission's end display, made anew by CreateEndDisplay (mission start); never null.

@@ -1,4 +1,5 @@
-// Stand-in for the end display until the HUD builds it: no banner is drawn and no music plays; the sequence is done
+// Stand-in for the end display until the HUD builds it: no banner is drawn and no music plays (the sides' victory and
+// defeat tracks are kept); the sequence is done
 // the banner time after OnMissionOver, and Finish hides the banner.
 #include "Source/hud/EndDisplay.h"
 
@@ -25,6 +26,15 @@ void EndDisplay::SetMissionEndMovie(const char* file, const char* movie) {
     std::snprintf(movie_, sizeof movie_, "%s", movie != nullptr ? movie : "");
     SK_LOG(LOG_INFORM, "end display: movie \"%s\" of \"%s\" (not played)", movie_, movieFile_);
 }
+
+void EndDisplay::SetVictoryMusic(int side, const char* name) {
+    if (side >= 0 && side < kSides) victoryMusic_[side].Open(name);
+}
+void EndDisplay::SetDefeatMusic(int side, const char* name) {
+    if (side >= 0 && side < kSides) defeatMusic_[side].Open(name);
+}
+const GameMusic& EndDisplay::GetVictoryMusic(int side) const { return victoryMusic_[side >= 0 && side < kSides ? side : 0]; }
+const GameMusic& EndDisplay::GetDefeatMusic(int side) const { return defeatMusic_[side >= 0 && side < kSides ? side : 0]; }
 
 bool EndDisplay::Run(float dt) {
     if (!ended_) return true;

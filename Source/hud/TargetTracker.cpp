@@ -578,6 +578,7 @@ void TargetTracker::ClearMarkedObjects() {
 
 const SoundRef& GetLockSound() { return s_lockSound; }
 uint32_t GetLockSoundPlays() { return s_lockSoundPlays; }
+void SetLockSound(const char* name) { SetLevelSoundRef(s_lockSound, name); }
 
 TargetTracker* GetTargetTracker(int32_t localPlayer) {
     if (localPlayer < 0 || localPlayer >= kTrackers || !s_present[localPlayer]) return nullptr;

@@ -202,6 +202,8 @@ private:
 // The lock sound (resolved at set-up, cleared at unload) and how often a lock played it.
 const SoundRef& GetLockSound();
 uint32_t GetLockSoundPlays();
+// A mission script's lock sound ("SetSoundEffect").
+void SetLockSound(const char* name);
 
 // The tracker of local player 0 or 1; null when it has none.
 TargetTracker* GetTargetTracker(int32_t localPlayer);

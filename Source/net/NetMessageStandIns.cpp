@@ -1,6 +1,7 @@
-// Stand-in for the network's message events and world copies until they are built: events are recorded and logged, nothing is sent, and every object is its own counterpart.
+// Stand-in for the network's message events and world copies until they are built: events are recorded and logged, nothing is sent (a voice-over plays on this machine alone), and every object is its own counterpart.
 #include "Source/net/NetMessageServices.h"
 
+#include "Source/gamesound/VoiceOverManager.h"
 #include "base/Log.h"
 
 namespace {
@@ -22,7 +23,8 @@ void SendVoiceOverEvent(uint32_t soundHash, uint32_t teamMask) {
     s_record.lastVoiceOverMask = teamMask;
     s_record.lastHash = soundHash;
     s_record.lastMask = teamMask;
-    SK_LOG(LOG_INFORM, "voice-over %08x to teams 0x%08x not played: no network events yet", soundHash, teamMask);
+    SK_LOG(LOG_INFORM, "voice-over %08x to teams 0x%08x played here only: no network events yet", soundHash, teamMask);
+    PlayTeamVoiceOver(soundHash, teamMask);
 }
 
 GameObject* NetFindMirrorObject(GameObject* object) { return object; }

@@ -75,6 +75,8 @@ float GetNetTickFraction();
 class GameObject;
 
 // Replicated objects built on a host (NetObjectList.h): entered at construction, left at destruction.
+// The current network tick (the host's, a client's own, or the replayed one; NetLatency.h).
+uint32_t GetNetTick();
 void NetRegisterObject(GameObject* object);
 void NetUnregisterObject(GameObject* object);
 // The network slot index when that slot holds the object, else -1 (NetClientObjects.h).

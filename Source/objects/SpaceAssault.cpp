@@ -3,13 +3,12 @@
 #include <cmath>
 #include <new>
 
-#include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/hud/HudGameEventServices.h"
 #include "Source/hud/PlayerHudServices.h"
-#include "Source/net/NetLatency.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterStats.h"
 #include "Source/objects/EntityEx.h"

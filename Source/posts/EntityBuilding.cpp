@@ -61,6 +61,7 @@ EntityBuilding::EntityBuilding(EntityBuildingClass* cls, const EntityDesc& desc)
         hologram_ = MakeHologram(cls->hologramClass, cls->unbuiltModel, GetMatrix());
     }
     MapAddTarget(this, false);
+    largeObject_ = GetRadius() > kLargeObjectRadius;
     AddToScene();
     if (cls->obstacle)
         CreateEntityObstacle(&obstacle_, this, 0.5f * cls->obstacleWidth, 0.5f * cls->obstacleDepth, cls->obstacleOffsetX,
@@ -91,6 +92,7 @@ void EntityBuilding::UseModel(GameModel* model, CollisionModel* collision) {
     SetGeometry(model);
     SetModel(collision);
     PlaceBounds();
+    largeObject_ = GetRadius() > kLargeObjectRadius;
     if (IsRegistered()) {
         // A new radius: the grid places the object again.
         Unregister();
@@ -227,6 +229,8 @@ void EntityBuilding::WidenCullingSphereAlongShadow() {
     SetRadius(own.radius + extension);
     widenedSphere_ = GetBoundingSphere();
     widened_ = true;
+    largeObject_ = false;
+    PlaceShadowProxy();
 }
 
 BoundingSphere EntityBuilding::GetShadeSphere() const {

@@ -51,6 +51,9 @@ public:
     BoundingSphere GetShadeSphere() const override;
 
     int32_t GetState() const { return state_; }
+    // The scene object's large-object flag: set by bounds of a radius above 10,
+    // cleared when a stencil-shadow caster's sphere is widened for culling.
+    bool IsLargeObject() const { return largeObject_; }
     EntityBuildingClass* GetBuildingClass() const { return class_; }
     EntityHologram* GetHologram() const { return hologram_; }
     const SoundInstance& GetAmbientSound() const { return ambient_; }
@@ -95,4 +98,6 @@ private:
     BoundingSphere shadeSphere_;
     BoundingSphere widenedSphere_;
     bool widened_ = false;
+    bool largeObject_ = false;
+    static constexpr float kLargeObjectRadius = 10.0f;
 };

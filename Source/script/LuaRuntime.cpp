@@ -361,6 +361,7 @@ void ResetScriptSoundState() {
     sound.shellMusic = 0;
     sound.shellMusicTimer = 0.0f;
     sound.soundEnabled = true;
+    sound.music = GameMusic();
     ++sound.musicHandlesMade;
     sound.musicFadeTimes[0] = sound.musicFadeTimes[1] = 15.0f;
 }

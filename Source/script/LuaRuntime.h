@@ -38,6 +38,8 @@
 
 #include <cstdint>
 
+#include "Source/gamesound/GameMusic.h"
+
 // What the sound script functions keep between calls. The in-game music is
 // not built: a reset counts the music handles it would make.
 struct ScriptSoundState {
@@ -47,6 +49,7 @@ struct ScriptSoundState {
     float shellMusicInterval = 10.0f;   // seconds before it restarts
     float musicFadeTimes[2] = {15.0f, 15.0f};
     uint32_t musicHandlesMade = 0;
+    GameMusic music;                    // the in-game music of "ScriptCB_PlayInGameMusic"
 };
 
 struct LuaRuntime {

@@ -12,5 +12,9 @@
 #include <cstdint>
 
 void UpdateShellMusic(float dt);
+// Switches the shell music to the streamed sound of that name hash (0:
+// none): the current one stops on its channel, the new one starts there.
+// Nothing when it is the current one or no channel holds either stream.
+void SetShellMusic(uint32_t nameHash);
 // The restarts made since the process started.
 uint32_t GetShellMusicRestarts();

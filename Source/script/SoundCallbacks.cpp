@@ -7,10 +7,16 @@
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/gamesound/SoundRef.h"
+#include "Source/effects/LeafParticles.h"
+#include "Source/hud/HeroMessageDisplay.h"
+#include "Source/hud/ScopeDisplay.h"
 #include "Source/hud/SpawnDisplay.h"
+#include "Source/hud/TargetTracker.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptTables.h"
+#include "Source/script/SoundCallbacksLocal.h"
+#include "Source/vehicles/FlyerSharedSound.h"
 #include "Source/world/LevelBoundary.h"
 #include "Source/world/TriggerSoundGroup.h"
 #include "base/KeywordHash.h"
@@ -21,19 +27,28 @@
 
 namespace {
 
-// A finite number argument, else the fallback.
-float NumberArg(lua_State* L, int index, float fallback) {
-    if (!lua_isnumber(L, index)) return fallback;
-    const float v = LuaToFloat(L, index);
-    return std::isfinite(v) ? v : fallback;
-}
+float NumberArg(lua_State* L, int index, float fallback) { return SoundNumberArg(L, index, fallback); }
 
-// keyword, sound name, optional team: the interface sound the keyword names
-// (the spawn display's five; other keywords name sounds not built yet).
+// keyword, sound name, optional team (0..7, the hero announcements): the interface sound the keyword names.
 int ScriptSetSoundEffect(lua_State* L) {
     if (lua_type(L, 1) != LUA_TSTRING || lua_type(L, 2) != LUA_TSTRING) return 0;
-    if (SpawnDisplay* display = SpawnDisplay::GetInstance())
-        display->SetSoundEffect(KeywordHash(lua_tostring(L, 1)), lua_tostring(L, 2));
+    const uint32_t key = KeywordHash(lua_tostring(L, 1));
+    const char* sound = lua_tostring(L, 2);
+    switch (key) {
+    case 0x24422C9Fu: case 0x6DB518D0u: SetBirdTakeOffSound(sound); return 0;
+    case 0x3CD0D399u: case 0x977128B2u: SetBirdLoopSound(sound); return 0;
+    case 0x651E07ADu: ScopeDisplay::SetEnterSound(sound); return 0;
+    case 0x4D9F349Bu: ScopeDisplay::SetZoomInSound(sound); return 0;
+    case 0x414B5348u: ScopeDisplay::SetZoomOutSound(sound); return 0;
+    case 0x4F3DFE5Cu: HeroMessageDisplay::SetUnlockedSound(sound); return 0;
+    case HashName("HeroSpawned"): HeroMessageDisplay::SetSpawnedSound(LuaToInt(L, 3), sound); return 0;
+    case HashName("HeroDefeated"): HeroMessageDisplay::SetDefeatedSound(LuaToInt(L, 3), sound); return 0;
+    case 0x956177FFu: SetLeafSpawnSound(sound); return 0;
+    case 0xD1454E62u: SetFlyerSharedSound(sound); return 0;
+    case 0xF8258D3Bu: SetLockSound(sound); return 0;
+    default: break;
+    }
+    if (SpawnDisplay* display = SpawnDisplay::GetInstance()) display->SetSoundEffect(key, sound);
     return 0;
 }
 
@@ -138,54 +153,54 @@ const ScriptFunctionRow kSoundCallbackRows[] = {
     {"ScriptCB_SetDopplerFactor", &ScriptSetDopplerFactor},
     {"ScriptCB_SoundEnable", &ScriptSoundEnable},
     {"ScriptCB_SoundDisable", &ScriptSoundDisable},
-    {"OpenAudioStream", nullptr},
-    {"AudioStreamAppendSegments", nullptr},
-    {"PlayAudioStream", nullptr},
-    {"PlayAudioStreamUsingProperties", nullptr},
-    {"StopAudioStream", nullptr},
-    {"CloseAudioStream", nullptr},
-    {"AudioStreamComplete", nullptr},
-    {"ScriptCB_PlayInGameMusic", nullptr},
-    {"ScriptCB_StopInGameMusic", nullptr},
-    {"ScriptCB_SetShellMusic", nullptr},
-    {"ScriptCB_SetShellMusicInterval", nullptr},
-    {"ScriptCB_IsShellMusicPlaying", nullptr},
-    {"ScriptCB_ShellPlayDelayedStream", nullptr},
-    {"SetBleedingVoiceOver", nullptr},
-    {"ScriptCB_SetBleedingRepeatTime", nullptr},
-    {"SetLowReinforcementsVoiceOver", nullptr},
-    {"SetAmbientMusic", nullptr},
-    {"SetAttackingTeam", nullptr},
-    {"SetVictoryMusic", nullptr},
-    {"SetDefeatMusic", nullptr},
+    {"OpenAudioStream", ScriptOpenAudioStream},
+    {"AudioStreamAppendSegments", ScriptAudioStreamAppendSegments},
+    {"PlayAudioStream", ScriptPlayAudioStream},
+    {"PlayAudioStreamUsingProperties", ScriptPlayAudioStreamUsingProperties},
+    {"StopAudioStream", ScriptStopAudioStream},
+    {"CloseAudioStream", ScriptCloseAudioStream},
+    {"AudioStreamComplete", ScriptAudioStreamComplete},
+    {"ScriptCB_PlayInGameMusic", ScriptPlayInGameMusic},
+    {"ScriptCB_StopInGameMusic", ScriptStopInGameMusic},
+    {"ScriptCB_SetShellMusic", ScriptSetShellMusic},
+    {"ScriptCB_SetShellMusicInterval", ScriptSetShellMusicInterval},
+    {"ScriptCB_IsShellMusicPlaying", ScriptIsShellMusicPlaying},
+    {"ScriptCB_ShellPlayDelayedStream", ScriptShellPlayDelayedStream},
+    {"SetBleedingVoiceOver", ScriptSetBleedingVoiceOver},
+    {"ScriptCB_SetBleedingRepeatTime", ScriptSetBleedingRepeatTime},
+    {"SetLowReinforcementsVoiceOver", ScriptSetLowReinforcementsVoiceOver},
+    {"SetAmbientMusic", ScriptSetAmbientMusic},
+    {"SetAttackingTeam", ScriptSetAttackingTeam},
+    {"SetVictoryMusic", ScriptSetVictoryMusic},
+    {"SetDefeatMusic", ScriptSetDefeatMusic},
     {"SetOutOfBoundsVoiceOver", ScriptSetOutOfBoundsVoiceOver},
     {"ScriptCB_EnableCommandPostVO", ScriptEnableCommandPostVO},
     {"ScriptCB_EnableHeroMusic", ScriptEnableHeroMusic},
     {"ScriptCB_EnableHeroVO", ScriptEnableHeroVO},
-    {"SetPlanetaryBonusVoiceOver", nullptr},
-    {"SetReservesVO", nullptr},
-    {"ScriptCB_PlayAuditionEffect", nullptr},
+    {"SetPlanetaryBonusVoiceOver", ScriptSoundNoEffect},
+    {"SetReservesVO", ScriptSoundNoEffect},
+    {"ScriptCB_PlayAuditionEffect", ScriptSoundNoEffect},
     {"SetSoundEffect", ScriptSetSoundEffect},
-    {"ScaleSoundParameter", nullptr},
+    {"ScaleSoundParameter", ScriptScaleSoundParameter},
     {"ScriptCB_SetSpawnDisplayGain", ScriptSetSpawnDisplayGain},
     {"ScriptCB_TriggerSoundRegionEnable", ScriptTriggerSoundRegionEnable},
-    {"ScriptCB_GetVolumes", nullptr},
-    {"ScriptCB_SetVolumes", nullptr},
-    {"ScriptCB_EffectsEnabled", nullptr},
-    {"ScriptCB_ToggleEffects", nullptr},
-    {"ScriptCB_HWSupport", nullptr},
-    {"ScriptCB_GetOutputMode", nullptr},
-    {"ScriptCB_NextOutputMode", nullptr},
-    {"ScriptCB_PreviousOutputMode", nullptr},
-    {"ScriptCB_SetOutputMode", nullptr},
-    {"ScriptCB_GetMixConfig", nullptr},
-    {"ScriptCB_NextMixConfig", nullptr},
-    {"ScriptCB_PreviousMixConfig", nullptr},
-    {"ScriptCB_SetMixConfig", nullptr},
-    {"ScriptCB_GetMixConfigChanged", nullptr},
-    {"ScriptCB_GetEAXVersion", nullptr},
-    {"ScriptCB_SetBassManagement", nullptr},
-    {"ScriptCB_GetBassManagement", nullptr},
+    {"ScriptCB_GetVolumes", ScriptGetVolumes},
+    {"ScriptCB_SetVolumes", ScriptSetVolumes},
+    {"ScriptCB_EffectsEnabled", ScriptEffectsEnabled},
+    {"ScriptCB_ToggleEffects", ScriptToggleEffects},
+    {"ScriptCB_HWSupport", ScriptHWSupport},
+    {"ScriptCB_GetOutputMode", ScriptGetOutputMode},
+    {"ScriptCB_NextOutputMode", ScriptNextOutputMode},
+    {"ScriptCB_PreviousOutputMode", ScriptPreviousOutputMode},
+    {"ScriptCB_SetOutputMode", ScriptSetOutputMode},
+    {"ScriptCB_GetMixConfig", ScriptGetMixConfig},
+    {"ScriptCB_NextMixConfig", ScriptNextMixConfig},
+    {"ScriptCB_PreviousMixConfig", ScriptPreviousMixConfig},
+    {"ScriptCB_SetMixConfig", ScriptSetMixConfig},
+    {"ScriptCB_GetMixConfigChanged", ScriptGetMixConfigChanged},
+    {"ScriptCB_GetEAXVersion", ScriptGetEAXVersion},
+    {"ScriptCB_SetBassManagement", ScriptSetBassManagement},
+    {"ScriptCB_GetBassManagement", ScriptGetBassManagement},
 };
 const int kSoundCallbackRowCount = static_cast<int>(sizeof(kSoundCallbackRows) / sizeof(kSoundCallbackRows[0]));
 

@@ -61,6 +61,30 @@ function ScriptPostLoad()
     -- The start chime (sounds/tst1.sounds).
     ScriptCB_SndPlaySound("tst_start")
 
+    -- Music and announcer: the stream files open on two stream channels
+    -- (_lvl_pc/sound/); the tracks of sounds/tst1.music play their loops.
+    print("audio streams", OpenAudioStream("sound\\tst1_music.lvl", "tst1_music"),
+          OpenAudioStream("sound\\tst1_vo.lvl", "tst1_vo"))
+    -- Three seconds in (after the barrel's blast) the music begins: each
+    -- side hears the calm loop while both keep more than half of their
+    -- reinforcements, the battle loop once one side is down to half.
+    local musicTimer = CreateTimer("tst1_music")
+    SetTimerValue(musicTimer, 3.0)
+    OnTimerElapse(function()
+        for team = 1, 2 do
+            SetAmbientMusic(team, 1.0, "tst_music_a", 0, 1)
+            SetAmbientMusic(team, 0.5, "tst_music_b", 1, 1)
+        end
+        print("music cues set")
+    end, musicTimer)
+    StartTimer(musicTimer)
+    -- The announcer: a side bleeding reinforcements, and the first side
+    -- down to a quarter of them.
+    SetBleedingVoiceOver(1, 2, "tst_vo_bleed", 1)
+    SetBleedingVoiceOver(2, 1, "tst_vo_bleed", 1)
+    SetLowReinforcementsVoiceOver(1, 2, "tst_vo_low", 0.25, 1)
+    SetLowReinforcementsVoiceOver(2, 1, "tst_vo_low", 0.25, 1)
+
     -- The game objects that the world placed; every hit and every kill is
     -- printed with the attacking character's number (nil for none).
     for _, name in ipairs({"bunker1", "generator1", "barrel1", "barrel2", "trooper1"}) do

@@ -7,6 +7,7 @@
 
 #include "support/FuzzSeedFiles.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,27 @@ std::vector<Seed> MakeSeeds() {
         w.End();
         w.End();
         seeds.push_back({"sound_config", "seed-curves.bin", w.Bytes()});
+    }
+    {
+        // Music tracks ("mus_"): two tracks, then one with values that are not finite, a short
+        // property, a record of another kind and a record without its properties.
+        const uint32_t kMusic = 0x9F9C4FD4u, kName = 0x8D39BDE6u, kStream = 0x2E93EF4Cu;
+        SoundChunkWriter w;
+        w.Begin("mus_");
+        w.Record(kMusic).PropU(kName, {0x51}).PropU(kStream, {0x52}).Prop(0x6813BE83u, {10.0f})
+            .Prop(0x319A9661u, {5.0f}).Prop(0x35724887u, {60.0f}).End();
+        w.Record(kMusic).PropU(kName, {0x53}).Prop(0x319A9661u, {30.0f}).End();
+        w.End();
+        seeds.push_back({"sound_config", "seed-music.bin", w.Bytes()});
+        SoundChunkWriter b;
+        b.Begin("mus_");
+        b.Record(kMusic).PropU(kName, {0x54}).Prop(0x6813BE83u, {NAN}).Prop(0x319A9661u, {INFINITY})
+            .PropU(kStream, {}).End();
+        b.Begin("PROP").U32(kName).End();
+        b.Record(0x0E0D9594u).PropU(kName, {0x55}).End();
+        b.Begin("DATA").U32(kMusic).End();
+        b.End();
+        seeds.push_back({"sound_config", "seed-music-bad.bin", b.Bytes()});
     }
     {
         // Stereo IMA ADPCM: two blocks, one with a step index past the table, cut into 7-byte buffers.

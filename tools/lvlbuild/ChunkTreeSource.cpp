@@ -889,6 +889,18 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             return true;
         });
     }
+    if (k == "music") {
+        if (!needArgs(1, SIZE_MAX, "music lists")) return false;
+        w.Begin("mus_");
+        const bool ok = eachSource([&](const Token&) {
+            SoundDefinitionSource tracks;
+            if (!tracks.Parse(text, path, log, true)) return false;
+            tracks.Write(w);
+            return true;
+        });
+        w.End();
+        return ok;
+    }
     if (k == "blob") {
         if (!needArgs(1, SIZE_MAX, "files")) return false;
         for (const Token& a : args) {

@@ -15,6 +15,7 @@
 //   animation "models/tst_trooper.gltf" "human_rifle"     // a "zaf_" and a "zaa_" (AnimationSource.h)
 //   bank "tst1_sounds" { sound "sounds/shot.wav" }        // a sample bank of WAV files (SoundBankSource.h)
 //   sounds "sounds/tst1.sounds"                           // "snd_" records from a readable list (SoundDefinitionSource.h)
+//   music  "sounds/tst1.music"                           // one "mus_" of music tracks (SoundDefinitionSource.h)
 //   effects "effects/tst1.fx"                             // "fx__" chunks of effect classes (EffectSource.h)
 //   font "Liberation Sans" 15 "gamefont_small" 32-126 160-255   // one "font" (FontSource.h)
 //   hud    "hud/tst1.hud"                                 // one "hud_" layout (HudSource.h)

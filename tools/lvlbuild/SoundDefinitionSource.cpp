@@ -39,6 +39,13 @@ constexpr Key kReverbKeys[] = {
     {"diffusion", 0xC8A3E804u, false},    {"density", 0x72B9059Bu, false},       {"hfreference", 0xE1A099A8u, false},
 };
 constexpr Key kSpaceKeys[] = {{"reverb", 0xABD36816u, true}, {"priority", 0x94E4E309u, false}};
+// Music tracks: the streamed sound, the two fades, the three play times and the priority.
+constexpr Key kMusicKeys[] = {
+    {"soundstream", HashName("soundstream"), true}, {"fadein", HashName("FadeInTime"), false},
+    {"fadeout", HashName("FadeOutTime"), false},    {"priority", HashName("Priority"), false},
+    {"minplay", 0x6813BE83u, false},                {"maxplay", 0x319A9661u, false},
+    {"replaydelay", 0x35724887u, false},
+};
 
 template <size_t N>
 const Key* Find(const Key (&keys)[N], const std::string& name) {
@@ -49,7 +56,7 @@ const Key* Find(const Key (&keys)[N], const std::string& name) {
 
 }  // namespace
 
-bool SoundDefinitionSource::Parse(const std::string& text, const std::string& file, BuildLog& log) {
+bool SoundDefinitionSource::Parse(const std::string& text, const std::string& file, BuildLog& log, bool music) {
     records_.clear();
     bool ok = true;
     SourceLines in(text, file, log);
@@ -64,9 +71,13 @@ bool SoundDefinitionSource::Parse(const std::string& text, const std::string& fi
         Record r;
         const std::string& kind = words[0];
         r.kind = kind == "sound" ? SW::kKindSound : kind == "bus" ? SW::kKindBus : kind == "reverb" ? SW::kKindReverb
-                 : kind == "space" ? SW::kKindSpace : kind == "stream" ? SW::kKindStream : 0;
-        if (r.kind == 0) {
-            log.Error(file, lineNo, "'%s' is not a record kind (sound, stream, bus, reverb, space)", kind.c_str());
+                 : kind == "space" ? SW::kKindSpace : kind == "stream" ? SW::kKindStream
+                 : kind == "music" ? SW::kKindMusic : 0;
+        if (music != (r.kind == SW::kKindMusic)) {
+            if (music)
+                log.Error(file, lineNo, "'%s' is not a record of a music list (music)", kind.c_str());
+            else
+                log.Error(file, lineNo, "'%s' is not a record kind (sound, stream, bus, reverb, space)", kind.c_str());
             ok = false;
             continue;
         }
@@ -106,7 +117,8 @@ bool SoundDefinitionSource::Parse(const std::string& text, const std::string& fi
             const Key streamName{"stream", SW::kKeyStreamName, true};
             const Key* key = kind == "stream" && k == "stream" ? &streamName
                              : played ? Find(kSoundKeys, k) : kind == "bus" ? Find(kBusKeys, k)
-                             : kind == "reverb" ? Find(kReverbKeys, k) : Find(kSpaceKeys, k);
+                             : kind == "reverb" ? Find(kReverbKeys, k) : kind == "music" ? Find(kMusicKeys, k)
+                             : Find(kSpaceKeys, k);
             Key raw{"", 0, false};
             int64_t hash = 0;
             if (key == nullptr && SourceText::HasHexPrefix(k) && SourceText::ParseInteger(k, 0, 0xFFFFFFFFll, hash)) {

@@ -23,6 +23,10 @@
 //   reverb: room, roomhf, roomrolloff, decay, decayhf, reflections,
 //           reflectionsdelay, reverb, reverbdelay, diffusion, density, hfreference
 //   space:  reverb (a preset's name), priority
+//   music:  (a "music" list, written as a "mus_" chunk) soundstream (a
+//           streamed sound's name), fadein, fadeout, priority, minplay,
+//           maxplay, replaydelay (seconds):
+//           music tst_music_a  soundstream tst_music_a fadein 2 fadeout 3 priority 1 minplay 10
 // Any kind also takes a key as its hash ("0x1C098B3C 0.9"; a word value is hashed).
 // Names and ids are hashed with NameHash.
 #pragma once
@@ -37,7 +41,8 @@ class ChunkWriter;
 
 class SoundDefinitionSource {
 public:
-    bool Parse(const std::string& text, const std::string& file, BuildLog& log);
+    // `music`: a music list (only music records), else a sound list (none).
+    bool Parse(const std::string& text, const std::string& file, BuildLog& log, bool music = false);
     void Write(ChunkWriter& w) const;
 
     struct Record {

@@ -1,6 +1,7 @@
 // The sample mission heard: a headless run on SDL's disk audio driver starts the software output with its
 // reverb, and the samples it writes hold the start chime that the mission script plays, silence after it,
-// and the barrel's blast when the mission's timer kills at 2 s.
+// the barrel's blast when the mission's timer kills at 2 s, and the level's music from its stream file in
+// every second from 5 s to 12 s.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -75,9 +76,17 @@ TEST(SoundProcess, TheSampleMissionIsHeardOnTheDiskDriver) {
         ASSERT_TRUE(game.WaitFor("TimerElapse", 120s)) << game.Stderr();
         // What the driver has written by then: the kill's place in the samples.
         if (stat(raw.c_str(), &st) == 0) killFrame = size_t(st.st_size) / 4;
-        std::this_thread::sleep_for(1500ms);   // the blast and the tails
+        // The blast and the tails, then the music until 13 s of sound are written.
+        for (int i = 0; i < 600; ++i) {
+            std::this_thread::sleep_for(100ms);
+            if (stat(raw.c_str(), &st) == 0 && size_t(st.st_size) / 4 > 13 * 48000 &&
+                size_t(st.st_size) / 4 > killFrame + 48000 * 3 / 2)
+                break;
+        }
         game.Signal(SIGTERM);
         EXPECT_EQ(game.WaitExit(60s), 0) << game.Stderr();
+        EXPECT_NE(game.Stderr().find("audio streams    1    2"), std::string::npos) << game.Stderr();
+        EXPECT_EQ(game.Stderr().find("not available"), std::string::npos) << game.Stderr();
     }
     std::ifstream in(raw, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -99,6 +108,13 @@ TEST(SoundProcess, TheSampleMissionIsHeardOnTheDiskDriver) {
     EXPECT_LT(before.peak, 300);
     EXPECT_GT(blast.peak, 2000);
     EXPECT_GT(blast.rms, 500.0);
+    // The music: no second from 5 s to 12 s is silent.
+    ASSERT_GT(samples.size() / 2, 13 * kRate);
+    for (size_t second = 5; second < 12; ++second) {
+        const Level music = LevelOf(samples, second * kRate, (second + 1) * kRate);
+        std::printf("music second %zu: rms %.0f peak %d\n", second, music.rms, music.peak);
+        EXPECT_GT(music.rms, 100.0) << second;
+    }
     std::string cmd = "rm -rf '" + dir + "'";
     (void)system(cmd.c_str());
 }

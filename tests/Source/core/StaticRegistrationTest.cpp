@@ -82,7 +82,7 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         bool owned = false;
         for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "EntityBuildingArmedDynamic",
                                   "EntityCarrier", "EntityFlyer", "EntityHover", "EntityLight", "GuiManager::Event",
-                                  "LightFlash", "MountedTurret", "OvEffectObject::OffsetMatrix", "RayRequest",
+                                  "LightFlash", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack", "TriggerSoundRegion",
                                   "TriggerSoundRegion::Group", "TriggerSoundRegion::Properties"})
             owned = owned || std::strcmp(kExpectedPools[i], owner) == 0;

@@ -31,6 +31,7 @@ struct GameSoundDef {
     bool positional = false;
     bool stream = false;   // a streamed definition of that name (segment 1)
     float priority = 1.0f;
+    const char* streamName = nullptr;   // a streamed definition's stream table
 };
 
 class GameSoundScope {
@@ -40,6 +41,7 @@ public:
     static constexpr uint32_t kStream = 0x2E93EF4Cu, kSegments = 0x0A8325F2u;
     static constexpr uint32_t kMin = 0xB835CF50u, kMute = 0xE4B12EDFu, kMax = 0xE6915CF6u;
     static constexpr uint32_t kPriority = 0x94E4E309u;
+    static constexpr uint32_t kStreamName = 0x5F6F6D65u;
 
     explicit GameSoundScope(bool playable = true) {
         Snd::SetPrintHook([](const char*) {});
@@ -79,6 +81,7 @@ public:
             if (d.looping) w.Prop(kLooping, {1.0f});
             if (d.positional) w.Prop(kPositional, {1.0f});
             if (d.priority != 1.0f) w.Prop(kPriority, {d.priority});
+            if (d.streamName) w.PropU(kStreamName, {HashName(d.streamName)});
             // Heard within 200 units of the listener.
             w.Prop(kMin, {1.0f}).Prop(kMute, {200.0f}).Prop(kMax, {200.0f});
             w.PropU(d.stream ? kSegments : kSamples, {}).List({{1, 1.0f}});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Source/gamesound/GameSoundTestSupport.h"
+#include "Source/gamesound/VoiceOverManager.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
 #include "Source/collision/CollisionClass.h"
@@ -274,6 +275,7 @@ TEST_F(CommandPostTest, TheVoiceOverSwitchOfTheMissionCallGatesThePostsCue) {
     GameSoundScope sound;
     sound.Define({{"tst_vo_post"}});
     CreateVoiceOverManager();
+    EnableVoiceOverManager();
     Team::GetByIndex(1)->SetSideId(1);   // the voice-over speaks for team 1
     CommandPost* post = MakePost(1);
     post->SetHostProperties(0xBA31CB0Au, "tst_vo_post");   // side 1 hears of a side 1 post, the per-frame cue
@@ -287,6 +289,7 @@ TEST_F(CommandPostTest, TheVoiceOverSwitchOfTheMissionCallGatesThePostsCue) {
         EXPECT_EQ(sound.Playing("tst_vo_post") > 0, c.second);   // nothing before the one case that plays
     }
     SetCommandPostVoiceOver(false);
+    DestroyVoiceOverManager();
 }
 
 // A voice-over line is placed at the post only when it is a streamed sound
@@ -300,6 +303,7 @@ TEST_F(CommandPostTest, OnlyAPlacedStreamIsAVoiceOverLineAtThePost) {
         EXPECT_EQ(r.IsPlacedStream(), c.second) << c.first;
     }
     CreateVoiceOverManager();
+    EnableVoiceOverManager();
     Team::GetByIndex(1)->SetSideId(1);
     ASSERT_EQ(Run("ScriptCB_EnableCommandPostVO(1)"), "");
     CommandPost* post = MakePost(1, Vector3(20, 0, 30));
@@ -314,6 +318,7 @@ TEST_F(CommandPostTest, OnlyAPlacedStreamIsAVoiceOverLineAtThePost) {
     EXPECT_FALSE(voice->source_position_ != nullptr && *voice->source_position_ == Vector3(20, 0, 30))
         << "not placed at the post";
     SetCommandPostVoiceOver(false);
+    DestroyVoiceOverManager();
 }
 
 TEST_F(CommandPostTest, AHumanStillSpawnProtectedInANetworkGameIsSeenButDoesNotCount) {

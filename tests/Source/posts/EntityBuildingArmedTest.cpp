@@ -35,6 +35,7 @@
 #include "base/ThreadScheduler.h"
 #include "tests/Source/objects/TestBodyControllable.h"
 #include "tests/Source/soldier/SoldierWorld.h"
+#include "support/PixelShaderCard.h"
 #include "tests/support/TestRedModels.h"
 
 namespace {
@@ -350,7 +351,8 @@ TEST_F(EntityBuildingArmedTest, AShadowCastingTowerWidensItsCullingSphereAlongTh
         EXPECT_FLOAT_EQ(shade.radius, own.radius) << "lights and shadow volume keep the model's sphere";
         EXPECT_EQ(shade.center, own.center);
         if (k.flags != 0) {
-            // Drawn with stencil shadows: the global limit caps the extrusion.
+            // Drawn with stencil shadows (a pixel-shader card at shadow detail 2): the global limit caps the extrusion.
+            ScopedPixelShaderCard card;
             SetStencilShadowsEnabled(true);
             b->Render(0, 1.0f, 0);
             const float free = GetStencilShadowExtrusion();
@@ -368,6 +370,37 @@ TEST_F(EntityBuildingArmedTest, AShadowCastingTowerWidensItsCullingSphereAlongTh
         b->SetHealth(0.0f, true);
         ASSERT_EQ(b->GetState(), EntityBuilding::kDestroyed);
         EXPECT_FLOAT_EQ(b->GetShadeSphere().radius, b->GetBoundingSphere().radius);
+    }
+    LightsShutdown();
+    buildings.clear();
+    ClearModelTable();
+}
+
+// A building above 10 m of radius is a large object; a stencil-shadow
+// caster whose culling sphere is widened is not one any more.
+TEST_F(EntityBuildingArmedTest, ALargeBuildingIsALargeObjectUntilItsShadowWidensItsSphere) {
+    LightsStartup();
+    RedModel* red = LoadTestRedModel("tst_big_tower", Vector3(-12, 0, -12), Vector3(12, 6, 12), {}, true);
+    ASSERT_NE(red, nullptr);
+    auto m = std::make_unique<GameModel>();
+    m->name = HashName("tst_big_tower");
+    m->firstModel = m->models[0] = red;
+    AddGameModel(m.get());
+    models.push_back(std::move(m));
+    int n = 0;
+    for (uint32_t flags : {0u, kLightShadowCaster}) {
+        SCOPED_TRACE(flags);
+        GetDefaultLight(0)->flags_ = flags;
+        GetDefaultLight(0)->SetDirection(Vector3(0.6f, -0.8f, 0.0f));
+        const std::string name = "tst_big_tower_" + std::to_string(n++);
+        A* c = Class(name.c_str(), nullptr, {"turret1"});
+        c->SetProperty(EntityGeometryClass::kPropGeometry, "tst_big_tower");
+        EntityBuildingArmed* b = Make(c);
+        ASSERT_NE(b, nullptr);
+        ASSERT_GT(b->GetBoundingSphere().radius, 10.0f);
+        EXPECT_TRUE(b->IsLargeObject());
+        b->Initialize();
+        EXPECT_EQ(b->IsLargeObject(), flags == 0) << "widened along the shadow light: cleared";
     }
     LightsShutdown();
     buildings.clear();

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/Source/core/GameProcess.h"
 #include "base/NameHash.h"
@@ -121,6 +123,46 @@ TEST(SampleMissionProcess, TheGeneralScriptFunctionsAnswerInTheCellMissionsLine)
             << game.Stderr();
     }
     std::filesystem::remove_all(dir);
+}
+
+// The sound functions as the executable answers them on the software output, in the line "tstsound" prints:
+// no shell music, no result for channel 0 or for a missing or refused stream file, six volumes with 10 fifth,
+// output type 1, speaker mode 1 after mode 9, effects version 0.
+TEST(SampleMissionProcess, TheSoundFunctionsAnswerInTheSoundMissionsLine) {
+    struct stat st;
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/tst1.lvl").c_str(), &st) != 0)
+        GTEST_SKIP() << "no sample data built";
+    char dir[] = "/tmp/sk-tstsound-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    {
+        GameProcess game({"+norender", "+fixedrate", "30", "tstsound"}, dir,
+                         {"SK_LOG_LEVEL=1", "SDL_AUDIODRIVER=disk", std::string("SDL_DISKAUDIOFILE=") + dir + "/audio.raw"},
+                         SK_BINARY_DIR);
+        ASSERT_TRUE(game.WaitFor("sound functions: ", 120s)) << game.Stderr();
+        std::this_thread::sleep_for(500ms);   // the rest of the line
+        const std::string log = game.Stderr();
+        const size_t at = log.find("sound functions: ");
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        EXPECT_EQ(line.rfind("sound functions: 0, , , , ", 0), 0u) << line;
+        EXPECT_NE(line.find(" 10 "), std::string::npos) << line;
+        EXPECT_EQ(line.substr(line.size() - 9), ", 1, 1, 0") << line;
+        // The volumes: six numbers, the fifth 10.
+        const size_t from = std::string("sound functions: 0, , , , ").size();
+        const std::string volumes = line.substr(from, line.find(',', from) - from);
+        std::vector<std::string> words;
+        for (size_t i = 0, j; i <= volumes.size(); i = j + 1) {
+            j = volumes.find(' ', i);
+            if (j == std::string::npos) j = volumes.size();
+            words.push_back(volumes.substr(i, j - i));
+        }
+        ASSERT_EQ(words.size(), 6u) << line;
+        EXPECT_EQ(words[4], "10") << line;
+        EXPECT_EQ(log.find("not available"), std::string::npos) << log;
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitExit(30s), 0) << game.Stderr();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace

@@ -266,6 +266,41 @@ try(SetMemoryPoolSize, string.rep("p", 5000), 4) try(SetTeamIcon, 1, string.rep(
 )lua";
         w.Chunk("BODY", body.data(), body.size());
     });
+    // The sound rows: wrong types, NaN, channels 0 and 7, records -1 and 2, paths leaving the data folder.
+    add("seed-sound.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "sound");
+        const std::string body = R"lua(
+local function try(f, ...) if f then pcall(f, ...) end end
+local nan, big, t = 0/0, 1e30, {}
+for _, path in ipairs({"sound\\x.lvl", "..\\sound\\tst1_music.lvl", "/etc/passwd", "dc:..\\x", "a;b;c",
+                       string.rep("a", 300), "sound\\tst1_music.lvl;" .. string.rep("s", 80), "", t, nan}) do
+  try(OpenAudioStream, path, "tst1_music") try(OpenAudioStream, path, "x")
+  try(PlayAudioStream, path, "tst1_music", "tst_music_a", nan, "nobus")
+  try(PlayAudioStreamUsingProperties, path, "tst_music_a", 1)
+  try(AudioStreamAppendSegments, path, "tst1_music", 1)
+end
+for _, c in ipairs({0, 7, -1, nan, big, "1", t}) do
+  try(StopAudioStream, c) try(StopAudioStream, c, 0) try(CloseAudioStream, c) try(AudioStreamComplete, c)
+  try(PlayAudioStream, "", "", "", 1, "", c) try(AudioStreamAppendSegments, "x", "y", c)
+end
+for _, r in ipairs({-1, 2, nan, big, t}) do try(ScriptCB_ShellPlayDelayedStream, "tst_music_a", r, nan, "nobus", nan) end
+try(ScriptCB_PlayInGameMusic, nan, nan) try(ScriptCB_PlayInGameMusic, "tst_music_a", nan) try(ScriptCB_StopInGameMusic)
+try(ScriptCB_SetShellMusic, t) try(ScriptCB_SetShellMusicInterval, nan) try(ScriptCB_SetShellMusicInterval, 0)
+try(ScriptCB_IsShellMusicPlaying, nan)
+for _, team in ipairs({0, 1, 2, 3, nan, -big, t}) do
+  try(SetBleedingVoiceOver, team, 2, "tst_vo_bleed", nan) try(SetLowReinforcementsVoiceOver, team, 1, t, nan, 1)
+  try(SetAmbientMusic, team, big, "tst_music_a", 9, 1) try(SetAmbientMusic, team, nan, nan, -1)
+  try(SetAttackingTeam, team) try(SetVictoryMusic, team, t) try(SetDefeatMusic, team, "tst_music_b")
+end
+try(ScriptCB_SetBleedingRepeatTime, nan) try(ScaleSoundParameter, "tst_start", "gain", nan)
+try(ScaleSoundParameter, "tst_start", "nokey", 2) try(ScaleSoundParameter, t, t, t)
+try(ScriptCB_SetVolumes, nan, nan, nan, nan, nan) try(ScriptCB_SetVolumes, 1, 2, 3, 4) try(ScriptCB_SetVolumes, big, -big, 3, t, "x")
+for _, m in ipairs({nan, big, -big, 0, 9, t}) do try(ScriptCB_SetOutputMode, m) try(ScriptCB_SetMixConfig, m) end
+try(ScriptCB_NextOutputMode) try(ScriptCB_PreviousOutputMode) try(ScriptCB_NextMixConfig) try(ScriptCB_PreviousMixConfig)
+try(ScriptCB_ToggleEffects) try(ScriptCB_SetBassManagement, t) print(ScriptCB_GetVolumes(), ScriptCB_GetEAXVersion())
+)lua";
+        w.Chunk("BODY", body.data(), body.size());
+    });
     return seeds;
 }
 

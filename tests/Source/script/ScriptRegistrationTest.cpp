@@ -162,13 +162,13 @@ TEST_F(ScriptRegistration, TheLaterTableWinsADoubledName) {
 TEST_F(ScriptRegistration, PlaceholdersSayOnceThatTheyAreNotAvailable) {
     CapturedLog log;
     EXPECT_EQ(Run("r = {ScriptCB_GetLeaderBoardPlayerData(1, 2)} n1 = #r ScriptCB_GetLeaderBoardPlayerData() "
-                  "r = {ScriptCB_GetVolumes()} n2 = #r"),
+                  "r = {ScriptCB_TriggerSoundRegionEnable('r', 1)} n2 = #r"),
               0)
         << lastError;
     EXPECT_EQ(Eval("n1"), "0");
     EXPECT_EQ(Eval("n2"), "0");
     EXPECT_TRUE(log.Contains("ScriptCB_GetLeaderBoardPlayerData not available")) << log.All();
-    EXPECT_TRUE(log.Contains("ScriptCB_GetVolumes not available")) << log.All();
+    EXPECT_TRUE(log.Contains("ScriptCB_TriggerSoundRegionEnable not available")) << log.All();
     EXPECT_EQ(log.Count(), 2u) << log.All();
 }
 

@@ -13,6 +13,7 @@
 #include "SoldierPools.h"
 #include "support/CapturedLog.h"
 #include "Source/gamesound/GameSoundTestSupport.h"
+#include "Source/gamesound/MusicTestSupport.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/Controller.h"
@@ -457,6 +458,7 @@ TEST_F(SoldierTest, MeleeComboStartsByState) {
 TEST_F(SoldierTest, InitializeGivesControllersAndPlaysTheHeroVoiceOnce) {
     GameSoundScope sound;
     sound.Define({{"hero_intro"}, {"hero_death"}});
+    MusicTracksScope tracks({{"tst_hero_local"}, {"tst_hero_other"}});
     trooper->SetProperty(0x99257468u, "hero_intro");
     trooper->SetProperty(GameObjectClass::kPropDeathSound, "hero_death");
     trooper->SetProperty(0xf5b46be4u, "tst_hero_local");

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "Source/gamesound/GameMusic.h"
+#include "Source/gamesound/GameSoundTestSupport.h"
+#include "Source/gamesound/MusicTestSupport.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/objects/Controllable.h"
 #include "Source/vehicles/VehicleMusic.h"
@@ -13,6 +16,7 @@ namespace {
 using C = VehicleMusicClass;
 
 TEST(VehicleMusicTest, SlotsZeroAndFiveToSevenFillOnlyFromTheAllSlotsKey) {
+    MusicTracksScope tracks({{"tst_side1"}, {"tst_side4"}, {"tst_all"}});
     C cls;
     EXPECT_TRUE(cls.SetProperty(C::kPropTrack1, "tst_side1"));
     EXPECT_TRUE(cls.SetProperty(C::kPropTrack4, "tst_side4"));
@@ -42,7 +46,12 @@ TEST(VehicleMusicTest, SlotsZeroAndFiveToSevenFillOnlyFromTheAllSlotsKey) {
     EXPECT_FLOAT_EQ(derived.GetMusicDelay(), 3.0f);
 }
 
+// The level's music steps between the vehicle's updates, as the game sound does every frame.
 TEST(VehicleMusicTest, TheTrackStartsAfterTheDelayAboveTheSpeedAndStopsWhenTheFlagDrops) {
+    GameSoundScope sound;
+    sound.Define({{"tst_side2_loop", true, false, true, 1.0f, "tst_vehicle_music"}});
+    MusicStreamFile file("tst_vehicle_music", {1}, 0);
+    MusicTracksScope tracks({{"tst_side2", "tst_side2_loop", 1.0f, 0.1f, 0.1f}});
     C cls;
     cls.SetProperty(C::kPropTrack2, "tst_side2");
     cls.SetProperty(C::kPropSpeed, "10");
@@ -51,27 +60,36 @@ TEST(VehicleMusicTest, TheTrackStartsAfterTheDelayAboveTheSpeedAndStopsWhenTheFl
     EXPECT_EQ(m.GetHandle(2).GetHandleState(), 1);
 
     // Above the speed before the delay: nothing yet.
-    for (int i = 0; i < 4; ++i) m.Update(0.25f, cls, true, 20.0f, 2);
+    for (int i = 0; i < 4; ++i) {
+        m.Update(0.25f, cls, true, 20.0f, 2);
+        UpdateMusic(0.25f);
+    }
     EXPECT_EQ(m.GetHandle(2).GetHandleState(), 1);
     EXPECT_FLOAT_EQ(m.GetMusicClock(), 1.0f);
     // Below the speed once the delay has passed: still nothing.
     m.Update(0.25f, cls, true, 5.0f, 2);
+    UpdateMusic(0.25f);
     EXPECT_EQ(m.GetHandle(2).GetHandleState(), 1);
     m.Update(0.25f, cls, true, 10.0f, 2);
+    UpdateMusic(0.25f);
     EXPECT_EQ(m.GetHandle(2).GetHandleState(), 2);
     // Slowing down lets a playing track play on.
     m.Update(0.25f, cls, true, 0.0f, 2);
+    UpdateMusic(0.25f);
     EXPECT_EQ(m.GetHandle(2).GetHandleState(), 2);
     // The flag drops: stopped at once and the delay starts over.
     m.Update(0.25f, cls, false, 20.0f, 2);
+    UpdateMusic(0.25f);
     EXPECT_EQ(m.GetHandle(2).GetHandleState(), 1);
     EXPECT_FLOAT_EQ(m.GetMusicClock(), 0.0f);
     m.Update(0.25f, cls, true, 20.0f, 2);
+    UpdateMusic(0.25f);
     EXPECT_EQ(m.GetHandle(2).GetHandleState(), 1);
     EXPECT_EQ(cls.GetTrack(2).GetHandleState(), 1);   // the class's own handle never plays
 }
 
 TEST(VehicleMusicTest, SidesOutsideTheSlotsEmptySlotsAndBadStepsPlayNothing) {
+    MusicTracksScope tracks({{"tst_all"}});
     C cls;
     cls.SetProperty(C::kPropAllTracks, "tst_all");
     VehicleMusic m(&cls);

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/NameHash.h"
+#include "Source/gamesound/Music.h"
 #include "sound/Bus.h"
 #include "sound/ReverbPreset.h"
 #include "sound/SoundBank.h"
@@ -273,6 +275,55 @@ TEST_F(SoundSourceTest, AStreamBlockWritesATableTheChannelsReadAndStreamDefiniti
     EXPECT_FALSE(uneven.BuildText("stream \"tst_vo\" {\n segment \"x\" \"sounds/tst_a.wav\"\n segment \"y\" \"sounds/tst_a.wav\" "
                                   "\"sounds/tst_b.wav\"\n}\n",
                                   "t.lvl.txt"));
+}
+
+// A music list becomes one "mus_" chunk of tracks that the game's music reader takes; a sound list refuses music
+// records and a music list every other kind.
+TEST_F(SoundSourceTest, AMusicListWritesTheTracksTheMusicReaderReads) {
+    TempFolder dir{"sk_sound"};
+    dir.Write("sounds/t.sounds", "stream tst_loop stream tst_music segments tst_one\n");
+    dir.Write("sounds/t.music", "music tst_calm soundstream tst_loop fadein 2 fadeout 3 priority 1.5 minplay 4 "
+                                "maxplay 60 replaydelay 30\nmusic tst_quiet\n");
+    LevelBuilder b(dir.Path());
+    ASSERT_TRUE(b.BuildText("snd_ {\n sounds \"sounds/t.sounds\"\n}\nmusic \"sounds/t.music\"\n", "t.lvl.txt"))
+        << b.Log().Text();
+    bytes_ = b.Output().Bytes();
+    stream_.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
+    FileChunk root, child;
+    ASSERT_TRUE(root.Open(stream_, "t.lvl"));
+    bool music = false;
+    while (root.NextChild(child)) {
+        if (child.Tag() == ChunkTag("snd_")) EXPECT_TRUE(Snd::EngineBase::LoadConfiguration(child, nullptr, true, nullptr, 0));
+        if (child.Tag() == ChunkTag("mus_")) music = ReadMusicChunk(child);
+    }
+    ASSERT_TRUE(music);
+    const Music* calm = FindMusic("tst_calm");
+    ASSERT_NE(calm, nullptr);
+    EXPECT_EQ(calm->stream.GetStreamDefinition(), Snd::FindStreamDefinition(HashName("tst_loop")));
+    EXPECT_FLOAT_EQ(calm->fadeInTime, 2.0f);
+    EXPECT_FLOAT_EQ(calm->fadeOutTime, 3.0f);
+    EXPECT_FLOAT_EQ(calm->priority, 1.5f);
+    EXPECT_FLOAT_EQ(calm->minPlayTime, 4.0f);
+    EXPECT_FLOAT_EQ(calm->maxPlayTime, 60.0f);
+    EXPECT_FLOAT_EQ(calm->replayDelay, 30.0f);
+    ASSERT_NE(FindMusic("tst_quiet"), nullptr);
+    EXPECT_FALSE(FindMusic("tst_quiet")->stream.IsSet());
+    ClearMusic();
+
+    for (const auto& [list, file, fault] :
+         {std::tuple<const char*, const char*, const char*>{"music tst_a soundstream x\n", "sounds/bad.sounds", "not a record kind"},
+          {"sound tst_b samples x\n", "sounds/bad.music", "not a record of a music list"},
+          {"music tst_c fadein x\n", "sounds/bad2.music", "not a finite number"},
+          {"music tst_d volume 3\n", "sounds/bad3.music", "not a key of a music record"}}) {
+        SCOPED_TRACE(file);
+        dir.Write(file, list);
+        LevelBuilder bad(dir.Path());
+        const std::string kind = std::string(file).find(".music") != std::string::npos ? "music" : "snd_ {\n sounds";
+        const std::string text = kind == "music" ? std::string("music \"") + file + "\"\n"
+                                                 : std::string("snd_ {\n sounds \"") + file + "\"\n}\n";
+        EXPECT_FALSE(bad.BuildText(text, "t.lvl.txt"));
+        EXPECT_NE(bad.Log().Text().find(fault), std::string::npos) << bad.Log().Text();
+    }
 }
 
 }  // namespace
