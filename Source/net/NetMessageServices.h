@@ -23,6 +23,10 @@ struct NetMessageRecord {
     int voiceOvers = 0;
     uint32_t lastHash = 0;
     uint32_t lastMask = 0;
+    uint32_t previousVoiceOverHash = 0;   // the voice-over before the last one
+    uint32_t previousVoiceOverMask = 0;
+    uint32_t lastVoiceOverHash = 0;
+    uint32_t lastVoiceOverMask = 0;
 };
 const NetMessageRecord& GetNetMessageRecord();
 void ResetNetMessageRecord();

@@ -17,6 +17,10 @@ void SendShowMessageEvent(uint32_t textHash, uint32_t teamMask) {
 
 void SendVoiceOverEvent(uint32_t soundHash, uint32_t teamMask) {
     ++s_record.voiceOvers;
+    s_record.previousVoiceOverHash = s_record.lastVoiceOverHash;
+    s_record.previousVoiceOverMask = s_record.lastVoiceOverMask;
+    s_record.lastVoiceOverHash = soundHash;
+    s_record.lastVoiceOverMask = teamMask;
     s_record.lastHash = soundHash;
     s_record.lastMask = teamMask;
     SK_LOG(LOG_INFORM, "voice-over %08x to teams 0x%08x played here only: no network events yet", soundHash, teamMask);

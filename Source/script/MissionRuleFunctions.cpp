@@ -20,6 +20,7 @@
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/shell/NetGameSettingsServices.h"
+#include "base/Log.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -133,7 +134,13 @@ int ScriptActivateBonus(lua_State* L) {
     const int32_t team = LuaCheckInt(L, 1);
     const char* name = luaL_checkstring(L, 2);
     const bool on = lua_isnoneornil(L, 3) || lua_toboolean(L, 3) != 0;
-    BonusManager::SetBonus(team, HashName(name), on);
+    const uint32_t bonus = BonusManager::BonusIdOfName(name);
+    if (on && BonusManager::AnnouncementName(bonus) == nullptr) {
+        static uint32_t s_lastUnknown = 0;   // one line per name, not one per call
+        if (bonus != s_lastUnknown) SK_LOG(LOG_WARNING, "ActivateBonus: no bonus \"%s\" (0x%08x)", name, bonus);
+        s_lastUnknown = bonus;
+    }
+    BonusManager::SetBonus(team, bonus, on);
     return 0;
 }
 

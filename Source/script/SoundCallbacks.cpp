@@ -19,6 +19,7 @@
 #include "Source/vehicles/FlyerSharedSound.h"
 #include "Source/world/LevelBoundary.h"
 #include "Source/world/TriggerSoundGroup.h"
+#include "base/KeywordHash.h"
 #include "base/NameHash.h"
 #include "sound/Bus.h"
 #include "sound/Listener.h"
@@ -27,14 +28,6 @@
 namespace {
 
 float NumberArg(lua_State* L, int index, float fallback) { return SoundNumberArg(L, index, fallback); }
-
-// The NameHash of a keyword; a keyword "0x" and eight hex digits is the hash itself.
-uint32_t KeywordHash(const char* keyword) {
-    if (std::strlen(keyword) == 10 && keyword[0] == '0' && (keyword[1] == 'x' || keyword[1] == 'X') &&
-        std::strspn(keyword + 2, "0123456789abcdefABCDEF") == 8)
-        return static_cast<uint32_t>(std::strtoul(keyword + 2, nullptr, 16));
-    return HashName(keyword);
-}
 
 // keyword, sound name, optional team (0..7, the hero announcements): the interface sound the keyword names.
 int ScriptSetSoundEffect(lua_State* L) {

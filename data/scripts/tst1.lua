@@ -39,6 +39,8 @@ function ScriptInit()
     print("unit class", AddUnitClass(1, "tst_oru_fencer", 0, 2))
     SetReinforcementCount(1, 20)
     SetReinforcementCount(2, 12)
+    -- Team 2 runs low first as its bots die: once at 2 left, it gets 2 more.
+    ActivateBonus(2, "team_bonus_garrison")
     SetSpawnDelay(1.0, 0.25)
     SetSpawnDelayTeam(1.0, 0.25, 2)
     -- Points by action code (from 0): an enemy bot, an enemy player, -, a death without a killer.

@@ -4,7 +4,8 @@
 // instruction budget, kept by a count hook, ends scripts that loop. The
 // native functions are registered, and a mission's teams, spawn manager and
 // characters exist, so scripts reach the team, character and timer functions;
-// the mission's AI is set up, so they reach the goal and difficulty functions.
+// the mission's AI is set up, so they reach the goal and difficulty functions;
+// the bonus manager runs a frame after each script.
 // The system font exists, so scripts build interface screens; the GUI
 // manager's frame runs after each script (delivering what it pushed or
 // popped), and every screen and element it made is deleted after it, while
@@ -27,7 +28,9 @@
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/hud/SpawnDisplay.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/MissionRules.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/SpawnManager.h"
 #include "Source/objects/Team.h"
@@ -55,12 +58,16 @@ void FreshState() {
     DestroyFonts();
     ClearTimerTable();
     DestroySpawnManager();
+    StopBonusManager();
+    DestroyBonusManager();
     DestroyTeams();
     GetTimerPool()->Release();
     SetupLevelHeaps(false);
     OpenLuaState();
     RegisterScriptCallbacks();
     CreateTeams();
+    CreateBonusManager();
+    StartBonusManager();
     CreateSpawnManager();
     SpawnManager::Get()->SetUnitCount(1, 2);
     SpawnManager::Get()->SetUnitCount(2, 2);
@@ -95,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             DoLuaFile("fuzz");
             lua_sethook(GetLuaState(), &Budget, LUA_MASKCOUNT, kBudgetInstructions);
             GuiManager::Instance().Update(0.016f);
+            if (BonusManager* bonuses = BonusManager::Get()) bonuses->Run(6.0f);   // past the announcement delay
             // The spawn screen over whatever the script built; it lives only as long as the screens.
             CreateSpawnDisplay();
             PrepareSpawnDisplay();

@@ -16,7 +16,10 @@
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetTransport.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/CharacterStats.h"
+#include "Source/objects/MissionRules.h"
+#include "Source/posts/PostClasses.h"
 #include "Source/objects/ControllableClass.h"
 #include "Source/vehicles/PassengerSlot.h"
 #include "support/CollisionTestWorld.h"
@@ -37,6 +40,7 @@
 #include "base/StringPool.h"
 #include "support/CapturedLog.h"
 #include "support/MemoryLevel.h"
+#include "support/PathLevel.h"
 #include "tests/Source/soldier/SoldierWorld.h"
 
 namespace {
@@ -439,25 +443,7 @@ TEST_F(CommandPostTest, TheTableReusesADeadHostsPostNearbyAndRefusesASeventeenth
 
 // A "path" chunk with one path of the given nodes, read through the level reader.
 void ReadPath(const char* name, const std::vector<Vector3>& nodes) {
-    ChunkWriter w;
-    w.Begin("ucfb");
-    w.Begin("path");
-    w.Property(RedPath::kPathRecord, {name});
-    w.Begin("SCOP");
-    w.Property(0x514E905Au, {static_cast<float>(nodes.size())});
-    w.Begin("SCOP");
-    for (const Vector3& n : nodes) {
-        w.Property(0xB1C14E0Du, {});
-        w.Begin("SCOP");
-        w.Property("Position", {n.x, n.y, -n.z});
-        w.Property("Rotation", {1.0f, 0.0f, 0.0f, 0.0f});
-        w.End();
-    }
-    w.End();
-    w.End();
-    w.End();
-    w.End();
-    std::vector<uint8_t> bytes = w.Bytes();
+    std::vector<uint8_t> bytes = PathLevelBytes(name, nodes);
     ASSERT_TRUE(ReadMemoryLevel(bytes));
 }
 
@@ -612,6 +598,109 @@ TEST_F(CommandPostTest, APostsHologramFadesJustBeforeTheCaptureAndShowsTheNewOwn
     EXPECT_TRUE(h->IsBuildingUp());
     EXPECT_EQ(h->GetTeam(), 1);
     ClearLightAndHologramTables();
+}
+
+}  // namespace
+
+namespace {
+
+// The bonus manager over real posts and soldiers: "autoturrets" stands a
+// turret of the grid-turret class on each node of the owner's posts,
+// "sarvel_tanks" heals the living members.
+class TeamBonusPostTest : public CommandPostTest {
+protected:
+    void SetUp() override {
+        CommandPostTest::SetUp();
+        CreateBonusManager();
+    }
+    void TearDown() override {
+        DestroyBonusManager();
+        CommandPostTest::TearDown();
+    }
+    void Frame() { BonusManager::Get()->Run(kDt); }
+};
+
+TEST_F(TeamBonusPostTest, AutoturretsStandOnEachSpawnNodeOfTheOwnersPostsAndLeaveWithTheOwner) {
+    ReadPath("cp_turrets", {Vector3(10, 0, 0), Vector3(12, 0, 0), Vector3(14, 0, 0)});
+    CommandPost* post = MakePost(1);
+    post->SetHostProperties(CommandPost::kInstSpawnPath, "cp_turrets");
+    CommandPost* bare = MakePost(2, Vector3(40, 0, 0));
+    EntityDefenseGridTurretClass gridRoot(HashName("tst_gridturret"));
+    std::unique_ptr<EntityClass> turretClass(gridRoot.CreateDerivedClass(BonusManager::kTurretClass));
+    ASSERT_NE(turretClass, nullptr);
+    StartBonusManager();
+    BonusManager* m = BonusManager::Get();
+    ASSERT_EQ(m->GetPostEntryCount(), 2);
+    EXPECT_EQ(m->GetTurretSlotCount(0), 3);
+    EXPECT_EQ(m->GetTurretSlotCount(1), 1);   // no path: one slot at the host
+    BonusManager::SetBonus(1, BonusManager::kAutoTurrets, true);
+    Frame();
+    for (int32_t i = 0; i < 3; ++i) {
+        GameObject* turret = m->GetTurret(0, i);
+        ASSERT_NE(turret, nullptr) << i;
+        EXPECT_EQ(turret->GetTeam(), 1);
+        EXPECT_EQ(turret->GetDisguiseTeam(), 1);
+        EXPECT_NEAR(turret->GetMatrix().m[3][0], 10.0f + 2.0f * i, 1e-4f);
+    }
+    EXPECT_EQ(m->GetTurret(1, 0), nullptr);   // team 2's post: team 2 has no bonus
+    GameObject* first = m->GetTurret(0, 0);
+    Frame();
+    EXPECT_EQ(m->GetTurret(0, 0), first);     // kept, not made anew
+    post->GetHost()->SetTeam(2);             // the post changes hands
+    Frame();
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(m->GetTurret(0, i), nullptr) << i;
+    BonusManager::SetBonus(2, BonusManager::kAutoTurrets, true);
+    Frame();
+    ASSERT_NE(m->GetTurret(0, 2), nullptr);
+    EXPECT_EQ(m->GetTurret(0, 2)->GetTeam(), 2);
+    ASSERT_NE(m->GetTurret(1, 0), nullptr);
+    EXPECT_NEAR(m->GetTurret(1, 0)->GetMatrix().m[3][0], bare->GetHostMatrix().m[3][0], 1e-4f);
+    StopBonusManager();   // the level goes: every turret with it
+    EXPECT_EQ(m->GetPostEntryCount(), 0);
+}
+
+TEST_F(TeamBonusPostTest, TurretsComeOnlyFromAGridTurretClassAndSlotsStayWithinTheirLimit) {
+    std::vector<Vector3> nodes;
+    for (int i = 0; i < 70; ++i) nodes.emplace_back(static_cast<float>(i), 0.0f, 0.0f);
+    ReadPath("cp_long", nodes);
+    CommandPost* post = MakePost(1);
+    post->SetHostProperties(CommandPost::kInstSpawnPath, "cp_long");
+    EntityTrapClass trapRoot(HashName("tst_trap"));   // the turret's name on a class of another kind
+    std::unique_ptr<EntityClass> wrongKind(trapRoot.CreateDerivedClass(BonusManager::kTurretClass));
+    StartBonusManager();
+    BonusManager* m = BonusManager::Get();
+    EXPECT_EQ(m->GetTurretSlotCount(0), BonusManager::kMaxTurretSlots);
+    BonusManager::SetBonus(1, BonusManager::kAutoTurrets, true);
+    Frame();
+    EXPECT_EQ(m->GetTurret(0, 0), nullptr);
+    StopBonusManager();
+}
+
+TEST_F(TeamBonusPostTest, SarvelTanksHealsTheLivingMembersByAHundredthASecondUpToTheMaximum) {
+    Team* team = Team::GetByIndex(1);
+    EntitySoldier* units[3] = {Unit(1, Vector3(1, 0, 0)), Unit(1, Vector3(3, 0, 0)), Unit(1, Vector3(5, 0, 0))};
+    for (EntitySoldier* s : units) {
+        Character* c = s->GetCharacter();
+        c->SetUnit(s);
+        team->AppendMember(c);
+        s->SetMaxHealth(200.0f);
+    }
+    units[0]->SetHealth(100.0f, false);
+    units[1]->SetHealth(199.9f, false);
+    units[2]->SetHealth(0.0f, false);   // dead: never healed
+    EntitySoldier* enemy = Unit(2, Vector3(7, 0, 0));
+    enemy->GetCharacter()->SetUnit(enemy);
+    Team::GetByIndex(2)->AppendMember(enemy->GetCharacter());
+    enemy->SetMaxHealth(200.0f);
+    enemy->SetHealth(100.0f, false);
+    StartBonusManager();
+    BonusManager::SetBonus(1, BonusManager::kSarvelTanks, true);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_NEAR(units[0]->GetHealth(), 102.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(units[1]->GetHealth(), 200.0f);
+    EXPECT_EQ(units[2]->GetHealth(), 0.0f);
+    EXPECT_EQ(enemy->GetHealth(), 100.0f);
+    StopBonusManager();
 }
 
 }  // namespace

@@ -1,21 +1,31 @@
 // The sample mission "tst1" through the game executable: its script sets up
 // both sides (team 1's sapper kept for its player), a timer kills a bot of team 2 every two seconds and every death
-// costs its side a reinforcement, until team 2 has none left and loses.
+// costs its side a reinforcement, until team 2 has none left and loses (its garrison bonus refills it once); the
+// garrison mission "tstbonus".
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/Source/core/GameProcess.h"
+#include "base/NameHash.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// The stand-in network's log line of a voice-over to one team.
+std::string VoiceOverLine(const char* name, uint32_t mask) {
+    char line[96];
+    std::snprintf(line, sizeof(line), "voice-over %08x to teams 0x%08x", HashName(name), mask);
+    return line;
+}
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -42,6 +52,12 @@ TEST(SampleMissionProcess, TimerKillsRunTeamTwoOutOfReinforcementsAndItLosesWith
         EXPECT_GT(Count(log, "spawned: team 1, class "), 0u) << log;
         EXPECT_EQ(Count(log, "spawned: team 1, class 2"), 0u) << log;
         EXPECT_NE(log.find("team    2    reinforcements    11"), std::string::npos) << log;
+        // The garrison: at 2 of 12 left team 2 gets 2 more, once (the deaths print 3 and 2 twice each).
+        EXPECT_EQ(Count(log, "team    2    reinforcements    3\n"), 2u) << log;
+        EXPECT_EQ(Count(log, "team    2    reinforcements    2\n"), 2u) << log;
+        EXPECT_EQ(Count(log, VoiceOverLine("team_bonus_garrison_us_ulm", 0x4u)), 1u) << log;
+        EXPECT_EQ(Count(log, VoiceOverLine("team_bonus_garrison_them_oru", 0x2u)), 1u) << log;
+        EXPECT_EQ(Count(log, VoiceOverLine("team_bonus_garrison_used_by_us_ulm", 0x4u)), 1u) << log;
         // The timer elapses every 2 s of mission time: fewer than 30 times is within a minute.
         EXPECT_GT(Count(log, "TimerElapse"), 0u) << log;
         EXPECT_LT(Count(log, "TimerElapse"), 30u) << log;
@@ -57,6 +73,32 @@ TEST(SampleMissionProcess, TimerKillsRunTeamTwoOutOfReinforcementsAndItLosesWith
         // "MissionDefeat"(2): every side but 2 wins; the list has no next mission.
         ASSERT_TRUE(game.WaitFor("mission over: winner mask 0xFFFFFFFB", 60s)) << game.Stderr();
         ASSERT_TRUE(game.WaitFor("no next mission: back to the shell", 60s)) << game.Stderr();
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitExit(15s), 0) << game.Stderr();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+// "tstbonus": team 1 holds the garrison; both sides fall from 100 to 20: team 1 rises to 40 once, a later drop to 10
+// stays 10; team 2 stays at 20.
+TEST(SampleMissionProcess, TheGarrisonRaisesTeamOneOnceAndTeamTwoNever) {
+    struct stat st;
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/tst1.lvl").c_str(), &st) != 0)
+        GTEST_SKIP() << "no sample data built";
+    char dir[] = "/tmp/sk-tstbonus-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    {
+        GameProcess game({"+norender", "+nosound", "+fixedrate", "30", "tstbonus"}, dir, {"SK_LOG_LEVEL=1"},
+                         SK_BINARY_DIR);
+        ASSERT_TRUE(game.WaitFor("tstbonus: stage 4", 120s)) << game.Stderr();
+        const std::string log = game.Stderr();
+        for (const char* line : {"tstbonus: stage 1 team 1 100 team 2 100", "tstbonus: dropped team 1 20 team 2 20",
+                                 "tstbonus: stage 2 team 1 40 team 2 20", "tstbonus: stage 3 team 1 10 team 2 20",
+                                 "tstbonus: stage 4 team 1 10 team 2 20"})
+            EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        EXPECT_EQ(Count(log, VoiceOverLine("team_bonus_garrison_used_by_us_oru", 0x2u)), 1u) << log;
+        EXPECT_EQ(Count(log, VoiceOverLine("team_bonus_garrison_used_by_them_ulm", 0x4u)), 1u) << log;
         game.Signal(SIGTERM);
         EXPECT_EQ(game.WaitExit(15s), 0) << game.Stderr();
     }
