@@ -117,7 +117,7 @@ float SoundNumberArg(lua_State* L, int index, float fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 
-// file specification, stream name: the channel, or no result.
+// file path, stream name: the channel, or no result.
 int ScriptOpenAudioStream(lua_State* L) {
     if (lua_type(L, 1) != LUA_TSTRING) return 0;
     Snd::StreamChannel* c = OpenStream(lua_tostring(L, 1), StreamNameHash(lua_tostring(L, 2)));
@@ -135,7 +135,7 @@ int ScriptAudioStreamAppendSegments(lua_State* L) {
     return 1;
 }
 
-// file specification, stream name, segment name, gain, bus name, optional channel.
+// file path, stream name, segment name, gain, bus name, optional channel.
 int ScriptPlayAudioStream(lua_State* L) {
     Snd::StreamChannel* c = nullptr;
     if (lua_gettop(L) >= 6 && LuaToInt(L, 6) != 0) {
@@ -154,7 +154,7 @@ int ScriptPlayAudioStream(lua_State* L) {
     return 1;
 }
 
-// file specification, sound name, optional flag: a streamed sound's file opened and the sound played.
+// file path, sound name, optional flag: a streamed sound's file opened and the sound played.
 int ScriptPlayAudioStreamUsingProperties(lua_State* L) {
     if (!GetLuaRuntime().sound.soundEnabled || lua_type(L, 1) != LUA_TSTRING || lua_type(L, 2) != LUA_TSTRING)
         return 0;

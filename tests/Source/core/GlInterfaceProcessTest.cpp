@@ -98,12 +98,15 @@ TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheHudPanelAndTheGroundButNoCu
 }
 
 // With "vis.DebugDraw" on, the scene tree's boxes the view holds whole are
-// drawn as bright green lines (one debug draw a frame).
+// drawn as bright green lines (one debug draw a frame). How many boxes the
+// view holds whole follows the scene (shadow casters' widened spheres make
+// fewer, larger nodes): about 150 pixels in tst1's start view, against fewer
+// than 20 without the switch.
 TEST(GlWindowedProcess, VisDebugDrawOutlinesTheSceneTreesBoxes) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const MissionShots s = TakeMissionScreenshots("gl_debugdraw", 1, 0, "vis.DebugDraw 1");
     ASSERT_TRUE(s.taken) << "no screenshot\n" << s.log;
-    EXPECT_GE(DebugGreenPixels(s), 200);
+    EXPECT_GE(DebugGreenPixels(s), 100);
 }
 
 }  // namespace
