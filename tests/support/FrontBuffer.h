@@ -1,12 +1,19 @@
 // The presented image of a device read back through GetFrontBufferData as
 // 0xAARRGGBB words, rows top first (the GL tests compare it with goldens).
 //   const std::vector<uint32_t> pixels = ReadFrontBuffer(device, 128, 128);
+//   const auto frame = DrawAndReadFrame(64, 0xFF808080, [&] { SubmitPrimitive(...); });
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "Graphics/PC/RenderDevice.h"
+#include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "platform/d3d9/D3D9.h"
 
 // Empty when the device refuses the copy.
@@ -24,5 +31,20 @@ inline std::vector<uint32_t> ReadFrontBuffer(IDirect3DDevice9* device, UINT widt
         copy->UnlockRect();
     }
     copy->Release();
+    return pixels;
+}
+
+// One frame of the renderer's device cleared to the colour, the draws between
+// BeginScene and EndScene, read back (size x size pixels, rows top first).
+inline std::vector<uint32_t> DrawAndReadFrame(UINT size, D3DCOLOR clear, const std::function<void()>& draw) {
+    SetClearColor(clear);
+    BeginFrame();
+    BeginScene();
+    draw();
+    EndScene();
+    EndFrame();
+    std::vector<uint32_t> pixels = ReadFrontBuffer(GetD3DDevice(), size, size);
+    EXPECT_EQ(pixels.size(), size_t(size) * size);
+    pixels.resize(size_t(size) * size);
     return pixels;
 }

@@ -80,16 +80,7 @@ protected:
     }
 
     std::vector<uint32_t> Frame(D3DCOLOR clear, const std::function<void()>& draw) {
-        SetClearColor(clear);
-        BeginFrame();
-        BeginScene();
-        draw();
-        EndScene();
-        EndFrame();
-        std::vector<uint32_t> pixels = ReadFrontBuffer(GetD3DDevice(), kSize, kSize);
-        EXPECT_EQ(pixels.size(), size_t(kSize) * kSize);
-        pixels.resize(size_t(kSize) * kSize);
-        return pixels;
+        return DrawAndReadFrame(kSize, clear, draw);
     }
 
     void Check(const char* name, const std::vector<uint32_t>& pixels, const std::vector<Probe>& probes) {
