@@ -5,10 +5,13 @@
 // Prints the real-time factor: simulated seconds per wall-clock second, from
 // Google Benchmark's own times (aim: at least 50).
 //
-//   bench_frame_loop [--warmup SECONDS] [--benchmark_min_time=1]
+//   bench_frame_loop [--warmup SECONDS] [--seconds SECONDS]
 //
-// The warm-up (60 simulated seconds unless given) lets the waves fill the
-// field before the timing starts.
+// The warm-up (15 simulated seconds unless given) lets the waves fill the
+// field; the timing then runs a fixed span of the battle (20 simulated
+// seconds unless given), one iteration a second. The span is fixed because
+// the battle changes: near its 45th second team 2 loses its one post, cannot
+// spawn again and is soon gone, and a frame of one side is no busy frame.
 // The mission's files come from the build tree's data/_lvl_pc/ (the program
 // lives in <build>/bench/); they are copied into a temporary data/_lvl_pc/,
 // so that what the run writes stays out of the build tree.
@@ -40,6 +43,8 @@ namespace {
 
 constexpr int kBotsPerSide = 32;
 constexpr int kFramesPerIteration = 30;   // one simulated second
+constexpr int kDefaultWarmupSeconds = 15;
+constexpr int kDefaultTimedSeconds = 20;
 
 bool ReadText(const std::string& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
@@ -96,15 +101,20 @@ void BM_FrameLoop(benchmark::State& state) {
     s_alive[1] = AliveOfTeam(1);
     s_alive[2] = AliveOfTeam(2);
 }
-BENCHMARK(BM_FrameLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    int warmupSeconds = 60;
-    for (int i = 1; i < argc; ++i)
+    int warmupSeconds = kDefaultWarmupSeconds;
+    int timedSeconds = kDefaultTimedSeconds;
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--warmup") == 0 && i + 1 < argc) warmupSeconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) timedSeconds = std::atoi(argv[++i]);
+    }
+    if (warmupSeconds < 0) warmupSeconds = 0;
+    if (timedSeconds < 1) timedSeconds = 1;
+    benchmark::RegisterBenchmark("BM_FrameLoop", BM_FrameLoop)->Unit(benchmark::kMillisecond)->Iterations(timedSeconds);
     const std::string root = SampleDataRootAboveProgram();
     if (root.empty()) {
         std::fprintf(stderr, "no data/_lvl_pc/mission.lvl in the build tree (build sample_data)\n");
@@ -142,7 +152,7 @@ int main(int argc, char** argv) {
     const std::string rm = std::string("rm -rf ") + tmp;
     if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", tmp);
 
-    const double msPerSecond = times.Of("BM_FrameLoop");
+    const double msPerSecond = times.Of("BM_FrameLoop/iterations:" + std::to_string(timedSeconds));
     std::printf("\nbusy mission (tstskirmish, %d bots a side configured, %d and %d alive at the end): %u frames, %u host "
                 "ticks\n",
                 kBotsPerSide, s_alive[1], s_alive[2], counts.frames, counts.hostTicks);
@@ -158,7 +168,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // After a full warm-up most of both sides live; a short one has some of each.
-    const int least = warmupSeconds >= 30 ? kBotsPerSide / 2 : 1;
+    const int least = warmupSeconds >= kDefaultWarmupSeconds ? kBotsPerSide / 2 : 1;
     if (s_alive[1] < least || s_alive[2] < least) {
         std::fprintf(stderr, "%d and %d soldiers alive: the mission is not the busy one\n", s_alive[1], s_alive[2]);
         return 1;
