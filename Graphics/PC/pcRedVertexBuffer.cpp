@@ -16,7 +16,10 @@ StrideTable s_static;
 StrideTable s_dynamic;
 uint32_t s_dynamicStrides[StrideTable::kEntries];   // keys of s_dynamic in insertion order: the frame's walk
 uint32_t s_dynamicStrideCount = 0;
-pcRedVertexBuffer* s_private = nullptr;   // every non-shareable buffer
+// The non-shareable buffers, dynamic and static apart: the frame's discard
+// walks only the dynamic ones (a text kept drawn holds a static one).
+pcRedVertexBuffer* s_private = nullptr;
+pcRedVertexBuffer* s_privateStatic = nullptr;
 bool s_sharedEnabled = true;
 uint32_t s_generation = 1;
 
@@ -33,8 +36,7 @@ void ForEachInList(pcRedVertexBuffer* b, F f) {
 template <class F>
 void ForEachDynamic(F f) {
     for (uint32_t i = 0; i < s_dynamicStrideCount; ++i) ForEachInList(s_dynamic.Find(s_dynamicStrides[i]), f);
-    for (pcRedVertexBuffer* b = s_private; b != nullptr; b = b->next_)
-        if (!b->IsStatic()) f(b);
+    ForEachInList(s_private, f);
 }
 
 void Append(pcRedVertexBuffer*& list, pcRedVertexBuffer* b) {
@@ -80,6 +82,7 @@ void DropBuffersIn(const void* begin, const void* end) {
         }
     }
     DropBuffersInSpan(&s_private, begin, end);
+    DropBuffersInSpan(&s_privateStatic, begin, end);
 }
 
 }  // namespace
@@ -141,7 +144,7 @@ pcRedVertexBuffer* AcquireVertexBuffer(uint32_t count, uint32_t stride, bool isS
     if (!shareable) {
         auto* b = new pcRedVertexBuffer(count, stride, isStatic, false);
         b->Reserve(bytes);
-        Append(s_private, b);
+        Append(isStatic ? s_privateStatic : s_private, b);
         b->AddRef();
         return b;
     }
@@ -187,7 +190,8 @@ pcRedVertexBuffer* AcquireVertexBuffer(uint32_t count, uint32_t stride, bool isS
 }
 
 void ReleasePrivateVertexBuffer(pcRedVertexBuffer* b) {
-    for (pcRedVertexBuffer** at = &s_private; *at != nullptr; at = &(*at)->next_) {
+    if (b == nullptr) return;
+    for (pcRedVertexBuffer** at = b->IsStatic() ? &s_privateStatic : &s_private; *at != nullptr; at = &(*at)->next_) {
         if (*at != b) continue;
         *at = b->next_;
         b->next_ = nullptr;
@@ -214,6 +218,7 @@ void InitVertexBuffers() {
     s_dynamic.Clear();
     s_dynamicStrideCount = 0;
     s_private = nullptr;
+    s_privateStatic = nullptr;
     if (++s_generation == 0) s_generation = 1;
     AddDeviceResetCallback(&OnVertexBuffersDeviceReset);
 }
@@ -227,7 +232,9 @@ void DestroyAllVertexBuffers() {
     }
     s_dynamicStrideCount = 0;
     DestroyList(s_private);
+    DestroyList(s_privateStatic);
     s_private = nullptr;
+    s_privateStatic = nullptr;
     if (++s_generation == 0) s_generation = 1;
 }
 

@@ -27,6 +27,12 @@ bool IsPow2(UINT n) { return n != 0 && (n & (n - 1)) == 0; }
 
 RecordingSurface* AsSurface(IDirect3DSurface9* s) { return s == nullptr ? nullptr : dynamic_cast<RecordingSurface*>(s); }
 
+// The serial a call's log line names: looked up (a dynamic cast) only when
+// calls are logged, so the frame's binding calls cost nothing more unlogged.
+uint64_t LoggedSerial(const RecordingShared& shared, IUnknown* object) {
+    return shared.options.log ? RecordingSerialOf(object) : 0;
+}
+
 constexpr size_t kTransformSlots = 512;
 constexpr size_t kMaxLights = 1024;
 constexpr UINT kVertexConstantSlots = 256;
@@ -871,7 +877,7 @@ HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) 
 HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     const HRESULT hr = stage < kD3DSamplerCount ? S_OK : D3DERR_INVALIDCALL;
     if (SUCCEEDED(hr)) Rebind(textures_[stage], texture);
-    Log("SetTexture", hr, {stage, RecordingSerialOf(texture)});
+    Log("SetTexture", hr, {stage, LoggedSerial(*shared_, texture)});
     return hr;
 }
 
@@ -1005,7 +1011,7 @@ HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elemen
 HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
     Rebind(declaration_, declaration);
     if (declaration != nullptr) fvf_ = 0;
-    Log("SetVertexDeclaration", S_OK, {RecordingSerialOf(declaration)});
+    Log("SetVertexDeclaration", S_OK, {LoggedSerial(*shared_, declaration)});
     return S_OK;
 }
 
@@ -1048,7 +1054,7 @@ HRESULT RecordingDevice::CreateVertexShader(const DWORD* function, IDirect3DVert
 
 HRESULT RecordingDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
     Rebind(vertexShader_, shader);
-    Log("SetVertexShader", S_OK, {RecordingSerialOf(shader)});
+    Log("SetVertexShader", S_OK, {LoggedSerial(*shared_, shader)});
     return S_OK;
 }
 
@@ -1087,7 +1093,7 @@ HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* bu
         streams_[stream].offset = offset;
         streams_[stream].stride = stride;
     }
-    Log("SetStreamSource", hr, {stream, RecordingSerialOf(buffer), offset, stride});
+    Log("SetStreamSource", hr, {stream, LoggedSerial(*shared_, buffer), offset, stride});
     return hr;
 }
 
@@ -1103,7 +1109,7 @@ HRESULT RecordingDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** b
 
 HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* indices) {
     Rebind(indices_, indices);
-    Log("SetIndices", S_OK, {RecordingSerialOf(indices)});
+    Log("SetIndices", S_OK, {LoggedSerial(*shared_, indices)});
     return S_OK;
 }
 
@@ -1130,7 +1136,7 @@ HRESULT RecordingDevice::CreatePixelShader(const DWORD* function, IDirect3DPixel
 
 HRESULT RecordingDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
     Rebind(pixelShader_, shader);
-    Log("SetPixelShader", S_OK, {RecordingSerialOf(shader)});
+    Log("SetPixelShader", S_OK, {LoggedSerial(*shared_, shader)});
     return S_OK;
 }
 
