@@ -124,6 +124,32 @@ TEST_F(BufferTest, DynamicRequestsTakeTheFirstBufferWithRoomFrameAfterFrame) {
     for (pcRedVertexBuffer* h : held) h->Release();
 }
 
+// Buffers of one caller alone (a text kept drawn holds a static one): the
+// frame discards the dynamic ones only, and each is given back by itself.
+TEST_F(BufferTest, OwnBuffersAreDiscardedEachFrameOnlyWhenDynamic) {
+    pcRedVertexBuffer* held[4] = {AcquireVertexBuffer(24, 20, true, false), AcquireVertexBuffer(24, 20, false, false),
+                                  AcquireVertexBuffer(12, 20, true, false), AcquireVertexBuffer(12, 20, false, false)};
+    const size_t live = d3d_->LiveObjects();
+    for (pcRedVertexBuffer* b : held) {
+        ASSERT_NE(b, nullptr);
+        UINT first = 0;
+        ASSERT_NE(b->Lock(12, &first), nullptr);
+        b->Unlock();
+    }
+    Frame();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(held[i]->IsDiscardPending(), !held[i]->IsStatic()) << i;
+        EXPECT_EQ(held[i]->ReservedBytes(), held[i]->IsStatic() ? held[i]->Capacity() * 20u : 0u) << i;
+    }
+    // Given back out of the order they were made in, each from its own list.
+    for (int i : {2, 1, 0, 3}) {
+        ReleasePrivateVertexBuffer(held[i]);
+        EXPECT_EQ(held[i]->Release(), 0u) << i << ": the registry let it go";
+    }
+    EXPECT_EQ(d3d_->LiveObjects(), live - 4);
+    Frame();
+}
+
 TEST_F(BufferTest, ResetCallbacksMakeDynamicBuffersAgainAndLeaveStaticOnes) {
     pcRedVertexBuffer* d = AcquireVertexBuffer(100, 16, false, true);
     pcRedVertexBuffer* s = AcquireVertexBuffer(100, 16, true, true);

@@ -19,6 +19,12 @@ int Echo(lua_State* L) {
 
 using LuaRuntimeTest = ScriptTest;
 
+// A game function that makes a script call of its own while another is running.
+int CallInner(lua_State*) {
+    CallLuaFunction("inner");
+    return 0;
+}
+
 TEST_F(LuaRuntimeTest, MissionScriptRunsOncePerLoad) {
     ReadScripts({{"tst1", "ran = (ran or 0) + 1"}, {"tst1", "ran = 100"}, {"other", "other = true"}});
     EXPECT_EQ(GetScriptCount(), 3u);
@@ -157,6 +163,48 @@ TEST_F(LuaRuntimeTest, CallHelpersKeepTheStackAndDropErrors) {
     EXPECT_TRUE(CallLuaGlobal("f"));
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_EQ(GetLuaRuntime().callBase, 0);
+}
+
+// The failure warning names the call that failed, though the callee began
+// calls of its own (named ones, which write the pending call's name) first.
+TEST_F(LuaRuntimeTest, AFailedCallIsNamedAfterTheCallsItMadeItself) {
+    RegisterLuaFunction("CallInner", &CallInner, 0);
+    ASSERT_EQ(Run("function inner() innerRan = (innerRan or 0) + 1 end "
+                  "t = {} function t.outer(self) CallInner() error('after inner') end "
+                  "function outer() CallInner() error('after inner') end "
+                  "handler = function()\n CallInner()\n error('after inner')\n end"),
+              0);
+    const int top = lua_gettop(L);
+    struct Case {
+        const char* what;
+        bool (*call)();
+        const char* named;
+    };
+    const Case cases[] = {
+        {"global", [] { return CallLuaFunction("outer"); }, "script call of outer failed: "},
+        {"method", [] { return CallLuaMethod("t", "outer"); }, "script call of t:outer failed: "},
+        {"handler", [] {
+             lua_State* L = GetLuaState();
+             lua_getglobal(L, "handler");
+             const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+             const bool begun = BeginLuaCallByRef(ref);
+             if (begun) EndLuaCall();
+             luaL_unref(L, LUA_REGISTRYINDEX, ref);
+             return begun;
+         },
+         "script call of a handler defined at [string \"function inner() innerRan"},
+    };
+    int ran = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CapturedLog log;
+        EXPECT_TRUE(c.call());
+        EXPECT_EQ(Eval("innerRan"), std::to_string(++ran));
+        EXPECT_TRUE(log.Contains(c.named)) << log.All();
+        EXPECT_FALSE(log.Contains("script call of inner")) << log.All();
+        EXPECT_EQ(lua_gettop(L), top);
+        EXPECT_EQ(GetLuaRuntime().callBase, 0);
+    }
 }
 
 TEST_F(LuaRuntimeTest, ErrorsOutsideProtectedCallsDoNotEndTheProgram) {
