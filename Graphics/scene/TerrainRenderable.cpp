@@ -580,11 +580,12 @@ bool Outside(const Plane& p, const Vector3& c, const Vector3& h) {
 }
 
 // The distance from which the far pass draws the terrain: the far scene's
-// start (zoomed as the view is) for the far pass proper; 0 (no limit) for
-// every other pass, a reflection's included.
+// start, zoomed as the near scene's is (only while zoom scales the scene),
+// for the far pass proper; 0 (no limit) for every other pass, a
+// reflection's included.
 float FarPassNearDistance(uint32_t passFlags, const RedCamera& view) {
     if ((passFlags & kFarScene) == 0 || (passFlags & kReflection) != 0) return 0.0f;
-    const float d = view.GetZoom() * GetFarSceneStart();
+    const float d = (IsZoomScalingScene() ? view.GetZoom() : 1.0f) * GetFarSceneStart();
     return std::isfinite(d) && d > 0.0f ? d : 0.0f;
 }
 

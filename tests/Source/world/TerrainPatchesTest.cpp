@@ -342,6 +342,17 @@ TEST_F(TerrainPatches, TheFarPassDrawsOnlyThePatchesFromTheFarScenesStartOn) {
         LookFrom(Vector3(0, c.height, 0), Vector3(0, -1, 0), 3000.0f);
         EXPECT_EQ(Draw(c.flags).patchesDrawn, c.patches);
     }
+    // A zoom of 2 moves the start out only while zoom scales the scene, as it does for the near scene.
+    const bool keptScaling = IsZoomScalingScene();
+    for (const bool scaling : {true, false}) {
+        SCOPED_TRACE(scaling ? "zoom scaling the scene" : "zoom not scaling the scene");
+        SetZoomScalingScene(scaling);
+        LookFrom(Vector3(0, 1.5f * start, 0), Vector3(0, -1, 0), 3000.0f);
+        camera_.SetZoom(2.0f);
+        EXPECT_EQ(Draw(0x20000).patchesDrawn, scaling ? 0u : 16u);
+        camera_.SetZoom(1.0f);
+    }
+    SetZoomScalingScene(keptScaling);
     // A view looking along the ground: only the far part of a grid stretching past the start.
     LookFrom(Vector3(0, 2, -start + 6.0f), Vector3(0, -0.05f, 1), 3000.0f);
     const uint32_t along = Draw(0x20000).patchesDrawn;
