@@ -50,6 +50,8 @@ std::vector<uint8_t> Message(int type, void (*writer)(BitStream&, const void*), 
 }
 
 uint16_t Port(int i) { return static_cast<uint16_t>(41000 + i); }
+// Each joiner from an address of its own: the host admits only four unconfirmed players from one.
+uint32_t Ip(int i) { return 0x0A000001u + static_cast<uint32_t>(i); }
 
 void BM_LobbyUpdate63(benchmark::State& state) {
     NetSetConnectionType(0);
@@ -69,7 +71,7 @@ void BM_LobbyUpdate63(benchmark::State& state) {
         for (int i = 0; i < kJoiners; ++i) {
             JoinRequest r;
             std::snprintf(r.name, sizeof r.name, "player%02d", i);
-            g_benchQueue.push_back({Message(4, [](BitStream& s, const void* v) { WriteJoinRequest(s, *static_cast<const JoinRequest*>(v)); }, &r), Port(i)});
+            g_benchQueue.push_back({Message(4, [](BitStream& s, const void* v) { WriteJoinRequest(s, *static_cast<const JoinRequest*>(v)); }, &r), Port(i), Ip(i)});
         }
         for (int i = 0; i < 8; ++i) {
             s_micros += 20000;
@@ -81,7 +83,7 @@ void BM_LobbyUpdate63(benchmark::State& state) {
             std::snprintf(j.name, sizeof j.name, "player%02d", i);
             j.slotCount = 1;
             j.slots[0] = i + 1;
-            infos.push_back({Message(7, [](BitStream& s, const void* v) { WriteJoinerInfo(s, *static_cast<const JoinerInfo*>(v)); }, &j), Port(i)});
+            infos.push_back({Message(7, [](BitStream& s, const void* v) { WriteJoinerInfo(s, *static_cast<const JoinerInfo*>(v)); }, &j), Port(i), Ip(i)});
         }
         g_benchQueue = infos;
         g_benchNext = 0;

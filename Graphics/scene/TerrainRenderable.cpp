@@ -579,6 +579,16 @@ bool Outside(const Plane& p, const Vector3& c, const Vector3& h) {
     return least > p.d;
 }
 
+// The distance from which the far pass draws the terrain: the far scene's
+// start, zoomed as the near scene's is (only while zoom scales the scene),
+// for the far pass proper; 0 (no limit) for every other pass, a
+// reflection's included.
+float FarPassNearDistance(uint32_t passFlags, const RedCamera& view) {
+    if ((passFlags & kFarScene) == 0 || (passFlags & kReflection) != 0) return 0.0f;
+    const float d = (IsZoomScalingScene() ? view.GetZoom() : 1.0f) * GetFarSceneStart();
+    return std::isfinite(d) && d > 0.0f ? d : 0.0f;
+}
+
 int ToCell(float world, float offset, float unit, uint32_t logP) {
     const float f = (offset + world) / unit;
     if (!(f > -1.0e9f)) return -1 << 20;
@@ -602,13 +612,23 @@ void TerrainRenderable::Render(uint32_t passFlags) {
     const Vector3 r = w.Row(0), y = w.Row(1), b = w.Row(2), o = w.Row(3);
     const float hw = nearD > 0.0f ? width * 0.5f * farD / nearD : 0.0f;
     const float hh = nearD > 0.0f ? height * 0.5f * farD / nearD : 0.0f;
-    Plane planes[5];
+    Plane planes[6];
     planes[0].n = -b;
     planes[0].d = D3DXVec3Dot(&planes[0].n, &o) + farD;
     const Vector3 normals[4] = {r * farD + b * hw, b * hw - r * farD, y * farD + b * hh, b * hh - y * farD};
     for (int i = 0; i < 4; ++i) {
         planes[i + 1].n = normals[i];
         planes[i + 1].d = D3DXVec3Dot(&normals[i], &o);
+    }
+    // The far pass shows the terrain from the far scene's start on (the near
+    // scene covers what lies before it), as the low-detail grid's culling
+    // camera does: a sixth plane there, facing the camera.
+    int planeCount = 5;
+    const float farStart = FarPassNearDistance(passFlags, *camera);
+    if (farStart > 0.0f) {
+        planes[5].n = b;
+        planes[5].d = D3DXVec3Dot(&b, &o) - farStart;
+        planeCount = 6;
     }
 
     const Vector3& bmin = camera->GetBoundsMin();
@@ -647,7 +667,7 @@ void TerrainRenderable::Render(uint32_t passFlags) {
             const Vector3 extent(half, (mx[1] - mn[1]) * 0.5f, half);
             int rejecting = -1;
             if (Outside(planes[remembered], centre, extent)) rejecting = remembered;
-            for (int i = 0; i < 5 && rejecting < 0; ++i)
+            for (int i = 0; i < planeCount && rejecting < 0; ++i)
                 if (i != remembered && Outside(planes[i], centre, extent)) rejecting = i;
             if (rejecting >= 0) {
                 remembered = rejecting;

@@ -60,7 +60,9 @@ TEST(GlWindowedProcess, PresentsThroughResizeAndHidingAndExitsOnSigterm) {
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_process_run.log";
     const std::string report = std::string(SK_BINARY_DIR) + "/gl_process_report.txt";
     std::remove(report.c_str());
+    setenv("SK_LOG_LEVEL", "1", 1);   // the device's exit line
     const pid_t child = StartWindowedGame(runtimeDir, log, &report, "tst1", nullptr, "+noai");
+    unsetenv("SK_LOG_LEVEL");
     ASSERT_GT(child, 0);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
@@ -88,6 +90,21 @@ TEST(GlWindowedProcess, PresentsThroughResizeAndHidingAndExitsOnSigterm) {
     EXPECT_GE(atReset.presents, 10u) << counts;          // frames before the window went away
     EXPECT_GE(atRelease.lost, 1u) << counts;             // Present answered DEVICELOST while unmapped
     EXPECT_GT(atRelease.presents, atReset.presents + 5) << counts;    // frames after the reset
+
+    // The device's last line, at exit, counts the frames it presented and the draws it made: every frame draws.
+    const std::string text = ReadTextFile(log);
+    const size_t at = text.rfind("render device: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    unsigned frames = 0;
+    double seconds = 0.0;
+    unsigned long long draws = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "render device: %u frames presented in %lf s, %llu draws", &frames,
+                          &seconds, &draws),
+              3)
+        << text.substr(at, 120);
+    EXPECT_GE(frames, 5u) << text.substr(at, 120);
+    EXPECT_GT(seconds, 0.0);
+    EXPECT_GT(draws, static_cast<unsigned long long>(frames)) << text.substr(at, 120);
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);
 }

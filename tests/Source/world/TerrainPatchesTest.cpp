@@ -19,6 +19,7 @@
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneChunkReaders.h"
 #include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/SceneSettings.h"
 #include "Graphics/scene/TerrainRender.h"
 #include "base/NameHash.h"
 #include "base/TerrainPatchWriter.h"
@@ -305,7 +306,7 @@ TEST_F(TerrainPatches, ResetTerrainLeavesNothingToDraw) {
 TEST_F(TerrainPatches, TheFarSceneDrawsTheLowDetailGridOnlyWhenAskedAndFarSet) {
     StartOn(RecordingProfile::FixedFunction());
     ASSERT_TRUE(LoadPatchedTerrain({}));
-    LookFrom(Vector3(0, 80, 0), Vector3(0, -1, 0));
+    LookFrom(Vector3(0, 2.0f * GetFarSceneStart(), 0), Vector3(0, -1, 0), 3000.0f);   // beyond the far scene's start
     EXPECT_EQ(Draw(0x20000).patchesDrawn, 16u) << "terrain.ForceFullDetail is on by default";
     TerrainForceFullDetail() = 0;
     EXPECT_EQ(Draw(0x20000).submissions, 0u) << "no far distance set";
@@ -316,6 +317,47 @@ TEST_F(TerrainPatches, TheFarSceneDrawsTheLowDetailGridOnlyWhenAskedAndFarSet) {
     EXPECT_EQ(far.lowCellsDrawn, 4u);
     TerrainForceFullDetail() = 1;
     SetTerrainFarDistance(0.0f);
+}
+
+// The far pass draws full patches only from the far scene's start on: the
+// near scene covers the ground before it. Every other pass, a reflection's
+// far scene included, draws them from the camera on.
+TEST_F(TerrainPatches, TheFarPassDrawsOnlyThePatchesFromTheFarScenesStartOn) {
+    StartOn(RecordingProfile::Shader11());
+    ASSERT_TRUE(LoadPatchedTerrain({}));
+    const float start = GetFarSceneStart();
+    ASSERT_GT(start, 40.0f);
+    struct Case {
+        const char* name;
+        float height;
+        uint32_t flags;
+        uint32_t patches;
+    };
+    const Case cases[] = {{"far pass, the grid before the start", 0.5f * start, 0x20000, 0},
+                          {"far pass, the grid beyond the start", 2.0f * start, 0x20000, 16},
+                          {"main pass before the start", 0.5f * start, 0, 16},
+                          {"reflection's far scene before the start", 0.5f * start, 0x220000, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LookFrom(Vector3(0, c.height, 0), Vector3(0, -1, 0), 3000.0f);
+        EXPECT_EQ(Draw(c.flags).patchesDrawn, c.patches);
+    }
+    // A zoom of 2 moves the start out only while zoom scales the scene, as it does for the near scene.
+    const bool keptScaling = IsZoomScalingScene();
+    for (const bool scaling : {true, false}) {
+        SCOPED_TRACE(scaling ? "zoom scaling the scene" : "zoom not scaling the scene");
+        SetZoomScalingScene(scaling);
+        LookFrom(Vector3(0, 1.5f * start, 0), Vector3(0, -1, 0), 3000.0f);
+        camera_.SetZoom(2.0f);
+        EXPECT_EQ(Draw(0x20000).patchesDrawn, scaling ? 0u : 16u);
+        camera_.SetZoom(1.0f);
+    }
+    SetZoomScalingScene(keptScaling);
+    // A view looking along the ground: only the far part of a grid stretching past the start.
+    LookFrom(Vector3(0, 2, -start + 6.0f), Vector3(0, -0.05f, 1), 3000.0f);
+    const uint32_t along = Draw(0x20000).patchesDrawn;
+    EXPECT_GT(along, 0u);
+    EXPECT_LT(along, Draw(0).patchesDrawn);
 }
 
 // Level, option byte, shadow option, in-scene pass, light code, fourth omni, third slot used -> technique.
