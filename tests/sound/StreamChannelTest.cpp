@@ -413,6 +413,8 @@ TEST_F(StreamChannelTest, ABoundVoiceTakesTheOpenTableAndRestartsOnItsSegment) {
     lock.Unlock();
 
     ASSERT_TRUE(Open(0, path));
+    // Music holds the table's only channel: the voice goes without one.
+    Snd::GetStreamChannel(0)->reserved_ |= Snd::StreamChannel::kMusicClaim;
     lock.Lock(false);
     Snd::StreamTable* table = Snd::FindStreamTable(HashName("tst_stream"));
     ASSERT_NE(table, nullptr);
@@ -457,11 +459,95 @@ TEST_F(StreamChannelTest, ABoundVoiceTakesTheOpenTableAndRestartsOnItsSegment) {
     EXPECT_FALSE(v->IsActive());
     EXPECT_EQ(v->group_, &table->group_);
 
+    EXPECT_EQ(v->GetSink(), nullptr);
     // The last channel closing frees the table: the voice is stopped and back in the engine's group.
+    Snd::GetStreamChannel(0)->reserved_ = 0;
     Snd::GetStreamChannel(0)->Close();
     EXPECT_EQ(Snd::FindStreamTable(HashName("tst_stream")), nullptr);
     EXPECT_EQ(v->group_, &engineGroup);
     EXPECT_EQ(v->stream_table_, nullptr);
     EXPECT_EQ(v->stream_segment_, nullptr);
     EXPECT_FALSE(v->IsActive());
+}
+
+TEST_F(StreamChannelTest, TheChannelsOfATableSoundItsMostImportantStreamedVoice) {
+    StreamLayout layout;
+    layout.channels = 2;   // reads of 8192 frames: the position moves within the test
+    layout.segments = {Segment("tst_a", layout, 96000)};
+    const std::string path = Write(layout);
+    ASSERT_TRUE(Open(0, path));
+    Snd::StreamChannel& c = *Snd::GetStreamChannel(0);
+    Snd::StreamTable* table = Snd::FindStreamTable(HashName("tst_stream"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->group_.SinkCount(), 1);
+    Snd::Voice* high = Snd::VoiceFromHandle(1);
+    Snd::Voice* low = Snd::VoiceFromHandle(2);
+    Snd::StreamDefinition& loud = Definition("tst_a", 0.9f);
+    Snd::StreamDefinition& quiet = Definition("tst_a", 0.2f);
+    Snd::ThreadUpdate& lock = Snd::GetThreadUpdate();
+    lock.Lock(false);
+    Snd::StreamChannel::BindDefinition(*low, quiet);
+    Snd::StreamChannel::BindDefinition(*high, loud);
+    ASSERT_TRUE(Snd::StreamChannel::RestartDefinition(*low, quiet, true));
+    ASSERT_TRUE(Snd::StreamChannel::RestartDefinition(*high, loud, true));
+    lock.Unlock();
+    const size_t from = DirectSoundSinkSamples().size() / 2;
+    Pump(800);
+    // The more important voice holds the channel and is heard; the other advances without one.
+    EXPECT_EQ(high->GetSink(), static_cast<Snd::VoiceSink*>(&c));
+    EXPECT_EQ(low->GetSink(), nullptr);
+    EXPECT_TRUE(c.IsHeld());
+    EXPECT_EQ(State(0), Snd::SourceTransport::kPlay);
+    EXPECT_GT(RisingCrossings(from), 150);
+    EXPECT_GT(low->GetPosition(), 12000u);
+    // The voice reads the channel's position back in frames of the segment (never bytes).
+    EXPECT_GT(high->GetPosition(), 0u);
+    EXPECT_LE(high->GetPosition(), 800u * 48);
+    EXPECT_EQ(high->GetPosition(), static_cast<uint32_t>(c.position_));
+
+    // While it is held, definitions and requests leave the channel to the voice.
+    Snd::StreamDefinition& other = Definition("tst_a", 1.0f);
+    lock.Lock(false);
+    EXPECT_EQ(Snd::FindStreamChannelBySegment(HashName("tst_stream")), nullptr);
+    Snd::StartStreamDefinition(&other, nullptr, false);
+    Snd::StartStreamDefinition(&other, nullptr, true);
+    EXPECT_EQ(Snd::CurrentStreamDefinition(0), nullptr);
+    EXPECT_EQ(Snd::QueuedStreamRequests(0), 0);
+
+    // The voice stops: the channel is free again and passes to the next voice.
+    high->Stop();
+    lock.Unlock();
+    Pump(300);
+    EXPECT_EQ(high->GetSink(), nullptr);
+    EXPECT_EQ(low->GetSink(), static_cast<Snd::VoiceSink*>(&c));
+    EXPECT_EQ(State(0), Snd::SourceTransport::kPlay);
+
+    // A music claim keeps a stopped channel from voices.
+    lock.Lock(false);
+    low->Stop();
+    lock.Unlock();
+    Pump(100);
+    ASSERT_FALSE(c.IsHeld());
+    c.reserved_ |= Snd::StreamChannel::kMusicClaim;
+    lock.Lock(false);
+    ASSERT_TRUE(Snd::StreamChannel::RestartDefinition(*high, loud, true));
+    lock.Unlock();
+    Pump(100);
+    EXPECT_EQ(high->GetSink(), nullptr);
+    c.reserved_ = 0;
+    Pump(100);
+    EXPECT_EQ(high->GetSink(), static_cast<Snd::VoiceSink*>(&c));
+
+    // A second channel opening the table is a second sink; a closed channel leaves the group and its voice.
+    ASSERT_TRUE(Open(1, path));
+    EXPECT_EQ(table->group_.SinkCount(), 2);
+    lock.Lock(false);
+    ASSERT_TRUE(Snd::StreamChannel::RestartDefinition(*low, quiet, true));
+    lock.Unlock();
+    Pump(100);
+    EXPECT_EQ(low->GetSink(), static_cast<Snd::VoiceSink*>(Snd::GetStreamChannel(1)));
+    c.Close();
+    EXPECT_EQ(table->group_.SinkCount(), 1);
+    EXPECT_EQ(high->GetSink(), nullptr);
+    EXPECT_FALSE(c.IsHeld());
 }
