@@ -297,7 +297,10 @@ Voice* StartSoundDefinition(const Source3D* placement, SoundDefinition* d, Voice
         }
     const bool stolen = voice == nullptr;
     if (stolen) {
-        Voice* lowest = group.LowestActiveVoice();
+        // The lowest active voice of this pool: another pool's voices (layers) share the group.
+        Voice* lowest = nullptr;
+        for (Voice* v = group.FirstActiveVoice(); v; v = v->group_next_)
+            if (IndexOf(v) >= 0) lowest = v;
         if (lowest == nullptr) return nullptr;
         const float w = d->priorityWeight;
         const float bus = d->bus ? d->bus->GetEffectiveGain() : 1.0f;
