@@ -185,7 +185,10 @@ void StreamChannel::TakeVoice(Voice& v, bool sampleToo) {
     Source3D::CopyFrom(v);
     properties_ = &properties_3d_;
     if (sampleToo && v.stream_segment_ != nullptr) {
-        SetSegment(v.stream_segment_);
+        // The voice's segment from the voice's position; its own bus link counts it, not the channel's.
+        tables_.current_segment_ = v.stream_segment_;
+        pending_segment_ = nullptr;
+        SetPosition(v.GetPosition());
         v.sample_flags_ = static_cast<uint8_t>(v.sample_flags_ & ~Voice::kSampleChanged);
     }
 }

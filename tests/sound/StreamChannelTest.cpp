@@ -499,6 +499,7 @@ TEST_F(StreamChannelTest, TheChannelsOfATableSoundItsMostImportantStreamedVoice)
     EXPECT_TRUE(c.IsHeld());
     EXPECT_EQ(State(0), Snd::SourceTransport::kPlay);
     EXPECT_GT(RisingCrossings(from), 150);
+    EXPECT_EQ(c.GetBusLink().GetState(), Snd::BusLink::kNotCounted) << "the voice's bus link counts it";
     EXPECT_GT(low->GetPosition(), 12000u);
     // The voice reads the channel's position back in frames of the segment (never bytes).
     EXPECT_GT(high->GetPosition(), 0u);
