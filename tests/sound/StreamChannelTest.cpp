@@ -552,3 +552,42 @@ TEST_F(StreamChannelTest, TheChannelsOfATableSoundItsMostImportantStreamedVoice)
     EXPECT_EQ(high->GetSink(), nullptr);
     EXPECT_FALSE(c.IsHeld());
 }
+
+TEST_F(StreamChannelTest, APositionalChannelFollowsTheMovingVoiceItSounds) {
+    Vector3 ear = {0, 0, 0}, still = {0, 0, 0};
+    Snd::Listener& l = Snd::g_listeners[0];
+    l.flags_ |= Snd::Listener::kEnabled;
+    Snd::g_enabledListeners = 1;
+    l.position_ = &ear;
+    l.velocity_ = &still;
+    StreamLayout layout;
+    layout.segments = {Segment("tst_a", layout, 96000)};
+    ASSERT_TRUE(Open(0, Write(layout)));
+    Snd::StreamChannel& c = *Snd::GetStreamChannel(0);
+    Snd::StreamDefinition& d = Definition("tst_a");
+    d.flags3d = 1;
+    d.properties3d.minDistance = 1.0f;
+    d.properties3d.muteDistance = 100.0f;
+    d.properties3d.maxDistance = 100.0f;
+    Snd::Voice* v = Snd::VoiceFromHandle(3);
+    const Vector3 near = {10, 0, 0}, far = {0, 0, 30};
+    Snd::ThreadUpdate& lock = Snd::GetThreadUpdate();
+    lock.Lock(false);
+    Snd::PlaceVoice(v, &near, &still);
+    Snd::StreamChannel::BindDefinition(*v, d);
+    ASSERT_TRUE(Snd::StreamChannel::RestartDefinition(*v, d, true));
+    lock.Unlock();
+    Pump(200);
+    ASSERT_TRUE(c.IsHeld());
+    EXPECT_TRUE(c.IsPositional());
+    EXPECT_EQ(c.listener_, &l);
+    EXPECT_NEAR(c.distance_, 10.0f, 0.01f);
+    lock.Lock(false);
+    Snd::PlaceVoice(v, &far, nullptr);
+    lock.Unlock();
+    Pump(100);
+    EXPECT_NEAR(c.distance_, 30.0f, 0.01f);
+    EXPECT_NEAR(c.relative_.z, 30.0f, 0.01f);
+    l.Reset();
+    Snd::g_enabledListeners = 0;
+}
