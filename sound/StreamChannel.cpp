@@ -195,7 +195,9 @@ void StreamChannel::TakeVoice(Voice& v, bool sampleToo) {
 
 int32_t StreamChannel::ToRendererUnits(int32_t frames) const {
     if (frames <= 0) return 0;
-    if (decoded_) return substreams_ == 1 ? frames - static_cast<int32_t>(region_frame_) : frames;
+    if (decoded_ && substreams_ == 1)
+        return frames > static_cast<int32_t>(region_frame_) ? frames - static_cast<int32_t>(region_frame_) : 0;
+    if (decoded_) return frames;
     const int64_t bytes = int64_t(frames) * channels_ * 2;
     return bytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(bytes);
 }
@@ -494,7 +496,8 @@ void StreamChannel::Step(float) {
     HandValues();
     if (transport_ & kPositionSet) {
         PositionSource();
-        Flush(true, false);
+        // The renderers' queued buffers are of the old place: a seek is heard at once.
+        Flush(true, true);
         transport_ &= static_cast<uint16_t>(~kPositionSet);
     }
     ApplyRequest();

@@ -300,15 +300,37 @@ TEST_F(StreamChannelTest, ASeekWhilePlayingFlushesAndResumesOnWholeFrames) {
     c.SetPosition(60001);
     thread.Unlock();
     Pump(25);
-    // The source jumped to a whole frame at or after the asked one.
+    // The source jumped to a whole frame at or after the asked one (its eight reads may be filled again).
     const int32_t at = c.GetSource().position_;
     EXPECT_GE(at, 60001 * 4);
-    EXPECT_LT(at, 60001 * 4 + 0x8000 * 2);
+    EXPECT_LT(at, 60001 * 4 + 0x8000 * 8);
     EXPECT_EQ(at % 4, 0);
     const size_t from = DirectSoundSinkSamples().size() / 2;
     Pump(300);
     EXPECT_EQ(State(0), Snd::SourceTransport::kPlay);
     EXPECT_GT(RisingCrossings(from), 150);
+    // What is heard resumed there at once (the renderers' queued buffers of the old place were dropped).
+    EXPECT_GE(c.position_, 60001) << "frames of the segment";
+    EXPECT_LT(c.position_, 60001 + 325 * 48);
+
+    // A coded stream starts at the block that holds the frame and counts its frames on from there.
+    c.Close();
+    StreamLayout coded;
+    coded.channels = 2;
+    coded.format = SoundChunkWriter::kFormatImaAdpcmStream;
+    coded.segments = {Segment("tst_a", coded, 96000)};
+    ASSERT_TRUE(Open(0, Write(coded)));
+    thread.Lock(false);
+    Snd::StartStreamDefinition(&Definition("tst_a"), nullptr, false);
+    thread.Unlock();
+    Pump(300);
+    thread.Lock(false);
+    c.SetPosition(60001);
+    thread.Unlock();
+    Pump(200);
+    EXPECT_EQ(State(0), Snd::SourceTransport::kPlay);
+    EXPECT_GE(c.position_, 60001 / 64 * 64);
+    EXPECT_LT(c.position_, 60001 + 200 * 48 + 0x1B000 / 4);
 }
 
 TEST_F(StreamChannelTest, SubstreamsGetTheirSpeakerMasksAndPlayDecoded) {
