@@ -351,8 +351,10 @@ void SinkVoice::Step() {
     if (HasRenderer(type) && renderer_) renderer_->Update();
 }
 
-void VoiceOutputGroup::AddSink(SinkVoice* sink) {
-    SinkVoice** tail = &first_;
+void SinkVoice::TakeVoice(Voice& voice, bool sampleToo) { voice.CopyToSink(*this, sampleToo); }
+
+void VoiceOutputGroup::AddSink(VoiceSink* sink) {
+    VoiceSink** tail = &first_;
     while (*tail) tail = &(*tail)->next_in_group_;
     *tail = sink;
     sink->next_in_group_ = nullptr;
@@ -360,8 +362,15 @@ void VoiceOutputGroup::AddSink(SinkVoice* sink) {
     ++sink_count_;
 }
 
-void VoiceOutputGroup::RemoveSink(SinkVoice* sink) {
-    for (SinkVoice** link = &first_; *link; link = &(*link)->next_in_group_) {
+void VoiceOutputGroup::RemoveSink(VoiceSink* sink) {
+    // The voice holding it advances alone until the next step gives it another.
+    for (Voice* list : {active_first_, idle_first_})
+        for (Voice* v = list; v; v = v->group_next_)
+            if (v->GetSink() == sink) {
+                sink->SinkTransport().PostStop();
+                v->SetSink(nullptr);
+            }
+    for (VoiceSink** link = &first_; *link; link = &(*link)->next_in_group_) {
         if (*link != sink) continue;
         *link = sink->next_in_group_;
         sink->next_in_group_ = nullptr;
@@ -371,15 +380,15 @@ void VoiceOutputGroup::RemoveSink(SinkVoice* sink) {
     }
 }
 
-SinkVoice* VoiceOutputGroup::FindIdleSink() const {
-    for (SinkVoice* s = first_; s; s = s->next_in_group_)
-        if (!s->in_use_) return s;
+VoiceSink* VoiceOutputGroup::FindIdleSink() const {
+    for (VoiceSink* s = first_; s; s = s->next_in_group_)
+        if (!s->in_use_ && s->IsAvailable()) return s;
     return nullptr;
 }
 
 void VoiceOutputGroup::ReleaseSink(Voice* v) {
-    if (SinkVoice* sink = v->GetSink()) {
-        sink->PostStop();
+    if (VoiceSink* sink = v->GetSink()) {
+        sink->SinkTransport().PostStop();
         sink->in_use_ = false;
         v->SetSink(nullptr);
     }
@@ -419,7 +428,7 @@ void VoiceOutputGroup::Step(float dt) {
     for (int i = (n < sink_count_ ? n : sink_count_) - 1; i >= 0; --i) {
         Voice* v = order[i];
         if (v->GetSink() != nullptr) continue;
-        SinkVoice* sink = FindIdleSink();
+        VoiceSink* sink = FindIdleSink();
         if (sink == nullptr) break;
         sink->in_use_ = true;
         v->SetSink(sink);

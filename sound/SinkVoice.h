@@ -22,6 +22,7 @@
 #include "sound/StreamNode.h"
 #include "sound/StreamResampler.h"
 #include "sound/StreamSourceMemory.h"
+#include "sound/VoiceSink.h"
 
 namespace Snd {
 
@@ -33,7 +34,11 @@ class VoiceOutputGroup;
 // Sample rate over output rate times pitch, clamped to 0.01 ... 4, in 16.16.
 uint32_t ResampleStep(uint32_t sampleRate, float outputRate, float pitch);
 
-class SinkVoice : public Source2D3D, public Source3D, public SourceI3DL2Interpolated, public SourceTransport {
+class SinkVoice : public Source2D3D,
+                  public Source3D,
+                  public SourceI3DL2Interpolated,
+                  public SourceTransport,
+                  public VoiceSink {
 public:
     enum : uint8_t { kUnbound = 0x01, kSampleChanged = 0x02 };
     static constexpr uint32_t kBlockBytes = 512;
@@ -55,6 +60,8 @@ public:
     void ApplyPitch(float pitch);
     void ApplyGains(float left, float right);
     void Step();
+    SourceTransport& SinkTransport() override { return *this; }
+    void TakeVoice(Voice& voice, bool sampleToo) override;
 
     int GetSlot() const { return slot_; }
     uint32_t GetStep() const { return resampler_a_.GetStep(); }
@@ -62,10 +69,7 @@ public:
     const StreamSourceMemory& GetMemorySource() const { return source_a_; }
 
     const BankSample* sample_ = nullptr;
-    bool in_use_ = false;
     uint8_t sink_flags_ = 0;
-    VoiceOutputGroup* group_ = nullptr;
-    SinkVoice* next_in_group_ = nullptr;
 
 private:
     // Path A (and B under type 2) asked to stop now.
@@ -89,15 +93,16 @@ private:
     const BankSample* refused_ = nullptr;
 };
 
-// The sinks and the voices that share them: an active list of voices sorted
+// The sinks (sink voices, or a stream table's channels) and the voices that share them: an active list of voices sorted
 // by cached priority (highest first) and an idle list. The step recomputes
 // priorities, hands out sinks and updates every voice.
 class VoiceOutputGroup {
 public:
-    void AddSink(SinkVoice* sink);
-    void RemoveSink(SinkVoice* sink);
+    void AddSink(VoiceSink* sink);
+    void RemoveSink(VoiceSink* sink);
     int SinkCount() const { return sink_count_; }
-    SinkVoice* FindIdleSink() const;
+    // The first sink not in use that may take a voice now.
+    VoiceSink* FindIdleSink() const;
     void Step(float dt);
     void Clear();
 
@@ -120,7 +125,7 @@ private:
     void InsertActive(Voice* voice);
     static void ReleaseSink(Voice* voice);
 
-    SinkVoice* first_ = nullptr;
+    VoiceSink* first_ = nullptr;
     int sink_count_ = 0;
     Voice* active_first_ = nullptr;
     Voice* idle_first_ = nullptr;

@@ -125,6 +125,8 @@ bool StreamChannel::OpenFile(FileChunk& chunk, uint32_t nameHash, const char* fi
     if (!built) {
         tables_.ReleaseTables();
         chain_ = false;
+    } else {
+        JoinGroup();
     }
     opening_ = false;
     thread.Unlock();
@@ -144,10 +146,69 @@ bool StreamChannel::AppendTables(FileChunk& chunk, uint32_t nameHash, const char
     if (!ok && first) {
         tables_.ReleaseTables();
         chain_ = false;
+    } else if (ok) {
+        JoinGroup();
     }
     opening_ = false;
     thread.Unlock();
     return ok;
+}
+
+// The sink of its first table's group; the silent output gives none (a voice
+// on a channel that never advances would never end).
+void StreamChannel::JoinGroup() {
+    StreamTable* first = tables_.Get(0);
+    if (group_ != nullptr || first == nullptr || GetOutputType() == 4) return;
+    first->group_.AddSink(this);
+}
+
+void StreamChannel::LeaveGroup() {
+    if (group_) group_->RemoveSink(this);
+    in_use_ = false;
+}
+
+bool StreamChannel::IsAvailable() const {
+    return chain_ && !opening_ && !(reserved_ & kMusicClaim) && GetPlayState(*this) == kStop;
+}
+
+void StreamChannel::TakeVoice(Voice& v, bool sampleToo) {
+    if (pitch_ != v.pitch_) SetPitch(v.pitch_);
+    if (gain_ != v.gain_) SetGain(v.gain_);
+    if (reverb_send_ != v.reverb_send_) {
+        reverb_send_ = v.reverb_send_;
+        source_flags_ |= kReverbChanged;
+    }
+    source_flags_ = static_cast<uint8_t>((source_flags_ & ~kLooping) | (v.source_flags_ & kLooping));
+    if (pan_ != v.pan_) SetPanValue(v.pan_);
+    if (IsPositional() != v.IsPositional()) SetPositional(v.IsPositional());
+    properties_3d_ = v.properties_3d_;
+    Source3D::CopyFrom(v);
+    properties_ = &properties_3d_;
+    if (sampleToo && v.stream_segment_ != nullptr) {
+        // The voice's segment from the voice's position; its own bus link counts it, not the channel's.
+        tables_.current_segment_ = v.stream_segment_;
+        pending_segment_ = nullptr;
+        SetPosition(v.GetPosition());
+        v.sample_flags_ = static_cast<uint8_t>(v.sample_flags_ & ~Voice::kSampleChanged);
+    }
+}
+
+int32_t StreamChannel::ToRendererUnits(int32_t frames) const {
+    if (frames <= 0) return 0;
+    if (decoded_ && substreams_ == 1)
+        return frames > static_cast<int32_t>(region_frame_) ? frames - static_cast<int32_t>(region_frame_) : 0;
+    if (decoded_) return frames;
+    const int64_t bytes = int64_t(frames) * channels_ * 2;
+    return bytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(bytes);
+}
+
+int32_t StreamChannel::ToFrames(int32_t at) const {
+    if (at <= 0) return decoded_ && substreams_ == 1 ? static_cast<int32_t>(region_frame_) : 0;
+    if (decoded_) {
+        const int64_t frames = int64_t(at) + (substreams_ == 1 ? region_frame_ : 0);
+        return frames > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(frames);
+    }
+    return channels_ > 0 ? at / (channels_ * 2) : 0;
 }
 
 bool StreamChannel::BuildChain(AsyncFile& file) {
@@ -227,6 +288,7 @@ void StreamChannel::PositionSource() {
     if (!chain_ || g == nullptr) return;
     const uint32_t frames = position_ > 0 ? static_cast<uint32_t>(position_) : 0;
     uint32_t start = g->offset, size = g->size, at = 0;
+    region_frame_ = 0;
     if (substreams_ == 1 && !decoded_) {
         const uint64_t bytes = uint64_t(frames) * uint32_t(channels_) * 2u;
         at = bytes < g->size ? static_cast<uint32_t>(bytes) : g->size;
@@ -237,6 +299,7 @@ void StreamChannel::PositionSource() {
         if (bytes > g->size) bytes = g->size / block * block;
         start += static_cast<uint32_t>(bytes);
         size -= static_cast<uint32_t>(bytes);
+        region_frame_ = static_cast<uint32_t>(bytes / block * StreamIMAADPCMDecoder::kBlockFrames);
     }
     source_.SetRegion(start, size, 0);
     // The source seeks when it takes its next request (a play keeps a set position).
@@ -283,6 +346,7 @@ void StreamChannel::Close() {
     Step(0.0f);
     Flush(true, true);
     transport_ = kStopped;
+    LeaveGroup();
     TearDownChain();
     tables_.ReleaseTables();
     pending_segment_ = nullptr;
@@ -347,7 +411,7 @@ void StreamChannel::ApplyRequest() {
         if (substreams_ > 1) splitter_.PostPlay();
         for (int i = 0; i < substreams_; ++i) {
             if (decoded_) decoders_[i].PostPlay();
-            renderers_[i]->position_ = position_;
+            renderers_[i]->position_ = ToRendererUnits(position_);
             renderers_[i]->PostPlay();
         }
         SetState(kPlay);
@@ -420,13 +484,20 @@ bool StreamChannel::RestartDefinition(Voice& voice, StreamDefinition& d, bool re
 void StreamChannel::Step(float) {
     if (tables_.IsEmpty() || opening_ || !s_streamsEnabled || !chain_) return;
     source_.SetLooping((source_flags_ & kLooping) != 0);
-    bus_link_.Refresh(*this, GetPlayState(*this));
-    if (IsPositional() && refresh_positional_) UpdateListener();
+    // A held channel sounds its voice, whose own bus link gave its gain.
+    if (!in_use_) bus_link_.Refresh(*this, GetPlayState(*this));
+    if (IsPositional() && refresh_positional_) {
+        placement_flags_ |= kRecomputeListener;
+        UpdateListener();
+        if (listener_ && source_position_)
+            space_values_[0].TrackSpace(listener_, *source_position_, properties_3d_.probeDistance, true);
+    }
     if (pending_segment_) SetSegment(pending_segment_);
     HandValues();
     if (transport_ & kPositionSet) {
         PositionSource();
-        Flush(true, false);
+        // The renderers' queued buffers are of the old place: a seek is heard at once.
+        Flush(true, true);
         transport_ &= static_cast<uint16_t>(~kPositionSet);
     }
     ApplyRequest();
@@ -435,10 +506,10 @@ void StreamChannel::Step(float) {
     if (first.GetRenderer()) {
         const int state = first.GetState();
         if (state != kNone) SetState(state);
-        position_ = first.position_;
+        position_ = ToFrames(first.position_);
     }
     const int now = GetState();
-    if (last_state_ == kPlay && now == kStop) bus_link_.OnStop(kPlay);
+    if (last_state_ == kPlay && now == kStop && !in_use_) bus_link_.OnStop(kPlay);
     last_state_ = now;
 }
 
@@ -458,6 +529,7 @@ StreamChannel* FindStreamChannelBySegment(uint32_t streamNameHash) {
     for (int i = 0; s_channels && i < kStreamChannelCount; ++i) {
         StreamChannel& c = s_channels[i];
         const StreamTableSet& t = c.GetTables();
+        if (c.IsHeld()) continue;   // a streamed voice sounds on it
         for (int k = 0; k < t.Count(); ++k)
             if (t.Get(k)->name_hash_ == streamNameHash) {
                 if (GetPlayState(c) == SourceTransport::kStop) return &c;

@@ -2,7 +2,10 @@
 // requests they serve. A channel reads the stream tables of a stream file's
 // chunk, opens the file and streams the current segment through a fixed
 // chain: file source, substream splitter (two or three substreams), one IMA
-// ADPCM decoder per coded substream and one renderer per substream.
+// ADPCM decoder per coded substream and one renderer per substream. A
+// channel is also a sink of its first table's voice output group: the most
+// important streamed voice bound to that table sounds on it while it is free
+// (stopped and not claimed by music); a held channel is left to that voice.
 //
 //   Snd::CreateStreamChannels(); Snd::StepStreamChannels(dt); Snd::DestroyStreamChannels();
 //   Snd::StreamChannel* c = Snd::FindIdleStreamChannel();
@@ -26,6 +29,7 @@
 #include "sound/StreamSource.h"
 #include "sound/StreamTable.h"
 #include "sound/SubstreamSplitter.h"
+#include "sound/VoiceSink.h"
 
 class FileChunk;
 
@@ -39,7 +43,7 @@ constexpr int kStreamChannelCount = 6;
 constexpr int kStreamRequestCount = 24;
 constexpr int kStreamRequestsPerChannel = 4;
 
-class StreamChannel : public Source2D3D, public Source3D, public SourceTransport {
+class StreamChannel : public Source2D3D, public Source3D, public SourceTransport, public VoiceSink {
 public:
     using Progress = void (*)(void* argument);
     enum : uint8_t { kMusicClaim = 0x01 };
@@ -77,8 +81,16 @@ public:
     void SetGainThroughBus(float gain) { bus_link_.SetGain(*this, gain); }
     // The bus link's start step, then play (from 0 when asked and no position is set).
     void RequestPlay(bool fromStart);
-    // Moves the play position (samples); the next step seeks there.
+    // Moves the play position (frames of the segment); the next step seeks there.
     void SetPosition(uint32_t samples);
+
+    // As a sink of its table's group: a voice's parameters and segment.
+    SourceTransport& SinkTransport() override { return *this; }
+    void TakeVoice(Voice& voice, bool sampleToo) override;
+    // Built, not opening, stopped and not claimed by music.
+    bool IsAvailable() const override;
+    // A voice of its table's group holds the channel.
+    bool IsHeld() const { return in_use_; }
 
     // Streamed voices. Bind: the open table of the definition's stream is
     // stored in the voice, the voice moves into that table's voice output
@@ -114,6 +126,11 @@ private:
     void ApplyRequest();
     void HandValues();
     bool EnsureRenderers();
+    void JoinGroup();
+    void LeaveGroup();
+    // The renderers' position (bytes of the region, or decoded frames) and frames of the segment.
+    int32_t ToRendererUnits(int32_t frames) const;
+    int32_t ToFrames(int32_t rendererPosition) const;
 
     BusLink bus_link_;
     StreamTableSet tables_;
@@ -133,6 +150,8 @@ private:
     int channels_ = 0;
     uint16_t format_ = 0;
     bool decoded_ = false;
+    // The first frame of the source's region (a coded single substream starts at a block).
+    uint32_t region_frame_ = 0;
     bool chain_ = false;
     bool opening_ = false;
     int last_state_ = kStop;

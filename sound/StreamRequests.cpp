@@ -177,13 +177,16 @@ void ServeStreamRequests() {
     for (int i = 0; i < kStreamChannelCount; ++i) {
         StreamChannel* channel = GetStreamChannel(i);
         ChannelRequests& q = s_channelRequests[i];
-        if (channel == nullptr || q.queue == nullptr || GetPlayState(*channel) != SourceTransport::kStop) continue;
+        if (channel == nullptr || q.queue == nullptr || channel->IsHeld() ||
+            GetPlayState(*channel) != SourceTransport::kStop)
+            continue;
         StreamRequest* r = q.queue;
         Unlink(q, r);
         const StreamRequest taken = *r;
         Free(r);
         Begin(*channel, q, *taken.definition, taken.segment, taken.position, taken.velocity, taken.pitch, taken.gain);
     }
+    RefreshStreamVoiceGains();
 }
 
 void ResetStreamRequests() {

@@ -283,6 +283,12 @@ void StepStreamTableGroups(float dt) {
         if (t->other_group_ == nullptr) t->group_.Step(dt);
 }
 
+void RefreshStreamVoiceGains() {
+    for (StreamTable* t = s_tables; t; t = t->next_)
+        for (Voice* v = t->group_.FirstActiveVoice(); v; v = v->group_next_)
+            v->GetBusLink().Refresh(*v, GetPlayState(*v));
+}
+
 void DestroyAllStreamTables() {
     while (s_tables) Free(s_tables);
 }

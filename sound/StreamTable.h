@@ -82,6 +82,8 @@ StreamTable* FindStreamTable(uint32_t nameHash);
 int StreamTableCount();
 // The voice output group of every table that has its own (engine step).
 void StepStreamTableGroups(float dt);
+// The bus gains of the active voices of every table's group (after the stream requests are served).
+void RefreshStreamVoiceGains();
 // Frees every table whatever its count (engine teardown).
 void DestroyAllStreamTables();
 

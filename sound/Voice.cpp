@@ -118,7 +118,7 @@ void Voice::Play(bool resetPosition) {
 
 void Voice::Stop() {
     SetRequest(kStop);
-    if (sink_) sink_->PostStop();
+    if (sink_) sink_->SinkTransport().PostStop();
     if (IsActive() && group_) {
         group_->DeactivateVoice(this);
         cached_priority_ = 0.0f;
@@ -211,41 +211,42 @@ void Voice::Update(float dt) {
         voice_flags_ |= kRecomputePriority;
         placement_flags_ |= kRecomputeListener;
     }
-    if (sink_ && GetPlayState(*this) == kPlay && (voice_flags_ & kRefreshSink)) {
+    SourceTransport* sink = sink_ ? &sink_->SinkTransport() : nullptr;
+    if (sink && GetPlayState(*this) == kPlay && (voice_flags_ & kRefreshSink)) {
         // A sink handed over: it stops, takes the sample and plays on from where the voice is.
         voice_flags_ &= ~kRefreshSink;
-        sink_->PostStop();
-        CopyToSink(*sink_, true);
-        sink_->position_ = (voice_flags_ & kHandPosition) ? position_ : 0;
-        sink_->transport_ |= kPositionSet;
-        sink_->PostPlay();
+        sink->PostStop();
+        sink_->TakeVoice(*this, true);
+        sink->position_ = (voice_flags_ & kHandPosition) ? position_ : 0;
+        sink->transport_ |= kPositionSet;
+        sink->PostPlay();
         voice_flags_ &= ~kHandPosition;
-    } else if (sink_) {
-        CopyToSink(*sink_, (sample_flags_ & kSampleChanged) != 0);
+    } else if (sink) {
+        sink_->TakeVoice(*this, (sample_flags_ & kSampleChanged) != 0);
     }
     const int request = GetRequest();
     transport_ &= static_cast<uint16_t>(~kRequests);
     if (request == kPlay) {
         SetState(kPlay);
-        if (sink_ && (transport_ & kPositionSet)) {
-            sink_->position_ = position_;
-            sink_->transport_ |= kPositionSet;
-            sink_->PostPlay();
+        if (sink && (transport_ & kPositionSet)) {
+            sink->position_ = position_;
+            sink->transport_ |= kPositionSet;
+            sink->PostPlay();
         }
         transport_ &= static_cast<uint16_t>(~kPositionSet);
     } else if (request == kPause) {
         SetState(kPause);
-        if (sink_) sink_->PostPause();
+        if (sink) sink->PostPause();
     } else if (request == kStop) {
         SetState(kStop);
         FireEndCallback();
         cached_priority_ = 0.0f;
     }
     voice_flags_ |= kRecomputePriority;
-    if (sample_ != nullptr && sink_) {
+    if ((sample_ != nullptr || stream_segment_ != nullptr) && sink) {
         // A request the sink has not carried out yet counts as its state.
-        position_ = sink_->position_;
-        SetState(GetPlayState(*sink_));
+        position_ = sink->position_;
+        SetState(GetPlayState(*sink));
     } else if ((sample_ != nullptr || stream_segment_ != nullptr) && GetState() == kPlay) {
         // Without a sink the voice advances alone, through its bank sample or its stream segment.
         const float rate = static_cast<float>(sample_ ? sample_->rate : stream_segment_->rate);
@@ -296,7 +297,10 @@ Voice* StartSoundDefinition(const Source3D* placement, SoundDefinition* d, Voice
         }
     const bool stolen = voice == nullptr;
     if (stolen) {
-        Voice* lowest = group.LowestActiveVoice();
+        // The lowest active voice of this pool: another pool's voices (layers) share the group.
+        Voice* lowest = nullptr;
+        for (Voice* v = group.FirstActiveVoice(); v; v = v->group_next_)
+            if (IndexOf(v) >= 0) lowest = v;
         if (lowest == nullptr) return nullptr;
         const float w = d->priorityWeight;
         const float bus = d->bus ? d->bus->GetEffectiveGain() : 1.0f;

@@ -25,6 +25,7 @@ struct StreamSegment;
 class SinkVoice;
 class StreamTable;
 class VoiceOutputGroup;
+class VoiceSink;
 
 class Voice : public Source2D3D, public Source3D, public SourceTransport {
 public:
@@ -54,7 +55,8 @@ public:
     void Update(float dt);
     void SetSample(const BankSample* sample);
     void SetEndCallback(Callback callback, void* argument);
-    void SetSink(SinkVoice* sink) { sink_ = sink; }
+    void SetSink(VoiceSink* sink) { sink_ = sink; }
+    // A sink voice takes the parameters (and the sample, clearing its changed bit).
     void CopyToSink(SinkVoice& sink, bool sampleToo);
     // The end callback once, then cleared.
     void FireEndCallback();
@@ -66,7 +68,7 @@ public:
     bool IsDisplayed() const { return (voice_flags_ & kDisplayed) != 0; }
     void SetDisplayed(bool on) { voice_flags_ = on ? voice_flags_ | kDisplayed : voice_flags_ & ~kDisplayed; }
     const BankSample* GetSample() const { return sample_; }
-    SinkVoice* GetSink() const { return sink_; }
+    VoiceSink* GetSink() const { return sink_; }
     float GetCachedPriority() const { return cached_priority_; }
     BusLink& GetBusLink() { return bus_link_; }
     Callback GetUserCallback() const { return user_callback_; }
@@ -95,7 +97,7 @@ private:
 
     const BankSample* sample_ = nullptr;
     SoundDefinition* definition_ = nullptr;
-    SinkVoice* sink_ = nullptr;
+    VoiceSink* sink_ = nullptr;
     Callback end_callback_ = nullptr;
     void* end_argument_ = nullptr;
     BusLink bus_link_;

@@ -433,15 +433,18 @@ void PlayerProfile::ApplyGameOptions(int localPlayer) {
 
 void PlayerProfile::ApplySoundOptions() {
     // A run started silent ("nosound") stays silent whatever the profile asks.
-    if (outputType != 0 && !GetSoundStartSettings().silent && IsSoundRunning()) {
+    // Its output is then not the profile's either: the stored type and mode stay for a run with sound.
+    const bool silent = GetSoundStartSettings().silent;
+    if (outputType != 0 && !silent && IsSoundRunning()) {
         const bool effects = effectsOn == 1;
         if (outputType != Snd::GetOutputType() || effects != Snd::IsEffectsAvailable())
             RestartSound(outputType, effects);
     }
     if (IsSoundRunning()) {
-        if (Snd::GetOutputType() > 0 && Snd::GetOutputType() < 256) outputType = static_cast<uint8_t>(Snd::GetOutputType());
+        if (!silent && Snd::GetOutputType() > 0 && Snd::GetOutputType() < 256)
+            outputType = static_cast<uint8_t>(Snd::GetOutputType());
         if (speakerMode != 0 && speakerMode != Snd::GetSpeakerMode()) Snd::SetSpeakerMode(speakerMode);
-        if (Snd::GetSpeakerMode() > 0 && Snd::GetSpeakerMode() < 256)
+        if (!silent && Snd::GetSpeakerMode() > 0 && Snd::GetSpeakerMode() < 256)
             speakerMode = static_cast<uint8_t>(Snd::GetSpeakerMode());
         Snd::SetBassManagement(bassManagement == 1);
     }

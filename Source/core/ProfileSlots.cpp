@@ -11,6 +11,7 @@
 #include "Source/core/SaveFsm.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/shell/PauseMenu.h"
+#include "Source/gamesound/GameSoundLevelServices.h"
 #include "sound/Engine.h"
 #include "base/WideString.h"
 
@@ -209,10 +210,13 @@ void StorePausingProfileSound(const ProfileSoundGroup& group) {
     p->volumeD = group.fourth;
     p->masterVolume = group.master;
     p->bassManagement = group.bass;
-    p->effectsOn = Snd::IsEffectsAvailable() ? 1 : 0;
-    const int type = Snd::GetOutputType(), mode = Snd::GetSpeakerMode();
-    p->outputType = static_cast<uint8_t>(type > 0 && type < 256 ? type : group.outputType);
-    p->speakerMode = static_cast<uint8_t>(mode > 0 && mode < 256 ? mode : group.speakerMode);
+    // A silent run's output is not the profile's: the next run with sound starts the stored one.
+    if (!GetSoundStartSettings().silent) {
+        p->effectsOn = Snd::IsEffectsAvailable() ? 1 : 0;
+        const int type = Snd::GetOutputType(), mode = Snd::GetSpeakerMode();
+        p->outputType = static_cast<uint8_t>(type > 0 && type < 256 ? type : group.outputType);
+        p->speakerMode = static_cast<uint8_t>(mode > 0 && mode < 256 ? mode : group.speakerMode);
+    }
     p->UpdateChecksum();
     p->ApplySoundOptions();
 }

@@ -8,12 +8,14 @@
 #include "Source/core/MissionSession.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/gamesound/GameSoundServices.h"
+#include "Source/gamesound/Music.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Team.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
+#include "sound/StreamChannel.h"
 
 namespace {
 
@@ -190,7 +192,12 @@ void EnableVoiceOverManager() {
 void StartVoiceOverMusic() {
     if (s_manager == nullptr) return;
     ++s_musicStarts;
-    s_manager->GetCurrentMusic().Play();
+    GameMusic& cue = s_manager->GetCurrentMusic();
+    cue.Play();
+    // No music is stepped once the mission is over: the cue's stream starts on its channel itself.
+    const Music* track = cue.GetMusic();
+    if (Snd::StreamDefinition* d = track ? track->stream.GetStreamDefinition() : nullptr)
+        Snd::StartStreamDefinition(d, nullptr, false);
 }
 uint32_t GetVoiceOverMusicStarts() { return s_musicStarts; }
 

@@ -300,15 +300,37 @@ TEST_F(StreamChannelTest, ASeekWhilePlayingFlushesAndResumesOnWholeFrames) {
     c.SetPosition(60001);
     thread.Unlock();
     Pump(25);
-    // The source jumped to a whole frame at or after the asked one.
+    // The source jumped to a whole frame at or after the asked one (its eight reads may be filled again).
     const int32_t at = c.GetSource().position_;
     EXPECT_GE(at, 60001 * 4);
-    EXPECT_LT(at, 60001 * 4 + 0x8000 * 2);
+    EXPECT_LT(at, 60001 * 4 + 0x8000 * 8);
     EXPECT_EQ(at % 4, 0);
     const size_t from = DirectSoundSinkSamples().size() / 2;
     Pump(300);
     EXPECT_EQ(State(0), Snd::SourceTransport::kPlay);
     EXPECT_GT(RisingCrossings(from), 150);
+    // What is heard resumed there at once (the renderers' queued buffers of the old place were dropped).
+    EXPECT_GE(c.position_, 60001) << "frames of the segment";
+    EXPECT_LT(c.position_, 60001 + 325 * 48);
+
+    // A coded stream starts at the block that holds the frame and counts its frames on from there.
+    c.Close();
+    StreamLayout coded;
+    coded.channels = 2;
+    coded.format = SoundChunkWriter::kFormatImaAdpcmStream;
+    coded.segments = {Segment("tst_a", coded, 96000)};
+    ASSERT_TRUE(Open(0, Write(coded)));
+    thread.Lock(false);
+    Snd::StartStreamDefinition(&Definition("tst_a"), nullptr, false);
+    thread.Unlock();
+    Pump(300);
+    thread.Lock(false);
+    c.SetPosition(60001);
+    thread.Unlock();
+    Pump(200);
+    EXPECT_EQ(State(0), Snd::SourceTransport::kPlay);
+    EXPECT_GE(c.position_, 60001 / 64 * 64);
+    EXPECT_LT(c.position_, 60001 + 200 * 48 + 0x1B000 / 4);
 }
 
 TEST_F(StreamChannelTest, SubstreamsGetTheirSpeakerMasksAndPlayDecoded) {
@@ -413,6 +435,8 @@ TEST_F(StreamChannelTest, ABoundVoiceTakesTheOpenTableAndRestartsOnItsSegment) {
     lock.Unlock();
 
     ASSERT_TRUE(Open(0, path));
+    // Music holds the table's only channel: the voice goes without one.
+    Snd::GetStreamChannel(0)->reserved_ |= Snd::StreamChannel::kMusicClaim;
     lock.Lock(false);
     Snd::StreamTable* table = Snd::FindStreamTable(HashName("tst_stream"));
     ASSERT_NE(table, nullptr);
@@ -457,11 +481,135 @@ TEST_F(StreamChannelTest, ABoundVoiceTakesTheOpenTableAndRestartsOnItsSegment) {
     EXPECT_FALSE(v->IsActive());
     EXPECT_EQ(v->group_, &table->group_);
 
+    EXPECT_EQ(v->GetSink(), nullptr);
     // The last channel closing frees the table: the voice is stopped and back in the engine's group.
+    Snd::GetStreamChannel(0)->reserved_ = 0;
     Snd::GetStreamChannel(0)->Close();
     EXPECT_EQ(Snd::FindStreamTable(HashName("tst_stream")), nullptr);
     EXPECT_EQ(v->group_, &engineGroup);
     EXPECT_EQ(v->stream_table_, nullptr);
     EXPECT_EQ(v->stream_segment_, nullptr);
     EXPECT_FALSE(v->IsActive());
+}
+
+TEST_F(StreamChannelTest, TheChannelsOfATableSoundItsMostImportantStreamedVoice) {
+    StreamLayout layout;
+    layout.channels = 2;   // reads of 8192 frames: the position moves within the test
+    layout.segments = {Segment("tst_a", layout, 96000)};
+    const std::string path = Write(layout);
+    ASSERT_TRUE(Open(0, path));
+    Snd::StreamChannel& c = *Snd::GetStreamChannel(0);
+    Snd::StreamTable* table = Snd::FindStreamTable(HashName("tst_stream"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->group_.SinkCount(), 1);
+    Snd::Voice* high = Snd::VoiceFromHandle(1);
+    Snd::Voice* low = Snd::VoiceFromHandle(2);
+    Snd::StreamDefinition& loud = Definition("tst_a", 0.9f);
+    Snd::StreamDefinition& quiet = Definition("tst_a", 0.2f);
+    Snd::ThreadUpdate& lock = Snd::GetThreadUpdate();
+    lock.Lock(false);
+    Snd::StreamChannel::BindDefinition(*low, quiet);
+    Snd::StreamChannel::BindDefinition(*high, loud);
+    ASSERT_TRUE(Snd::StreamChannel::RestartDefinition(*low, quiet, true));
+    ASSERT_TRUE(Snd::StreamChannel::RestartDefinition(*high, loud, true));
+    lock.Unlock();
+    const size_t from = DirectSoundSinkSamples().size() / 2;
+    Pump(800);
+    // The more important voice holds the channel and is heard; the other advances without one.
+    EXPECT_EQ(high->GetSink(), static_cast<Snd::VoiceSink*>(&c));
+    EXPECT_EQ(low->GetSink(), nullptr);
+    EXPECT_TRUE(c.IsHeld());
+    EXPECT_EQ(State(0), Snd::SourceTransport::kPlay);
+    EXPECT_GT(RisingCrossings(from), 150);
+    EXPECT_EQ(c.GetBusLink().GetState(), Snd::BusLink::kNotCounted) << "the voice's bus link counts it";
+    EXPECT_GT(low->GetPosition(), 12000u);
+    // The voice reads the channel's position back in frames of the segment (never bytes).
+    EXPECT_GT(high->GetPosition(), 0u);
+    EXPECT_LE(high->GetPosition(), 800u * 48);
+    EXPECT_EQ(high->GetPosition(), static_cast<uint32_t>(c.position_));
+
+    // While it is held, definitions and requests leave the channel to the voice.
+    Snd::StreamDefinition& other = Definition("tst_a", 1.0f);
+    lock.Lock(false);
+    EXPECT_EQ(Snd::FindStreamChannelBySegment(HashName("tst_stream")), nullptr);
+    Snd::StartStreamDefinition(&other, nullptr, false);
+    Snd::StartStreamDefinition(&other, nullptr, true);
+    EXPECT_EQ(Snd::CurrentStreamDefinition(0), nullptr);
+    EXPECT_EQ(Snd::QueuedStreamRequests(0), 0);
+
+    // The voice stops: the channel is free again and passes to the next voice.
+    high->Stop();
+    lock.Unlock();
+    Pump(300);
+    EXPECT_EQ(high->GetSink(), nullptr);
+    EXPECT_EQ(low->GetSink(), static_cast<Snd::VoiceSink*>(&c));
+    EXPECT_EQ(State(0), Snd::SourceTransport::kPlay);
+
+    // A music claim keeps a stopped channel from voices.
+    lock.Lock(false);
+    low->Stop();
+    lock.Unlock();
+    Pump(100);
+    ASSERT_FALSE(c.IsHeld());
+    c.reserved_ |= Snd::StreamChannel::kMusicClaim;
+    lock.Lock(false);
+    ASSERT_TRUE(Snd::StreamChannel::RestartDefinition(*high, loud, true));
+    lock.Unlock();
+    Pump(100);
+    EXPECT_EQ(high->GetSink(), nullptr);
+    c.reserved_ = 0;
+    Pump(100);
+    EXPECT_EQ(high->GetSink(), static_cast<Snd::VoiceSink*>(&c));
+
+    // A second channel opening the table is a second sink; a closed channel leaves the group and its voice.
+    ASSERT_TRUE(Open(1, path));
+    EXPECT_EQ(table->group_.SinkCount(), 2);
+    lock.Lock(false);
+    ASSERT_TRUE(Snd::StreamChannel::RestartDefinition(*low, quiet, true));
+    lock.Unlock();
+    Pump(100);
+    EXPECT_EQ(low->GetSink(), static_cast<Snd::VoiceSink*>(Snd::GetStreamChannel(1)));
+    c.Close();
+    EXPECT_EQ(table->group_.SinkCount(), 1);
+    EXPECT_EQ(high->GetSink(), nullptr);
+    EXPECT_FALSE(c.IsHeld());
+}
+
+TEST_F(StreamChannelTest, APositionalChannelFollowsTheMovingVoiceItSounds) {
+    Vector3 ear = {0, 0, 0}, still = {0, 0, 0};
+    Snd::Listener& l = Snd::g_listeners[0];
+    l.flags_ |= Snd::Listener::kEnabled;
+    Snd::g_enabledListeners = 1;
+    l.position_ = &ear;
+    l.velocity_ = &still;
+    StreamLayout layout;
+    layout.segments = {Segment("tst_a", layout, 96000)};
+    ASSERT_TRUE(Open(0, Write(layout)));
+    Snd::StreamChannel& c = *Snd::GetStreamChannel(0);
+    Snd::StreamDefinition& d = Definition("tst_a");
+    d.flags3d = 1;
+    d.properties3d.minDistance = 1.0f;
+    d.properties3d.muteDistance = 100.0f;
+    d.properties3d.maxDistance = 100.0f;
+    Snd::Voice* v = Snd::VoiceFromHandle(3);
+    const Vector3 near = {10, 0, 0}, far = {0, 0, 30};
+    Snd::ThreadUpdate& lock = Snd::GetThreadUpdate();
+    lock.Lock(false);
+    Snd::PlaceVoice(v, &near, &still);
+    Snd::StreamChannel::BindDefinition(*v, d);
+    ASSERT_TRUE(Snd::StreamChannel::RestartDefinition(*v, d, true));
+    lock.Unlock();
+    Pump(200);
+    ASSERT_TRUE(c.IsHeld());
+    EXPECT_TRUE(c.IsPositional());
+    EXPECT_EQ(c.listener_, &l);
+    EXPECT_NEAR(c.distance_, 10.0f, 0.01f);
+    lock.Lock(false);
+    Snd::PlaceVoice(v, &far, nullptr);
+    lock.Unlock();
+    Pump(100);
+    EXPECT_NEAR(c.distance_, 30.0f, 0.01f);
+    EXPECT_NEAR(c.relative_.z, 30.0f, 0.01f);
+    l.Reset();
+    Snd::g_enabledListeners = 0;
 }

@@ -9,6 +9,7 @@
 #include "SoundTestSupport.h"
 #include "sound/Engine.h"
 #include "sound/Listener.h"
+#include "sound/SinkVoice.h"
 #include "sound/SoundConfiguration.h"
 #include "sound/SoundDefinitions.h"
 #include "sound/SoundRandom.h"
@@ -160,8 +161,19 @@ TEST_F(VoiceTest, AFullPoolGivesTheLowestVoiceOnlyToAHigherPriority) {
     EXPECT_EQ(Snd::ActiveVoiceCount(), 64);
     EXPECT_EQ(Start(0x31), nullptr);   // equal to the lowest active voice: refused
     EXPECT_EQ(endedLow, 0);
+    // A voice of another pool in the group, lower still, is never the one taken.
+    Snd::Voice outside;
+    Snd::GetVoiceOutputGroup().AddIdleVoice(&outside);
+    outside.priority_.priority = 0.05f;
+    outside.priority_.weight = 1.0f;
+    outside.Play(true);
+    ASSERT_TRUE(outside.IsActive());
     int endedNew = 0;
-    ASSERT_NE(Start(0x30, &endedNew), nullptr);   // higher: takes the 0.2 voice
+    Snd::Voice* taken = Start(0x30, &endedNew);   // higher: takes the 0.2 voice
+    ASSERT_NE(taken, nullptr);
+    EXPECT_NE(Snd::HandleOfVoice(taken), 0);
+    EXPECT_TRUE(outside.IsActive());
+    Snd::GetVoiceOutputGroup().RemoveVoice(&outside);
     EXPECT_EQ(endedLow, 1);                       // whose owner is told at once
     EXPECT_EQ(endedOthers, 0);
     EXPECT_EQ(Start(0x30), nullptr);              // now every voice is 0.5

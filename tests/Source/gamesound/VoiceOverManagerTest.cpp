@@ -5,6 +5,7 @@
 
 #include "MusicTestSupport.h"
 #include "Source/gamesound/GameMusic.h"
+#include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/gamesound/SoundRef.h"
 #include "Source/gamesound/VoiceOverManager.h"
@@ -12,13 +13,16 @@
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Team.h"
+#include "sound/SoundDefinitions.h"
+#include "sound/StreamChannel.h"
 
 namespace {
 
 class VoiceOverManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sound_.Define({{"tst_vo_bleed_a"}, {"tst_vo_bleed_b"}, {"tst_vo_low_1"}, {"tst_vo_low_2"}, {"tst_vo_event"}});
+        sound_.Define({{"tst_vo_bleed_a"}, {"tst_vo_bleed_b"}, {"tst_vo_low_1"}, {"tst_vo_low_2"}, {"tst_vo_event"},
+                       {"tst_calm_loop", true, false, true, 1.0f, "tst_music"}});
         players_ = GetLocalPlayerCount();
         slot_ = *NetGetLocalSlotRef(0);
         CreateTeams();
@@ -123,6 +127,26 @@ TEST_F(VoiceOverManagerTest, TheMusicLevelIsTheSmallestOfTheSidesHighestMatching
     EXPECT_EQ(m_->GetCurrentMusic().GetTrack(), HashName("tst_battle"));
     EXPECT_EQ(m_->GetCurrentMusic().GetHandleState(), 2);
     EXPECT_TRUE(FindMusic("tst_battle")->active || FindMusic("tst_battle")->stream.GetStreamDefinition() == nullptr);
+}
+
+// No music is stepped once the mission is over: the end's cue starts its looping stream on the channel itself.
+TEST_F(VoiceOverManagerTest, TheMissionEndStartsTheCurrentCuesStreamOnItsChannel) {
+    MusicStreamFile file("tst_music", {1}, 0);
+    ASSERT_TRUE(file.IsOpen());
+    MusicTracksScope tracks({{"tst_calm", "tst_calm_loop"}});
+    for (int t = 0; t < 2; ++t) m_->SetAmbientMusic(t, 100, "tst_calm", 0);
+    ASSERT_EQ(m_->GetMusicLevel(), 0);
+    StopAllSounds();
+    ASSERT_EQ(Snd::CurrentStreamDefinition(0), nullptr);
+    StartVoiceOverMusic();
+    const Snd::StreamDefinition* calm = Snd::FindStreamDefinition(HashName("tst_calm_loop"));
+    ASSERT_NE(calm, nullptr);
+    EXPECT_EQ(Snd::CurrentStreamDefinition(0), calm);
+    Snd::StreamChannel& c = *Snd::GetStreamChannel(0);
+    EXPECT_EQ(Snd::GetPlayState(c), Snd::SourceTransport::kPlay);
+    EXPECT_NE(c.source_flags_ & Snd::Source::kLooping, 0);
+    GameSoundScope::Step(0.2f);
+    EXPECT_EQ(Snd::GetPlayState(c), Snd::SourceTransport::kPlay);
 }
 
 TEST_F(VoiceOverManagerTest, ATeamVoiceOverPlaysWhenLocalPlayerZerosTeamIsInTheMask) {

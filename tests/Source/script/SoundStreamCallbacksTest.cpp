@@ -268,7 +268,9 @@ TEST_F(SoundStreamCallbacksTest, VolumesAndAnOutputChangeStoreTheProfilesSoundGr
     ASSERT_NE(p, nullptr);
     p->Reset(u"tst_trooper");
     p->musicVolume = 7;
-    p->outputType = 0;
+    // The profile's output of a run with sound: this silent run keeps it for the next one.
+    p->outputType = 1;
+    p->speakerMode = 2;
     p->UpdateChecksum();
     EXPECT_EQ(Got("ScriptCB_GetVolumes()"), "6 7 " + std::to_string(p->volumeB) + " " + std::to_string(p->volumeC) +
                                                 " " + std::to_string(p->volumeD) + " 10 " + std::to_string(p->masterVolume));
@@ -278,14 +280,16 @@ TEST_F(SoundStreamCallbacksTest, VolumesAndAnOutputChangeStoreTheProfilesSoundGr
     EXPECT_EQ(Got("ScriptCB_GetVolumes()"), "6 1 2 3 4 10 10");
     EXPECT_TRUE(p->IsChecksumIntact());
     ASSERT_EQ(Run("ScriptCB_SetMixConfig(1)"), 0) << lastError;
-    EXPECT_EQ(p->outputType, Snd::GetOutputType());
+    EXPECT_EQ(p->outputType, 1);
     EXPECT_TRUE(p->IsChecksumIntact());
     EXPECT_EQ(Got("ScriptCB_GetMixConfigChanged()"), "1 true");
     EXPECT_EQ(Got("ScriptCB_GetMixConfigChanged()"), "1 false");
     // The silent output keeps its speaker mode (the software output's mode 1 is the process check's).
     ASSERT_EQ(Run("ScriptCB_SetOutputMode(9)"), 0) << lastError;
     EXPECT_EQ(Got("ScriptCB_GetOutputMode()"), "1 " + std::to_string(Snd::GetSpeakerMode()));
-    EXPECT_EQ(p->speakerMode, Snd::GetSpeakerMode());
+    EXPECT_EQ(p->speakerMode, 2);
+    EXPECT_EQ(p->outputType, 1);
+    EXPECT_TRUE(p->IsChecksumIntact());
     EXPECT_EQ(Got("ScriptCB_GetEAXVersion()"), "1 0");
     EXPECT_EQ(Got("ScriptCB_GetMixConfig()"), "1 4") << "the silent output stays";
     p->Reset(u"tst_trooper");
