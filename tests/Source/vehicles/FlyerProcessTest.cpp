@@ -38,7 +38,7 @@ TEST(FlyerProcess, TheScriptsFlyerStandsTakesThePlayerTakesOffAndFliesAtCruiseSp
         "flyer_process_run.log", 0, &status,
         [](const std::string& text) {
             const size_t lift = text.find("tstflyer take-off");
-            return lift != std::string::npos && FlyerPositions(text, lift).size() >= 16;
+            return lift != std::string::npos && FlyerPositions(text, lift).size() >= 30;
         },
         "1", "tstflyer", "tstflyer spawned", 90);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -53,11 +53,11 @@ TEST(FlyerProcess, TheScriptsFlyerStandsTakesThePlayerTakesOffAndFliesAtCruiseSp
         EXPECT_NEAR(p.z, 10.0f, 1e-3f);
     }
     const std::vector<Point> after = FlyerPositions(log, lift);
-    ASSERT_GE(after.size(), 16u) << log;
+    ASSERT_GE(after.size(), 30u) << log;
     float top = -1e9f;
     for (const Point& p : after) top = std::fmax(top, p.y);
     EXPECT_GT(top - before.back().y, 5.0f) << "above its take-off height of 5\n" << log;
-    // The last prints: in the air at cruise speed.
+    // The last prints: in the air, sped up (8 m/s²) to its cruise speed.
     for (size_t i = after.size() - 4; i + 1 < after.size(); ++i) {
         const float dx = after[i + 1].x - after[i].x, dz = after[i + 1].z - after[i].z;
         EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 15.0f, 2.0f) << i << "\n" << log;
