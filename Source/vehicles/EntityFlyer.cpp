@@ -771,8 +771,8 @@ void EntityFlyer::ComputeCameraMatrix(Matrix4* out, int32_t, float dt) {
             return;
         }
     }
-    // The chase camera behind the flight frame, looking ahead along the flight path; loops, spins and crashes
-    // loosen it and shorten the look-ahead.
+    // The chase camera behind the flight frame, looking ahead along the flight path once in the air (not up a
+    // take-off's climb); loops, spins and crashes loosen it and shorten the look-ahead.
     float blend = 0.0f;
     if ((flyerFlags_ & kFlagLooping) != 0) blend = 0.2f;
     else if (spinDir_.x != 0.0f || spinDir_.y != 0.0f) blend = 0.48f;
@@ -781,7 +781,7 @@ void EntityFlyer::ComputeCameraMatrix(Matrix4* out, int32_t, float dt) {
     const float loosen = 1.0f - std::clamp(cameraBlend_, 0.0f, 0.9f);
     Vector3 forward = flight.Row(2);
     const float speed = std::sqrt(Dot(velocity_, velocity_));
-    if (speed > 1e-3f && std::isfinite(speed)) {
+    if (flightState_ >= kFlightFlying && flightState_ != kFlightLanding && speed > 1e-3f && std::isfinite(speed)) {
         Vector3 eye;
         TransformPoint(&eye, flight, settings.eyeOffset);
         const Vector3 ahead = flight.Row(3) + velocity_ * (LookAhead(cameraBlend_) / speed) - eye;
