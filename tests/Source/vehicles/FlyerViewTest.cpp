@@ -40,6 +40,17 @@ protected:
         if (MemoryPool* p = MemoryPool::Find("Ordnance"); p != nullptr && p->GetInUse() == 0) p->Release();
         gun.reset();
     }
+    // A flyer flying `height` up with the bot `*pilot` (character 1) in its pilot seat; null when it would not board.
+    EntityFlyer* PilotedFlyer(float height, EntitySoldier** pilot) {
+        EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
+        *pilot = Rider(Vector3(3, 0, 0), false, 1);
+        if (!(*pilot)->BoardVehicle(f)) return nullptr;
+        Matrix4 m = f->GetMatrix();
+        m.Row(3) = Vector3(0, height, 0);
+        f->SetMatrix(m);
+        f->InitAsFlying();
+        return f;
+    }
     std::unique_ptr<VehicleTestGun> gun;
 };
 
@@ -73,13 +84,9 @@ TEST_F(FlyerView, ASoldierPilotSitsAtTheSeatPointAndIsSeenOnlyWhenTheClassShowsI
     for (bool visible : {false, true}) {
         SCOPED_TRACE(visible);
         flyerClass->RiderVisible = visible;
-        EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
-        EntitySoldier* bot = Rider(Vector3(3, 0, 0), false, 1);
-        ASSERT_TRUE(bot->BoardVehicle(f));
-        Matrix4 m = f->GetMatrix();
-        m.Row(3) = Vector3(0, 30, 0);
-        f->SetMatrix(m);
-        f->InitAsFlying();
+        EntitySoldier* bot = nullptr;
+        EntityFlyer* f = PilotedFlyer(30.0f, &bot);
+        ASSERT_NE(f, nullptr);
         Frames(f, 3);
         const Vector3 seat = f->SeatMatrix().Row(3);
         Vector3 expected;
@@ -102,13 +109,9 @@ TEST_F(FlyerView, WithoutAPlayersViewTheGunsAimAtTheLockedPartAheadOfAFlyingTarg
     gun = std::make_unique<VehicleTestGun>();
     flyerClass->weaponClasses[0] = gun->cannon.get();
     flyerClass->weaponCount = 1;
-    EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
-    EntitySoldier* bot = Rider(Vector3(3, 0, 0), false, 1);
-    ASSERT_TRUE(bot->BoardVehicle(f));
-    Matrix4 m = f->GetMatrix();
-    m.Row(3) = Vector3(0, 40, 0);
-    f->SetMatrix(m);
-    f->InitAsFlying();
+    EntitySoldier* bot = nullptr;
+    EntityFlyer* f = PilotedFlyer(40.0f, &bot);
+    ASSERT_NE(f, nullptr);
     Weapon* w = f->GetWeapon(0);
     ASSERT_NE(w, nullptr);
     // Nothing locked: straight ahead along the flight path.
