@@ -269,7 +269,7 @@ bool EntityFlyer::IsActive() const {
     if (!IsAlive() || (flyerFlags_ & kFlagLooping) != 0) return false;
     return class_ == nullptr || !class_->IsRemoteDrone() || (energy_ != nullptr && energy_->GetValue() > 0.0f);
 }
-float EntityFlyer::GetClassValue() const { return class_ != nullptr ? class_->pitchTurnFactor : 1.0f; }
+float EntityFlyer::GetSlowTurnRate() const { return class_ != nullptr ? class_->pitchTurnFactor : 1.0f; }
 int32_t EntityFlyer::GetWeaponCount() const { return class_ != nullptr ? class_->weaponCount : 0; }
 int32_t EntityFlyer::GetWeaponIndex(int32_t channel) const {
     return channel == 0 || channel == 1 ? activeWeapon_[channel] : -1;

@@ -194,8 +194,8 @@ public:
     EnergyBar* GetEnergyBar() override { return energy_; }
     // The manoeuvre window (GetManoeuvreWindow).
     int32_t GetStateNumber() const override { return GetManoeuvreWindow(); }
-    // The slow turn rate: the class's pitch turn factor.
-    float GetClassValue() const override;
+    // The class's pitch turn factor.
+    float GetSlowTurnRate() const override;
     void SetWeaponIndex(int32_t index, int32_t channel) override;
     ControllableClass* GetControllableClass() override;
     const ControllableClass* GetControllableClass() const override;

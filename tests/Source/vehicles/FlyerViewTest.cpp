@@ -61,7 +61,7 @@ TEST_F(FlyerView, AKillLeavesAWreckThatGoesAndTheSharedOperationsAnswerForTheFly
     EXPECT_EQ(f->GetCategoryMask(), 40u);
     EXPECT_EQ(f->GetStateNumber(), f->GetManoeuvreWindow());
     flyerClass->pitchTurnFactor = 0.7f;
-    EXPECT_FLOAT_EQ(static_cast<Controllable*>(f)->GetClassValue(), 0.7f) << "the slow turn rate";
+    EXPECT_FLOAT_EQ(static_cast<Controllable*>(f)->GetSlowTurnRate(), 0.7f);
     f->SetStateFlags(f->GetStateFlags() | EntityFlyer::kFlagLooping);
     EXPECT_FALSE(f->IsActive()) << "not while a loop runs";
     f->SetStateFlags(f->GetStateFlags() & ~EntityFlyer::kFlagLooping);
