@@ -471,7 +471,11 @@ void ParticleEmitterObject::DrawNested(ParticleEmitter& e, float now) {
         RandomGenerator g;
         g.Seed(e.particleSeed);
         uint32_t nestedSeed = 0;
-        for (int32_t k = 0; k < size && index < 31 && drawn < kFrameBuffer; ++k, ++index, ++drawn) {
+        // Each batch shows the share of its stretch's emission, as a plain emitter's does.
+        const int32_t shown = ShownOfBatch(sn, size);
+        for (int32_t k = 0; k < size && index < 31 && drawn < kFrameBuffer; ++k, ++index) {
+            if (k >= shown) continue;
+            ++drawn;
             RandomGenerator ns(k == 0 ? seed : nestedSeed);
             ns.NextInt();
             nestedSeed = ns.NextInt();

@@ -93,6 +93,19 @@ void CameraSettings::ComputeEyePoint(Vector3* out, const Matrix4& objectMatrix, 
     *out = eye + track;
 }
 
+void CameraSettings::ComputeChaseAimOrigin(Vector3* out, const Matrix4& objectMatrix, const Vector3& aim,
+                                           float tilt) const {
+    if (out == nullptr) return;
+    const Quaternion q = ChaseRotation(objectMatrix, aim, tilt);
+    Matrix4 rotation;
+    D3DXMatrixRotationQuaternion(&rotation, &q);
+    Vector3 eye, start;
+    TransformPoint(&eye, objectMatrix, eyeOffset);
+    ComputeEyePoint(&start, objectMatrix, rotation);
+    const Vector3 toEye = eye - start;
+    *out = start + aim * D3DXVec3Dot(&toEye, &aim);
+}
+
 CameraSettings CameraSettings::Blend(const CameraSettings& first, float weight, const CameraSettings& second) {
     CameraSettings b = second;
     b.eyeOffset = Lerp(second.eyeOffset, first.eyeOffset, weight);

@@ -49,6 +49,9 @@ public:
                                         Matrix4* out, const Matrix4& objectMatrix, const Vector3& forward);
     // The eye rotation: a frame along -forward with the object's up, turned down by `tilt`.
     static Quaternion ChaseRotation(const Matrix4& objectMatrix, const Vector3& forward, float tilt);
+    // Where a chase view's aim starts: the camera point of the frame along `aim` turned down by `tilt`, moved along
+    // the aim to the eye point's distance (the point of that line nearest the eye).
+    void ComputeChaseAimOrigin(Vector3* out, const Matrix4& objectMatrix, const Vector3& aim, float tilt) const;
     // second + (first - second) x weight of the eye offset, track offset, track centre and tilt.
     static CameraSettings Blend(const CameraSettings& first, float weight, const CameraSettings& second);
 

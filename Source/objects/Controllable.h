@@ -111,7 +111,8 @@ public:
     virtual const Matrix4& GetMatrix() const = 0;
     virtual float GetPostureFactor() const { return 1.0f; }
     virtual float GetNoiseRadius() const { return 0.0f; }
-    virtual float GetClassValue() const { return 0.0f; }
+    // The rate it turns at when turning slowly (0 unless the kind gives one).
+    virtual float GetSlowTurnRate() const { return 0.0f; }
     virtual int32_t GetWeaponCount() const { return 0; }
     // Negative: no weapon on that channel.
     virtual int32_t GetWeaponIndex(int32_t) const { return 0; }

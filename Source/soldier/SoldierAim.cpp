@@ -89,13 +89,7 @@ void EntitySoldier::UpdateAimRay(float dt) {
             start = muzzle;
         } else {
             eye = Transform(setting.eyeOffset, world);
-            const Quaternion q = CameraSettings::ChaseRotation(world, aim, setting.GetTilt());
-            Matrix4 rotation;
-            D3DXMatrixRotationQuaternion(&rotation, &q);
-            setting.ComputeEyePoint(&start, world, rotation);
-            // Along the aim to the point nearest the eye.
-            const Vector3 toEye = eye - start;
-            start += aim * D3DXVec3Dot(&toEye, &aim);
+            setting.ComputeChaseAimOrigin(&start, world, aim, setting.GetTilt());
         }
         const float reach = setting.eyeOffset.z + 2.0f;
         const Vector3 from = start + aim * reach;

@@ -265,6 +265,11 @@ void EntityFlyer::SetNextActionTime(float seconds) { nextActionTime_ = GetMissio
 bool EntityFlyer::IsWaiting() const { return GetMissionTime() < nextActionTime_; }
 void EntityFlyer::SetSeizeProgress(float progress) { seizeProgress_ = Finite(progress); }
 ExplosionClass* EntityFlyer::GetAirExplosion() const { return class_ != nullptr ? class_->airExplosion : nullptr; }
+bool EntityFlyer::IsActive() const {
+    if (!IsAlive() || (flyerFlags_ & kFlagLooping) != 0) return false;
+    return class_ == nullptr || !class_->IsRemoteDrone() || (energy_ != nullptr && energy_->GetValue() > 0.0f);
+}
+float EntityFlyer::GetSlowTurnRate() const { return class_ != nullptr ? class_->pitchTurnFactor : 1.0f; }
 int32_t EntityFlyer::GetWeaponCount() const { return class_ != nullptr ? class_->weaponCount : 0; }
 int32_t EntityFlyer::GetWeaponIndex(int32_t channel) const {
     return channel == 0 || channel == 1 ? activeWeapon_[channel] : -1;
@@ -616,6 +621,11 @@ bool EntityFlyer::TakeDamage(const DamageDesc* desc, const Vector3* direction, c
     return Damageable::TakeDamage(desc, direction, hitPosition, part, damageFlags);
 }
 
+void EntityFlyer::OnHealthChanged(bool notify, float delta) {
+    if (notify && GetHealth() <= 0.0f && IsAlive()) flightState_ = kFlightWrecked;
+    Damageable::OnHealthChanged(notify, delta);
+}
+
 void EntityFlyer::OnDestroyed() {
     SetDamageFlags(GetDamageFlags() & ~kFlagAlive);
     if (destroyed_) return;
@@ -706,8 +716,35 @@ void EntityFlyer::SetLookTarget(GameObject* object) {
 
 // ---- Cameras ----
 
+bool EntityFlyer::RemoteDroneEnded() const {
+    if (class_ == nullptr || !class_->IsRemoteDrone()) return false;
+    return GetPilot() == nullptr || energy_ == nullptr || !(energy_->GetValue() > 0.0f) || stateTimer_ != 0.0f;
+}
+
+void EntityFlyer::ComputeRemoteEndCamera(Matrix4* camera, float dt) {
+    // The camera stays; too close in front of the drone's last place, it backs away along its view while clear
+    // (a camera looks along its negated z row).
+    const Vector3 eye = camera->Row(3), view = -camera->Row(2);
+    const float ahead = Dot(GetPosition() - eye, view);
+    const float step = class_->remoteCameraSpeed * dt;
+    if (!(ahead < class_->remoteCameraDistance) || !(step > 0.0f) || !std::isfinite(step) || !IsFinite(view)) return;
+    GameObject* self = this;
+    const Vector3 back = -view;
+    const float f = CollisionRayCast(eye, back, step, nullptr, nullptr, &self, 1, kRemoteCameraRayMask, false);
+    if (std::isfinite(f) && f >= 1.0f) camera->Row(3) = eye + back * step;
+}
+
+float EntityFlyer::LookAhead(float blend) {
+    const float t = std::isfinite(blend) ? std::clamp(blend / 0.48f, 0.0f, 1.0f) : 0.0f;
+    return kLookAheadSteady + (kLookAheadLoose - kLookAheadSteady) * t;
+}
+
 void EntityFlyer::ComputeCameraMatrix(Matrix4* out, int32_t, float dt) {
     if (out == nullptr || class_ == nullptr) return;
+    if (RemoteDroneEnded()) {
+        ComputeRemoteEndCamera(out, dt);
+        return;
+    }
     const bool firstPerson = DriverIsPlayer() && IsFirstPersonView(GetPlayerIndex());
     const Matrix4 flight = FlightMatrix();
     if (IsAlive() && (zoomed_ || firstPerson)) {
@@ -718,32 +755,60 @@ void EntityFlyer::ComputeCameraMatrix(Matrix4* out, int32_t, float dt) {
             if (const int32_t slot = GetLocalViewSlot(); slot >= 0) SetFirstPersonViewMatrix(slot, *out);
         return;
     }
+    CameraSettings settings = class_->aimSettings;
+    if (GetCameraViewCount() == 2) {
+        settings.trackOffset.z *= kSplitScreenBack;
+        settings.trackOffset.y *= kSplitScreenHeight;
+    }
     // With a look target the chase camera hangs close beside the flyer, on the target's side, and watches it.
     if (GameObject* target = lookTarget_.Get(); target != nullptr && target != this) {
         const Vector3 to = target->GetPosition() - flight.Row(3);
         const float d = std::sqrt(Dot(to, to));
         if (d > 1e-3f && std::isfinite(d)) {
-            CameraSettings s = class_->aimSettings;
             const float h = GetHeight() > 0.0f && std::isfinite(GetHeight()) ? GetHeight() : 1.0f;
-            s.trackOffset = Vector3(Dot(to, flight.Row(0)) >= 0.0f ? 2.0f * h : -2.0f * h, 0.5f * h, 8.0f * h);
-            UpdateChaseCamera(s, this, out, flight, to / d, dt, 1.0f, 1.0f, this);
+            settings.trackOffset = Vector3(Dot(to, flight.Row(0)) >= 0.0f ? 2.0f * h : -2.0f * h, 0.5f * h, 8.0f * h);
+            UpdateChaseCamera(settings, this, out, flight, to / d, dt, 1.0f, 1.0f, this);
             return;
         }
     }
-    // The chase camera behind the flight frame; loops, spins and crashes loosen it.
+    // The chase camera behind the flight frame, looking ahead along the flight path once in the air (not up a
+    // take-off's climb); loops, spins and crashes loosen it and shorten the look-ahead.
     float blend = 0.0f;
     if ((flyerFlags_ & kFlagLooping) != 0) blend = 0.2f;
     else if (spinDir_.x != 0.0f || spinDir_.y != 0.0f) blend = 0.48f;
     else if (flightState_ >= kFlightCrashing) blend = 0.25f;
     cameraBlend_ = std::max(blend, cameraBlend_ * (1.0f - 0.9f * dt));
     const float loosen = 1.0f - std::clamp(cameraBlend_, 0.0f, 0.9f);
-    UpdateChaseCamera(class_->aimSettings, this, out, flight, flight.Row(2), dt, loosen, loosen, this);
-    if (!IsNetworkGame() && class_->motionBlurMax > 0.0f && forwardSpeed_ > class_->motionBlurStartSpeed)
-        if (const int32_t slot = GetLocalViewSlot(); slot >= 0) {
-            const float top = std::max(class_->maxSpeed, class_->boostSpeed) - class_->motionBlurStartSpeed;
-            const float t = top > 0.0f ? std::clamp((forwardSpeed_ - class_->motionBlurStartSpeed) / top, 0.0f, 1.0f) : 0.0f;
-            if (t > 0.0f) MotionBlurEffect::Request(slot, class_->motionBlurMax * t);
-        }
+    Vector3 forward = flight.Row(2);
+    const float speed = std::sqrt(Dot(velocity_, velocity_));
+    if (flightState_ >= kFlightFlying && flightState_ != kFlightLanding && speed > 1e-3f && std::isfinite(speed)) {
+        Vector3 eye;
+        TransformPoint(&eye, flight, settings.eyeOffset);
+        const Vector3 ahead = flight.Row(3) + velocity_ * (LookAhead(cameraBlend_) / speed) - eye;
+        const float d = std::sqrt(Dot(ahead, ahead));
+        if (d > 1e-3f && std::isfinite(d)) forward = ahead / d;
+    }
+    UpdateChaseCamera(settings, this, out, flight, forward, dt, loosen, loosen, this);
+    if (!IsNetworkGame()) RequestMotionBlur();
+}
+
+void EntityFlyer::RequestMotionBlur() {
+    if (class_ == nullptr || !(class_->motionBlurMax > 0.0f) || !(forwardSpeed_ > class_->motionBlurStartSpeed)) return;
+    const int32_t slot = GetLocalViewSlot();
+    if (slot < 0) return;
+    const float top = std::max(class_->maxSpeed, class_->boostSpeed) - class_->motionBlurStartSpeed;
+    const float t = top > 0.0f ? std::clamp((forwardSpeed_ - class_->motionBlurStartSpeed) / top, 0.0f, 1.0f) : 0.0f;
+    if (t > 0.0f) MotionBlurEffect::Request(slot, class_->motionBlurMax * t);
+}
+
+void EntityFlyer::UpdateView(float) {
+    if (IsNetworkGame()) RequestMotionBlur();
+    if (!IsAlive() || zoomed_ || !DriverIsPlayer() || !IsFirstPersonView(GetPlayerIndex())) return;
+    if (const int32_t slot = GetLocalViewSlot(); slot >= 0) {
+        Matrix4 eye;
+        ComputeViewMatrix(&eye);
+        SetFirstPersonModelMatrix(slot, eye);
+    }
 }
 
 void EntityFlyer::GetZoom(float* out) {

@@ -102,6 +102,17 @@ public:
     static constexpr int32_t kTipLanding = 30;
 
     static constexpr int32_t kNoManoeuvre = 7;
+    static constexpr uint32_t kCategoryMask = 40;
+    // The chase camera's look-ahead along the flight path: steady flight, and at the largest blend.
+    static constexpr float kLookAheadSteady = 50.0f;
+    static constexpr float kLookAheadLoose = 20.0f;
+    // Split screen: the chase camera hangs this much farther back and this much lower.
+    static constexpr float kSplitScreenBack = 1.5f;
+    static constexpr float kSplitScreenHeight = 2.0f / 3.0f;
+    // An AI pilot aims this share of its flyer target's aim size ahead along the target's flight.
+    static constexpr float kFlyerTargetLead = 0.6f;
+    // The ray class mask the camera of an ended remote drone backs away along.
+    static constexpr uint32_t kRemoteCameraRayMask = 144;
     // The first-person model kind of a vehicle.
     static constexpr int32_t kFirstPersonVehicle = 3;
 
@@ -149,6 +160,9 @@ public:
     void SetSeizeProgress(float progress) override;
     void ResetSeizeTimer() override { seizeTimer_ = 0.0f; }
     ExplosionClass* GetAirExplosion() const override;
+    // Alive, no loop running, and not a remote drone out of energy.
+    bool IsActive() const override;
+    uint32_t GetCategoryMask() const override { return kCategoryMask; }
     void StartThreads() override;
     void StopThreads() override;
     GameObject* AsGameObject() override { return this; }
@@ -156,6 +170,8 @@ public:
 
     // ---- Damageable part ----
     void OnDestroyed() override;
+    // A kill (notified with the health gone) leaves a wreck.
+    void OnHealthChanged(bool notify, float delta) override;
     bool TakeDamage(const DamageDesc* desc, const Vector3* direction, const Vector3* hitPosition, int32_t part,
                     uint32_t damageFlags) override;
 
@@ -176,6 +192,10 @@ public:
     Weapon* GetWeapon(int32_t i) override { return i >= 0 && i < kMaxWeapons ? weapons_[i] : nullptr; }
     Aimer* GetAimer(int32_t i) override { return i >= 0 && i < kMaxWeapons ? aimers_[i] : nullptr; }
     EnergyBar* GetEnergyBar() override { return energy_; }
+    // The manoeuvre window (GetManoeuvreWindow).
+    int32_t GetStateNumber() const override { return GetManoeuvreWindow(); }
+    // The class's pitch turn factor.
+    float GetSlowTurnRate() const override;
     void SetWeaponIndex(int32_t index, int32_t channel) override;
     ControllableClass* GetControllableClass() override;
     const ControllableClass* GetControllableClass() const override;
@@ -186,6 +206,8 @@ public:
     void ComputeCameraMatrix(Matrix4* out, int32_t viewIndex, float dt) override;
     void GetZoom(float* out) override;
     void GetFieldOfView(float* out, float aspect) override;
+    // In a networked game the pilot's motion blur; a cockpit view's model follows the eye.
+    void UpdateView(float dt) override;
     CameraSettings* GetCameraSettings() override;
     // Hidden from a gunner or a pilot looking through a zoomed sight.
     bool IsVisibleTo(int32_t playerIndex) override;
@@ -272,6 +294,10 @@ public:
     int32_t GetDustCount() const { return dustCount_; }
     PostCollision& GetPostCollision() { return postCollision_; }
     const BoneMatrixTable& GetBones() const { return bones_; }
+    // Where the pilot sits: the class's fire point (its bone and matrix) through the world matrix.
+    Matrix4 SeatMatrix() const;
+    // The chase camera's look-ahead for a blend (0..0.48): 50 in steady flight, closing to 20.
+    static float LookAhead(float blend);
     // The frame of the class's take-off clip the model is drawn with: (frames - 1) x gear; -1 without the clip.
     float GetGearFrame() const { return gearFrame_; }
     // The gear as drawn `fraction` (0..1) of the way from the last update to the next: while taking off or landing
@@ -374,6 +400,14 @@ private:
     void UpdateObstacle();
     void UpdateEngineSound(float dt);
     void UpdateSpaceDust();
+    void RequestMotionBlur();
+    // The camera of an ended remote drone: it stays, backing away while it is too close in front of the drone.
+    void ComputeRemoteEndCamera(Matrix4* camera, float dt);
+    bool RemoteDroneEnded() const;
+    // The after-collision steps: water, aim, the pilot in his seat.
+    void UpdateWater();
+    void UpdateAim();
+    void SeatPilot(float dt);
     void PlaceDust();
     float CastDown(const Vector3& from, Vector3* normal, CollisionObject** hit) const;
     void ImpactDamage(float vn, const Vector3& n, GameObject* other, float maxHealth);

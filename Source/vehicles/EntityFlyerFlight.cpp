@@ -30,11 +30,13 @@
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/EnergyBar.h"
+#include "Source/objects/EntityGeometryClass.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/FirstPersonModels.h"
 #include "Source/vehicles/EntityFlyerClass.h"
 #include "Source/vehicles/FlyHeightLimits.h"
 #include "Source/vehicles/MountedTurret.h"
+#include "Source/vehicles/VehicleNetDisplay.h"
 #include "Source/vehicles/VehicleWeapons.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/Weapon.h"
@@ -45,6 +47,9 @@ namespace {
 
 constexpr float kAimRange = 1024.0f;
 constexpr uint32_t kAimRayMask = 154;
+// The foley contact kind of the water surface.
+constexpr uint32_t kFoleyWaterContact = 256;
+constexpr uint32_t kSoldierTypeId = HashName("EntitySoldier");
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
@@ -288,7 +293,7 @@ void EntityFlyer::UpdateAbandonment() {
     }
     if (class_->MayFlyEmpty()) return;
     if (occupied == 0 || (GetPilot() == nullptr && humans == 0)) {
-        SetHealth(0.0f, true);
+        SetHealth(0.0f, false);   // not a kill: it crashes rather than leaving a wreck at once
         flightState_ = kFlightCrashing;
         stateTimer_ = 0.5f;
     }
@@ -692,59 +697,106 @@ void EntityFlyer::UpdateSpaceDust() {
 bool EntityFlyer::UpdateAfterCollision(float dt) {
     if (NetSkipObjectUpdate(this, dt)) return true;
     if (class_ == nullptr) return true;
-    // Water: the flyer is lifted to the surface; a fast touch hurts, a landing one takes off again.
+    UpdateWater();
+    UpdateAim();
+    if (!class_->IsRemoteDrone() && GetPilot() != nullptr)
+        class_->UpdateSeatWeapons(this, &bones_, GetMatrix(), &velocity_, dt, 0.0f, 0.0f, 0.0f);
+    const float values[1] = {gear_};
+    StoreVehicleNetDisplay(this, dt, values, 1);
+    SeatPilot(dt);
+    return true;
+}
+
+void EntityFlyer::UpdateWater() {
+    // The flyer is lifted to the surface; a fast touch hurts, a landing one takes off again.
     float water = 0.0f;
     const Vector3 at = GetPosition();
-    if (GetWaterHeightAt(at, &water) && std::isfinite(water) && at.y < water) {
-        Matrix4 m = GetMatrix();
-        m.Row(3).y = water;
-        SetMatrix(m);
-        const float vy = velocity_.y;
-        if (vy < 0.0f) {
-            const Vector3 up = m.Row(1), forward = m.Row(2);
-            const float safe = class_->impactThreshold[0] + class_->impactThreshold[1] * up.y + class_->impactThreshold[2] * forward.y;
-            if (vy < -safe) {
-                const float damage = (class_->impactDamage[0] + class_->impactDamage[1] * up.y + class_->impactDamage[2] * forward.y) *
-                                     (safe + vy) * (safe + vy);
-                if (damage > 0.0f && std::isfinite(damage)) {
-                    DamageDesc desc(DamageOwner(), damage);
-                    ApplyDamage(&desc, kDamageShieldAndHealth);
-                }
-            }
-            if (IsAlive() && flightState_ != kFlightCrashing) {
-                const float horizontal = std::sqrt(velocity_.x * velocity_.x + velocity_.z * velocity_.z + vy * vy);
-                const float loss = horizontal > 0.0f ? std::min(0.28125f * std::fabs(vy) / horizontal, 1.0f) : 0.0f;
-                velocity_.x -= velocity_.x * loss;
-                velocity_.z -= velocity_.z * loss;
-                velocity_.y = -0.125f * vy;
-                if (flightState_ != kFlightLanding) TurnFrameFrom(Vector3(0, 1, 0));
-            } else {
-                flightState_ = kFlightWrecked;
-                Kill(nullptr, true);
+    if (!GetWaterHeightAt(at, &water) || !std::isfinite(water) || !(at.y < water)) return;
+    Matrix4 m = GetMatrix();
+    m.Row(3).y = water;
+    SetMatrix(m);
+    const float vy = velocity_.y;
+    if (vy < 0.0f) {
+        if (flightState_ != kFlightLanding) {
+            SelectForContact(kFoleyWaterContact, nullptr, GetPosition());
+            PlayImpactSound(GetPosition(), velocity_);
+        }
+        const Vector3 up = m.Row(1), forward = m.Row(2);
+        const float safe = class_->impactThreshold[0] + class_->impactThreshold[1] * up.y + class_->impactThreshold[2] * forward.y;
+        if (vy < -safe) {
+            const float damage = (class_->impactDamage[0] + class_->impactDamage[1] * up.y + class_->impactDamage[2] * forward.y) *
+                                 (safe + vy) * (safe + vy);
+            if (damage > 0.0f && std::isfinite(damage)) {
+                DamageDesc desc(DamageOwner(), damage);
+                ApplyDamage(&desc, kDamageShieldAndHealth);
             }
         }
-        if (flightState_ == kFlightLanding) flightState_ = kFlightTakingOff;
+        if (IsAlive() && flightState_ != kFlightCrashing) {
+            const float horizontal = std::sqrt(velocity_.x * velocity_.x + velocity_.z * velocity_.z + vy * vy);
+            const float loss = horizontal > 0.0f ? std::min(0.28125f * std::fabs(vy) / horizontal, 1.0f) : 0.0f;
+            velocity_.x -= velocity_.x * loss;
+            velocity_.z -= velocity_.z * loss;
+            velocity_.y = -0.125f * vy;
+            if (flightState_ != kFlightLanding) TurnFrameFrom(Vector3(0, 1, 0));
+        } else {
+            flightState_ = kFlightWrecked;
+            Kill(nullptr, true);
+        }
     }
-    // Aim straight ahead along the flight path.
+    if (flightState_ == kFlightLanding) flightState_ = kFlightTakingOff;
+}
+
+void EntityFlyer::UpdateAim() {
+    // Along the flight path, from the eye (a player's chase view: from the camera's line).
     const Matrix4 flight = FlightMatrix();
     const Vector3 direction = flight.Row(2);
+    const CameraSettings& settings = class_->aimSettings;
     Vector3 eye;
-    TransformPoint(&eye, GetMatrix(), class_->aimSettings.eyeOffset);
+    TransformPoint(&eye, GetMatrix(), settings.eyeOffset);
+    Vector3 origin = eye;
     Vector3 point = eye + direction * kAimRange;
-    if (GetLocalViewSlot() >= 0) {
+    if (DriverIsPlayer() && GetView() != nullptr) {
+        if (!zoomed_ && !IsFirstPersonView(GetPlayerIndex()))
+            settings.ComputeChaseAimOrigin(&origin, GetMatrix(), direction, settings.GetTilt() * 0.5f);
         GameObject* self = this;
-        const float f = CollisionRayCast(eye, direction, kAimRange, nullptr, nullptr, &self, 1, kAimRayMask, false);
-        if (std::isfinite(f)) point = eye + direction * (f * kAimRange);
+        const float f = CollisionRayCast(origin, direction, kAimRange, nullptr, nullptr, &self, 1, kAimRayMask, false);
+        point = origin + direction * (kAimRange * (std::isfinite(f) ? f : 1.0f));
+    } else if (Weapon* w = activeWeapon_[0] >= 0 ? weapons_[activeWeapon_[0]] : nullptr) {
+        // Without a player's view the guns aim at the locked part, ahead of a flyer by a share of its size.
+        if (GameObject* locked = w->GetLockedTarget()) {
+            Vector3 part = locked->GetBoundCenter();
+            locked->GetPartPoint(part, eye, locked->GetBoundCenter(), w->GetLockedTargetPart());
+            if (locked->IsKindOf(kTypeId)) {
+                const Vector3 v = locked->GetVelocity();
+                const float speed = std::sqrt(Dot(v, v));
+                const GeometryBounds bounds = GetGeometryBounds(locked->GetGeometry());
+                const Vector3 diagonal = bounds.maximum - bounds.minimum;
+                const float size = 0.5f * std::sqrt(Dot(diagonal, diagonal));
+                if (speed > 0.0f && std::isfinite(speed) && std::isfinite(size)) part += v * (kFlyerTargetLead * size / speed);
+            }
+            if (IsFinite(part)) point = part;
+        }
     }
-    if (IsFinite(point) && IsFinite(direction)) {
-        SetAim(eye, direction);
+    if (IsFinite(point) && IsFinite(direction) && IsFinite(origin)) {
+        SetAim(origin, direction);
         SetAimPoint(point);
     }
-    if (!class_->IsRemoteDrone()) {
-        Controllable* pilot = GetPilot();
-        if (pilot != nullptr) class_->UpdateSeatWeapons(this, nullptr, GetMatrix(), &velocity_, dt, 0.0f, 0.0f, 0.0f);
-    }
-    return true;
+}
+
+Matrix4 EntityFlyer::SeatMatrix() const {
+    const Matrix4* bone = class_ != nullptr && class_->firePointBone != 0 ? bones_.Find(class_->firePointBone) : nullptr;
+    const Matrix4 local = class_ != nullptr ? class_->firePointMatrix : Matrix4::Identity();
+    if (class_ != nullptr && class_->byName) return bone != nullptr ? *bone * GetMatrix() : GetMatrix();
+    return bone != nullptr ? local * *bone * GetMatrix() : local * GetMatrix();
+}
+
+void EntityFlyer::SeatPilot(float dt) {
+    // A soldier pilot is placed in the seat (drawn there only when the class shows its rider).
+    Controllable* pilot = GetPilot();
+    GameObject* body = pilot != nullptr ? pilot->GetEntity() : nullptr;
+    if (body == nullptr || body == this || !body->IsKindOf(kSoldierTypeId)) return;
+    const int32_t pose = std::max(class_->ControllableClass::animationBank, 0);
+    pilot->UpdateWeapons(SeatMatrix(), &velocity_, pose, class_->RiderVisible, 0.0f, 0.0f, 0.0f, dt);
 }
 
 // ---- The AI pilot ----

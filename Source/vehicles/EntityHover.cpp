@@ -47,6 +47,7 @@
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/PassengerSlot.h"
+#include "Source/vehicles/VehicleNetDisplay.h"
 #include "Source/vehicles/VehicleSeats.h"
 #include "Source/vehicles/VehicleWeapons.h"
 #include "Source/weapons/ExplosionClass.h"
@@ -459,15 +460,8 @@ void EntityHover::RemoveEffects() {
 }
 
 void EntityHover::UpdateNetworkDisplay(float dt) {
-    if (!IsNetworkGame()) return;
-    // The drawn hover follows the network smoothing: its scene sphere with it.
-    if (NetSmoothObject(this, dt)) RedSceneObject::SetCenter(GetCurrentMatrix().Row(3) + (GetBoundCenter() - GetPosition()));
-    if (GetNetFrameLock() || !IsPresentingWorld()) return;
-    const int slot = NetCheckObjectIndex(GetInterpolationSlot(), this);
-    const Matrix4 m = GetCurrentMatrix();
-    StoreInterpolatedMatrix(slot, &m);
-    StoreInterpolatedValue(throttleSmooth_, slot, 0);
-    StoreInterpolatedValue(turnSmooth_, slot, 1);
+    const float values[2] = {throttleSmooth_, turnSmooth_};
+    StoreVehicleNetDisplay(this, dt, values, 2);
 }
 
 // ---- After the collision pass: aiming ----

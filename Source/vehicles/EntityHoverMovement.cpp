@@ -463,14 +463,8 @@ bool EntityHover::UpdateAfterCollision(float dt) {
     Vector3 origin = eye;
     Vector3 target = eye + direction * kAimReach;
     if (DriverIsPlayer() && GetView() != nullptr) {
-        if (!zoomed_ && !IsFirstPersonView(GetPlayerIndex())) {
-            const Quaternion q = CameraSettings::ChaseRotation(GetMatrix(), direction, aim.GetTilt() * 0.5f);
-            Matrix4 rotation;
-            D3DXMatrixRotationQuaternion(&rotation, &q);
-            aim.ComputeEyePoint(&origin, GetMatrix(), rotation);
-            const Vector3 toEye = eye - origin;
-            origin += direction * Dot(toEye, direction);
-        }
+        if (!zoomed_ && !IsFirstPersonView(GetPlayerIndex()))
+            aim.ComputeChaseAimOrigin(&origin, GetMatrix(), direction, aim.GetTilt() * 0.5f);
         GameObject* self = this;
         const float reach = CollisionRayCast(origin, direction, kAimReach, nullptr, nullptr, &self, 1, kAimRayMask, false);
         target = origin + direction * (kAimReach * (std::isfinite(reach) ? reach : 1.0f));

@@ -733,4 +733,41 @@ TEST_F(ParticleEmitters, EmissionThinsTheBatchesAndOffStopsThemWithoutEndingTheI
     EXPECT_EQ(held.Get(), nullptr) << "ended";
 }
 
+// A nested emitter's batches are thinned by the share as a plain emitter's are: half the parents draw their child.
+TEST_F(ParticleEmitters, NestedEmittersTakeTheEmissionShare) {
+    ParticleEmitterClass* c = Read("tst_nested_share", [](ChunkWriter& w) {
+        w.Property(kTotal, {V(8.0f)});
+        w.Property(kBatch, {V(4.0f)});
+        w.Property(kInterval, {V(0.1f), V(0.1f)});
+        Still(w, 5.0f);
+        Scope(w, kDraw, {}, [](ChunkWriter& d) {
+            d.Property(kType, {V("Emitter")});
+            Scope(d, kEmitter, {}, [](ChunkWriter& n) {
+                n.Property(kTotal, {V(1.0f)});
+                n.Property(kBatch, {V(1.0f)});
+                n.Property(kInterval, {V(1.0f)});
+                Still(n, 5.0f);
+            });
+        });
+    });
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->draw.type, ParticleDrawSettings::kEmitters);
+    ASSERT_NE(c->draw.nested, nullptr);
+    auto drawnAt = [&](float share) {
+        auto* e = Place(c, Vector3(0, 0, 10));
+        KtlHandleRef<OvEffectObject> held(e);
+        if (e == nullptr) return -1;
+        e->SetEmitting(true, share);
+        RunFor(held, 0.5f);
+        const int n = Frame(held, 0.05f);
+        if (auto* live = static_cast<ParticleEmitterObject*>(held.Get())) live->ClearParticles();
+        Frame(held, 0.05f);
+        return n;
+    };
+    const int full = drawnAt(1.0f);
+    EXPECT_EQ(full, 8) << "each of the eight parents draws its one child";
+    EXPECT_EQ(drawnAt(0.5f), full / 2);
+    EXPECT_EQ(drawnAt(0.0f), 0);
+}
+
 }  // namespace

@@ -202,7 +202,12 @@ TEST_F(FlyerServices, AnAIPilotOfASquadronClassFiresABurstEverySixSeconds) {
         } else {
             EXPECT_EQ(firstDown, -1);
         }
+        // The pilot rides up with the flyer: let out 100 m up, it is put back on the ground (the next bot shares
+        // its character).
+        ASSERT_NE(f->GetPilot(), nullptr);
+        GameObject* pilot = f->GetPilot()->GetEntity();
         f->GetPilot()->LeaveVehicle(false, false);
+        pilot->SetPosition(Vector3(3, 0, 0));
         delete f;
         flyers.clear();
     }
