@@ -38,12 +38,38 @@ void DrawPass(pcRedShader* shader, DrawRecord* record, uint32_t) {
     record->primitive->Draw();
 }
 
+// The shader path writes the shadow into the destination alpha only.
+void BeginPass1(pcRedShader*, uint32_t, uint32_t) {
+    SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    SetRenderState(D3DRS_STENCILREF, 0);
+    SetRenderState(D3DRS_STENCILFUNC, D3DCMP_NOTEQUAL);
+    SetRenderState(D3DRS_STENCILMASK, 255);
+    SetRenderState(D3DRS_COLORWRITEENABLE, 8);
+    SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    SetRenderState(D3DRS_FOGENABLE, FALSE);
+    SetCullMode(0);
+}
+
+void DrawPass1(pcRedShader* shader, DrawRecord* record, uint32_t) {
+    const uint32_t c = record->colour;
+    SetPixelConstant(0, static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f);
+    SetVertexDeclaration(static_cast<pcShadowQuadShader*>(shader)->format_);
+    record->primitive->Draw();
+}
+
 }  // namespace
 
 void pcShadowQuadShader::FillTables(ShaderPathTables& tables) {
     tables.chooseTechnique[0] = &ChooseTechnique;
     tables.beginPass[0] = &BeginPass;
     tables.drawPass[0] = &DrawPass;
+    tables.chooseTechnique[1] = &ChooseTechnique;
+    tables.beginPass[1] = &BeginPass1;
+    tables.drawPass[1] = &DrawPass1;
 }
 
 void pcShadowQuadShader::Setup(const ShaderCreateArgs& args) { format_ = GetVertexFormat(args.vertexFormat, 0x2); }
