@@ -54,9 +54,9 @@ void BeginPass1(pcRedShader*, uint32_t, uint32_t) {
 }
 
 void DrawPass1(pcRedShader* shader, DrawRecord* record, uint32_t) {
-    const uint32_t c = record->colour;
-    SetPixelConstant(0, static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
-                     static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f);
+    float c[4];
+    ColourFloats(record->colour, c);
+    SetPixelConstant(0, c[0], c[1], c[2], c[3]);
     SetVertexDeclaration(static_cast<pcShadowQuadShader*>(shader)->format_);
     record->primitive->Draw();
 }

@@ -89,15 +89,9 @@ void pcZPrepassShader::FillTables(ShaderPathTables& tables) {
 }
 
 void pcZPrepassShader::Setup(const ShaderCreateArgs& args) {
-    const auto colour = [](uint32_t argb, float* out) {
-        out[0] = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
-        out[1] = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
-        out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
-        out[3] = static_cast<float>(argb >> 24) / 255.0f;
-    };
     texture0_ = texture1_ = texture2_ = texture3_ = 0;
-    colour(args.diffuse, diffuse_);
-    colour(args.specular, specular_);
+    ColourFloats(args.diffuse, diffuse_);
+    ColourFloats(args.specular, specular_);
     materialFlags_ = args.materialFlags;
     specularPower_ = args.specularPower;
     transform_ = ShadingTransform{};
