@@ -105,10 +105,18 @@ struct Scene {
         ClearModelTable();
         CloseRenderDevice();
     }
-    static void Light(float degrees) {
+    // The shadow light turned by `degrees`: its near and far offsets.
+    struct Offsets {
+        Vector3 shadow, far;
+    };
+    static Offsets LightAt(float degrees) {
         const float r = degrees * 3.14159265f / 180.0f;
         const Vector3 d = Normalized(Vector3(std::sin(r), -1.0f, 0.3f));
-        ShadowVolume::SetLightOffsets(d * 0.1f, d * 500.1f);
+        return {d * 0.1f, d * 500.1f};
+    }
+    static void Light(float degrees) {
+        const Offsets o = LightAt(degrees);
+        ShadowVolume::SetLightOffsets(o.shadow, o.far);
     }
 };
 
@@ -174,12 +182,14 @@ void BM_CopiesAndSubmits(benchmark::State& state) {
 BENCHMARK(BM_CopiesAndSubmits)->Unit(benchmark::kMicrosecond);
 
 // Each step turns the light by 1 degree and back and runs the draw's light update: only the side strip is
-// rebuilt (the silhouette kept); nothing is submitted.
+// rebuilt (the silhouette kept); nothing is submitted. The two lights are made before the loop.
 void BM_LightTurnUpdate(benchmark::State& state) {
     Scene& s = GetScene();
+    const Scene::Offsets lights[2] = {Scene::LightAt(0.0f), Scene::LightAt(g_turnDegrees)};
     int i = 0;
     for (auto _ : state) {
-        Scene::Light((i++ & 1) != 0 ? g_turnDegrees : 0.0f);
+        const Scene::Offsets& l = lights[i++ & 1];
+        ShadowVolume::SetLightOffsets(l.shadow, l.far);
         s.volume->Update(s.world, nullptr, 0, 4);
         benchmark::DoNotOptimize(s.volume->SideVertices().data());
         benchmark::ClobberMemory();

@@ -46,6 +46,7 @@ public:
     uint32_t GetSideBuilds() const { return sideBuilds_; }
 
 private:
+    void BuildSideLayout();
     void BuildSides();
 
     ShadowData* data_;
@@ -55,6 +56,9 @@ private:
     uint8_t needsSilhouette_ = 1;
     uint8_t needsVertices_ = 1;
     std::vector<Vector3> sides_;
+    // The strip's layout (BuildSideLayout): per float of a side vertex its base and its push (0 or 1).
+    std::vector<float> sideBase_;
+    std::vector<float> sidePush_;
     uint32_t frontCount_ = 0;
     uint32_t backCount_ = 0;
     std::vector<uint16_t> caps_;

@@ -9,6 +9,7 @@ namespace {
 // formats built from explicit arrays in the order they were added.
 pcRedVertexFormat* s_formats = nullptr;
 pcRedVertexFormat* s_declared = nullptr;
+uint32_t s_generation = 1;
 
 D3DVERTEXELEMENT9 Element(uint32_t offset, D3DDECLTYPE type, D3DDECLUSAGE usage, uint32_t index) {
     D3DVERTEXELEMENT9 e{};
@@ -183,7 +184,10 @@ pcRedVertexFormat* AddDeclaredVertexFormat(uint32_t layoutValue, const D3DVERTEX
 void DestroyAllVertexFormats() {
     DestroyList(s_formats);
     DestroyList(s_declared);
+    ++s_generation;
 }
+
+uint32_t GetVertexFormatGeneration() { return s_generation; }
 
 uint32_t CountVertexFormats() {
     uint32_t n = 0;

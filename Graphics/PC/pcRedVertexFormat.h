@@ -55,4 +55,7 @@ uint32_t BuildVertexElements(uint32_t layoutFlags, uint32_t elementMask, D3DVERT
 uint32_t VertexStride(uint32_t layoutFlags);
 // Destroys every format, whatever references remain (device shutdown).
 void DestroyAllVertexFormats();
+// Raised by every DestroyAllVertexFormats: a holder of declared formats sees
+// that they are gone (the next device) and declares its own again.
+uint32_t GetVertexFormatGeneration();
 uint32_t CountVertexFormats();

@@ -7,6 +7,8 @@
 
 #include "Source/core/SaveFsm.h"
 
+class Console;
+
 // The profile slots (once per process).
 void InitProfiles();
 // The add-on whose mission matches becomes current, or none.
@@ -15,6 +17,10 @@ void SelectAddOnForMission(uint32_t missionNameHash);
 void ApplyCurrentProfileDisplayMode();
 // A current profile that is not in use takes the hardware profile's video settings.
 void FillProfileVideoSettingsFromHardware();
+// Console command "render.ShadowDetail <0 | 1 | 2>": the shadow detail of the live
+// video settings and of the current profile's record (which the mission start applies
+// again). Another argument is refused with a warning.
+int ShadowDetailConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);
 // When input device 0 is connected: binding set 0 and profile 0 applied.
 void ApplyProfileToController0();
 

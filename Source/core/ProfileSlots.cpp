@@ -13,6 +13,7 @@
 #include "Source/shell/PauseMenu.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "sound/Engine.h"
+#include "base/Log.h"
 #include "base/WideString.h"
 
 namespace {
@@ -104,6 +105,21 @@ void FillProfileVideoSettingsFromHardware() {
         v.lightingLevel = hardware->recommended.lightingLevel;
         SetVideoSettings(v);
     }
+}
+
+int ShadowDetailConsoleCommand(Console*, uint32_t, const char* arguments) {
+    const char* text = arguments != nullptr ? arguments : "";
+    while (*text == ' ' || *text == '\t') ++text;
+    if (text[0] < '0' || text[0] > '2' || (text[1] != 0 && text[1] != ' ' && text[1] != '\t')) {
+        SK_LOG(LOG_WARNING, "render.ShadowDetail: \"%s\" is not 0, 1 or 2, ignored", text);
+        return 0;
+    }
+    const uint32_t detail = static_cast<uint32_t>(text[0] - '0');
+    VideoSettings v = GetVideoSettings();
+    v.shadowDetail = detail;
+    SetVideoSettings(v);
+    if (PlayerProfile* p = GetCurrentProfile()) p->video.shadowDetail = detail;
+    return 0;
 }
 
 void ApplyProfileToController0() {

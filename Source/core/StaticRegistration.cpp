@@ -11,6 +11,7 @@
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/ConnectivityGraphFollower.h"
 #include "Source/collision/TreeGrid.h"
+#include "Source/core/LevelHooks.h"
 #include "Source/effects/LightFlash.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/OvEffectThread.h"
@@ -158,6 +159,7 @@ void ClearObjectRegistries() {
 
 void RegisterConsoleEntries() {
     ConsoleRegisterCommand("Hardware", &HardwareConsoleCommand);
+    ConsoleRegisterCommand("render.ShadowDetail", &ShadowDetailConsoleCommand);
     ConsoleRegisterVariable("walker.ShowDamage", {ConsoleTypeWord(kConsoleBool, 1), &WalkerShowDamageSwitch()});
     ConsoleRegisterVariable("debug.TogglePauseReverb", {ConsoleTypeWord(kConsoleBool, 1), &PauseReverbSwitch()});
     ConsoleRegisterVariable("SoldierPolyCount", {ConsoleTypeWord(kConsoleBool, 1), &SoldierPolyCountSwitch()});

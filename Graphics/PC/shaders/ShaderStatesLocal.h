@@ -74,10 +74,19 @@ inline void WriteConstant(uint32_t reg, float x, float y, float z, float w) {
     c[3] = w;
 }
 
+// An ARGB word as (red, green, blue, alpha) / 255.
+inline void ColourFloats(uint32_t argb, float* out) {
+    out[0] = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
+    out[1] = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
+    out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
+    out[3] = static_cast<float>(argb >> 24) / 255.0f;
+}
+
 // An ARGB word as (red, green, blue, alpha) / 255 in one register.
 inline void WriteColourConstant(uint32_t reg, uint32_t argb) {
-    WriteConstant(reg, static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
-                  static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f);
+    float c[4];
+    ColourFloats(argb, c);
+    WriteConstant(reg, c[0], c[1], c[2], c[3]);
 }
 
 // Rows (m00, m10, 0, tu) and (m01, m11, 0, tv); the identity rows when not in use.

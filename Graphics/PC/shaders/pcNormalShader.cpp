@@ -503,14 +503,8 @@ void pcNormalShader::Setup(const ShaderCreateArgs& args) {
     if ((layout & 0x200) != 0) mask |= 0x200;
     if ((layout & 0x100) != 0) mask |= 0x100;
     else if ((layout & 0x80) != 0) mask |= 0x80;
-    const auto colour = [](uint32_t argb, float* out) {
-        out[0] = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;
-        out[1] = static_cast<float>((argb >> 8) & 0xFF) / 255.0f;
-        out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
-        out[3] = static_cast<float>(argb >> 24) / 255.0f;
-    };
-    colour(args.diffuse, diffuse_);
-    colour(args.specular, specular_);
+    ColourFloats(args.diffuse, diffuse_);
+    ColourFloats(args.specular, specular_);
     materialFlags_ = args.materialFlags;
     specularPower_ = args.specularPower;
     const uint32_t count = args.textures != nullptr ? args.textureCount : 0;

@@ -1,8 +1,8 @@
 // pcShadowQuadShader ("ShadowQuad"): a screen quad drawn wherever the
-// stencil count is not zero, darkening the colour by the record colour's
-// alpha (fixed-function path, level 0; the level-1 path that writes the
-// screen shadow texture's alpha is not built). Made by the shadow quad
-// renderable for layout 2 (position only), vertices in clip space.
+// stencil count is not zero: at level 0 it darkens the colour by the record
+// colour's alpha (texture factor), at level 1 it writes that alpha alone
+// (pixel constant c0) into the screen shadow texture. Made by the shadow
+// quad renderable for layout 2 (position only), vertices in clip space.
 //
 // Queue 16. Main thread only.
 #pragma once
@@ -23,6 +23,7 @@ public:
 
     void Setup(const ShaderCreateArgs& args);
     uint32_t GetDrawQueue(const DrawRecord&) override { return 16; }
+    RedShadingState* CreateShadingState() override { return nullptr; }
 
     pcRedVertexFormat* format_ = nullptr;
 };

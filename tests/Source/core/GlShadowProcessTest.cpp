@@ -1,7 +1,8 @@
 // Blob shadows in the window (CTest: gl_process_under_xvfb): mission "tst1" without bots, the player spawned by
 // the spawn screen itself. The caped trooper ahead of the player's one casts its blob along the sun, to its left
 // on the grass: that strip of ground is darker than the grass just behind and just in front of it (without the
-// blob the three match within a few percent). Skipped elsewhere.
+// blob the three match within a few percent). The ground at the feet of the player's own trooper is darker
+// than in a run given shadow detail 0 (the start-up console line "render.ShadowDetail 0"). Skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,6 +40,31 @@ TEST(GlWindowedProcess, TheCapedTroopersBlobShadowDarkensTheGrassBesideIt) {
     EXPECT_LT(ratio, 0.9) << "the blob's strip " << blob << " against the grass " << behind << ", " << before;
     EXPECT_GT(ratio, 0.5) << "half the blob's strength at the default darkness";
     std::printf("the blob's strip of grass at %.2f of the grass around it\n", ratio);
+}
+
+// The player's trooper stands at the bottom of the view; its blob falls along the sun to the left of its feet.
+TEST(GlWindowedProcess, TheGroundAtThePlayersFeetIsDarkerThanWithShadowDetailZero) {
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const MissionShots shadowed =
+        TakeMissionScreenshots("gl_player_blob", 1, 0, nullptr, "tst1", nullptr, MissionBots::kNone);
+    ASSERT_TRUE(shadowed.taken) << shadowed.log;
+    const MissionShots plain = TakeMissionScreenshots("gl_player_no_blob", 1, 0, "render.ShadowDetail 0", "tst1",
+                                                      nullptr, MissionBots::kNone);
+    ASSERT_TRUE(plain.taken) << plain.log;
+    ASSERT_EQ(plain.width, shadowed.width);
+    ASSERT_EQ(plain.height, shadowed.height);
+    EXPECT_EQ(plain.log.find("render.ShadowDetail"), std::string::npos) << "the console line was taken";
+    // In an 800 x 600 window: x 265 to 325, y 560 to 600, between the HUD panel and the trooper's legs.
+    const double with = MeanLevel(shadowed, 0.33125, 0.40625, 0.9333, 1.0);
+    const double without = MeanLevel(plain, 0.33125, 0.40625, 0.9333, 1.0);
+    ASSERT_GT(without, 150.0) << "lit ground without shadows";
+    const double ratio = with / without;
+    EXPECT_LT(ratio, 0.97) << "the ground at the feet " << with << " against " << without << " with shadow detail 0";
+    EXPECT_GT(ratio, 0.5);
+    // On the path far from every trooper the two runs agree.
+    const double pathWith = MeanLevel(shadowed, 0.7, 0.8, 0.85, 0.95), pathWithout = MeanLevel(plain, 0.7, 0.8, 0.85, 0.95);
+    EXPECT_NEAR(pathWith / pathWithout, 1.0, 0.02);
+    std::printf("the ground at the player's feet at %.2f of the same ground with shadow detail 0\n", ratio);
 }
 
 }  // namespace

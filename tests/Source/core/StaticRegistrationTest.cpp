@@ -6,6 +6,10 @@
 
 #include "Graphics/PC/HardwareProfile.h"
 #include "Source/core/StaticRegistration.h"
+#include "Graphics/PC/pcRedRenderer.h"
+#include "Source/core/LevelHooks.h"
+#include "Source/core/PlayerProfile.h"
+#include "Source/core/ProfileServices.h"
 #include "Source/effects/OvEffectThread.h"
 #include "Source/net/QosTextSwitch.h"
 #include "Source/hud/FlashyTextManager.h"
@@ -174,6 +178,24 @@ TEST_F(StaticRegistration, TaskSingletonsExistStoppedInOrder) {
             EXPECT_GT(tasks[i]->GetSerial(), tasks[i - 1]->GetSerial());
         }
     }
+}
+
+// "render.ShadowDetail" sets the live settings and the current profile's record; other arguments change nothing.
+TEST_F(StaticRegistration, TheShadowDetailCommandSetsTheLiveAndProfileDetail) {
+    const VideoSettings saved = GetVideoSettings();
+    PlayerProfile* profile = GetCurrentProfile();
+    const uint32_t profileSaved = profile != nullptr ? profile->video.shadowDetail : 0;
+    EXPECT_EQ(ConsoleExecute(nullptr, "render.ShadowDetail 0"), 1);
+    EXPECT_EQ(GetVideoSettings().shadowDetail, 0u);
+    if (profile != nullptr) EXPECT_EQ(profile->video.shadowDetail, 0u);
+    for (const char* bad : {"render.ShadowDetail 3", "render.ShadowDetail", "render.ShadowDetail x", "render.ShadowDetail 12"}) {
+        ConsoleExecute(nullptr, bad);
+        EXPECT_EQ(GetVideoSettings().shadowDetail, 0u) << bad;
+    }
+    EXPECT_EQ(ConsoleExecute(nullptr, "render.ShadowDetail 2"), 1);
+    EXPECT_EQ(GetVideoSettings().shadowDetail, 2u);
+    SetVideoSettings(saved);
+    if (profile != nullptr) profile->video.shadowDetail = profileSaved;
 }
 
 }  // namespace
