@@ -11,6 +11,10 @@ namespace {
 
 using SW = SoundChunkWriter;
 
+constexpr uint32_t kKindLayered = 0xA54A2138u;
+constexpr uint32_t kKeyLayer = 0x07A640F6u;
+constexpr size_t kLayerDelaySpread = 3, kLayerDuration = 4, kLayerDurationSpread = 5;
+
 struct Key {
     const char* name;
     uint32_t hash;
@@ -54,6 +58,46 @@ const Key* Find(const Key (&keys)[N], const std::string& name) {
     return nullptr;
 }
 
+bool FiniteNumber(const std::string& word, float& f) { return SourceText::ParseFloat(word, f) && std::isfinite(f); }
+
+// The pair at `i` of a layered line: "layer ID SOUND DELAY" opens a layer
+// (its words take the next two places too); "delayspread", "duration" and
+// "durationspread" set the last layer's value.
+bool ParseLayerWords(const std::vector<std::string>& words, size_t& i, std::vector<SW::Property>& out,
+                     const std::string& file, int lineNo, BuildLog& log) {
+    const std::string& k = words[i];
+    if (k == "layer") {
+        float delay = 0;
+        if (i + 3 >= words.size() || !FiniteNumber(words[i + 3], delay)) {
+            log.Error(file, lineNo, "a layer is: layer ID SOUND DELAY (a finite number of seconds)");
+            return false;
+        }
+        out.push_back({kKeyLayer,
+                       {HashName(words[i + 1].c_str()), HashName(words[i + 2].c_str()), SW::FloatBits(delay),
+                        SW::FloatBits(0.0f), SW::FloatBits(3.4028235e38f), SW::FloatBits(0.0f)},
+                       {}});
+        i += 2;
+        return true;
+    }
+    const size_t slot = k == "delayspread" ? kLayerDelaySpread : k == "duration" ? kLayerDuration
+                        : k == "durationspread" ? kLayerDurationSpread : 0;
+    if (slot == 0) {
+        log.Error(file, lineNo, "'%s' is not a key of a layered record", k.c_str());
+        return false;
+    }
+    float f = 0;
+    if (i + 1 >= words.size() || !FiniteNumber(words[i + 1], f)) {
+        log.Error(file, lineNo, "'%s' takes a finite number", k.c_str());
+        return false;
+    }
+    if (out.size() < 2 || out.back().key != kKeyLayer) {
+        log.Error(file, lineNo, "'%s' follows a layer", k.c_str());
+        return false;
+    }
+    out.back().values[slot] = SW::FloatBits(f);
+    return true;
+}
+
 }  // namespace
 
 bool SoundDefinitionSource::Parse(const std::string& text, const std::string& file, BuildLog& log, bool music) {
@@ -72,12 +116,12 @@ bool SoundDefinitionSource::Parse(const std::string& text, const std::string& fi
         const std::string& kind = words[0];
         r.kind = kind == "sound" ? SW::kKindSound : kind == "bus" ? SW::kKindBus : kind == "reverb" ? SW::kKindReverb
                  : kind == "space" ? SW::kKindSpace : kind == "stream" ? SW::kKindStream
-                 : kind == "music" ? SW::kKindMusic : 0;
+                 : kind == "music" ? SW::kKindMusic : kind == "layered" ? kKindLayered : 0;
         if (music != (r.kind == SW::kKindMusic)) {
             if (music)
                 log.Error(file, lineNo, "'%s' is not a record of a music list (music)", kind.c_str());
             else
-                log.Error(file, lineNo, "'%s' is not a record kind (sound, stream, bus, reverb, space)", kind.c_str());
+                log.Error(file, lineNo, "'%s' is not a record kind (sound, stream, layered, bus, reverb, space)", kind.c_str());
             ok = false;
             continue;
         }
@@ -107,6 +151,10 @@ bool SoundDefinitionSource::Parse(const std::string& text, const std::string& fi
                 }
                 r.properties.push_back(p);
                 break;
+            }
+            if (kind == "layered") {
+                if (!ParseLayerWords(words, i, r.properties, file, lineNo, log)) lineOk = false;
+                continue;
             }
             if (i + 1 >= words.size()) {
                 log.Error(file, lineNo, "key '%s' without a value", k.c_str());

@@ -18,6 +18,10 @@
 //           samples ID[:weight] ... (sample ids of a bank; the rest of the line)
 //   stream: the keys of sound, and stream (the stream table's name); segments
 //           ID[:weight] ... (segment ids of that stream; the rest of the line)
+//   layered: layer ID SOUND DELAY (a layer id, a plain definition's name,
+//           seconds), each optionally followed by delayspread, duration and
+//           durationspread (seconds) for that layer:
+//           layered tst_two_tones layer low tst_tone_440 0 layer high tst_tone_660 1.5
 //   bus:    gain, parent (a name), duck (a name), duckamount, duckattack,
 //           duckrelease, mute, solo
 //   reverb: room, roomhf, roomrolloff, decay, decayhf, reflections,
