@@ -90,7 +90,9 @@ TEST(LayeredSoundProcess, TheTwoTonesAreHeardInTheirOrderOnTheDiskDriver) {
     const Span high = Measure(samples, onset, 1.6, 2.4);
     std::printf("onset %.3f s: %.1f Hz rms %.0f; gap rms %.0f; second tone %.3f s later: %.1f Hz rms %.0f\n",
                 double(onset) / kRate, low.hz, low.rms, gap.rms, double(second - onset) / kRate, high.hz, high.rms);
-    EXPECT_NEAR(double(second - onset) / kRate, 1.5, 0.08);   // the delay runs on the engine's 20 ms steps
+    // A start is heard from the next 100 ms output buffer, each at its own one.
+    EXPECT_GE(double(second - onset) / kRate, 1.45);
+    EXPECT_LE(double(second - onset) / kRate, 1.7);
     EXPECT_NEAR(low.hz, 440.0, 10.0);
     EXPECT_GT(low.rms, 1000.0);
     EXPECT_LT(gap.rms, 200.0);
