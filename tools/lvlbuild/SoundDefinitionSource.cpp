@@ -116,13 +116,24 @@ bool ParseCurveWords(const std::vector<std::string>& words, size_t& i, std::vect
     return true;
 }
 
-// The controllable properties a mapping names (or a "0x" hash).
+// The controllable properties a mapping names, in the sound library's index
+// order (sound/ControllableProperty.h; the builder links no sound code).
 constexpr Key kControlled[] = {
     {"gain", 0x1B5426FEu, false},         {"pitch", 0xBD324AB1u, false},        {"reverb", 0x6C408CFEu, false},
     {"pan", 0x4F55EEECu, false},          {"mindistance", 0xB835CF50u, false},  {"mutedistance", 0xE4B12EDFu, false},
     {"maxdistance", 0xE6915CF6u, false},  {"rolloff", 0xAB59D4BBu, false},      {"trigger", 0x75413203u, false},
     {"first3d", 0x1CE8C2E1u, false},      {"innerdistance", 0x80A163FEu, false},
 };
+
+// The hash of a controllable property by word or as "0x" hash; 0 for none.
+uint32_t ControlledProperty(const std::string& word) {
+    if (const Key* k = Find(kControlled, word)) return k->hash;
+    int64_t hash = 0;
+    if (!SourceText::HasHexPrefix(word) || !SourceText::ParseInteger(word, 0, 0xFFFFFFFFll, hash)) return 0;
+    for (const Key& k : kControlled)
+        if (k.hash == static_cast<uint32_t>(hash)) return k.hash;
+    return 0;
+}
 
 // The pair at `i` of a parameter line: "layered NAME", "layer ID" (opens a
 // layer entry), "mapping PARAMETER CURVE PROPERTY" (of the last layer; its
@@ -146,17 +157,13 @@ bool ParseParameterWords(const std::vector<std::string>& words, size_t& i, std::
         log.Error(file, lineNo, "a mapping follows a layer");
         return false;
     }
-    const std::string& property = words[i + 3];
-    const Key* key = Find(kControlled, property);
-    int64_t hash = 0;
-    if (key == nullptr && !(SourceText::HasHexPrefix(property) && SourceText::ParseInteger(property, 0, 0xFFFFFFFFll, hash))) {
-        log.Error(file, lineNo, "'%s' is not a controllable property", property.c_str());
+    const uint32_t property = ControlledProperty(words[i + 3]);
+    if (property == 0) {
+        log.Error(file, lineNo, "'%s' is not a controllable property", words[i + 3].c_str());
         return false;
     }
-    out.back().children.push_back({kKeyMapping,
-                                   {HashName(words[i + 1].c_str()), HashName(words[i + 2].c_str()),
-                                    key ? key->hash : static_cast<uint32_t>(hash)},
-                                   {}});
+    out.back().children.push_back(
+        {kKeyMapping, {HashName(words[i + 1].c_str()), HashName(words[i + 2].c_str()), property}, {}});
     i += 2;
     return true;
 }

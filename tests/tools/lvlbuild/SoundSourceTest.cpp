@@ -378,7 +378,8 @@ TEST_F(SoundSourceTest, LayeredCurveAndParameterLinesWriteTheRecordsTheReaderRes
                                       {"layered x layer a b nan\n", "layer ID SOUND DELAY"},
                                       {"curve x point 1\n", "point X Y"},
                                       {"parameter x mapping p c gain\n", "follows a layer"},
-                                      {"parameter x layer a mapping p c loudness\n", "not a controllable property"}}) {
+                                      {"parameter x layer a mapping p c loudness\n", "not a controllable property"},
+                                      {"parameter x layer a mapping p c 0x8D39BDE6\n", "not a controllable property"}}) {
         SCOPED_TRACE(list);
         dir.Write("sounds/bad.sounds", list);
         LevelBuilder bad(dir.Path());
