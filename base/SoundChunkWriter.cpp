@@ -49,23 +49,32 @@ void SoundChunkWriter::WriteBank(ChunkWriter& w, uint32_t nameHash, uint32_t for
     w.End();
 }
 
-void SoundChunkWriter::WriteRecord(ChunkWriter& w, uint32_t kind, const std::vector<Property>& properties) {
-    w.Begin("DATA").U32(kind);
-    w.End();
+namespace {
+
+void WriteProperties(ChunkWriter& w, const std::vector<SoundChunkWriter::Property>& properties) {
     w.Begin("PROP");
-    for (const Property& p : properties) {
+    for (const SoundChunkWriter::Property& p : properties) {
         w.Begin("PROP").U32(p.key).U8(static_cast<uint8_t>(std::min<size_t>(p.values.size(), 255)));
         for (size_t i = 0; i < p.values.size() && i < 255; ++i) w.U32(p.values[i]);
         w.End();
+        if (!p.children.empty()) WriteProperties(w, p.children);
         if (p.list.empty()) continue;
         w.Begin("LIST");
-        for (const ListItem& item : p.list) {
+        for (const SoundChunkWriter::ListItem& item : p.list) {
             w.Begin("ITEM").U32(0).U8(2).U32(item.value).Float(item.weight);
             w.End();
         }
         w.End();
     }
     w.End();
+}
+
+}  // namespace
+
+void SoundChunkWriter::WriteRecord(ChunkWriter& w, uint32_t kind, const std::vector<Property>& properties) {
+    w.Begin("DATA").U32(kind);
+    w.End();
+    WriteProperties(w, properties);
 }
 
 uint32_t SoundChunkWriter::FloatBits(float f) {

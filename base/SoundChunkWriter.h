@@ -62,6 +62,7 @@ public:
         uint32_t key = 0;
         std::vector<uint32_t> values;
         std::vector<ListItem> list;   // written as the list chunk after this property
+        std::vector<Property> children;   // written as a property container after it (a parameter sound's layer)
     };
 
     static void WriteBank(ChunkWriter& w, uint32_t nameHash, uint32_t format, const std::vector<Sample>& samples);

@@ -37,6 +37,7 @@ namespace Snd {
 
 class StreamRenderer;
 class Voice;
+struct DefinitionBase;
 struct StreamDefinition;
 
 constexpr int kStreamChannelCount = 6;
@@ -179,7 +180,8 @@ void ResetStreamChannelBuses();
 void StartStreamDefinition(StreamDefinition* definition, const Source3D* placement, bool queue);
 // The score a request is ordered by: priority, gain, distance gain when
 // positional, the bus's effective gain; none of them at or below 0 plays.
-float StreamRequestAudibility(const StreamDefinition& definition, const Vector3* position, const Vector3* velocity);
+// Delayed layer starts score plain definitions the same way.
+float StreamRequestAudibility(const DefinitionBase& definition, const Vector3* position, const Vector3* velocity);
 // Requests queued on a channel (tests and the debug display).
 int QueuedStreamRequests(int channel);
 const StreamDefinition* CurrentStreamDefinition(int channel);

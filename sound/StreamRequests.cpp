@@ -42,9 +42,9 @@ void Free(StreamRequest* r) {
     s_free = r;
 }
 
-float BusGain(const StreamDefinition& d) { return d.bus ? d.bus->GetEffectiveGain() : MasterBus().GetEffectiveGain(); }
+float BusGain(const DefinitionBase& d) { return d.bus ? d.bus->GetEffectiveGain() : MasterBus().GetEffectiveGain(); }
 
-bool IsPositional(const StreamDefinition& d) { return (d.flags3d & 1) != 0; }
+bool IsPositional(const DefinitionBase& d) { return (d.flags3d & 1) != 0; }
 
 void Insert(ChannelRequests& q, StreamRequest* r) {
     StreamRequest** link = &q.queue;
@@ -125,7 +125,7 @@ void Queue(int index, StreamDefinition& d, const Vector3& position, const Vector
 
 }  // namespace
 
-float StreamRequestAudibility(const StreamDefinition& d, const Vector3* position, const Vector3* velocity) {
+float StreamRequestAudibility(const DefinitionBase& d, const Vector3* position, const Vector3* velocity) {
     Source2D3D source;
     source.gain_ = d.gain;
     source.properties_3d_ = d.properties3d;

@@ -11,6 +11,14 @@ namespace {
 
 using SW = SoundChunkWriter;
 
+constexpr uint32_t kKindLayered = 0xA54A2138u;
+constexpr uint32_t kKindCurve = 0xE657A914u;
+constexpr uint32_t kKindParameter = 0x12EBD555u;
+constexpr uint32_t kKeyLayer = 0x07A640F6u;
+constexpr uint32_t kKeyPoint = 0x415B9110u;
+constexpr uint32_t kKeyMapping = 0xE657A914u;
+constexpr size_t kLayerDelaySpread = 3, kLayerDuration = 4, kLayerDurationSpread = 5;
+
 struct Key {
     const char* name;
     uint32_t hash;
@@ -54,6 +62,112 @@ const Key* Find(const Key (&keys)[N], const std::string& name) {
     return nullptr;
 }
 
+bool FiniteNumber(const std::string& word, float& f) { return SourceText::ParseFloat(word, f) && std::isfinite(f); }
+
+// The pair at `i` of a layered line: "layer ID SOUND DELAY" opens a layer
+// (its words take the next two places too); "delayspread", "duration" and
+// "durationspread" set the last layer's value.
+bool ParseLayerWords(const std::vector<std::string>& words, size_t& i, std::vector<SW::Property>& out,
+                     const std::string& file, int lineNo, BuildLog& log) {
+    const std::string& k = words[i];
+    if (k == "layer") {
+        float delay = 0;
+        if (i + 3 >= words.size() || !FiniteNumber(words[i + 3], delay)) {
+            log.Error(file, lineNo, "a layer is: layer ID SOUND DELAY (a finite number of seconds)");
+            return false;
+        }
+        out.push_back({kKeyLayer,
+                       {HashName(words[i + 1].c_str()), HashName(words[i + 2].c_str()), SW::FloatBits(delay),
+                        SW::FloatBits(0.0f), SW::FloatBits(3.4028235e38f), SW::FloatBits(0.0f)},
+                       {}});
+        i += 2;
+        return true;
+    }
+    const size_t slot = k == "delayspread" ? kLayerDelaySpread : k == "duration" ? kLayerDuration
+                        : k == "durationspread" ? kLayerDurationSpread : 0;
+    if (slot == 0) {
+        log.Error(file, lineNo, "'%s' is not a key of a layered record", k.c_str());
+        return false;
+    }
+    float f = 0;
+    if (i + 1 >= words.size() || !FiniteNumber(words[i + 1], f)) {
+        log.Error(file, lineNo, "'%s' takes a finite number", k.c_str());
+        return false;
+    }
+    if (out.size() < 2 || out.back().key != kKeyLayer) {
+        log.Error(file, lineNo, "'%s' follows a layer", k.c_str());
+        return false;
+    }
+    out.back().values[slot] = SW::FloatBits(f);
+    return true;
+}
+
+// "point X Y" of a curve line (finite numbers; the reader sorts them by x).
+bool ParseCurveWords(const std::vector<std::string>& words, size_t& i, std::vector<SW::Property>& out,
+                     const std::string& file, int lineNo, BuildLog& log) {
+    float x = 0, y = 0;
+    if (words[i] != "point" || i + 2 >= words.size() || !FiniteNumber(words[i + 1], x) ||
+        !FiniteNumber(words[i + 2], y)) {
+        log.Error(file, lineNo, "a curve takes points: point X Y (finite numbers)");
+        return false;
+    }
+    out.push_back({kKeyPoint, {SW::FloatBits(x), SW::FloatBits(y)}, {}});
+    ++i;
+    return true;
+}
+
+// The controllable properties a mapping names, in the sound library's index
+// order (sound/ControllableProperty.h; the builder links no sound code).
+constexpr Key kControlled[] = {
+    {"gain", 0x1B5426FEu, false},         {"pitch", 0xBD324AB1u, false},        {"reverb", 0x6C408CFEu, false},
+    {"pan", 0x4F55EEECu, false},          {"mindistance", 0xB835CF50u, false},  {"mutedistance", 0xE4B12EDFu, false},
+    {"maxdistance", 0xE6915CF6u, false},  {"rolloff", 0xAB59D4BBu, false},      {"trigger", 0x75413203u, false},
+    {"first3d", 0x1CE8C2E1u, false},      {"innerdistance", 0x80A163FEu, false},
+};
+
+// The hash of a controllable property by word or as "0x" hash; 0 for none.
+uint32_t ControlledProperty(const std::string& word) {
+    if (const Key* k = Find(kControlled, word)) return k->hash;
+    int64_t hash = 0;
+    if (!SourceText::HasHexPrefix(word) || !SourceText::ParseInteger(word, 0, 0xFFFFFFFFll, hash)) return 0;
+    for (const Key& k : kControlled)
+        if (k.hash == static_cast<uint32_t>(hash)) return k.hash;
+    return 0;
+}
+
+// The pair at `i` of a parameter line: "layered NAME", "layer ID" (opens a
+// layer entry), "mapping PARAMETER CURVE PROPERTY" (of the last layer; its
+// words take the next two places too).
+bool ParseParameterWords(const std::vector<std::string>& words, size_t& i, std::vector<SW::Property>& out,
+                         const std::string& file, int lineNo, BuildLog& log) {
+    const std::string& k = words[i];
+    if ((k == "layered" || k == "layer") && i + 1 < words.size()) {
+        const uint32_t hash = HashName(words[i + 1].c_str());
+        if (k == "layered")
+            out.push_back({kKindLayered, {hash}, {}});
+        else
+            out.push_back({kKeyLayer, {}, {}, {{SW::kKeyName, {hash}, {}}}});
+        return true;
+    }
+    if (k != "mapping" || i + 3 >= words.size()) {
+        log.Error(file, lineNo, "a parameter line takes: layered NAME, layer ID, mapping PARAMETER CURVE PROPERTY");
+        return false;
+    }
+    if (out.empty() || out.back().key != kKeyLayer) {
+        log.Error(file, lineNo, "a mapping follows a layer");
+        return false;
+    }
+    const uint32_t property = ControlledProperty(words[i + 3]);
+    if (property == 0) {
+        log.Error(file, lineNo, "'%s' is not a controllable property", words[i + 3].c_str());
+        return false;
+    }
+    out.back().children.push_back(
+        {kKeyMapping, {HashName(words[i + 1].c_str()), HashName(words[i + 2].c_str()), property}, {}});
+    i += 2;
+    return true;
+}
+
 }  // namespace
 
 bool SoundDefinitionSource::Parse(const std::string& text, const std::string& file, BuildLog& log, bool music) {
@@ -72,12 +186,13 @@ bool SoundDefinitionSource::Parse(const std::string& text, const std::string& fi
         const std::string& kind = words[0];
         r.kind = kind == "sound" ? SW::kKindSound : kind == "bus" ? SW::kKindBus : kind == "reverb" ? SW::kKindReverb
                  : kind == "space" ? SW::kKindSpace : kind == "stream" ? SW::kKindStream
-                 : kind == "music" ? SW::kKindMusic : 0;
+                 : kind == "music" ? SW::kKindMusic : kind == "layered" ? kKindLayered
+                 : kind == "curve" ? kKindCurve : kind == "parameter" ? kKindParameter : 0;
         if (music != (r.kind == SW::kKindMusic)) {
             if (music)
                 log.Error(file, lineNo, "'%s' is not a record of a music list (music)", kind.c_str());
             else
-                log.Error(file, lineNo, "'%s' is not a record kind (sound, stream, bus, reverb, space)", kind.c_str());
+                log.Error(file, lineNo, "'%s' is not a record kind (sound, stream, layered, curve, parameter, bus, reverb, space)", kind.c_str());
             ok = false;
             continue;
         }
@@ -107,6 +222,13 @@ bool SoundDefinitionSource::Parse(const std::string& text, const std::string& fi
                 }
                 r.properties.push_back(p);
                 break;
+            }
+            if (kind == "layered" || kind == "curve" || kind == "parameter") {
+                const bool parsed = kind == "layered" ? ParseLayerWords(words, i, r.properties, file, lineNo, log)
+                                    : kind == "curve" ? ParseCurveWords(words, i, r.properties, file, lineNo, log)
+                                                      : ParseParameterWords(words, i, r.properties, file, lineNo, log);
+                if (!parsed) lineOk = false;
+                continue;
             }
             if (i + 1 >= words.size()) {
                 log.Error(file, lineNo, "key '%s' without a value", k.c_str());

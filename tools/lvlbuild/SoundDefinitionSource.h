@@ -18,6 +18,17 @@
 //           samples ID[:weight] ... (sample ids of a bank; the rest of the line)
 //   stream: the keys of sound, and stream (the stream table's name); segments
 //           ID[:weight] ... (segment ids of that stream; the rest of the line)
+//   layered: layer ID SOUND DELAY (a layer id, a plain definition's name,
+//           seconds), each optionally followed by delayspread, duration and
+//           durationspread (seconds) for that layer:
+//           layered tst_two_tones layer low tst_tone_440 0 layer high tst_tone_660 1.5
+//   curve:  point X Y ... (the reader sorts the points by x):
+//           curve tst_rise point 0 0.2 point 1 1
+//   parameter: layered NAME (a layered sound), then per layer: layer ID and
+//           its mappings, mapping PARAMETER CURVE PROPERTY (PROPERTY one of
+//           gain, pitch, reverb, pan, mindistance, mutedistance, maxdistance,
+//           rolloff, trigger, first3d, innerdistance, or a "0x" hash):
+//           parameter tst_engine layered tst_two_tones layer low mapping Speed tst_rise gain
 //   bus:    gain, parent (a name), duck (a name), duckamount, duckattack,
 //           duckrelease, mute, solo
 //   reverb: room, roomhf, roomrolloff, decay, decayhf, reflections,

@@ -104,6 +104,14 @@ def chime(rate):
     return out
 
 
+def tone(rate, frequency):
+    # One second of a pure tone, faded in and out over 10 ms.
+    n = rate
+    ramp = rate // 100
+    return [0.4 * min(1.0, i / ramp, (n - 1 - i) / ramp) * math.sin(2 * math.pi * frequency * i / rate)
+            for i in range(n)]
+
+
 def death_cry(rate, rng):
     n = int(rate * 0.7)
     breath = _lowpass(_noise(rng, n), 0.2)
@@ -172,6 +180,8 @@ def generate(data):
     put("tst_hologram_hum", 22050, hologram_hum(22050))
     put("tst_start", 22050, chime(22050))
     put("tst_death", 22050, death_cry(22050, rng))
+    put("tst_tone_440", 22050, tone(22050, 440.0))
+    put("tst_tone_660", 22050, tone(22050, 660.0))
     put("tst_music_a", 22050, music_loop(22050, ((220.0, 277.2, 329.6), (196.0, 246.9, 293.7),
                                                  (174.6, 220.0, 261.6), (196.0, 246.9, 293.7)), 96))
     put("tst_music_b", 22050, music_loop(22050, ((146.8, 174.6, 220.0), (130.8, 164.8, 196.0),

@@ -16,6 +16,7 @@
 #include "Source/gamesound/Music.h"
 #include "sound/Bus.h"
 #include "sound/ReverbPreset.h"
+#include "sound/SoundCurve.h"
 #include "sound/SoundBank.h"
 #include "sound/SoundConfiguration.h"
 #include "sound/SoundDefinitions.h"
@@ -322,6 +323,67 @@ TEST_F(SoundSourceTest, AMusicListWritesTheTracksTheMusicReaderReads) {
         const std::string text = kind == "music" ? std::string("music \"") + file + "\"\n"
                                                  : std::string("snd_ {\n sounds \"") + file + "\"\n}\n";
         EXPECT_FALSE(bad.BuildText(text, "t.lvl.txt"));
+        EXPECT_NE(bad.Log().Text().find(fault), std::string::npos) << bad.Log().Text();
+    }
+}
+
+TEST_F(SoundSourceTest, LayeredCurveAndParameterLinesWriteTheRecordsTheReaderResolves) {
+    TempFolder dir{"sk_sound"};
+    dir.Write("sounds/t.sounds",
+              "sound tst_a\nsound tst_b\n"
+              "layered tst_ab layer low tst_a 0 layer high tst_b 1.5 delayspread 0.25 duration 4 durationspread 0.5\n"
+              "curve tst_rise point 1 1 point 0 0.2\n"
+              "parameter tst_drive layered tst_ab layer low mapping Speed tst_rise gain mapping Speed tst_rise trigger "
+              "layer high mapping Revs tst_rise 0x1CE8C2E1\n");
+    LevelBuilder b(dir.Path());
+    ASSERT_TRUE(b.BuildText("snd_ {\n sounds \"sounds/t.sounds\"\n}\n", "t.lvl.txt")) << b.Log().Text();
+    Load(b);
+    const Snd::LayeredSound* ab = Snd::FindLayeredSound(HashName("tst_ab"));
+    ASSERT_NE(ab, nullptr);
+    ASSERT_EQ(ab->LayerCount(), 2);
+    const Snd::Layer* low = ab->layers;
+    const Snd::Layer* high = low->next;
+    EXPECT_EQ(low->id, HashName("low"));
+    EXPECT_EQ(low->definition, Snd::FindSoundDefinition(HashName("tst_a")));
+    EXPECT_EQ(low->delay, 0.0f);
+    EXPECT_EQ(low->duration, 3.4028235e38f);
+    EXPECT_EQ(high->definition, Snd::FindSoundDefinition(HashName("tst_b")));
+    EXPECT_FLOAT_EQ(high->delay, 1.5f);
+    EXPECT_FLOAT_EQ(high->delaySpread, 0.25f);
+    EXPECT_FLOAT_EQ(high->duration, 4.0f);
+    EXPECT_FLOAT_EQ(high->durationSpread, 0.5f);
+    const Snd::SoundCurve* rise = Snd::FindCurve(HashName("tst_rise"));
+    ASSERT_NE(rise, nullptr);
+    EXPECT_FLOAT_EQ(rise->Evaluate(0.5f), 0.6f);
+    const Snd::ParameterSound* drive = Snd::FindParameterSound(HashName("tst_drive"));
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(drive->layered, ab);
+    ASSERT_NE(drive->entries, nullptr);
+    ASSERT_NE(drive->entries->next, nullptr);
+    const Snd::ParameterMapping* m = drive->entries->mappings;
+    EXPECT_EQ(drive->entries->layerId, HashName("low"));
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->next, nullptr);
+    EXPECT_EQ(m->parameterHash, HashName("Speed"));
+    EXPECT_EQ(m->curve, rise);
+    EXPECT_EQ(m->propertyHash, 0x1B5426FEu);
+    EXPECT_EQ(m->next->propertyHash, 0x75413203u);
+    EXPECT_EQ(drive->entries->next->layerId, HashName("high"));
+    ASSERT_NE(drive->entries->next->mappings, nullptr);
+    EXPECT_EQ(drive->entries->next->mappings->propertyHash, 0x1CE8C2E1u);
+    Snd::FreeCurves();
+
+    for (const auto& [list, fault] : {std::pair<const char*, const char*>{"layered x layer a b\n", "layer ID SOUND DELAY"},
+                                      {"layered x duration 3\n", "follows a layer"},
+                                      {"layered x layer a b nan\n", "layer ID SOUND DELAY"},
+                                      {"curve x point 1\n", "point X Y"},
+                                      {"parameter x mapping p c gain\n", "follows a layer"},
+                                      {"parameter x layer a mapping p c loudness\n", "not a controllable property"},
+                                      {"parameter x layer a mapping p c 0x8D39BDE6\n", "not a controllable property"}}) {
+        SCOPED_TRACE(list);
+        dir.Write("sounds/bad.sounds", list);
+        LevelBuilder bad(dir.Path());
+        EXPECT_FALSE(bad.BuildText("snd_ {\n sounds \"sounds/bad.sounds\"\n}\n", "t.lvl.txt"));
         EXPECT_NE(bad.Log().Text().find(fault), std::string::npos) << bad.Log().Text();
     }
 }
