@@ -151,7 +151,7 @@ function ScriptPostLoad()
         for i = 0, GetTeamSize(team) - 1 do
             local member = GetTeamMember(team, i)
             local unit = GetCharacterUnit(member)
-            if unit and not IsCharacterHuman(member) then
+            if unit and not IsCharacterHuman(member) and not GetCharacterVehicle(member) then   -- a bot on foot
                 return member, unit
             end
         end

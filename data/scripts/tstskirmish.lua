@@ -39,21 +39,24 @@ function ScriptPostLoad()
         print("CharacterDeath", character, killer, "team", GetCharacterTeam(character),
               "killer team", killer and GetCharacterTeam(killer) or "nil")
     end)
-    -- The tower's gunners, checked each second: a gunner that is no longer in it has left.
+    -- The tower's gunners, checked each second: a gunner that is no longer in it has left, after the
+    -- seconds it sat there.
     local gunners = {}
     OnCharacterEnterVehicle(function(character, vehicle)
         local name = GetEntityName(vehicle)
         print("CharacterEnterVehicle", character, name)
-        if name == "tower1" then gunners[character] = true end
+        if name == "tower1" then gunners[character] = 0 end
     end)
     local watch = CreateTimer("tstskirmish_tower")
     SetTimerValue(watch, 1)
     OnTimerElapse(function()
-        for character in pairs(gunners) do
+        for character, seconds in pairs(gunners) do
             local vehicle = GetCharacterVehicle(character)
             if vehicle == nil or GetEntityName(vehicle) ~= "tower1" then
-                print("CharacterLeaveVehicle", character, "tower1")
+                print("CharacterLeaveVehicle", character, "tower1", "after", seconds)
                 gunners[character] = nil
+            else
+                gunners[character] = seconds + 1
             end
         end
         SetTimerValue(watch, 1)

@@ -32,11 +32,15 @@ protected:
     void SetUp() override {
         BoardingWorld::SetUp();
         MessageDisplay::ResetAll();
+        slot = NetGetLocalSlot(0);
+        locals = GetLocalPlayerCount();
         NetSetLocalSlot(0, 0);
         SetLocalPlayerCount(1);
     }
     void TearDown() override {
         for (Character* c : humans) c->Setup(c->GetTeamIndex(), u"tst_pilot", -1);
+        NetSetLocalSlot(0, slot);
+        SetLocalPlayerCount(locals);
         BoardingWorld::TearDown();
     }
     // A human player's soldier with the first free character (the local player's, 0).
@@ -64,6 +68,7 @@ protected:
         return v;
     }
     std::vector<Character*> humans;
+    int slot = -1, locals = 1;
 };
 
 TEST_F(VehicleRegistry, ThePilotsButtonCallsTheTwoBestPlacedFriendlyBotsAheadIntoTheFreeSeats) {
