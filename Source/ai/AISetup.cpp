@@ -68,7 +68,8 @@ void SetAIViewMultiplier(float factor) {
     SetAIViewMultiplierValue(s_settings.viewMultiplier);
 }
 void SetAIVehicleNotifyRadius(float radius) {
-    if (std::isfinite(radius)) s_settings.vehicleNotifyRadius = std::clamp(radius, 0.0f, 1000.0f);
+    if (std::isfinite(radius))
+        s_settings.vehicleNotifyRadius = std::clamp(radius, 0.0f, AIVehicleRegistry::kMaxNotifyRadius);
 }
 void ResetAIMissionSettings() {
     s_settings = AIMissionSettings();

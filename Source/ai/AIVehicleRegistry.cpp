@@ -1,7 +1,6 @@
 #include "Source/ai/AIVehicleRegistry.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Source/ai/AIDifficulty.h"
 #include "Source/ai/AIRandomGenerator.h"
