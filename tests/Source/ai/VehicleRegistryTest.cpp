@@ -3,7 +3,7 @@
 // 19; the event, the text and the lines), a full vehicle's AI passengers are
 // each sent out (kind 20), one claimed to the last seat makes its claimer
 // answer; the frame's sweep offers a parked vehicle once in 31 frames and
-// never a moving, full or deleted one; the list ignores a second Add, an
+// never a moving, full, destroyed or deleted one; the list ignores a second Add, an
 // unknown Remove and a 1,201st vehicle, and the client view keeps its own;
 // the pick-up request and the command-kind predicate.
 #include <gtest/gtest.h>
@@ -158,13 +158,14 @@ TEST_F(VehicleRegistry, TheSweepOffersAParkedVehicleOnceIn31FramesNeverAMovingFu
     const struct {
         const char* what;
         Vector3 velocity;
-        bool full;
+        bool full, destroyed;
         int offers;   // in 62 frames
     } cases[] = {
-        {"parked", Vector3(0, 0, 0), false, 2},
-        {"rolling at 2.9", Vector3(2.9f, 0, 0), false, 2},
-        {"moving at 3.1", Vector3(0, 0, 3.1f), false, 0},
-        {"every seat taken", Vector3(0, 0, 0), true, 0},
+        {"parked", Vector3(0, 0, 0), false, false, 2},
+        {"rolling at 2.9", Vector3(2.9f, 0, 0), false, false, 2},
+        {"moving at 3.1", Vector3(0, 0, 3.1f), false, false, 0},
+        {"every seat taken", Vector3(0, 0, 0), true, false, 0},
+        {"destroyed, not yet deleted", Vector3(0, 0, 0), false, true, 0},
     };
     for (const auto& c : cases) {
         AIVehicleRegistry::Reset();
@@ -172,6 +173,8 @@ TEST_F(VehicleRegistry, TheSweepOffersAParkedVehicleOnceIn31FramesNeverAMovingFu
         v->body.velocity = c.velocity;
         if (c.full)
             for (auto& seat : v->seats) seat.SetOccupant(&seat);
+        if (c.destroyed) v->body.SetHealth(0.0f, true);
+        ASSERT_EQ(v->body.IsAlive(), !c.destroyed) << c.what;
         AIVehicleRegistry::Add(&v->body);
         unit->kinds.clear();
         for (int frame = 0; frame < 62; ++frame) AIVehicleRegistry::Update();
