@@ -1,10 +1,12 @@
 // The whole AI of a battle per frame: soldiers with rifles, half a side each,
 // on a flat 400 m map with two command posts (a conquest goal per team), 64
 // box obstacles (planner obstacles with collision bodies, so vision and fire
-// rays go through the collision queries), a 24-hub connectivity graph; the
+// rays go through the collision queries), a 24-hub connectivity graph, 64
+// parked vehicles and turrets in the AI vehicle registry (a free seat each,
+// no weapon: offered to the bots round them, never worth boarding); the
 // sides start 40 to 80 m apart. Timed per frame: the team registry's stale
 // mark, UpdateControllers (thinks, agents, combat helpers, goals, vision,
-// planning) and every soldier's UpdateAI; the rest of the frame (movement,
+// planning, the vehicle registry's sweep) and every soldier's UpdateAI; the rest of the frame (movement,
 // collision, weapons, bullets, the soldiers' aim and aimer snaps) runs
 // untimed. Health is topped up untimed after each frame, so the battle keeps
 // its size; both random generators are seeded per world, so every run plays
@@ -28,6 +30,7 @@
 #include "BenchmarkTimes.h"
 #include "Source/ai/AIGoal.h"
 #include "Source/ai/AIRandomGenerator.h"
+#include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/AIGoalManager.h"
 #include "Source/ai/AiChunkReaders.h"
 #include "Source/ai/AiLevelServices.h"
@@ -42,6 +45,7 @@
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/Team.h"
@@ -78,6 +82,7 @@ constexpr float kDt = 1.0f / 30.0f;
 constexpr float kHalfMap = 200.0f;
 constexpr float kPostZ = 170.0f;
 constexpr int kObstacles = 64;
+constexpr int kVehicles = 64;
 
 int s_frames = 300;
 bool s_failed = false;   // a run's world was not the battle: the program fails
@@ -94,6 +99,34 @@ Matrix4 Placed(const Vector3& p) {
     m.Row(3) = p;
     return m;
 }
+
+// A parked vehicle or turret of the registry: one free seat, no weapon.
+struct Parked : GameObject {
+    struct Seat : Controllable {
+        explicit Seat(Parked* owner) : Controllable(nullptr, -1), owner(owner) {}
+        const Matrix4& GetMatrix() const override { return owner->GetMatrix(); }
+        GameObject* GetEntity() override { return owner; }
+        const GameObject* GetEntity() const override { return owner; }
+        void UpdateAI(float) override {}
+        Parked* owner;
+    };
+    Parked(GameObjectClass* cls, uint32_t kind, const Vector3& at) : GameObject(cls, EntityDesc{}, 0, nullptr), kind(kind), seat(this) {
+        SetMatrix(Placed(at));
+        SetMaxHealth(500.0f);
+        SetHealth(500.0f, false);
+        GetSeatList().InsertTail(&seat.GetSeatLink(), static_cast<Controllable*>(&seat));
+        SetControllable(&seat);
+        AIVehicleRegistry::Add(this);
+    }
+    ~Parked() override {
+        AIVehicleRegistry::Remove(this);
+        GetSeatList().Remove(&seat.GetSeatLink());
+    }
+    bool IsKindOf(uint32_t typeId) const override { return typeId == kind || GameObject::IsKindOf(typeId); }
+    float GetDamageMultiplier(int32_t) override { return 1.0f; }
+    uint32_t kind;
+    Seat seat;
+};
 
 struct World {
     explicit World(int bots) {
@@ -129,9 +162,11 @@ struct World {
         MakePatrolPaths();
         MakeRifle();
         for (int team = 1; team <= 2; ++team) AI::AIGoalManager::Get()->AddGoal(1.0f, team, AI::AIGoal::kConquest, nullptr);
+        MakeVehicles();
         MakeBots(bots);
     }
     ~World() {
+        vehicles.clear();
         for (KtlHandleRef<GameObject>& ref : soldiers)
             if (GameObject* o = ref.Get()) delete static_cast<EntitySoldier*>(o);
         soldiers.clear();
@@ -179,6 +214,15 @@ struct World {
                     h->Insert();
                 }
             }
+        }
+    }
+    // Hovers and turrets among the bots, a team's each (every registry phase has two or three).
+    void MakeVehicles() {
+        for (int i = 0; i < kVehicles; ++i) {
+            const Vector3 at(Next() * 300.0f - 150.0f, 0.0f, Next() * 120.0f - 60.0f);
+            const uint32_t kind = HashName(i % 2 == 0 ? "EntityHover" : "MountedTurret");
+            vehicles.push_back(std::make_unique<Parked>(&vehicleClass, kind, at));
+            vehicles.back()->SetTeam(1 + i % 2);
         }
     }
     // A patrol path round each post, read as a level's "path" chunk.
@@ -336,6 +380,8 @@ struct World {
 
     std::unique_ptr<EntityTerrain> terrain;
     GameObjectClass boxClass{HashName("bench_ai_box")};
+    GameObjectClass vehicleClass{HashName("bench_ai_vehicle")};
+    std::vector<std::unique_ptr<Parked>> vehicles;
     std::vector<std::unique_ptr<BoxBody>> bodies;
     std::vector<uint8_t> graphBytes;
     std::vector<uint8_t> pathBytes;

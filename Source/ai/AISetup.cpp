@@ -9,6 +9,7 @@
 #include "Source/ai/AIGoal.h"
 #include "Source/ai/AIGoalManager.h"
 #include "Source/ai/AIRandomGenerator.h"
+#include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/AIVision.h"
 #include "Source/ai/AIVisionScore.h"
 #include "Source/ai/BaseHint.h"
@@ -67,7 +68,8 @@ void SetAIViewMultiplier(float factor) {
     SetAIViewMultiplierValue(s_settings.viewMultiplier);
 }
 void SetAIVehicleNotifyRadius(float radius) {
-    if (std::isfinite(radius)) s_settings.vehicleNotifyRadius = radius;
+    if (std::isfinite(radius))
+        s_settings.vehicleNotifyRadius = std::clamp(radius, 0.0f, AIVehicleRegistry::kMaxNotifyRadius);
 }
 void ResetAIMissionSettings() {
     s_settings = AIMissionSettings();
@@ -96,6 +98,7 @@ void SetupAI() {
     SetupHints();
     AI::AIGoalManager::Create();
     SetupClaims();
+    AIVehicleRegistry::Reset();
     SetupAIVision();
     CharacterPairMask::ClearAll();
     ResetUnitChatter();

@@ -21,7 +21,7 @@ void SetUberMode(bool on);
 // landing point ("SetAllowBlindJetJumps"), how long units stay in a turret or post ("SetStationaryWaitTime";
 // "SetStayInTurrets" makes it 10000 s), the stay-in-turrets flag and the snipe helper's suitability distance ("AISnipeSuitabilityDist");
 // the view multiplier of AI vision ("SetAIViewMultiplier", 0.1 to 1) and the radius within which the AI
-// hears of vehicles ("SetAIVehicleNotifyRadius").
+// hears of vehicles ("SetAIVehicleNotifyRadius", 0 to 1000 m).
 struct AIMissionSettings {
     bool denseEnvironment = false;
     bool denseEnvironmentSet = false;

@@ -130,8 +130,22 @@ GameObject* ClaimRegistry::GetClaimedTarget(GameObject* claimer) {
     return found;
 }
 
+GameObject* ClaimRegistry::GetFirstClaimerOn(GameObject* target, int32_t kind) {
+    GameObject* found = nullptr;
+    Walk([&](Record& r) {
+        if (r.kind != kind || r.target.Get() != target) return false;
+        found = r.claimer.Get();
+        return true;
+    });
+    return found;
+}
+
 void ClaimRegistry::RemoveOnTarget(GameObject* target, int32_t kind) {
     RemoveWhere([&](Record& r) { return r.kind == kind && r.target.Get() == target; });
+}
+
+void ClaimRegistry::RemoveByClaimer(GameObject* claimer, int32_t kind) {
+    RemoveWhere([&](Record& r) { return r.kind == kind && r.claimer.Get() == claimer; });
 }
 
 void ClaimRegistry::RemoveFormation(GameObject* leader) {

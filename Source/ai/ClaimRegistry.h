@@ -53,7 +53,11 @@ public:
     // Valid records of the kind on the target by claimers of the team.
     static int32_t CountTeamClaimsOn(GameObject* target, int32_t team, int32_t kind);
     static GameObject* GetClaimedTarget(GameObject* claimer);
+    // The claimer of the first valid record of the kind on the target, else null.
+    static GameObject* GetFirstClaimerOn(GameObject* target, int32_t kind);
     static void RemoveOnTarget(GameObject* target, int32_t kind);
+    // The claimer's records of the kind.
+    static void RemoveByClaimer(GameObject* claimer, int32_t kind);
     static void RemoveFormation(GameObject* leader);
     // The member's place among the leader's formation records (0 without one).
     static int32_t FormationIndex(GameObject* leader, GameObject* member);

@@ -17,6 +17,7 @@ class Character;
 class Controller;
 class GameObject;
 
+// AIVehicleRegistry::Update, the frame's sweep.
 void AIVehicleRegistryStep();
 // The noise step of a controlled unit (a unit controller's think, the housekeeping for players): the
 // enemy AI units within its noise radius hear it (threat report and unit message; kind 5 within 3 m, else
@@ -34,7 +35,7 @@ bool FindExitPoint(GameObject* vehicle, Vector3* out);
 // Test seams and what was asked.
 void SetExitPoint(bool found, const Vector3& point);
 struct ControllerAIRecord {
-    uint32_t vehicleSteps = 0, agentSteps = 0;
+    uint32_t agentSteps = 0;
     uint32_t alertUpdates = 0;
     float lastAlertElapsed = 0.0f;
 };

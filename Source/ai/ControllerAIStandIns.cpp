@@ -1,4 +1,4 @@
-// Stand-in for the AI's per-frame and housekeeping steps until the AI is built: each step is counted; the exit-point query answers from what tests set (no exit point).
+// Stand-in for the AI's per-frame and housekeeping steps until the AI is built: each step is counted (the vehicle registry's sweep is AIVehicleRegistry.cpp); the exit-point query answers from what tests set (no exit point).
 #include "Source/ai/ControllerAIServices.h"
 
 #include "Source/ai/AIDifficulty.h"
@@ -20,7 +20,6 @@ State s_state;
 
 }  // namespace
 
-void AIVehicleRegistryStep() { ++s_state.record.vehicleSteps; }
 void UpdateAIAlertLevel(Character* character, float elapsed) {
     ++s_state.record.alertUpdates;
     s_state.record.lastAlertElapsed = elapsed;

@@ -41,6 +41,8 @@ constexpr float kWayWidth = 8.0f;
 
 bool IsSoldier(GameObject* o) { return o != nullptr && GetEntityKindIndex(o) == 0; }
 
+int32_t HandleIdOf(const GameObject* o) { return o != nullptr ? o->GetHandleId() : 0; }
+
 bool HasNoSeat(Controllable* c) { return c == nullptr || c->GetControlKind() == Controllable::kControlNone; }
 
 GameObject* ObjectOf(Character* c) {
@@ -215,8 +217,7 @@ int UnitAgent::TakeSeatOffer(UnitMessage& m) {
     const Character* character = unit->GetCharacter();
     if (character != nullptr && GetMissionTime() < character->GetVehicleHoldTime()) return 0;
     if (!IsWorthBoarding(vehicle)) return 0;
-    UnitCommand::Init(m.command, UnitCommand::kBoard, Vector3(0, 0, 0), vehicle, nullptr);
-    m.command.parameter = -1;
+    UnitCommand::InitBoard(m.command, -1, vehicle, vehicle->GetHandleId());
     ClaimRegistry::Claim(self, vehicle, ClaimRegistry::kSeat);
     return 1;
 }
@@ -273,7 +274,7 @@ int UnitAgent::HandleMessage(UnitMessage& m) {
     }
     case 7:
         if (IsSoldier(self) || GetEntityKindIndex(self) == 3) {
-            UnitCommand::Init(m.command, UnitCommand::kRandom, Vector3(0, 0, 0), nullptr, nullptr);
+            UnitCommand::InitRandom(m.command);
             return 1;
         }
         return 0;
@@ -291,20 +292,18 @@ int UnitAgent::HandleMessage(UnitMessage& m) {
     case 17:
         owner_->RemoveCommandsOfKind(UnitCommand::kFollow);
         owner_->RemoveCommandsOfKind(UnitCommand::kHold);
-        UnitCommand::Init(m.command, UnitCommand::kFollow, Vector3(0, 0, 0), m.GetObject(), nullptr);
-        m.command.parameter = m.kind == 16 ? 1 : 0;
+        UnitCommand::InitFollow(m.command, m.kind == 16 ? 1 : 0, m.GetObject(), HandleIdOf(m.GetObject()), nullptr, 0);
         PlayUnitChatter(23, self, m.GetObject(), GetMissionTime() + AIRandomRange(0.5f, 1.3f));
         return 1;
     case 19:
         owner_->RemoveCommandsOfKind(UnitCommand::kFollow);
         owner_->RemoveCommandsOfKind(UnitCommand::kHold);
-        UnitCommand::Init(m.command, UnitCommand::kBoard, Vector3(0, 0, 0), m.GetObject(), nullptr);
-        m.command.parameter = BoardingCallChatter(m.GetObject());
+        UnitCommand::InitBoard(m.command, BoardingCallChatter(m.GetObject()), m.GetObject(), HandleIdOf(m.GetObject()));
         return 1;
     case 20:
         owner_->RemoveCommandsOfKind(UnitCommand::kFollow);
         owner_->RemoveCommandsOfKind(UnitCommand::kHold);
-        UnitCommand::Init(m.command, UnitCommand::kLeaveVehicle, Vector3(0, 0, 0), nullptr, nullptr);
+        UnitCommand::InitLeaveVehicle(m.command);
         if (Character* c = unit != nullptr ? unit->GetCharacter() : nullptr)
             c->SetVehicleHoldTime(GetMissionTime() + kVehicleHold);
         return 1;

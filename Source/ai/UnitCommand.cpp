@@ -6,6 +6,15 @@
 #include "Source/objects/GameObject.h"
 #include "Source/posts/CommandPost.h"
 
+namespace {
+
+// The object while its handle id is `handleId`, else null.
+GameObject* Current(GameObject* o, int32_t handleId) {
+    return o != nullptr && static_cast<const KtlHandled*>(o)->GetHandleId() == handleId ? o : nullptr;
+}
+
+}  // namespace
+
 int32_t WaitMilliseconds(float seconds) {
     const double ms = static_cast<double>(seconds) * 1000.0;
     int32_t value = 1;
@@ -51,7 +60,7 @@ void UnitCommand::InitCombatTarget(UnitCommand& c, int32_t mode, GameObject* tar
     c = UnitCommand{};
     c.kind = kCombat;
     c.parameter = mode;
-    if (target != nullptr && static_cast<const KtlHandled*>(target)->GetHandleId() == handleId) c.targetA.Set(target);
+    c.targetA.Set(Current(target, handleId));
 }
 
 void UnitCommand::InitCombatAt(UnitCommand& c, int32_t mode, const Vector3& position, int32_t flag) {
@@ -60,6 +69,58 @@ void UnitCommand::InitCombatAt(UnitCommand& c, int32_t mode, const Vector3& posi
     c.parameter = mode;
     c.position = position;
     c.flag = flag;
+}
+
+void UnitCommand::InitCombatAttack(UnitCommand& c) {
+    c = UnitCommand{};
+    c.kind = kCombat;
+    c.parameter = 1;
+}
+
+void UnitCommand::InitBoard(UnitCommand& c, int32_t chatterTag, GameObject* vehicle, int32_t handleId) {
+    c = UnitCommand{};
+    c.kind = kBoard;
+    c.targetA.Set(Current(vehicle, handleId));
+    c.parameter = chatterTag;
+}
+
+void UnitCommand::InitLeaveVehicle(UnitCommand& c) {
+    c = UnitCommand{};
+    c.kind = kLeaveVehicle;
+}
+
+void UnitCommand::InitRandom(UnitCommand& c) {
+    c = UnitCommand{};
+    c.kind = kRandom;
+}
+
+void UnitCommand::InitCompanion(UnitCommand& c, GameObject* object, int32_t handleId, GameObject* second,
+                                int32_t secondHandleId) {
+    c = UnitCommand{};
+    c.kind = kCompanion;
+    c.targetA.Set(Current(object, handleId));
+    c.targetB.Set(Current(second, secondHandleId));
+}
+
+void UnitCommand::InitFlagOffence(UnitCommand& c, GameObject* flagObject, const Vector3& position) {
+    c = UnitCommand{};
+    c.kind = kFlagOffence;
+    c.targetC.Set(flagObject);
+    c.position = position;
+    c.parameter = 4;
+}
+
+void UnitCommand::InitFollow(UnitCommand& c, int32_t flag, GameObject* leader, int32_t leaderHandleId,
+                             GameObject* second, int32_t secondHandleId) {
+    c = UnitCommand{};
+    c.kind = kFollow;
+    c.targetA.Set(Current(leader, leaderHandleId));
+    c.targetB.Set(Current(second, secondHandleId));
+    c.parameter = flag & 0xFF;
+}
+
+Vector3 UnitCommand::GetOrderPosition() const {
+    return parameter == 1 || parameter == 4 ? position : Vector3(0.0f, 0.0f, 0.0f);
 }
 
 CommandPost* UnitCommand::GetHolderPost() {

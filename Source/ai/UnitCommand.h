@@ -61,6 +61,21 @@ struct UnitCommand {
     static void InitCombatTarget(UnitCommand& command, int32_t mode, GameObject* target, int32_t handleId);
     // Kind 2 toward a position with the flag.
     static void InitCombatAt(UnitCommand& command, int32_t mode, const Vector3& position, int32_t flag);
+    // Kind 2, mode 1 (attack) and nothing else.
+    static void InitCombatAttack(UnitCommand& command);
+    // Kind 4: target A = the vehicle (while its handle id is `handleId`), parameter = the chatter tag (-1 none).
+    static void InitBoard(UnitCommand& command, int32_t chatterTag, GameObject* vehicle, int32_t handleId);
+    // Kind 5 (leave the vehicle) and kind 7 (random), nothing more.
+    static void InitLeaveVehicle(UnitCommand& command);
+    static void InitRandom(UnitCommand& command);
+    // Kind 6: targets A and B, each while its handle id is the given one.
+    static void InitCompanion(UnitCommand& command, GameObject* object, int32_t handleId, GameObject* second,
+                              int32_t secondHandleId);
+    // Kind 9: target C = the flag (with its current handle id), the position, parameter 4.
+    static void InitFlagOffence(UnitCommand& command, GameObject* flagObject, const Vector3& position);
+    // Kind 13: targets A (the leader) and B, each while its handle id is the given one; parameter = the flag byte.
+    static void InitFollow(UnitCommand& command, int32_t flag, GameObject* leader, int32_t leaderHandleId,
+                           GameObject* second, int32_t secondHandleId);
 
     // The kind-8 post while its host lives, else null (the holder is cleared).
     CommandPost* GetHolderPost();
@@ -68,6 +83,8 @@ struct UnitCommand {
     float GetWaitSeconds() const { return static_cast<float>(parameter) / 1000.0f; }
     // The order of words 12, 9-11, 6, 1-2.
     void ReadOrder(UnitOrder& order);
+    // The position when the parameter is 1 or 4, else zero.
+    Vector3 GetOrderPosition() const;
 
     int32_t kind = kEmpty;
     KtlHandleRef<GameObject> targetA;

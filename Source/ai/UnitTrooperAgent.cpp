@@ -111,7 +111,8 @@ void UnitTrooperAgent::EnterState() {
         } else {
             SetNextState(kGoToPost);
             const Controllable* c = GetOwner()->GetControllable();
-            AIPickupRequest::Update(c != nullptr ? c->GetCharacter() : nullptr, post);
+            pickup_.Init(c != nullptr ? c->GetCharacter() : nullptr, post->GetHost());
+            pickup_.Update();
         }
         break;
     case kGoToPost:

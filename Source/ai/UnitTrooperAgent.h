@@ -13,6 +13,7 @@
 // post, 5 lay mines, 6 repair, 7 snipe, 100 finished. Main thread only.
 #pragma once
 
+#include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/MineHelper.h"
 #include "Source/ai/PatrolHelper.h"
 #include "Source/ai/RepairHelper.h"
@@ -50,6 +51,8 @@ public:
     const Vector3& GetGoalPoint() const { return goalPoint_; }
     const Vector3& GetGoalOffset() const { return goalOffset_; }
     float GetGoalTime() const { return goalTime_; }
+    // The ride asked for when the unit set out for its post.
+    const AIPickupRequest& GetPickupRequest() const { return pickup_; }
     PatrolHelper& GetPatrol() { return patrol_; }
     RepairHelper& GetRepair() { return repair_; }
     GameObject* GetEscortVehicle();
@@ -76,4 +79,5 @@ private:
     RepairHelper repair_;
     MineHelper mine_;
     KtlHandleRef<GameObject> escort_;
+    AIPickupRequest pickup_;
 };

@@ -19,6 +19,8 @@ void PlayUnitChatter(int32_t type, GameObject* speaker, GameObject* about, float
 // Schedules the speaker's line for an AI event (2, 23, 25, 29) about the object; the answer is the line's tag,
 // -1 when none is scheduled.
 int32_t ScheduleUnitChatter(int32_t event, GameObject* speaker, GameObject* about);
+// Drops the line scheduled under the tag (-1 and spoken lines: nothing).
+void CancelUnitChatter(int32_t tag);
 void StepUnitVoiceOverTimers(float dt);
 
 // What was asked (tests): the count, the last type and the first lines since the reset.
@@ -33,6 +35,8 @@ struct UnitChatterRecord {
     uint32_t count = 0;
     int32_t lastType = -1;
     uint32_t voiceOverSteps = 0;
+    uint32_t cancels = 0;
+    int32_t lastCancelledTag = -1;
     UnitChatterLine lines[kKeptLines];
 };
 const UnitChatterRecord& GetUnitChatterRecord();

@@ -1,4 +1,4 @@
-// Stand-in for unit chatter and the voice-over timers until unit voices are built: it counts the lines asked for and the timer steps; nothing plays; a scheduled line's tag is its number among the lines asked for.
+// Stand-in for unit chatter and the voice-over timers until unit voices are built: it counts the lines asked for and the timer steps and cancels; nothing plays; a scheduled line's tag is its number among the lines asked for.
 #include "Source/gamesound/UnitChatter.h"
 
 namespace {
@@ -15,6 +15,11 @@ int32_t ScheduleUnitChatter(int32_t event, GameObject* speaker, GameObject* abou
     const int32_t tag = static_cast<int32_t>(s_record.count & 0x7FFFFFFFu);
     PlayUnitChatter(event, speaker, about);
     return tag;
+}
+void CancelUnitChatter(int32_t tag) {
+    if (tag < 0) return;
+    ++s_record.cancels;
+    s_record.lastCancelledTag = tag;
 }
 void StepUnitVoiceOverTimers(float) { ++s_record.voiceOverSteps; }
 const UnitChatterRecord& GetUnitChatterRecord() { return s_record; }

@@ -1,6 +1,7 @@
 // Stand-in for the client-view bracket, presentation marks, the session object and the quality display until those parts of the network subsystem are built.
 #include "Source/net/NetHostServices.h"
 
+#include "Source/ai/AIVehicleRegistry.h"
 #include "Source/hud/MapModel.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetRoles.h"
@@ -16,7 +17,7 @@ bool NetLoadCompleted() { return true; }
 bool NetStartWaitEnabled() { return false; }
 
 // The modules with a client-view copy of their state: schedules, teams, spawn
-// manager, characters, mission clock, player views and map markers.
+// manager, characters, mission clock, player views, map markers and the AI vehicle registry.
 void NetBeginClientView() {
     if (IsSingleWorldNet() || IsNetClientViewActive()) return;
     SelectClientViewThreadSchedules();
@@ -26,6 +27,7 @@ void NetBeginClientView() {
     SelectClientViewMissionClock();
     SelectClientViewPlayerViews();
     UseClientMarkerTable();
+    AIVehicleRegistry::UseClientViewList();
     SetNetClientViewActive(true);
 }
 
@@ -38,6 +40,7 @@ void NetEndClientView() {
     SelectHostMissionClock();
     SelectHostPlayerViews();
     UseHostMarkerTable();
+    AIVehicleRegistry::UseHostList();
     SetNetClientViewActive(false);
 }
 

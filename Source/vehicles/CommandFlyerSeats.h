@@ -13,3 +13,5 @@ bool CommandFlyerCanTakeAboard(GameObject* flyer, GameObject* unit);
 Controllable* CommandFlyerGetSpawnSeat(GameObject* flyer);
 // A flyer offering `seat` to spawning units (null: it offers none any more).
 void SetCommandFlyerSpawnSeat(GameObject* flyer, Controllable* seat);
+// `flyer` is a command flyer whose command post is switched off.
+bool CommandFlyerIsPostOff(GameObject* flyer);

@@ -1,4 +1,4 @@
-// Stand-in for the command flyers until vehicles are built: no flyer is built, so a flyer offers a seat only when a test or tool names one for it; a seat with an occupant is not free.
+// Stand-in for the command flyers until vehicles are built: no flyer is built, so a flyer offers a seat only when a test or tool names one for it; a seat with an occupant is not free; no command post is switched off.
 #include "Source/vehicles/CommandFlyerSeats.h"
 
 #include "Source/objects/Controllable.h"
@@ -41,3 +41,5 @@ void SetCommandFlyerSpawnSeat(GameObject* flyer, Controllable* seat) {
         return;
     }
 }
+
+bool CommandFlyerIsPostOff(GameObject*) { return false; }

@@ -55,9 +55,11 @@ function ScriptPostLoad()
     AddCameraShot(0.9841, -0.1208, -0.1296, -0.0159, -12, 16, 112)   -- over team 2's end, looking south
     AddCameraShot(0.6964, -0.1228, 0.6964, 0.1228, 60, 18, 0)      -- from the east, looking west
     AddCameraShot(0.1296, -0.0159, 0.9841, 0.1208, 18, 14, -112)   -- over team 1's end, looking north
-    -- Each side's bots go for the command posts.
+    -- Each side's bots go for the command posts, on foot: no parked vehicle is
+    -- offered to them, so the hover and the flyer wait for the player.
     AddAIGoal(1, "Conquest", 100)
     AddAIGoal(2, "Conquest", 100)
+    SetAIVehicleNotifyRadius(0)
     -- The start chime (sounds/tst1.sounds).
     ScriptCB_SndPlaySound("tst_start")
 

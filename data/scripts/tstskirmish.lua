@@ -1,10 +1,13 @@
 -- Test mission "tstskirmish": the sample battlefield as a skirmish of bots,
 -- 32 a side (the session's bots per team must allow it: "+bots 32"; the
--- default keeps 16 alive a side), going for the command posts; every spawn and
--- death is printed, and the mission clock's 180th second.
+-- default keeps 16 alive a side), going for the command posts; team 1's bots
+-- man its gun tower beside cp3 (tstskirmish.lvl) when an enemy comes within
+-- its reach. Every spawn, death, vehicle entry and leaving of the tower is
+-- printed, and the mission clock's 180th second.
 
 function ScriptInit()
     ReadDataFile("tst1.lvl")
+    ReadDataFile("tstskirmish.lvl")
     SetTeamName(1, "orusene")
     SetTeamName(2, "ulm")
     SetTeamAsEnemy(1, 2)
@@ -36,6 +39,30 @@ function ScriptPostLoad()
         print("CharacterDeath", character, killer, "team", GetCharacterTeam(character),
               "killer team", killer and GetCharacterTeam(killer) or "nil")
     end)
+    -- The tower's gunners, checked each second: a gunner that is no longer in it has left, after the
+    -- seconds it sat there.
+    local gunners = {}
+    OnCharacterEnterVehicle(function(character, vehicle)
+        local name = GetEntityName(vehicle)
+        print("CharacterEnterVehicle", character, name)
+        if name == "tower1" then gunners[character] = 0 end
+    end)
+    local watch = CreateTimer("tstskirmish_tower")
+    SetTimerValue(watch, 1)
+    OnTimerElapse(function()
+        for character, seconds in pairs(gunners) do
+            local vehicle = GetCharacterVehicle(character)
+            if vehicle == nil or GetEntityName(vehicle) ~= "tower1" then
+                print("CharacterLeaveVehicle", character, "tower1", "after", seconds)
+                gunners[character] = nil
+            else
+                gunners[character] = seconds + 1
+            end
+        end
+        SetTimerValue(watch, 1)
+        StartTimer(watch)
+    end, watch)
+    StartTimer(watch)
     local clock = CreateTimer("tstskirmish_clock")
     SetTimerValue(clock, 180)
     OnTimerElapse(function()

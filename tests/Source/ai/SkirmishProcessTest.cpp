@@ -3,8 +3,9 @@
 // mission time, as fast as it runs (+nowait; the fixed frame rate keeps the
 // run the same). Both teams attack and kill each other's bots, killed bots
 // spawn again, team 1 takes the neutral post in front of its spawn, both teams
-// reach the other's posts, and SIGTERM ends the run with 0. Skipped elsewhere
-// (it is long).
+// reach the other's posts, team 1's bots man its gun tower and leave it once
+// nothing is left to shoot at, and SIGTERM ends the run with 0. Skipped
+// elsewhere (it is long).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -84,6 +85,16 @@ TEST(SkirmishProcess, BotsOfBothTeamsFightKillRespawnAndTakeAPost) {
     EXPECT_EQ(reached.count({"1", "cp2"}), 1u) << "a bot of team 1 at team 2's cp2";
     EXPECT_TRUE(reached.count({"2", "cp1"}) == 1 || reached.count({"2", "cp3"}) == 1)
         << "a bot of team 2 at team 1's cp1 or at cp3";
+
+    // Team 1's gun tower: "CharacterEnterVehicle C tower1" of a team-1 bot, and a gunner that leaves it
+    // ("CharacterLeaveVehicle C tower1 after S") once it has had no target for 10 s.
+    bool manned = false, leftAfterWait = false;
+    for (const auto& w : Lines(log, "CharacterEnterVehicle"))
+        manned = manned || (w.size() >= 3 && w[2] == "tower1" && team.count(w[1]) == 1 && team[w[1]] == "1");
+    for (const auto& w : Lines(log, "CharacterLeaveVehicle"))
+        leftAfterWait = leftAfterWait || (w.size() >= 5 && w[2] == "tower1" && std::atoi(w[4].c_str()) >= 10);
+    EXPECT_TRUE(manned) << "a bot of team 1 in tower1";
+    EXPECT_TRUE(leftAfterWait) << "a gunner leaving tower1 10 s or more after it got in";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // gathers and the aim-error floor.
 #include "support/ObjectWorldTest.h"
 
+#include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/AIVision.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/ControllerAIServices.h"
@@ -242,11 +243,11 @@ TEST_F(Registry, EveryFrameStepsAndTheBudgetsOfPlanningAndVision) {
         }
         ASSERT_EQ(IsPlannerIdle(), !c.work);
         const uint32_t before = GetPlannerSliceCount();
+        const int32_t phase = AIVehicleRegistry::GetPhase();
         UpdateControllers(1.0f / 30.0f);
-        const ControllerAIRecord& r = GetControllerAIRecord();
         EXPECT_EQ(GetPlannerSliceCount() - before, c.slices);
         EXPECT_EQ(GetAIVisionStats().lastBudget, c.visionBudget);
-        EXPECT_EQ(r.vehicleSteps, 1u);
+        EXPECT_EQ(AIVehicleRegistry::GetPhase(), (phase + 1) % AIVehicleRegistry::kPhases) << "one registry sweep";
         EXPECT_EQ(GetUnitChatterRecord().voiceOverSteps, 1u);
     }
 }

@@ -117,11 +117,19 @@ struct Tables {
     int displayables = 0;
     int netObjects = 0;
     uint32_t tasks = 0;
+    // Soldiers riding in a vehicle (not map targets while they ride): when bots board depends on the handle
+    // ids of the vehicles, which grow from round to round.
+    uint32_t riders = 0;
     static Tables Now() {
+        uint32_t riders = 0;
+        for (int32_t i = 0; i < Character::GetCount(); ++i)
+            if (const Character* c = GetCharacter(i); c != nullptr && c->GetUnit() != nullptr && c->GetVehicle() != nullptr)
+                ++riders;
         return {EntitySoldier::GetPoolInUse(), GetMapTargetCount(), pvs::GetManager()->GetDynamicCount(),
                 NetObjectListCount(),
                 GetThreadSchedule(ThreadScheduleId::MainPrimary).TaskCount() +
-                    GetThreadSchedule(ThreadScheduleId::MainSecondary).TaskCount()};
+                    GetThreadSchedule(ThreadScheduleId::MainSecondary).TaskCount(),
+                riders};
     }
 };
 
@@ -245,8 +253,10 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
             first = played;
             // Every character is alive (the local player too) or the script's victim lies dead.
             EXPECT_GE(played.soldiers, 7u + firstLoaded.soldiers);
-            // Each soldier that came is a map target; the script's crate (one since the load) went after 4 s.
-            EXPECT_EQ(played.mapTargets + 1 - firstLoaded.mapTargets, played.soldiers - firstLoaded.soldiers);
+            // Each soldier that came is a map target but while it rides; the script's crate (one since the
+            // load) went after 4 s.
+            EXPECT_EQ(played.mapTargets + 1 - firstLoaded.mapTargets,
+                      played.soldiers - firstLoaded.soldiers - played.riders);
             EXPECT_GE(played.displayables, static_cast<int>(played.soldiers));
             ASSERT_GE(Character::GetCount(), 1);
             EXPECT_NE(GetCharacter(0)->GetUnit(), nullptr) << "the local player spawned";
@@ -259,7 +269,7 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
         }
         EXPECT_EQ(ControllerRegistry::GetCount(), controllers);
         EXPECT_EQ(played.soldiers, first.soldiers);
-        EXPECT_EQ(played.mapTargets, first.mapTargets);
+        EXPECT_EQ(played.mapTargets + played.riders, first.mapTargets + first.riders);
         EXPECT_EQ(played.displayables, first.displayables);
         EXPECT_EQ(played.netObjects, first.netObjects);
         // The layout's one map (the last level's went with its heaps), its posts and the player's tracker.

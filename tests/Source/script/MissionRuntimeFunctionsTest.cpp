@@ -674,6 +674,8 @@ TEST_F(MissionRuntimeTest, AICommandsAndForcingATeamOutOfVehicles) {
         {"SetAIViewMultiplier(0.01) AISnipeSuitabilityDist(250)", 0.1f, 100.0f, 50.0f},
         {"SetAIViewMultiplier(3) AISnipeSuitabilityDist(-4) SetAIVehicleNotifyRadius(20)", 1.0f, 0.0f, 20.0f},
         {"SetAIViewMultiplier(0/0) AISnipeSuitabilityDist(0/0) SetAIVehicleNotifyRadius(1/0)", 1.0f, 0.0f, 20.0f},
+        {"SetAIVehicleNotifyRadius(5000)", 1.0f, 0.0f, 1000.0f},
+        {"SetAIVehicleNotifyRadius(-1)", 1.0f, 0.0f, 0.0f},
     };
     for (const Setting& c : settings) {
         ASSERT_EQ(Run(c.call), "") << c.call;
