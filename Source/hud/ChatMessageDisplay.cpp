@@ -110,7 +110,7 @@ void ChatMessageDisplay::SetVisible(bool visible) {
 }
 
 bool ChatMessageDisplay::Run(float) {
-    group_.SetVisible(true);
+    if (!group_.IsVisible() || !group_.IsEnabled()) group_.SetVisible(true);
     if (!s_setUp || s_closed) {
         input_.SetVisible(false);
         prompt_.SetVisible(false);
