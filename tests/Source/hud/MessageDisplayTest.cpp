@@ -99,6 +99,22 @@ TEST_F(KillLines, AKillPostsItsLineWithTheKeyOfTheTeamsAndTheVictimsTeamColour) 
     }
 }
 
+// A hero's death names the class of the hero of its team.
+TEST_F(KillLines, KillingAHeroNamesTheHeroClassOfItsTeam) {
+    BeginMission(2, 1);
+    Frames(1.5f);
+    ASSERT_NE(GetCharacter(3)->GetUnit(), nullptr);
+    troopers[2]->classFlags |= GameObjectClass::kClassFlagHero;   // team 2's hero class
+    troopers[2]->displayName = u"Ulmar Champion";
+    SetActiveHeroPlayer(2, 0);   // the victim plays the hero as player 0
+    PlayerKilled(3, 1);
+    SetActiveHeroPlayer(2, -1);
+    troopers[2]->classFlags &= ~GameObjectClass::kClassFlagHero;
+    troopers[2]->displayName = nullptr;
+    ASSERT_EQ(message.calls, 1);
+    EXPECT_EQ(message.text, std::u16string(GetCharacter(1)->GetName()) + u" defeated Ulmar Champion");
+}
+
 TEST_F(KillLines, ThePauseMenuDropsKillLinesAndADeathWithoutKillerHasNone) {
     BeginMission(2, 1);
     Frames(1.5f);
