@@ -489,7 +489,7 @@ void RawControllerInputs::ChatKey(int key, bool pressed, bool released) {
         switch (code) {
             case 0x01:
                 ResetChat();
-                ChatMessageDisplay::HideInput();
+                ChatMessageDisplay::SetVisible(false);
                 return;
             case 0x1C: case 0x9C: case 0x0F: case 0x1D: case 0x9D: case 0x2A: case 0x36: case 0x3A: return;
             case 0x0E:
@@ -509,7 +509,7 @@ void RawControllerInputs::ChatKey(int key, bool pressed, bool released) {
     if (released && (code == 0x1C || code == 0x9C)) {
         if (chatLength_ > 0) NetSendChat(0, chatMode_ == 1 ? 0 : 1, -1, chatText_);
         ResetChat();
-        ChatMessageDisplay::HideInput();
+        ChatMessageDisplay::SetVisible(false);
     }
 }
 
@@ -531,7 +531,7 @@ void RawControllerInputs::ChatStep() {
             !NetIsSplitScreenGame()) {
             ResetChat();
             chatMode_ = record_->TestBit(18) ? 1 : 2;
-            ChatMessageDisplay::OpenInput(chatMode_);
+            ChatMessageDisplay::HandleKey(chatMode_);
         }
         return;
     }
@@ -565,7 +565,7 @@ void RawControllerInputs::ChatStep() {
     for (; n < chatLength_; ++n) shown[n] = chatText_[n];
     if (chatCursorOn_) shown[n++] = u'I';
     shown[n] = 0;
-    ChatMessageDisplay::ShowInput(shown, chatMode_ == 1 ? kChatAllColour : kChatTeamColour);
+    ChatMessageDisplay::SetInputText(shown, chatMode_ == 1 ? kChatAllColour : kChatTeamColour);
 }
 
 void RawControllerInputs::Process(float dt) {

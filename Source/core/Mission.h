@@ -26,7 +26,3 @@ void SetScoreLogClock(WallClockFn clock);
 // The score log's path (tests); null restores "finalscore.log" in the working folder.
 void SetScoreLogPath(const char* path);
 
-// While paused the game clock stops (the frame step reads IsGamePaused).
-void PauseGame();
-void ResumeGame();
-bool IsGamePaused();

@@ -28,6 +28,10 @@ void SetEndScreenShown(bool shown);
 void SetNetGameOver(bool over);
 bool IsNetGameOver();
 bool IsMissionLoaded();
+// While paused the game clock stops (the frame step reads IsGamePaused).
+void PauseGame();
+void ResumeGame();
+bool IsGamePaused();
 // The level-loaded flag of the game state: set at the end of a level load,
 // cleared at the start of its unload; sounds play only while it is set.
 bool AreSoundsPlayable();

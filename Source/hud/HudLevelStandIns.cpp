@@ -1,6 +1,5 @@
 // Stand-in for the level-scoped hooks of the HUD until that subsystem is built: each hook does nothing, except that
-// the mission displays start without objectives, their destruction takes the target trackers with them and the
-// unload empties the item timers.
+// the unload empties the item timers.
 #include "Source/hud/HudLevelServices.h"
 
 #include "Source/hud/ItemTimerServices.h"
@@ -10,11 +9,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 
-void CreateMissionDisplays() { ResetObjectiveDisplays(); }
-void SetupMissionDisplays(int) {}
-void DestroyMissionDisplays() { DestroyTargetTrackers(); }
 void UpdateItemTimers() {}
-void UpdateTextPopup(float) {}
 void ClearNameDisplaysAndItemTimers() { ItemTimerDisplay::Clear(); }
 
 namespace {

@@ -23,7 +23,9 @@ void SetObjectiveStateOnDisplays(uint32_t textHash, int32_t state);
 // The objective's state on a display (1 added, 2 active, 3 complete); 0 when it has no such objective.
 int32_t GetObjectiveStateOnDisplay(int display, uint32_t textHash);
 int GetObjectiveCountOnDisplay(int display);
-// One more page of the hint pop-up (at most 64).
+// The pop-up key of the first active objective of display 0 (its text key without one); 0 when none.
+uint32_t GetActiveObjectivePopupKey();
+// One more page of the hint pop-up (a 65th is dropped); the text pop-up (TextPopup.h).
 void AddMissionHint(uint32_t textHash);
 int GetMissionHintCount();
 void ShowTextPopup(uint32_t textHash, int kind);
@@ -34,5 +36,5 @@ struct TextPopupRecord {
     int count = 0;
 };
 const TextPopupRecord& GetTextPopupRecord();
-// Mission start: no objectives, hints or pop-ups.
+// Mission start: no objectives, hints or pop-ups (an open pop-up is closed first).
 void ResetObjectiveDisplays();

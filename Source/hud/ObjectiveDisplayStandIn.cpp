@@ -1,9 +1,10 @@
-// Stand-in for the HUD's objective displays and text pop-ups until they are built: each display keeps its objectives and their states, the hint pages are counted, and every request logs an INFORM line; nothing is drawn.
+// Stand-in for the HUD's objective displays until they are built: each display keeps its objectives and their states, and every request logs an INFORM line; nothing is drawn.
 #include "Source/hud/ObjectiveDisplayServices.h"
 
 #include "Source/hud/ElementMap.h"
 #include "Source/hud/HudEventData.h"
 #include "Source/hud/HudGameEventCatalogue.h"
+#include "Source/hud/PlayerHudServices.h"
 #include "base/Log.h"
 
 namespace {
@@ -21,8 +22,6 @@ struct Display {
 };
 
 Display s_displays[kObjectiveDisplays];
-int s_hints = 0;
-TextPopupRecord s_popup;
 
 ObjectiveEntry* Find(Display& d, uint32_t text) {
     for (int i = 0; i < d.count; ++i)
@@ -72,25 +71,14 @@ int GetObjectiveCountOnDisplay(int display) {
     return display >= 0 && display < kObjectiveDisplays ? s_displays[display].count : 0;
 }
 
-void AddMissionHint(uint32_t textHash) {
-    if (s_hints >= kMaxMissionHints) return;
-    ++s_hints;
-    SK_LOG(LOG_INFORM, "mission hint %08x (page %d)", textHash, s_hints);
+uint32_t GetActiveObjectivePopupKey() {
+    const Display& d = s_displays[0];
+    for (int i = 0; i < d.count; ++i)
+        if (d.objectives[i].state == 2) return d.objectives[i].popup != 0 ? d.objectives[i].popup : d.objectives[i].text;
+    return 0;
 }
-
-int GetMissionHintCount() { return s_hints; }
-
-void ShowTextPopup(uint32_t textHash, int kind) {
-    SK_LOG(LOG_INFORM, "text pop-up %08x kind %d", textHash, kind);
-    s_popup.textHash = textHash;
-    s_popup.kind = kind;
-    ++s_popup.count;
-}
-
-const TextPopupRecord& GetTextPopupRecord() { return s_popup; }
 
 void ResetObjectiveDisplays() {
     for (Display& d : s_displays) d = Display();
-    s_hints = 0;
-    s_popup = TextPopupRecord();
+    ResetTextPopupState();
 }

@@ -1,6 +1,5 @@
 // Stand-in for the pause and spawn-screen state of the in-game displays until they are built: each call is recorded; nothing is drawn either way.
 #include "Source/hud/HeroMessageDisplay.h"
-#include "Source/hud/MessageDisplay.h"
 #include "Source/hud/PausedDisplays.h"
 #include "Source/hud/PlayerHudServices.h"
 
@@ -20,7 +19,6 @@ void NotePausedDisplay(int kind, int view, bool show) {
 const PausedDisplaysRecord& GetPausedDisplaysRecord() { return s_record; }
 void ResetPausedDisplaysRecord() { s_record = PausedDisplaysRecord{}; }
 
-void StatusDisplay::SetPaused(int view, bool show) { NotePausedDisplay(PausedDisplaysRecord::kStatus, view, show); }
 void ReticuleDisplay::SetPaused(int view, bool show) { NotePausedDisplay(PausedDisplaysRecord::kReticule, view, show); }
 void CaptureDisplay::SetPaused(int view, bool show) { NotePausedDisplay(PausedDisplaysRecord::kCapture, view, show); }
 void BootDisplay::SetPaused(int view, bool show) { NotePausedDisplay(PausedDisplaysRecord::kBoot, view, show); }
@@ -29,9 +27,6 @@ void SpectatorDisplay::SetPaused(int view, bool show) {
 }
 void HeroMessageDisplay::SetPaused(int view, bool show) {
     NotePausedDisplay(PausedDisplaysRecord::kHeroMessage, view, show);
-}
-void MessageDisplay::SetEnabledForPlayer(int view, bool show) {
-    NotePausedDisplay(PausedDisplaysRecord::kMessage, view, show);
 }
 void BootDisplay::SetHidden(int view, bool hidden) {
     if (view == 0 || view == 1) s_bootHidden[view] = hidden;

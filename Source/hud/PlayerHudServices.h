@@ -18,10 +18,11 @@ class Character;
 class GameObject;
 class ToolTipState;
 
-// The local player's status display.
+// The status display of view 0 (StatusDisplay.h).
 class StatusDisplay {
 public:
-    // Flashes the damage indicator toward a hit coming along `localDirection` (in the soldier's own frame).
+    // Flashes the damage indicator toward a hit coming along `localDirection` (in the soldier's own frame;
+    // local player 0 only).
     static void FlashDamageIndicator(int local, const Vector3& localDirection);
     // The pause menu: hidden (show false) while it is open (PausedDisplays.h).
     static void SetPaused(int view, bool show);
@@ -105,6 +106,7 @@ void MarkToolTipDone(int32_t playerIndex, int32_t tip);
 // The player's element map is in its hint state.
 bool IsHudHintState(int local);
 void SetHudHintState(int local, bool on);
+// The text pop-up (TextPopup.h): kind 1 the current hint page, kind 2 the active objective's pop-up text.
 bool IsTextPopupOpen();
 void ShowTextPopup(int kind, GameObject* target);
 void CloseTextPopup();
@@ -121,11 +123,8 @@ struct PlayerHudRecord {
     int tipCount = 0;
     int lastTip = -1;
     uint32_t tipsDone[32] = {};
-    int popupCount = 0;
-    int lastPopupKind = 0;
     int fadeCount = 0;
     int lastFade = 0;
-    int chatDisplays = 0;
     int captureDisplays = 0;
     int damageFlashes = 0;
     int lastDamageFlashLocal = -1;
@@ -135,4 +134,6 @@ struct PlayerHudRecord {
     int scopeCloses = 0;
 };
 const PlayerHudRecord& GetPlayerHudRecord();
+// Records a damage flash (the status display's, StatusDisplay.h).
+void NoteDamageFlash(int local, const Vector3& localDirection);
 void ResetPlayerHudServices();

@@ -1,4 +1,4 @@
-// Stand-in for the HUD's player displays until the HUD is built (the status display's damage indicator, the tool tips among them): it records what it is asked; a pop-up shown counts as open until closed; the tool-tip displays hold and step their tips' states (nothing is drawn but the HUD events the tips fire).
+// Stand-in for the HUD's player displays until the HUD is built (the status display's damage indicator, the tool tips among them): it records what it is asked; the tool-tip displays hold and step their tips' states (nothing is drawn but the HUD events the tips fire).
 #include "Source/hud/PlayerHudServices.h"
 
 #include <new>
@@ -15,9 +15,7 @@ constexpr int kLocals = 4;
 struct State {
     PlayerHudRecord record;
     bool hint[kLocals] = {};
-    bool popupOpen = false;
     KtlHandleRef<GameObject> objective;
-    int popupKind = 0;
 };
 State s_state;
 
@@ -44,25 +42,12 @@ bool IsHudHintState(int local) { return local >= 0 && local < kLocals && s_state
 void SetHudHintState(int local, bool on) {
     if (local >= 0 && local < kLocals) s_state.hint[local] = on;
 }
-bool IsTextPopupOpen() { return s_state.popupOpen; }
-void ShowTextPopup(int kind, GameObject*) {
-    s_state.popupKind = kind;
-    ++s_state.record.popupCount;
-    s_state.record.lastPopupKind = kind;
-    s_state.popupOpen = true;
-}
-void CloseTextPopup() { s_state.popupOpen = false; }
-void ResetTextPopupState() {
-    s_state.popupOpen = false;
-    s_state.popupKind = 0;
-}
 GameObject* GetActiveObjectiveTarget() { return s_state.objective.Get(); }
 void SetActiveObjectiveTarget(GameObject* target) { s_state.objective.Set(target); }
 void FadeScreen(int kind) {
     ++s_state.record.fadeCount;
     s_state.record.lastFade = kind;
 }
-void CreateChatMessageDisplay() { ++s_state.record.chatDisplays; }
 void CreateCaptureDisplay() { ++s_state.record.captureDisplays; }
 void ToolTipsDisplay::RequestTip(int32_t tip) {
     if (!IsTip(tip)) return;
@@ -122,7 +107,7 @@ void DestroyBootDisplayInstance() {
 bool HasBootDisplayInstance() { return s_boot != nullptr; }
 bool ToolTipsDisplay::CanShowTip(int32_t tip) { return tip >= 0 && tip < 32 && s_state.record.tipsDone[tip] == 0; }
 void CloseScopeDisplay() { ++s_state.record.scopeCloses; }
-void StatusDisplay::FlashDamageIndicator(int local, const Vector3& localDirection) {
+void NoteDamageFlash(int local, const Vector3& localDirection) {
     ++s_state.record.damageFlashes;
     s_state.record.lastDamageFlashLocal = local;
     s_state.record.lastDamageFlashDirection = localDirection;

@@ -1,8 +1,12 @@
 // Stand-in for the session's character calls until the session flow is built: spawns and kill messages are counted
-// and the last message kept; no slot is blocked, the unlocked heroes are noted, nothing is sent.
+// and the last message kept, a kill (kinds 1 and 2) posts its line on each local player's message display; no slot is
+// blocked, the unlocked heroes are noted, nothing is sent.
 #include "Source/net/NetCharacterServices.h"
 
+#include "Source/hud/MessageDisplay.h"
+#include "Source/net/NetPlayerTable.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/Team.h"
 
 namespace {
 GameMessageRecord s_lastMessage;
@@ -32,6 +36,12 @@ void SendGameMessageEvent(int32_t kind, Character* victim, Character* killer, ui
                      killer != nullptr ? killer->GetIndex() : -1,
                      entityClass, weaponClass,
                      otherTeam,   count};
+    if (kind != 1 && kind != 2) return;
+    for (int local = 0; local < GetLocalPlayerCount(); ++local) {
+        const Character* own = GetLocalPlayerCharacter(local);
+        MessageDisplay* display = MessageDisplay::GetInstance(local, 0);
+        if (own != nullptr && display != nullptr) display->PostKillMessage(killer, victim, Team::GetByIndex(own->team));
+    }
 }
 
 const GameMessageRecord& GetLastGameMessage() { return s_lastMessage; }

@@ -205,6 +205,8 @@ function ScriptPostLoad()
     AddMissionObjective(1, "level.tst1.objectives.2", "level.tst1.objectives.2.popup")
     ActivateObjective("level.tst1.objectives.1")
     ShowMessageText("level.tst1.welcome", 1)
+    -- One page of hints for the hint pop-up over the paused game.
+    AddMissionHint("level.tst1.hint1")
     -- Ten minutes on the mission clock, shown on the HUD.
     local clock = CreateTimer("tst1_clock")
     SetTimerValue(clock, 600)

@@ -3,6 +3,7 @@
 #include "Source/control/InputTestFixture.h"
 
 #include "Source/hud/ChatMessageDisplay.h"
+#include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/PlayerInput.h"
 
@@ -18,10 +19,13 @@ protected:
         SetNetGameActive(true);
         SetNetGamePending(true);
         ClearSentChats();
+        CreateChatMessageDisplay();
+        ChatMessageDisplay::Init();
         InputFixture::SetUp();
     }
     void TearDown() override {
         InputFixture::TearDown();
+        DestroyChatMessageDisplay();
         SetNetGameActive(false);
         SetNetGamePending(false);
         ClearSentChats();
@@ -60,6 +64,10 @@ TEST_F(NetworkedChat, TeamChatEscapeCancelsAndQuickChatGoesOnChannelOne) {
     Tap(SDL_SCANCODE_Y);
     ASSERT_EQ(Block().ChatMode(), 2);
     Tap(SDL_SCANCODE_B);
+    ASSERT_NE(ChatMessageDisplay::GetInstance(), nullptr);
+    EXPECT_EQ(ChatMessageDisplay::GetInstance()->Prompt().GetColor(), ChatMessageDisplay::kTeamColour);
+    EXPECT_EQ(ChatMessageDisplay::GetInstance()->Input().GetColor(), ChatMessageDisplay::kTeamColour);
+    EXPECT_EQ(std::u16string(ChatMessageDisplay::InputText()).substr(0, 1), u"b");
     Tap(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(Block().ChatMode(), 0);
     EXPECT_EQ(GetSentChatCount(), 0);

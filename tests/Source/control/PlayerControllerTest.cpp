@@ -9,6 +9,7 @@
 #include "Source/ai/UnitController.h"
 #include "Source/core/MissionSession.h"
 #include "Source/gamesound/UnitChatter.h"
+#include "Source/hud/ObjectiveDisplayServices.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/HeroOffer.h"
 #include "Source/net/NetControllerServices.h"
@@ -285,21 +286,21 @@ TEST_F(PlayerControl, HintModeGivesUseAndSlot12ToTheHud) {
     In().bits = 1u << 8;
     Step();
     EXPECT_EQ(Word(Controllable::kInputUse) & Controllable::kButtonDown, 0u);
-    EXPECT_EQ(GetPlayerHudRecord().popupCount, 0) << "use was held before hint mode: no release yet";
+    EXPECT_EQ(GetTextPopupRecord().count, 0) << "use was held before hint mode: no release yet";
     In().bits = 0;
     Step();
     In().bits = 1u << 8;
     Step();
-    EXPECT_EQ(GetPlayerHudRecord().popupCount, 1);
-    EXPECT_EQ(GetPlayerHudRecord().lastPopupKind, 2);
+    EXPECT_EQ(GetTextPopupRecord().count, 1);
+    EXPECT_EQ(GetTextPopupRecord().kind, 2);
     // With the pop-up open nothing more opens and slot 12 stays released.
     In().bits = 1u << 12;
     Step();
-    EXPECT_EQ(GetPlayerHudRecord().popupCount, 1);
+    EXPECT_EQ(GetTextPopupRecord().count, 1);
     EXPECT_EQ(Word(Controllable::kInputSlot12) & Controllable::kButtonDown, 0u);
     CloseTextPopup();
     Step();
-    EXPECT_EQ(GetPlayerHudRecord().lastPopupKind, 1);
+    EXPECT_EQ(GetTextPopupRecord().kind, 1);
     CloseTextPopup();
     SetHudHintState(0, false);
     In().bits = 1u << 12;

@@ -301,6 +301,22 @@ try(ScriptCB_ToggleEffects) try(ScriptCB_SetBassManagement, t) print(ScriptCB_Ge
 )lua";
         w.Chunk("BODY", body.data(), body.size());
     });
+    add("seed-text-popups.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "popups");
+        const std::string body = R"lua(
+local function try(f, ...) pcall(f, ...) end
+local nan, inf = 0 / 0, 1 / 0
+for i = 1, 200 do try(AddMissionHint, "fuzz.hint" .. i) end
+for _, v in ipairs({1, nan, inf, -inf, {}, true, "", string.rep("k", 5000)}) do
+  try(AddMissionHint, v) try(ShowSelectionTextPopup, v) try(ShowObjectiveTextPopup, v)
+  try(ShowMessageText, v, v) try(ShowMessageText, "fuzz.unknown.key", v)
+end
+try(ShowSelectionTextPopup, "fuzz.no.such.key") try(ShowObjectiveTextPopup, "fuzz.no.such.key")
+try(ShowMessageText, "fuzz.no.such.key", 1) try(ShowMessageText, "fuzz.no.such.key", -7)
+try(ShowSelectionTextPopup) try(AddMissionHint) try(ShowMessageText)
+)lua";
+        w.Chunk("BODY", body.data(), body.size());
+    });
     return seeds;
 }
 

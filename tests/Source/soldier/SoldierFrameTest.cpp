@@ -750,6 +750,7 @@ TEST_F(SoldierFrame, ASquadCommandOrdersAFollowerToFollowAndTheOthersToJoin) {
         Release(C::kInputSlot9);
         Frame(s);
     };
+    MessageDisplay::ResetAll();   // the mission's displays
     const MessageDisplay* display = MessageDisplay::GetInstance(0, 0);
 
     // A follower kind: the follow order (kind 4, 8 m, word 1), the two lines, the event and the text.

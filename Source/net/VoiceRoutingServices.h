@@ -1,0 +1,22 @@
+// What the in-game displays read of the voice routing: the slots it serves,
+// who is talking, who hears whom, and when each slot last talked on the voice
+// clock (seconds).
+//
+//   const VoiceRouting* v = GetVoiceRoutingTable();
+//   if (v->IsTalking(j) && v->CanHear(own, j)) ...   // j's name on the talker list
+#pragma once
+
+class VoiceRouting {
+public:
+    int GetSlotCount() const;
+    bool IsTalking(int slot) const;
+    bool CanHear(int listener, int talker) const;
+    float GetLastTalkTime(int slot) const;
+    float GetClock() const;
+};
+
+const VoiceRouting* GetVoiceRoutingTable();
+// The stand-in's state (tests): a slot talking (or not) at the clock's time, the clock.
+void SetVoiceSlotTalking(int slot, bool talking);
+void SetVoiceClock(float seconds);
+void ResetVoiceRouting();
