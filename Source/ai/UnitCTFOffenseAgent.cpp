@@ -153,8 +153,7 @@ void UnitCTFOffenseAgent::EnterState() {
         break;
     }
     case kFight:
-        if (combatCommand_.kind == UnitCommand::kEmpty) UnitCommand::InitCombatTarget(combatCommand_, 1, nullptr, 0);
-        combat_.Start(combatCommand_);
+        combat_.StartOrDefault(combatCommand_);
         break;
     default: break;
     }
@@ -227,23 +226,16 @@ void UnitCTFOffenseAgent::Think(float dt) {
         break;
     }
     case kGuardFlag:
-        if (IsCarriedByFriend()) {
-            SetNextState(kDecide);
-            break;
+    case kGuardRegion: {
+        // The free flag is guarded until a friend takes it, its region until it lies free or is mine.
+        const bool over = s == kGuardFlag ? IsCarriedByFriend() : IsCarriedByMe() || IsFlagFree();
+        if (!over) {
+            Look();
+            defend_.Step(dt, false);
         }
-        Look();
-        defend_.Step(dt, false);
-        if (defend_.IsFinished()) SetNextState(kDecide);
+        if (over || defend_.IsFinished()) SetNextState(kDecide);
         break;
-    case kGuardRegion:
-        if (IsCarriedByMe() || IsFlagFree()) {
-            SetNextState(kDecide);
-            break;
-        }
-        Look();
-        defend_.Step(dt, false);
-        if (defend_.IsFinished()) SetNextState(kDecide);
-        break;
+    }
     case kFight:
         if (IsCarriedByMe() || IsFlagFree()) {
             SetNextState(kDecide);

@@ -74,8 +74,7 @@ void UnitDeathmatchAgent::EnterState() {
     case kRoam: GetControl().MoveTo(FindRandomReachablePoint(GetOwner())); break;
     case kHunt: EnterHunt(); break;
     case kFight:
-        if (combatCommand_.kind == UnitCommand::kEmpty) UnitCommand::InitCombatTarget(combatCommand_, 1, nullptr, 0);
-        combat_.Start(combatCommand_);
+        combat_.StartOrDefault(combatCommand_);
         break;
     case kHold: GetControl().StopNavigation(); break;
     default: break;
@@ -88,9 +87,8 @@ void UnitDeathmatchAgent::ExitState() {
 
 void UnitDeathmatchAgent::CheckJetJump() {
     GameObject* self = GetUnitObject();
-    if (self == nullptr || !self->IsKindOf(EntitySoldier::kTypeId)) return;
-    const auto* soldier = static_cast<const EntitySoldier*>(self);
-    const EntitySoldierClass* cls = soldier->GetSoldierClass();
+    const auto* soldier = dynamic_cast<const EntitySoldier*>(self);
+    const EntitySoldierClass* cls = soldier != nullptr ? soldier->GetSoldierClass() : nullptr;
     if (cls == nullptr || !(cls->JetFuelRecharge > 0.0f)) return;
     const float now = GetMissionTime();
     if (!(soldier->GetJetFuel() > cls->JetMinFuel)) {

@@ -22,8 +22,7 @@ void UnitDefendAgent::EnterState() {
     switch (GetState()) {
     case kDefend: defend_.Start(order_); break;
     case kFight:
-        if (combatCommand_.kind == UnitCommand::kEmpty) UnitCommand::InitCombatTarget(combatCommand_, 1, nullptr, 0);
-        combat_.Start(combatCommand_);
+        combat_.StartOrDefault(combatCommand_);
         break;
     default: break;
     }

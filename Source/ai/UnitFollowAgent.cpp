@@ -27,8 +27,6 @@ constexpr int32_t kDismissedChatter = 25;
 
 Vector3 PositionOf(const GameObject* o) { return o->GetMatrix().Row(3); }
 
-bool IsFollowOrHold(int32_t kind) { return kind == UnitCommand::kFollow || kind == UnitCommand::kHold; }
-
 // The leader's unit controller's agent target, when the leader is an AI unit.
 GameObject* LeaderTarget(GameObject* leader) {
     Controllable* c = leader->GetControllable();
@@ -79,8 +77,7 @@ void UnitFollowAgent::EnterState() {
         if (GetLeader() == nullptr) SetNextState(kFinished);
         break;
     case kFight:
-        if (combatCommand_.kind == UnitCommand::kEmpty) UnitCommand::InitCombatTarget(combatCommand_, 1, nullptr, 0);
-        combat_.Start(combatCommand_);
+        combat_.StartOrDefault(combatCommand_);
         break;
     case kRegroup: {
         GameObject* leader = GetLeader();
@@ -116,7 +113,7 @@ float UnitFollowAgent::GetThinkFactor() const {
     return GetState() == kFight ? combat_.GetThinkFactor() : 1.0f;
 }
 
-bool UnitFollowAgent::AcceptsCommands(const UnitMessage& m) { return !IsFollowOrHold(m.command.kind); }
+bool UnitFollowAgent::AcceptsCommands(const UnitMessage& m) { return !IsFollowOrHoldKind(m.command.kind); }
 
 bool UnitFollowAgent::FollowIntoVehicle() {
     GameObject* leader = GetLeader();
@@ -143,8 +140,8 @@ void UnitFollowAgent::ThinkClose() {
     GameObject* self = GetUnitObject();
     GameObject* leader = GetLeader();
     float factor;
-    if (self->IsKindOf(EntitySoldier::kTypeId) &&
-        static_cast<EntitySoldier*>(self)->GetState() == SoldierState::JetHover) {
+    const auto* soldier = dynamic_cast<const EntitySoldier*>(self);
+    if (soldier != nullptr && soldier->GetState() == SoldierState::JetHover) {
         factor = 1.7f;
     } else {
         const Vector3 d = PositionOf(leader) - PositionOf(self);

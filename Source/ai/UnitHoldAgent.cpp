@@ -5,6 +5,7 @@
 #include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/UnitAgentFactory.h"
 #include "Source/ai/UnitController.h"
+#include "Source/ai/UnitFollowAgent.h"
 #include "Source/ai/UnitMessage.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
@@ -20,9 +21,7 @@ UnitAgent* NewUnitHoldAgent(UnitController* owner) { return new (std::nothrow) U
 
 UnitHoldAgent::UnitHoldAgent(UnitController* owner) : UnitAgent(owner) { SetStates(kStart, kHold); }
 
-bool UnitHoldAgent::AcceptsCommands(const UnitMessage& m) {
-    return m.command.kind != UnitCommand::kFollow && m.command.kind != UnitCommand::kHold;
-}
+bool UnitHoldAgent::AcceptsCommands(const UnitMessage& m) { return !IsFollowOrHoldKind(m.command.kind); }
 
 void UnitHoldAgent::EnterState() {
     if (GetState() == kHold) NewLookPoint();

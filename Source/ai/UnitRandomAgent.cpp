@@ -36,8 +36,8 @@ void UnitRandomAgent::ExitState() { GetControl().SetModeValue(2); }
 bool UnitRandomAgent::IsMovementStateSet() {
     GameObject* self = GetUnitObject();
     if (self == nullptr) return false;
-    if (self->IsKindOf(EntitySoldier::kTypeId))
-        return (static_cast<int32_t>(static_cast<EntitySoldier*>(self)->GetState()) & 3) != 0;
+    if (const auto* soldier = dynamic_cast<const EntitySoldier*>(self))
+        return (static_cast<int32_t>(soldier->GetState()) & 3) != 0;
     const Controllable* c = self->GetControllable();
     return GetEntityKindIndex(self) == kKindRollgard && c != nullptr && (c->GetStateNumber() & 3) != 0;
 }

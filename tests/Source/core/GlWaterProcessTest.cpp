@@ -5,7 +5,7 @@
 // without the level's water shows the pond's bed; with the post moved so the
 // player stands in a deepened pond, the eye is under the surface and the
 // under-water tint turns the player's trooper green, which the dry copy
-// does not. In the sample's own "tst1" the trooper on the glass floor ahead of
+// does not. In "tst1" without its graph the trooper on the glass floor ahead of
 // the spawning player stands in a "reflection" box: its upside-down copy
 // hangs below the floor, which "Reflections.Enable 0" takes away. Skipped elsewhere.
 #include <gtest/gtest.h>
@@ -20,16 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "support/LevelSourceEdits.h"
 #include "support/MissionScreenshots.h"
 #include "support/ReadTextFile.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-struct SourceEdit {
-    const char* file;   // below data/
-    std::string from, to;
-};
 
 // Team 1's post moved; the level's water (its line and the wet areas) taken out.
 const char* const kPostLine = "inst    tst_cp          cp1       0      0     -85    0";
@@ -38,41 +34,6 @@ std::string PostAt(const char* x, const char* z) {
 }
 const SourceEdit kNoWater[] = {{"terrain/tst1.ter", "water   -0.6 8\nwet     -60 40 -30 70\n", ""},
                                {"terrain/tst1.ter", "wet     -52 48 -38 62 patch\n", ""}};
-
-// A game folder of the build's levels whose tst1 is rebuilt by the level
-// builder from a copy of the sample sources with the edits (each text found once).
-void CopyLevelsWithSourceEdits(const std::string& folder, const std::vector<SourceEdit>& edits) {
-    namespace fs = std::filesystem;
-    const fs::path sources = fs::path(folder) / "sources";
-    fs::copy(fs::path(SK_SOURCE_DIR) / "data", sources, fs::copy_options::recursive);
-    for (const SourceEdit& e : edits) {
-        const fs::path file = sources / e.file;
-        std::string text = ReadTextFile(file.string());
-        const size_t at = text.find(e.from);
-        ASSERT_NE(at, std::string::npos) << e.file << " holds \"" << e.from << "\"";
-        ASSERT_EQ(text.find(e.from, at + 1), std::string::npos) << "once";
-        text.replace(at, e.from.size(), e.to);
-        std::ofstream(file, std::ios::binary) << text;
-    }
-    const fs::path built = fs::path(SK_BINARY_DIR) / "data" / "_lvl_pc";
-    const fs::path levels = fs::path(folder) / "data" / "_lvl_pc";
-    fs::create_directories(levels);
-    for (const auto& entry : fs::recursive_directory_iterator(built)) {
-        const fs::path target = levels / fs::relative(entry.path(), built);
-        if (entry.is_directory()) {
-            fs::create_directories(target);
-        } else if (entry.path() != built / "tst1.lvl" && entry.path().filename() != "vidmode.ini") {
-            std::error_code linked;   // links may not lead outside the game's folder
-            fs::create_hard_link(entry.path(), target, linked);
-            if (linked) fs::copy_file(entry.path(), target);
-        }
-    }
-    const std::string log = folder + "/lvlbuild.log";
-    const std::string command = "'" + std::string(SK_BINARY_DIR) + "/tools/lvlbuild' --root '" + sources.string() +
-                                "' -o '" + (levels / "tst1.lvl").string() + "' '" +
-                                (sources / "_lvl_pc" / "tst1.lvl.txt").string() + "' > '" + log + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadTextFile(log);
-}
 
 MissionShots Shot(const char* name, const std::string& folder) {
     return TakeMissionScreenshots(name, 1, 0, "spawn.Auto 1", "tst1", folder.c_str(), MissionBots::kNone);
@@ -145,11 +106,14 @@ TEST(GlWindowedProcess, AnEyeUnderTheSurfaceTintsTheView) {
 
 TEST(GlWindowedProcess, ATrooperOnTheGlassFloorShowsItsMirroredCopyBelowIt) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const MissionShots mirrored = TakeMissionScreenshots("gl_mirror", 1, 0, "spawn.Auto 1", "tst1", nullptr,
-                                                         MissionBots::kNone);
+    // Without the level's graph the placed trooper stands on the floor.
+    TempFolder still("sk_mirror");
+    ASSERT_NO_FATAL_FAILURE(CopyLevelsWithSourceEdits(still.Path(), {kNoGraph}));
+    const MissionShots mirrored = TakeMissionScreenshots("gl_mirror", 1, 0, "spawn.Auto 1", "tst1",
+                                                         still.Path().c_str(), MissionBots::kNone);
     ASSERT_TRUE(mirrored.taken) << mirrored.log;
     const MissionShots plain = TakeMissionScreenshots("gl_mirror_off", 1, 0, "spawn.Auto 1;Reflections.Enable 0",
-                                                      "tst1", nullptr, MissionBots::kNone);
+                                                      "tst1", still.Path().c_str(), MissionBots::kNone);
     ASSERT_TRUE(plain.taken) << plain.log;
     ASSERT_EQ(plain.width, mirrored.width);
     ASSERT_EQ(plain.height, mirrored.height);
