@@ -25,8 +25,10 @@ FlagItem* CTFGoal::FindFlag(int32_t team, bool same) {
 }
 
 CTFGoal::CTFGoal(float weight, int32_t team, UnitOrder* target) : AIGoal(weight, team) {
-    // Flags are no game objects yet: the target names none, so the first flag of another team.
-    flag_ = FindFlag(team, false);
+    // The target's object when it is a live flag, else the first flag of another team.
+    GameObject* named = target != nullptr ? target->object.Get() : nullptr;
+    flag_ = named != nullptr && named->IsAlive() && named->IsKindOf(FlagItem::kTypeId) ? static_cast<FlagItem*>(named)
+                                                                                       : FindFlag(team, false);
     if (target != nullptr) {
         Vector3 p;
         if (target->targetKind == UnitOrder::kPositionObject) position_ = target->position;
@@ -54,9 +56,11 @@ void CTFGoal::Update() {
 }
 
 void CTFGoal::AssignOrders(Character* c) {
-    if (GetFlag() == nullptr) return;
+    FlagItem* flag = GetFlag();
+    if (flag == nullptr) return;
     UnitCommand command;
     UnitCommand::Init(command, UnitCommand::kFlagOffence, position_, nullptr, nullptr);
+    command.targetC.Set(flag);
     command.parameter = 4;
     Order(c, command);
 }

@@ -227,6 +227,11 @@ bool CanAttack(UnitController* unit, GameObject* target) {
     return ChooseAttackPattern(c, target, nullptr, nullptr, nullptr, false, false);
 }
 
+void CombatHelper::StartOrDefault(UnitCommand& command) {
+    if (command.kind == UnitCommand::kEmpty) UnitCommand::InitCombatTarget(command, 1, nullptr, 0);
+    Start(command);
+}
+
 void CombatHelper::Start(const UnitCommand& command) {
     const float now = GetMissionTime();
     guard_ = true;

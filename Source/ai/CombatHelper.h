@@ -57,6 +57,8 @@ public:
     explicit CombatHelper(UnitAgent* owner) : owner_(owner), patterns_(owner) {}
 
     void Start(const UnitCommand& command);
+    // An empty command first becomes a combat command of mode 1 (no target), then Start.
+    void StartOrDefault(UnitCommand& command);
     void Stop() { ExitState(); }
     void Finish() override;
     int HandleMessage(UnitMessage& message);

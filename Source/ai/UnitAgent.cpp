@@ -160,13 +160,21 @@ void UnitAgent::AlertOthers(UnitMessage& m) {
     }
 }
 
+void UnitAgent::SayFriendlyFire(const UnitMessage& m) {
+    GameObject* self = GetUnitObject();
+    GameObject* attacker = ObjectOf(m.character);
+    if (self != nullptr && attacker != nullptr &&
+        GameObject::GetTeamRelationRow(self->GetTeam(), m.character->GetTeamIndex()) >= 1)
+        PlayUnitChatter(2, self, attacker);
+}
+
 int UnitAgent::ReportAttacker(UnitMessage& m) {
     AlertOthers(m);
     GameObject* self = GetUnitObject();
     GameObject* attacker = ObjectOf(m.character);
     if (self == nullptr || m.character == nullptr) return 0;
     const int relation = GameObject::GetTeamRelationRow(self->GetTeam(), m.character->GetTeamIndex());
-    if (attacker != nullptr && relation >= 1) PlayUnitChatter(2, self, attacker);
+    SayFriendlyFire(m);
     Controllable* unit = self->GetControllable();
     if (relation >= 0 || HasNoSeat(unit) || IsFlyerInDanger(self) || unit->GetActiveWeapon() == nullptr ||
         attacker == nullptr)

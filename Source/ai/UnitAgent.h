@@ -60,6 +60,10 @@ public:
     // Kind 3: relays the notice once to the units within 20 m, then takes a hostile human as the main threat
     // and the target.
     void AlertOthers(UnitMessage& message);
+    // Kind 3 from a friend: the unit says so (chatter 2 about the attacker's unit).
+    void SayFriendlyFire(const UnitMessage& message);
+    // The combat notices: blast warning (2), attacked (3), met (5), heard (6) and a call for help (22).
+    static bool IsCombatNotice(int32_t kind) { return kind == 2 || kind == 3 || kind == 5 || kind == 6 || kind == 22; }
     // Kind 3: ignored for friends, seatless units, a flyer in a danger region (its planning radius, at least
     // 15 m) and units without weapon; an attacker beyond the vision range or that the combat helper would not
     // attack is chased toward (soldiers only); else a combat command at it, a fixed seat none of whose weapons

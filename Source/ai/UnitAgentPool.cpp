@@ -1,15 +1,25 @@
 #include <algorithm>
 
 #include "Source/ai/UnitAgent.h"
+#include "Source/ai/UnitCTFOffenseAgent.h"
 #include "Source/ai/UnitCombatAgent.h"
+#include "Source/ai/UnitDeathmatchAgent.h"
+#include "Source/ai/UnitDefendAgent.h"
+#include "Source/ai/UnitDestroyAgent.h"
+#include "Source/ai/UnitFollowAgent.h"
+#include "Source/ai/UnitHoldAgent.h"
 #include "Source/ai/UnitHoldingAgent.h"
+#include "Source/ai/UnitRandomAgent.h"
 #include "Source/ai/UnitTrooperAgent.h"
 #include "base/Log.h"
 #include "base/MemoryPool.h"
 
 namespace {
 
-constexpr size_t kLargest = std::max({sizeof(UnitHoldingAgent), sizeof(UnitTrooperAgent), sizeof(UnitCombatAgent)});
+constexpr size_t kLargest = std::max({sizeof(UnitHoldingAgent), sizeof(UnitTrooperAgent), sizeof(UnitCombatAgent),
+                                      sizeof(UnitCTFOffenseAgent), sizeof(UnitDeathmatchAgent), sizeof(UnitDefendAgent),
+                                      sizeof(UnitDestroyAgent), sizeof(UnitFollowAgent), sizeof(UnitHoldAgent),
+                                      sizeof(UnitRandomAgent)});
 MemoryPool s_pool("UnitAgent", static_cast<uint32_t>(kLargest));
 bool s_fullLogged = false;
 

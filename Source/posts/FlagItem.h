@@ -89,6 +89,8 @@ public:
     Character* GetLastCarrier() const { return lastCarrier_; }
     void SetLastCarrier(Character* carrier) { lastCarrier_ = carrier; }
     bool IsAway() const { return away_ != 0; }
+    // The instance lets AI characters carry it.
+    bool BotsMayCarry() const { return botsMayCarry_ != 0; }
     float GetCarryTimer() const { return carryTimer_; }
     const Vector3& GetHomePosition() const { return homePosition_; }
     const RedRegion* GetRegion() const { return region_; }

@@ -4,8 +4,8 @@
 -- after 60 s or when its own side touches it and carries it home. A side
 -- scores when its carrier brings the enemy flag within 6 m of its own flag's
 -- home while its own flag is there; three captures win. Every pick-up, drop,
--- reset and capture is printed. The bots still go for the posts (their flag
--- goals are not in the sample yet), so they take a flag they run over.
+-- reset and capture is printed. Each side's bots go for the enemy flag (a
+-- flag offence goal each) and carry it to their own flag's home region.
 
 -- Each flag's home on the ground (x, z) by its team.
 local homes = {[1] = {0, -62}, [2] = {0, 74}}
@@ -68,8 +68,8 @@ function ScriptPostLoad()
     print("ScriptPostLoad")
     AddCameraShot(0.9841, -0.1208, -0.1296, -0.0159, -12, 16, 112)   -- over team 2's end, looking south
     AddCameraShot(0.1296, -0.0159, 0.9841, 0.1208, 18, 14, -112)   -- over team 1's end, looking north
-    AddAIGoal(1, "Conquest", 100)
-    AddAIGoal(2, "Conquest", 100)
+    AddAIGoal(1, "ctfoffense", 1, "flag1_home")
+    AddAIGoal(2, "ctfoffense", 1, "flag2_home")
     OnFlagPickUp(function(flag, character)
         carriers[flag] = character
         away[GetObjectTeam(flag)] = true
@@ -92,4 +92,9 @@ function ScriptPostLoad()
         StartTimer(watch)
     end, watch)
     StartTimer(watch)
+    -- The clock's 90th second.
+    local clock = CreateTimer("tstctf_clock")
+    SetTimerValue(clock, 90)
+    OnTimerElapse(function() print("tstctf: 90 s") end, clock)
+    StartTimer(clock)
 end

@@ -2,7 +2,9 @@
 // builder from a copy of the sample sources with edits, beside hard links to
 // the build's other levels:
 //   CopyLevelsWithSourceEdits(folder, {{"scripts/tst1.lua", "old text", "new text"}}, "mission");
-// Process tests then run the game in that folder.
+// Process tests then run the game in that folder. The edit kNoGraph takes
+// tst1's connectivity graph away: the units placed in it (whose deathmatch
+// agent holds without a graph) then stand where they are placed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/ReadTextFile.h"
@@ -19,6 +22,8 @@ struct SourceEdit {
     const char* file;   // below data/
     std::string from, to;
 };
+
+inline const SourceEdit kNoGraph{"_lvl_pc/tst1.lvl.txt", "graph \"graphs/tst1.graph\"\n", ""};
 
 // A game folder of the build's levels whose `level` is rebuilt by the level
 // builder from a copy of the sample sources with the edits (each text found once).

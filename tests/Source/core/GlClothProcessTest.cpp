@@ -1,5 +1,6 @@
 // The real executable in a window of an X server of its own, on the GL device
-// (CTest: cloth_process_under_xvfb). Mission "tst1" after 10 s, with and
+// (CTest: cloth_process_under_xvfb). Mission "tst1" (without its graph, so
+// that its placed troopers stand) after 10 s, with and
 // without cloth ("cloth.Enable 0"), both without bots (their fights' flashes
 // and red troopers differ between the two runs): the caped trooper outside
 // team 1's cell, its back to the chase camera, shows its red and gold cape. Mission
@@ -8,7 +9,9 @@
 // view among them; a headless run of it poses and steps none. Skipped elsewhere.
 #include <gtest/gtest.h>
 
+#include "support/LevelSourceEdits.h"
 #include "support/MissionScreenshots.h"
+#include "support/TempFolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -36,9 +39,14 @@ int CapePixels(const std::vector<uint8_t>& rgb) {
 
 TEST(GlClothProcess, TheCapedTrooperShowsItsCape) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const MissionShots cape = TakeMissionScreenshots("gl_cloth_on", 2, 7000, nullptr, "tst1", nullptr, MissionBots::kNone);
+    // Without the level's graph the placed troopers stand where they are placed.
+    TempFolder still("sk_cloth");
+    ASSERT_NO_FATAL_FAILURE(CopyLevelsWithSourceEdits(still.Path(), {kNoGraph}));
+    const MissionShots cape =
+        TakeMissionScreenshots("gl_cloth_on", 2, 7000, nullptr, "tst1", still.Path().c_str(), MissionBots::kNone);
     ASSERT_TRUE(cape.taken) << "no screenshot\n" << cape.log;
-    const MissionShots bare = TakeMissionScreenshots("gl_cloth_off", 2, 7000, "cloth.Enable 0", "tst1", nullptr, MissionBots::kNone);
+    const MissionShots bare = TakeMissionScreenshots("gl_cloth_off", 2, 7000, "cloth.Enable 0", "tst1",
+                                                     still.Path().c_str(), MissionBots::kNone);
     ASSERT_TRUE(bare.taken) << "no screenshot\n" << bare.log;
     ASSERT_EQ(cape.rgb[1].size(), bare.rgb[1].size());
     int differing = 0;

@@ -1,15 +1,18 @@
-// Blob shadows in the window (CTest: gl_process_under_xvfb): mission "tst1" without bots, the player spawned by
-// the spawn screen itself. The caped trooper ahead of the player's one casts its blob along the sun, to its left
-// on the grass: that strip of ground is darker than the grass just behind and just in front of it (without the
-// blob the three match within a few percent). The ground at the feet of the player's own trooper is darker
-// than in a run given shadow detail 0 (the start-up console line "render.ShadowDetail 0"). Skipped elsewhere.
+// Blob shadows in the window (CTest: gl_process_under_xvfb): mission "tst1" without bots (and without its
+// graph, so that its placed troopers stand), the player spawned by the spawn screen itself. The caped trooper
+// ahead of the player's one casts its blob along the sun, to its left on the grass: that strip of ground is
+// darker than the grass just behind and just in front of it (without the blob the three match within a few
+// percent). The ground at the feet of the player's own trooper is darker than in a run given shadow detail 0
+// (the start-up console line "render.ShadowDetail 0"). Skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "support/LevelSourceEdits.h"
 #include "support/MissionScreenshots.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -28,7 +31,11 @@ double MeanLevel(const MissionShots& s, double x0, double x1, double y0, double 
 
 TEST(GlWindowedProcess, TheCapedTroopersBlobShadowDarkensTheGrassBesideIt) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const MissionShots s = TakeMissionScreenshots("gl_blob_shadow", 1, 0, nullptr, "tst1", nullptr, MissionBots::kNone);
+    // Without the level's graph the caped trooper stands where it is placed.
+    TempFolder still("sk_blob_shadow");
+    ASSERT_NO_FATAL_FAILURE(CopyLevelsWithSourceEdits(still.Path(), {kNoGraph}));
+    const MissionShots s =
+        TakeMissionScreenshots("gl_blob_shadow", 1, 0, nullptr, "tst1", still.Path().c_str(), MissionBots::kNone);
     ASSERT_TRUE(s.taken) << s.log;
     // In an 800 x 600 window: the blob at x 170 to 300, y 340 to 375; the grass 15 pixels behind and in front.
     const double blob = MeanLevel(s, 0.2125, 0.375, 0.567, 0.625);
@@ -45,11 +52,14 @@ TEST(GlWindowedProcess, TheCapedTroopersBlobShadowDarkensTheGrassBesideIt) {
 // The player's trooper stands at the bottom of the view; its blob falls along the sun to the left of its feet.
 TEST(GlWindowedProcess, TheGroundAtThePlayersFeetIsDarkerThanWithShadowDetailZero) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    // Without the level's graph its placed troopers stand, out of both shots' probes.
+    TempFolder still("sk_player_blob");
+    ASSERT_NO_FATAL_FAILURE(CopyLevelsWithSourceEdits(still.Path(), {kNoGraph}));
     const MissionShots shadowed =
-        TakeMissionScreenshots("gl_player_blob", 1, 0, nullptr, "tst1", nullptr, MissionBots::kNone);
+        TakeMissionScreenshots("gl_player_blob", 1, 0, nullptr, "tst1", still.Path().c_str(), MissionBots::kNone);
     ASSERT_TRUE(shadowed.taken) << shadowed.log;
     const MissionShots plain = TakeMissionScreenshots("gl_player_no_blob", 1, 0, "render.ShadowDetail 0", "tst1",
-                                                      nullptr, MissionBots::kNone);
+                                                      still.Path().c_str(), MissionBots::kNone);
     ASSERT_TRUE(plain.taken) << plain.log;
     ASSERT_EQ(plain.width, shadowed.width);
     ASSERT_EQ(plain.height, shadowed.height);

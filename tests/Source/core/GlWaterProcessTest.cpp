@@ -5,7 +5,7 @@
 // without the level's water shows the pond's bed; with the post moved so the
 // player stands in a deepened pond, the eye is under the surface and the
 // under-water tint turns the player's trooper green, which the dry copy
-// does not. In the sample's own "tst1" the trooper on the glass floor ahead of
+// does not. In "tst1" without its graph the trooper on the glass floor ahead of
 // the spawning player stands in a "reflection" box: its upside-down copy
 // hangs below the floor, which "Reflections.Enable 0" takes away. Skipped elsewhere.
 #include <gtest/gtest.h>
@@ -106,11 +106,14 @@ TEST(GlWindowedProcess, AnEyeUnderTheSurfaceTintsTheView) {
 
 TEST(GlWindowedProcess, ATrooperOnTheGlassFloorShowsItsMirroredCopyBelowIt) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const MissionShots mirrored = TakeMissionScreenshots("gl_mirror", 1, 0, "spawn.Auto 1", "tst1", nullptr,
-                                                         MissionBots::kNone);
+    // Without the level's graph the placed trooper stands on the floor.
+    TempFolder still("sk_mirror");
+    ASSERT_NO_FATAL_FAILURE(CopyLevelsWithSourceEdits(still.Path(), {kNoGraph}));
+    const MissionShots mirrored = TakeMissionScreenshots("gl_mirror", 1, 0, "spawn.Auto 1", "tst1",
+                                                         still.Path().c_str(), MissionBots::kNone);
     ASSERT_TRUE(mirrored.taken) << mirrored.log;
     const MissionShots plain = TakeMissionScreenshots("gl_mirror_off", 1, 0, "spawn.Auto 1;Reflections.Enable 0",
-                                                      "tst1", nullptr, MissionBots::kNone);
+                                                      "tst1", still.Path().c_str(), MissionBots::kNone);
     ASSERT_TRUE(plain.taken) << plain.log;
     ASSERT_EQ(plain.width, mirrored.width);
     ASSERT_EQ(plain.height, mirrored.height);

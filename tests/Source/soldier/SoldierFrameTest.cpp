@@ -14,7 +14,9 @@
 #include "SoldierFrameWorld.h"
 #include "Source/ai/AimSolution.h"
 #include "Source/ai/SquadFollowers.h"
+#include "Source/ai/AIUtil.h"
 #include "Source/ai/UnitController.h"
+#include "Source/ai/UnitMobileController.h"
 #include "Source/control/ControlRecord.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/MissionSession.h"
@@ -713,12 +715,23 @@ TEST_F(SoldierFrame, ADrawnSoldierChecksItsSoundRegionEveryFifthOfASecond) {
     EXPECT_EQ(s->GetAnimator(), nullptr);
 }
 
-// An AI unit controller that records the message kinds it is handed.
-class RecordingUnit : public UnitController {
+// An AI unit controller that records the message kinds it is handed; its agents are the real ones.
+class RecordingUnit : public UnitMobileController {
 public:
-    using UnitController::UnitController;
+    using UnitMobileController::UnitMobileController;
     using UnitController::HandleMessage;
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(void* memory) { ::operator delete(memory); }
+    // A command for the unit, its agent made at once.
+    void Order(int32_t kind, GameObject* target, int32_t parameter) {
+        UnitCommand c;
+        UnitCommand::Init(c, kind, Vector3(0, 0, 0), target, nullptr);
+        c.parameter = parameter;
+        SetCommand(c);
+        Step(0.1f, false);
+    }
     int HandleMessage(UnitMessage& message) override {
+        if (message.kind == 9) return UnitController::HandleMessage(message);   // the planner's path
         kinds.push_back(message.kind);
         last = message;
         if (message.kind == 15) message.SetAnswer(followers);
@@ -753,8 +766,12 @@ TEST_F(SoldierFrame, ASquadCommandOrdersAFollowerToFollowAndTheOthersToJoin) {
     MessageDisplay::ResetAll();   // the mission's displays
     const MessageDisplay* display = MessageDisplay::GetInstance(0, 0);
 
-    // A follower kind: the follow order (kind 4, 8 m, word 1), the two lines, the event and the text.
-    SetSquadFollowerKind(follower, 2);
+    // A follower (its agent follows a leader, loosely): the follow order (kind 4, 8 m, word 1), the two
+    // lines, the event and the text.
+    SetupAI();
+    EntitySoldier* leader = Spawn(Vector3(-3, 50, 0));
+    unit->Order(UnitCommand::kFollow, leader, 0);
+    ASSERT_EQ(GetSquadFollowerKind(follower), kLooseSquadFollower);
     const float now = GetMissionTime();
     press();
     ASSERT_EQ(unit->kinds, std::vector<int32_t>{4});
@@ -798,7 +815,8 @@ TEST_F(SoldierFrame, ASquadCommandOrdersAFollowerToFollowAndTheOthersToJoin) {
     trooper->ControllableClass::flagA = true;
 
     // Not a follower: asked to join (15, then 18 when taken: chatter 24, event 18).
-    SetSquadFollowerKind(follower, kNoSquadFollower);
+    unit->Order(UnitCommand::kWait, nullptr, 0);
+    ASSERT_EQ(GetSquadFollowerKind(follower), kNoSquadFollower);
     unit->takes15 = true;
     unit->kinds.clear();
     ASSERT_EQ(Run("orders = ''"), "");
@@ -831,7 +849,8 @@ TEST_F(SoldierFrame, ASquadCommandOrdersAFollowerToFollowAndTheOthersToJoin) {
     unit->kinds.clear();
     press();
     EXPECT_TRUE(unit->kinds.empty());
-    ClearSquadFollowerKinds();
+    follower->ClearController();
+    CleanupAI();
 }
 
 // Team and disguise team (relations read the disguise team).
