@@ -1,7 +1,9 @@
-// Flyers in flight. One ratio from Google Benchmark's times: one frame of 32
-// flyers flying on their own over flat ground (each flyer's Run and its
-// after-collision step, as its two threads make them) against the same 32
-// flyers' downward rays of 1024 cast by CollisionRayCast alone (aim at most 5).
+// AI-flown flyers. One ratio from Google Benchmark's times: one frame of 32
+// flyers in the air over flat ground, each piloted by a bot (seated as the
+// game seats one, so its controller is a UnitFlyController) flying a patrol
+// of four corners (each flyer's AI step, its Run and its after-collision
+// step, as its three threads make them) against the same 32 flyers' downward
+// rays of 1024 cast by CollisionRayCast alone (aim at most 5).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,8 +12,16 @@
 
 #include "BenchTerrain.h"
 #include "BenchmarkTimes.h"
+#include "Source/ai/AIUnitControl.h"
+#include "Source/ai/UnitController.h"
+#include "Source/ai/UnitFlyController.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/collision/CollisionQueries.h"
+#include "Source/control/ControllerRegistry.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/Team.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/EntitySoldierClass.h"
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/EntityFlyerClass.h"
 #include "Source/world/EntityTerrain.h"
@@ -26,20 +36,38 @@ constexpr int kGrid = 64;
 constexpr float kCell = 2.0f;
 constexpr float kDt = 1.0f / 30.0f;
 
+// The patrol's corners, 50 up over the bench's ground.
+const Vector3 kCorners[4] = {Vector3(-50, 50, -50), Vector3(50, 50, -50), Vector3(50, 50, 50), Vector3(-50, 50, 50)};
+constexpr float kCornerReachSq = 30.0f * 30.0f;
+
+struct Pilot {
+    EntityFlyer* flyer;
+    AIUnitControl* control;
+    int corner;
+};
+
 struct Fixture {
     std::unique_ptr<EntityTerrain> terrain;
     std::unique_ptr<EntityFlyerClass> root, cls;
+    std::unique_ptr<EntitySoldierClass> soldierRoot, trooper;
     std::vector<EntityFlyer*> flyers;
+    std::vector<Pilot> pilots;
+    bool ready = true;
 
     Fixture() {
         SetupLevelHeaps(false);
+        ControllerRegistry::Create();
+        CreateTeams();
+        CreateCharacters(kFlyers);
         const std::vector<float> heights(static_cast<size_t>(kGrid) * kGrid, 0.0f);
         if (!LoadBenchTerrain(kGrid, kCell, heights)) std::printf("terrain not loaded\n");
         CreateCollisionManager(Vector3(-256, 0, -256), Vector3(256, 0, 256));
         terrain = std::make_unique<EntityTerrain>();
         root = std::make_unique<EntityFlyerClass>(HashName("flyer"));
         cls.reset(static_cast<EntityFlyerClass*>(root->CreateDerivedClass(HashName("bench_flyer"))));
-        cls->SetProperty(EntityFlyerClass::kPropMayFlyEmpty, "1");
+        soldierRoot = std::make_unique<EntitySoldierClass>(HashName("soldier"));
+        trooper.reset(static_cast<EntitySoldierClass*>(soldierRoot->CreateDerivedClass(HashName("bench_pilot"))));
+        trooper->Finish();
         for (int i = 0; i < kFlyers; ++i) {
             EntityDesc d;
             d.placement.Row(3) = Vector3(6.0f * (i % 8) - 24.0f, 40.0f + 2.0f * (i / 8), 6.0f * (i / 8) - 12.0f);
@@ -47,22 +75,41 @@ struct Fixture {
             if (f == nullptr) continue;
             f->StopThreads();   // the benchmark runs the steps itself
             f->Initialize();
+            // A bot boards it: the flyer gives its seat a UnitFlyController.
+            d.characterIndex = -1;
+            auto* bot = static_cast<EntitySoldier*>(trooper->CreateObject(d));
+            Character* c = Character::TakeFreeRecord();
+            if (bot == nullptr || c == nullptr) continue;
+            c->Setup(1, u"bench", -1);
+            bot->SetTeam(1);
+            bot->SetCharacter(c);
+            c->SetUnit(bot);
+            UnitController* unit = bot->BoardVehicle(f) ? UnitController::Cast(f->GetController()) : nullptr;
+            if (unit == nullptr || !unit->IsKindOf(UnitFlyController::kTypeId)) continue;
+            f->GetAIThread().Stop();
             f->InitAsFlying();
+            const int corner = i % 4;
+            unit->GetControl().SetSteeringTarget(kCorners[corner]);
             flyers.push_back(f);
+            pilots.push_back({f, &unit->GetControl(), corner});
         }
         for (int i = 0; i < 30; ++i) Frame();
+        ready = static_cast<int>(flyers.size()) == kFlyers;
+        for (EntityFlyer* f : flyers) ready &= f->GetFlightState() == EntityFlyer::kFlightFlying;
+        if (!ready) std::printf("not every flyer AI-flown in the air\n");
     }
     bool Frame() {
         bool kept = true;
-        for (EntityFlyer* f : flyers) {
-            // Kept within the bench's ground: back over the middle when one has flown off it.
-            if (f->GetPosition().z > 200.0f) {
-                Matrix4 m = f->GetMatrix();
-                m.Row(3).z = -200.0f;
-                f->SetMatrix(m);
+        // The patrol: on to the next corner once within reach of this one.
+        for (Pilot& p : pilots) {
+            const Vector3 to = kCorners[p.corner] - p.flyer->GetPosition();
+            if (to.x * to.x + to.z * to.z < kCornerReachSq) {
+                p.corner = (p.corner + 1) % 4;
+                p.control->SetSteeringTarget(kCorners[p.corner]);
             }
-            kept &= f->Run(kDt);
         }
+        for (EntityFlyer* f : flyers) kept &= f->GetAIThread().Run(kDt);
+        for (EntityFlyer* f : flyers) kept &= f->Run(kDt);
         for (EntityFlyer* f : flyers) kept &= f->GetPostCollision().Run(kDt);
         return kept;
     }
@@ -98,7 +145,7 @@ BENCHMARK(BM_FlyerRays);
 }  // namespace
 
 int main(int argc, char** argv) {
-    The();
+    if (!The().ready) return 1;
     benchmark::Initialize(&argc, argv);
     BenchmarkTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);

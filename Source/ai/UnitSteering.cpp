@@ -29,7 +29,13 @@ constexpr float kAimAhead = 30.0f;
 constexpr float kErrorFar = 20.0f;
 constexpr float kErrorSteps = 10.0f;
 
-bool Is(const GameObject* o, const char* kind) { return o != nullptr && o->IsKindOf(HashName(kind)); }
+constexpr uint32_t kFlyerType = HashName("EntityFlyer");
+constexpr uint32_t kHoverType = HashName("EntityHover");
+constexpr uint32_t kTurretType = HashName("MountedTurret");
+constexpr uint32_t kWalkerType = HashName("EntityWalker");
+constexpr uint32_t kRollgardType = HashName("EntityRollgard");
+
+bool Is(const GameObject* o, uint32_t kind) { return o != nullptr && o->IsKindOf(kind); }
 float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
 AIUnitControl* ControlOf(Controllable* unit) {
@@ -54,7 +60,7 @@ Vector3 FlatForward(const Matrix4& m) {
 
 // Flyers, hovers and mounted turrets of a gain above 0.5 turn with the squared response.
 bool TurnsLikeAVehicle(const GameObject* o, float g) {
-    return Is(o, "EntityFlyer") || Is(o, "EntityHover") || (Is(o, "MountedTurret") && g > 0.5f);
+    return Is(o, kFlyerType) || Is(o, kHoverType) || (Is(o, kTurretType) && g > 0.5f);
 }
 
 }  // namespace
@@ -152,9 +158,9 @@ void GetAimError(Vector3* offset, Controllable* aimer, const Vector3& aimPoint, 
             e = dir * magnitude;
         }
         if (weaponClass != nullptr && std::isfinite(weaponClass->aiLeadScale)) e *= weaponClass->aiLeadScale;
-        if (!Is(target, "EntityFlyer")) e.y = std::clamp(e.y, 0.0f, AIRandomRange(2.0f, 3.0f));
+        if (!Is(target, kFlyerType)) e.y = std::clamp(e.y, 0.0f, AIRandomRange(2.0f, 3.0f));
         if (CountPlayerSeats(target) == 0) e *= 0.3f;
-        if (Is(target, "EntityFlyer") && self->GetObjectKind() == 1) e *= 0.1f;
+        if (Is(target, kFlyerType) && self->GetObjectKind() == 1) e *= 0.1f;
     }
     if (offset != nullptr) *offset = IsFinite(e) ? e : Vector3(0.0f, 0.0f, 0.0f);
 }
@@ -218,7 +224,7 @@ void SteerTowardsPoint(Controllable* unit, const SteerMoveRequest& move, float l
     AIUnitControl* control = ControlOf(unit);
     const Matrix4& m = unit->GetMatrix();
     const bool canStrafe = c > kMinStrafe;
-    const bool walker = Is(self, "EntityWalker"), hover = Is(self, "EntityHover");
+    const bool walker = Is(self, kWalkerType), hover = Is(self, kHoverType);
     bool stopped = true, arrived = false;
     if (move.active && IsFinite(move.point)) {                                                // 1
         const Vector3& p = m.Row(3);
@@ -228,7 +234,7 @@ void SteerTowardsPoint(Controllable* unit, const SteerMoveRequest& move, float l
         arrived = d2 < r * r && !HasFurtherPathPoint(control);
         float t = 0.0f, s = 0.0f;
         if ((std::fabs(dx) < kZeroOffset && std::fabs(dz) < kZeroOffset) || (arrived && walker) ||
-            (arrived && hover && !canStrafe) || (Is(self, "EntityRollgard") && d2 < kRollgardStop * kRollgardStop)) {
+            (arrived && hover && !canStrafe) || (Is(self, kRollgardType) && d2 < kRollgardStop * kRollgardStop)) {
             stopped = true;
         } else {
             stopped = false;
@@ -267,7 +273,7 @@ void SteerTowardsPoint(Controllable* unit, const SteerMoveRequest& move, float l
     if (byAim) {
         GetAimRequestPoint(unit, move, lookAheadTime, aim, turnRate, turn, g, pitch, false);
     } else {
-        const bool eye = Is(self, "EntityRollgard") && control != nullptr && control->GetModeValue() == 1;
+        const bool eye = Is(self, kRollgardType) && control != nullptr && control->GetModeValue() == 1;
         SteerAimAtPoint(unit, move.point, g, lookAheadTime, turnRate, turn, pitch, eye);
     }
     for (float* out : {throttle, strafe, turn, pitch})   // replicated or wild inputs never reach the sticks

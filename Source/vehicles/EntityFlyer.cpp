@@ -689,7 +689,9 @@ float EntityFlyer::CastDown(const Vector3& from, Vector3* normal, CollisionObjec
     GameObject* self = const_cast<EntityFlyer*>(this);
     Vector3 n(0, 1, 0);
     CollisionObject* object = nullptr;
-    const float f = CollisionRayCast(from, Vector3(0, -1, 0), kRayLength, &object, &n, &self, 1, kGroundRayMask, false);
+    // The ground's normal only when asked for: the cast is the same without it.
+    const float f = CollisionRayCast(from, Vector3(0, -1, 0), kRayLength, &object, normal != nullptr ? &n : nullptr, &self, 1,
+                                     kGroundRayMask, false);
     if (normal != nullptr) *normal = n;
     if (hit != nullptr) *hit = object;
     return std::isfinite(f) ? f * kRayLength : kRayLength;
