@@ -2,6 +2,7 @@
 
 #include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/AIUnitControl.h"
+#include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/ClaimRegistry.h"
 #include "Source/ai/ObstacleGrid.h"
@@ -113,7 +114,7 @@ float UnitFollowAgent::GetThinkFactor() const {
     return GetState() == kFight ? combat_.GetThinkFactor() : 1.0f;
 }
 
-bool UnitFollowAgent::AcceptsCommands(const UnitMessage& m) { return !IsFollowOrHoldKind(m.command.kind); }
+bool UnitFollowAgent::AcceptsCommands(const UnitMessage& m) { return !IsFollowOrHoldCommand(m.command.kind); }
 
 bool UnitFollowAgent::FollowIntoVehicle() {
     GameObject* leader = GetLeader();
@@ -124,8 +125,7 @@ bool UnitFollowAgent::FollowIntoVehicle() {
     if (vehicle == nullptr) return false;
     if (GetEntityKindIndex(GetUnitObject()) != kKindRollgard) {
         UnitCommand board;
-        UnitCommand::Init(board, UnitCommand::kBoard, Vector3(0, 0, 0), vehicle, nullptr);
-        board.parameter = -1;
+        UnitCommand::InitBoard(board, -1, vehicle, vehicle->GetHandleId());
         GetOwner()->PushFrontCommand(board);
     }
     SetNextState(kFinished);

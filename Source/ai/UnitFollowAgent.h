@@ -18,9 +18,6 @@
 #include "Source/ai/UnitCommand.h"
 #include "base/KtlHandleRef.h"
 
-// Follow (13) and hold (14) commands replace a follow or hold command instead of interrupting it.
-inline bool IsFollowOrHoldKind(int32_t kind) { return kind == UnitCommand::kFollow || kind == UnitCommand::kHold; }
-
 class UnitFollowAgent : public UnitAgent {
 public:
     static constexpr uint32_t kTypeId = HashName("UnitFollowAgent");

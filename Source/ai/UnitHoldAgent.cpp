@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Source/ai/AIRandomGenerator.h"
+#include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/UnitAgentFactory.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitFollowAgent.h"
@@ -21,7 +22,7 @@ UnitAgent* NewUnitHoldAgent(UnitController* owner) { return new (std::nothrow) U
 
 UnitHoldAgent::UnitHoldAgent(UnitController* owner) : UnitAgent(owner) { SetStates(kStart, kHold); }
 
-bool UnitHoldAgent::AcceptsCommands(const UnitMessage& m) { return !IsFollowOrHoldKind(m.command.kind); }
+bool UnitHoldAgent::AcceptsCommands(const UnitMessage& m) { return !IsFollowOrHoldCommand(m.command.kind); }
 
 void UnitHoldAgent::EnterState() {
     if (GetState() == kHold) NewLookPoint();
