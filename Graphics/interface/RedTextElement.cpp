@@ -348,12 +348,13 @@ int RedTextElement::Layout(const char16_t* text) {
         scratch.ink.resize(len);
     }
     LineRecord* ring = scratch.ring;
-    RedFont::PageRun pageRun;
     // Members and scratch arrays read into locals: the stores below may alias them for the compiler.
     const int spacing = spacing_, boxWidth = boxWidth_;
     const float xScale = xScale_, yScale = yScale_;
     const FontGlyph** glyphs = scratch.glyphs.data();
     uint8_t* inks = scratch.ink.data();
+    // Every code's glyph in one call, so the breaking below calls nothing per character.
+    font->LookupGlyphs(t, len, glyphs, inks);
 
     // Line breaking.
     uint32_t total = 0;
@@ -371,7 +372,7 @@ int RedTextElement::Layout(const char16_t* text) {
     for (int i = 0; i < len; ++i) {
         const char16_t c = t[i];
         const FontGlyph* g = nullptr;
-        bool ink = false, blank;
+        bool blank;
         int w = 0, advance = 0;
         if (c == u'\n') {
             blank = true;
@@ -384,15 +385,13 @@ int RedTextElement::Layout(const char16_t* text) {
                 advance = spaceWidth + spacing;
             }
         } else {
-            g = font->LookupGlyphInRun(c, &ink, &pageRun);
+            g = glyphs[i];
             if (g != nullptr) {
                 w = unscaledX ? g->advance : RoundInt(g->advance * xScale);
                 advance = w + spacing;
             }
-            blank = g != nullptr && !ink;
+            blank = g != nullptr && inks[i] == 0;
         }
-        glyphs[i] = g;
-        inks[i] = ink ? 1 : 0;
         if (collapse && blank) {
             if (prevBlank) continue;   // dropped entirely
             w = spaceWidth;
