@@ -56,7 +56,9 @@ struct State {
     std::vector<PropCollisionObject*> collision;
     // FindPropAtPoint's look-up: each cluster in the scene filed by the cluster cell under its centre (held to the
     // grid's edge), in lists through the slots (a cluster's id less one). Empty when the clusters cannot be filed.
-    std::vector<int16_t> fileHead;   // per cell: the first slot filed there, -1 none
+    std::vector<int16_t> fileHead;   // per filing cell: the first slot filed there, -1 none
+    int fileSpan = 1;                 // cluster cells a filing cell spans each way: a reach at least
+    int fileSide = 0;                 // filing cells a side
     std::array<PropCluster*, PropGenerator::kMaxClusters> slotCluster{};
     std::array<int16_t, PropGenerator::kMaxClusters> slotNext{};
     std::array<Vector3, PropGenerator::kMaxClusters> slotCentre{};   // the centre it was filed by
@@ -80,14 +82,14 @@ struct FrontierLine {
 float GroundLength(const Vector3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
 
-// The grid column (or row) of a world coordinate, held to the grid: monotonic, so a range of coordinates
-// covers the range of columns between its ends.
+// The filing column (or row) of a world coordinate: its cluster column held to the grid, over the cluster
+// columns a filing cell spans. Monotonic, so a range of coordinates covers the columns between its ends.
 int FilingColumn(float v) {
     float f = v * s.inverseClusterCell + static_cast<float>(s.grid >> 1);
     const float last = static_cast<float>(s.grid - 1);
     f = f > 0.0f ? f : 0.0f;
     f = f < last ? f : last;
-    return static_cast<int>(f);
+    return static_cast<int>(f) / s.fileSpan;
 }
 
 bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -117,7 +119,7 @@ void File(int slot) {
     const PropCluster& cluster = *s.slotCluster[slot];
     const Vector3& c = cluster.GetCenter();
     if (!cluster.IsInScene() || !IsFinite(c)) return;
-    const int cell = FilingColumn(-c.z) * s.grid + FilingColumn(c.x);
+    const int cell = FilingColumn(-c.z) * s.fileSide + FilingColumn(c.x);
     s.slotNext[slot] = s.fileHead[cell];
     s.slotCentre[slot] = c;
     s.fileHead[cell] = static_cast<int16_t>(slot);
@@ -138,7 +140,10 @@ void RefileClusters() {
         }
         s.slotCluster[slot] = c;
     }
-    s.fileHead.assign(static_cast<size_t>(s.grid) * s.grid, -1);
+    const float span = std::ceil(kPropReach * s.inverseClusterCell);
+    s.fileSpan = span > 1.0f ? (span < static_cast<float>(s.grid) ? static_cast<int>(span) : s.grid) : 1;
+    s.fileSide = (s.grid + s.fileSpan - 1) / s.fileSpan;
+    s.fileHead.assign(static_cast<size_t>(s.fileSide) * s.fileSide, -1);
     for (int slot = 0; slot < PropGenerator::kMaxClusters; ++slot)
         if (s.slotCluster[slot] != nullptr) File(slot);
 }
@@ -572,7 +577,7 @@ PropObjectMesh* FindPropAtPoint(const Vector3& point) {
     const int z0 = FilingColumn(-point.z - kPropReach), z1 = FilingColumn(-point.z + kPropReach);
     for (int j = z0; j <= z1; ++j)
         for (int i = x0; i <= x1; ++i)
-            for (int slot = s.fileHead[static_cast<size_t>(j) * s.grid + i]; slot >= 0; slot = s.slotNext[slot])
+            for (int slot = s.fileHead[static_cast<size_t>(j) * s.fileSide + i]; slot >= 0; slot = s.slotNext[slot])
                 if (WithinReach(s.slotCentre[slot], point))
                     Consider(s.slotCluster[slot], point, &best, &bestCluster, &key);
     return best;
