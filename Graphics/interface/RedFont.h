@@ -51,6 +51,16 @@ public:
     virtual const FontGlyph* LookupGlyphInRun(uint16_t code, bool* ink, PageRun*) const {
         return LookupGlyph(code, ink);
     }
+    // LookupGlyphInRun over a text's codes in one run: each code's glyph and ink (1 or 0); a newline or a
+    // tab is no glyph (null, no ink).
+    virtual void LookupGlyphs(const char16_t* text, int length, const FontGlyph** glyphs, uint8_t* ink) const {
+        PageRun run;
+        for (int i = 0; i < length; ++i) {
+            bool has = false;
+            glyphs[i] = text[i] == u'\n' || text[i] == u'\t' ? nullptr : LookupGlyphInRun(text[i], &has, &run);
+            ink[i] = has ? 1 : 0;
+        }
+    }
 
     // The font of that name in the font table, or null. While the Japanese-font
     // flag is set every name but "systemfont" is looked up as "japanese".

@@ -348,7 +348,13 @@ int RedTextElement::Layout(const char16_t* text) {
         scratch.ink.resize(len);
     }
     LineRecord* ring = scratch.ring;
-    RedFont::PageRun pageRun;
+    // Members and scratch arrays read into locals: the stores below may alias them for the compiler.
+    const int spacing = spacing_, boxWidth = boxWidth_;
+    const float xScale = xScale_, yScale = yScale_;
+    const FontGlyph** glyphs = scratch.glyphs.data();
+    uint8_t* inks = scratch.ink.data();
+    // Every code's glyph in one call, so the breaking below calls nothing per character.
+    font->LookupGlyphs(t, len, glyphs, inks);
 
     // Line breaking.
     uint32_t total = 0;
@@ -366,7 +372,7 @@ int RedTextElement::Layout(const char16_t* text) {
     for (int i = 0; i < len; ++i) {
         const char16_t c = t[i];
         const FontGlyph* g = nullptr;
-        bool ink = false, blank;
+        bool blank;
         int w = 0, advance = 0;
         if (c == u'\n') {
             blank = true;
@@ -376,22 +382,20 @@ int RedTextElement::Layout(const char16_t* text) {
                 w = advance = tabWidth - width % tabWidth;
             } else {
                 w = spaceWidth;   // no tab stops: a tab advances as a space
-                advance = spaceWidth + spacing_;
+                advance = spaceWidth + spacing;
             }
         } else {
-            g = font->LookupGlyphInRun(c, &ink, &pageRun);
+            g = glyphs[i];
             if (g != nullptr) {
-                w = unscaledX ? g->advance : RoundInt(g->advance * xScale_);
-                advance = w + spacing_;
+                w = unscaledX ? g->advance : RoundInt(g->advance * xScale);
+                advance = w + spacing;
             }
-            blank = g != nullptr && !ink;
+            blank = g != nullptr && inks[i] == 0;
         }
-        scratch.glyphs[i] = g;
-        scratch.ink[i] = ink ? 1 : 0;
         if (collapse && blank) {
             if (prevBlank) continue;   // dropped entirely
             w = spaceWidth;
-            advance = spaceWidth + spacing_;
+            advance = spaceWidth + spacing;
         }
         total += static_cast<uint32_t>(advance > 0 ? advance : 0);
         if (!closed) {
@@ -416,7 +420,7 @@ int RedTextElement::Layout(const char16_t* text) {
                 width = 0;
                 haveBreak = false;
                 wordPos = -1;
-            } else if (wrap && width + w > boxWidth_) {
+            } else if (wrap && width + w > boxWidth) {
                 if (haveBreak) {
                     endLine(breakPos, breakWidth);
                     if (wordPos > breakPos) {
@@ -490,34 +494,36 @@ int RedTextElement::Layout(const char16_t* text) {
         if (bar != nullptr && !cursorDrawn) stage(*bar, u'|', x - bar->advance * 0.5f - 0.5f, y, xScale_, yScale_, false);
         cursorDrawn = true;
     };
+    const int cursor = cursorShown ? cursorPos_ : -1;
+    const bool clipAtBox = GetTextClip() == 0 && boxWidth != 0;
+    // min(1, 1.2 lh / height): a glyph no taller than the reach needs no divide.
+    const float reach = 1.2f * static_cast<float>(lh);
     for (int k = 0; k < shown; ++k) {
         const LineRecord& line = ring[(first + k) % ringSize];
-        const int lineX = horizontal == 1 ? boxWidth_ - line.width : horizontal == 2 ? (boxWidth_ - line.width) / 2 : 0;
+        const int lineX = horizontal == 1 ? boxWidth - line.width : horizontal == 2 ? (boxWidth - line.width) / 2 : 0;
         const float y = static_cast<float>(top + k * lh);
         int pen = lineX;
         for (int j = line.start; j < line.end; ++j) {
-            if (cursorShown && j == cursorPos_) stageCursor(static_cast<float>(pen), y);
+            if (j == cursor) stageCursor(static_cast<float>(pen), y);
             const char16_t c = t[j];
             if (c == u'\t') {
-                pen = tabWidth > 0 ? lineX + ((pen - lineX) / tabWidth + 1) * tabWidth : pen + spaceWidth + spacing_;
+                pen = tabWidth > 0 ? lineX + ((pen - lineX) / tabWidth + 1) * tabWidth : pen + spaceWidth + spacing;
                 continue;
             }
-            const FontGlyph* g = scratch.glyphs[j];
+            const FontGlyph* g = glyphs[j];
             if (g == nullptr) continue;
             const int height = g->bottom - g->top;
-            // min(1, 1.2 lh / height): a glyph no taller than the reach needs no divide.
-            const float reach = 1.2f * static_cast<float>(lh);
             float s = 1.0f;
             if (height > 0 && reach < static_cast<float>(height)) s = reach / static_cast<float>(height);
             if (!(s > 0.0f)) s = 0.0f;
-            const float sx = s * xScale_, sy = s * yScale_;
+            const float sx = s * xScale, sy = s * yScale;
             const bool whole = sx == 1.0f && sy == 1.0f;
             const int gw = whole ? g->advance : RoundInt(g->advance * sx);
-            if (scratch.ink[j] != 0) {
-                if (GetTextClip() == 0 && boxWidth_ != 0 && pen + gw > boxWidth_) break;
+            if (inks[j] != 0) {
+                if (clipAtBox && pen + gw > boxWidth) break;
                 stage(*g, c, static_cast<float>(pen), y, sx, sy, whole);
             }
-            pen += gw + spacing_;
+            pen += gw + spacing;
         }
     }
     if (cursorShown && cursorPos_ == len && shown > 0) {

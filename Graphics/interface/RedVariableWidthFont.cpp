@@ -77,8 +77,9 @@ const FontGlyph* RedVariableWidthFont::LookupGlyph(uint16_t code, bool* ink) con
     return g;
 }
 
-const FontGlyph* RedVariableWidthFont::LookupGlyphInRun(uint16_t code, bool* ink, PageRun* run) const {
-    const FontGlyph* g = FindOwnGlyph(code);
+inline __attribute__((always_inline)) const FontGlyph* RedVariableWidthFont::LookupInRun(uint16_t code, bool* ink,
+                                                                                         PageRun* run) const {
+    const FontGlyph* g = RedVariableWidthFont::FindOwnGlyph(code);
     if (g != nullptr && g->page < pageCount_) {
         if (g->page != run->page) {
             run->page = g->page;
@@ -90,6 +91,21 @@ const FontGlyph* RedVariableWidthFont::LookupGlyphInRun(uint16_t code, bool* ink
         }
     }
     return LookupGlyph(code, ink);
+}
+
+const FontGlyph* RedVariableWidthFont::LookupGlyphInRun(uint16_t code, bool* ink, PageRun* run) const {
+    return LookupInRun(code, ink, run);
+}
+
+void RedVariableWidthFont::LookupGlyphs(const char16_t* text, int length, const FontGlyph** glyphs,
+                                        uint8_t* ink) const {
+    PageRun run;
+    for (int i = 0; i < length; ++i) {
+        bool has = false;
+        const char16_t c = text[i];
+        glyphs[i] = c == u'\n' || c == u'\t' ? nullptr : LookupInRun(c, &has, &run);
+        ink[i] = has ? 1 : 0;
+    }
 }
 
 void RedVariableWidthFont::SetPageCount(int count) {

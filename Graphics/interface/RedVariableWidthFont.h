@@ -38,6 +38,7 @@ public:
     const FontGlyph* FindOwnGlyph(uint16_t code) const override;
     const FontGlyph* LookupGlyph(uint16_t code, bool* ink) const override;
     const FontGlyph* LookupGlyphInRun(uint16_t code, bool* ink, PageRun* run) const override;
+    void LookupGlyphs(const char16_t* text, int length, const FontGlyph** glyphs, uint8_t* ink) const override;
 
     // Reads a "font" chunk; what is malformed is named in the log and skipped.
     // False when the chunk gave no usable glyphs or no name.
@@ -55,6 +56,8 @@ private:
     // One range per run of consecutive codes; a code that does not rise ends the glyphs.
     void BuildRanges();
     void SetPageCount(int count);
+    // LookupGlyphInRun's body, inlined into the look-up over a text.
+    const FontGlyph* LookupInRun(uint16_t code, bool* ink, PageRun* run) const;
 
     uint8_t pageCount_ = 0;
     RedTexture** pages_ = nullptr;

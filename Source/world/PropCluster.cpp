@@ -37,6 +37,21 @@ void PropCluster::Place(int cell, float x, float zNeg) {
     for (bool& f : needsFill_) f = true;
 }
 
+void PropCluster::SetCenter(const Vector3& c) {
+    RedSceneObject::SetCenter(c);
+    PropGenerator::FileCluster(*this);
+}
+
+void PropCluster::AddToScene() {
+    RedSceneObject::AddToScene();
+    PropGenerator::FileCluster(*this);
+}
+
+void PropCluster::RemoveFromScene() {
+    RedSceneObject::RemoveFromScene();
+    PropGenerator::FileCluster(*this);
+}
+
 void PropCluster::ReleaseLayer(int k) {
     layers_[k].FreeAll();
     needsFill_[k] = true;

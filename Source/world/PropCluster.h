@@ -29,6 +29,10 @@ public:
     void ReleaseLayer(int k);
     void FillLayer(int k);
     void Render(int level, float alpha, uint32_t passFlags) override;
+    // These also file the cluster again for the generator's look-up by point.
+    void SetCenter(const Vector3& c) override;
+    void AddToScene() override;
+    void RemoveFromScene() override;
     // The prop of this cluster the point stands in (smallest factor-pair sum), or null.
     PropObjectMesh* FindPropAt(const Vector3& point) const;
 

@@ -54,8 +54,24 @@ struct State {
     bool flush = false;
     std::vector<float> scratch;
     std::vector<PropCollisionObject*> collision;
+    // FindPropAtPoint's look-up: each cluster in the scene filed by the cluster cell under its centre (held to the
+    // grid's edge), in lists through the slots (a cluster's id less one). Empty when the clusters cannot be filed.
+    std::vector<int16_t> fileHead;   // per filing cell: the first slot filed there, -1 none
+    int fileSpan = 1;                 // cluster cells a filing cell spans each way: a reach at least
+    int fileSide = 0;                 // filing cells a side
+    std::array<PropCluster*, PropGenerator::kMaxClusters> slotCluster{};
+    std::array<int16_t, PropGenerator::kMaxClusters> slotNext{};
+    std::array<Vector3, PropGenerator::kMaxClusters> slotCentre{};   // the centre it was filed by
+    std::array<int32_t, PropGenerator::kMaxClusters> slotCell = [] {
+        std::array<int32_t, PropGenerator::kMaxClusters> cells{};
+        cells.fill(-1);
+        return cells;
+    }();
 };
 State s;
+
+// A prop nearer than this to a cluster's centre can be found in it.
+constexpr float kPropReach = 30.0f;
 
 // One edge line of a view's frustum on the ground.
 struct FrontierLine {
@@ -65,6 +81,101 @@ struct FrontierLine {
 
 float GroundLength(const Vector3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
+
+// The filing column (or row) of a world coordinate: its cluster column held to the grid, over the cluster
+// columns a filing cell spans. Monotonic, so a range of coordinates covers the columns between its ends.
+int FilingColumn(float v) {
+    float f = v * s.inverseClusterCell + static_cast<float>(s.grid >> 1);
+    const float last = static_cast<float>(s.grid - 1);
+    f = f > 0.0f ? f : 0.0f;
+    f = f < last ? f : last;
+    return static_cast<int>(f) / s.fileSpan;
+}
+
+bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void ClearFiling() {
+    s.fileHead.clear();
+    s.fileHead.shrink_to_fit();
+    s.slotCluster.fill(nullptr);
+    s.slotCell.fill(-1);
+}
+
+void Unfile(int slot) {
+    const int cell = s.slotCell[slot];
+    if (cell < 0) return;
+    for (int16_t* link = &s.fileHead[cell]; *link >= 0; link = &s.slotNext[*link])
+        if (*link == slot) {
+            *link = s.slotNext[slot];
+            break;
+        }
+    s.slotCell[slot] = -1;
+}
+
+// Into the list of the cell under its centre while it is in the scene; a centre that is not finite is within
+// reach of no point.
+void File(int slot) {
+    Unfile(slot);
+    const PropCluster& cluster = *s.slotCluster[slot];
+    const Vector3& c = cluster.GetCenter();
+    if (!cluster.IsInScene() || !IsFinite(c)) return;
+    const int cell = FilingColumn(-c.z) * s.fileSide + FilingColumn(c.x);
+    s.slotNext[slot] = s.fileHead[cell];
+    s.slotCentre[slot] = c;
+    s.fileHead[cell] = static_cast<int16_t>(slot);
+    s.slotCell[slot] = cell;
+}
+
+// Every cluster filed again; none when the grid has no finite scale or two clusters share an id (the plain walk
+// then answers).
+void RefileClusters() {
+    ClearFiling();
+    if (s.grid <= 0 || s.clusters.empty() || !(s.inverseClusterCell > 0.0f) || !std::isfinite(s.inverseClusterCell))
+        return;
+    for (PropCluster* c : s.clusters) {
+        const int slot = c->GetId() - 1;
+        if (slot < 0 || slot >= PropGenerator::kMaxClusters || s.slotCluster[slot] != nullptr) {
+            s.slotCluster.fill(nullptr);
+            return;
+        }
+        s.slotCluster[slot] = c;
+    }
+    const float span = std::ceil(kPropReach * s.inverseClusterCell);
+    s.fileSpan = span > 1.0f ? (span < static_cast<float>(s.grid) ? static_cast<int>(span) : s.grid) : 1;
+    s.fileSide = (s.grid + s.fileSpan - 1) / s.fileSpan;
+    s.fileHead.assign(static_cast<size_t>(s.fileSide) * s.fileSide, -1);
+    for (int slot = 0; slot < PropGenerator::kMaxClusters; ++slot)
+        if (s.slotCluster[slot] != nullptr) File(slot);
+}
+
+// Whether cluster a comes before cluster b in the generator's order (the order the plain walk takes).
+bool ComesFirst(const PropCluster* a, const PropCluster* b) {
+    for (const PropCluster* c : s.clusters) {
+        if (c == a) return true;
+        if (c == b) return false;
+    }
+    return false;
+}
+
+bool WithinReach(const Vector3& centre, const Vector3& point) {
+    const Vector3 d = centre - point;
+    return Dot(d, d) < kPropReach * kPropReach;
+}
+
+// The candidate's prop when it beats the best so far: a smaller factor-pair sum, or the same sum in a cluster
+// the walk meets first.
+void Consider(PropCluster* c, const Vector3& point, PropObjectMesh** best, const PropCluster** bestCluster,
+              float* key) {
+    if (!c->IsInScene() || !WithinReach(c->GetCenter(), point)) return;
+    PropObjectMesh* p = c->FindPropAt(point);
+    if (p == nullptr) return;
+    const float sum = p->GetDefinition()->GetFactor(0) + p->GetDefinition()->GetFactor(1);
+    if (sum < *key || (sum == *key && *best != nullptr && ComesFirst(c, *bestCluster))) {
+        *best = p;
+        *bestCluster = c;
+        *key = sum;
+    }
+}
 
 void ReleaseBuild() {
     for (int i = static_cast<int>(s.clusters.size()) - 1; i >= 0; --i) {
@@ -76,6 +187,7 @@ void ReleaseBuild() {
     s.cells.shrink_to_fit();
     for (PropCollisionObject* o : s.collision) delete o;
     s.collision.clear();
+    ClearFiling();
 }
 
 // A vector whose storage lay in a discarded heap starts empty: the storage went with the heap.
@@ -88,6 +200,7 @@ void ForgetStorageIn(std::vector<T>& v, const void* begin, const void* end) {
 // is the storage the build grew while one of its heaps was current.
 void OnLevelDiscard(const void* begin, const void* end) {
     const auto gone = [begin, end](const void* p) { return LiesInSpan(p, begin, end); };
+    const size_t clusters = s.clusters.size();
     s.clusters.erase(std::remove_if(s.clusters.begin(), s.clusters.end(), gone), s.clusters.end());
     s.collision.erase(std::remove_if(s.collision.begin(), s.collision.end(), gone), s.collision.end());
     const bool built = s.cells.capacity() != 0 && LiesInSpan(s.cells.data(), begin, end);
@@ -95,10 +208,14 @@ void OnLevelDiscard(const void* begin, const void* end) {
     ForgetStorageIn(s.clusters, begin, end);
     ForgetStorageIn(s.scratch, begin, end);
     ForgetStorageIn(s.collision, begin, end);
+    const bool filed = !s.fileHead.empty();
+    ForgetStorageIn(s.fileHead, begin, end);
     if (built) {
         s.enabled = false;
         s.grid = 0;
     }
+    // Clusters or the filing gone: the plain walk answers for what is left (nothing is allocated here).
+    if (filed && (s.fileHead.empty() || s.clusters.size() != clusters)) ClearFiling();
 }
 
 void GiveUpCell(PropCluster& cluster) {
@@ -300,6 +417,7 @@ void PropGenerator::BuildCells() {
         c->Init(static_cast<uint8_t>(i + 1), 0.707f * s.clusterCell);
         s.clusters.push_back(c);
     }
+    RefileClusters();
 }
 
 void PropGenerator::Run(float timeStep) {
@@ -433,21 +551,35 @@ void PropGenerator::SetFoliage(float cellSize, int size) {
     s.foliageSize = size;
 }
 
+void PropGenerator::FileCluster(const PropCluster& cluster) {
+    const int slot = cluster.GetId() - 1;
+    if (s.fileHead.empty() || slot < 0 || slot >= kMaxClusters || s.slotCluster[slot] != &cluster) return;
+    File(slot);
+}
+
+int PropGenerator::GetFiledClusterCount() {
+    int n = 0;
+    for (int cell : s.slotCell) n += cell >= 0 ? 1 : 0;
+    return n;
+}
+
 PropObjectMesh* FindPropAtPoint(const Vector3& point) {
     PropObjectMesh* best = nullptr;
+    const PropCluster* bestCluster = nullptr;
     float key = kLargest;
-    for (PropCluster* c : s.clusters) {
-        if (!c->IsInScene()) continue;
-        const Vector3 d = c->GetCenter() - point;
-        if (!(Dot(d, d) < 900.0f)) continue;
-        PropObjectMesh* p = c->FindPropAt(point);
-        if (p == nullptr) continue;
-        const float sum = p->GetDefinition()->GetFactor(0) + p->GetDefinition()->GetFactor(1);
-        if (sum < key) {
-            best = p;
-            key = sum;
-        }
+    if (s.fileHead.empty()) {
+        for (PropCluster* c : s.clusters) Consider(c, point, &best, &bestCluster, &key);
+        return best;
     }
+    // A centre within reach lies between the point's coordinates less and plus the reach.
+    if (!IsFinite(point)) return nullptr;
+    const int x0 = FilingColumn(point.x - kPropReach), x1 = FilingColumn(point.x + kPropReach);
+    const int z0 = FilingColumn(-point.z - kPropReach), z1 = FilingColumn(-point.z + kPropReach);
+    for (int j = z0; j <= z1; ++j)
+        for (int i = x0; i <= x1; ++i)
+            for (int slot = s.fileHead[static_cast<size_t>(j) * s.fileSide + i]; slot >= 0; slot = s.slotNext[slot])
+                if (WithinReach(s.slotCentre[slot], point))
+                    Consider(s.slotCluster[slot], point, &best, &bestCluster, &key);
     return best;
 }
 

@@ -82,11 +82,18 @@ public:
     static float NearestViewDistanceSq(const PropCluster& cluster, const Vector3& point, bool allViews);
     static const Matrix4& GetStoredCamera(int view);
 
+    // Files a cluster of this build again by its centre while it is in the scene, for FindPropAtPoint
+    // (PropCluster calls it when it moves, enters or leaves the scene).
+    static void FileCluster(const PropCluster& cluster);
+    // Clusters filed for FindPropAtPoint: those of the build in the scene (0 once the build is gone).
+    static int GetFiledClusterCount();
+
     // The static collision of the level's solid props (deleted at unload).
     static void KeepCollisionObject(PropCollisionObject* object);
     static int GetCollisionObjectCount();
 };
 
 // The prop an object at the point stands in: among the clusters within 30 units, the prop whose definition's
-// factor pair has the smallest sum; null when none.
+// factor pair has the smallest sum (on equal sums, the first in the generator's cluster order); null when none.
+// It reads only the clusters filed in the cells within reach of the point.
 PropObjectMesh* FindPropAtPoint(const Vector3& point);

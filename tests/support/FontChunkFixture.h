@@ -1,6 +1,6 @@
 // "font" chunks for tests, written as the level builder writes them: glyph
 // records for code ranges (each glyph `advance` wide and `height` high, one
-// pixel of blank at its left, on page 0), and the pages' textures as small
+// pixel of blank at its left, on page 0 unless `pageOf` says), and the pages' textures as small
 // A8R8G8B8 "tex_" chunks.
 //
 //   FontChunkSpec spec = MakeFontSpec("tst_font", {{32, 126}, {160, 255}}, 10, 5);
@@ -36,6 +36,8 @@ struct FontChunkSpec {
     std::vector<std::string> names;   // NAME chunks (default: {name})
     // The advance of a code (0: the default above).
     uint8_t (*advanceOf)(uint16_t) = nullptr;
+    // The page of a code's glyph (null: page 0).
+    uint8_t (*pageOf)(uint16_t) = nullptr;
 };
 
 // A spec of the given name, code ranges and advances, the rest as above.
@@ -68,7 +70,7 @@ inline std::vector<uint8_t> FontChunk(const FontChunkSpec& s) {
         uint8_t advance = c == 32 ? s.spaceAdvance : s.advance;
         if (s.advanceOf != nullptr && s.advanceOf(c) != 0) advance = s.advanceOf(c);
         const uint8_t left = c == 32 ? 0 : 1, right = c == 32 ? 0 : advance;
-        records.U16(c).U8(0).U8(advance).U8(left).U8(right).U8(0).U8(s.height);
+        records.U16(c).U8(s.pageOf != nullptr ? s.pageOf(c) : 0).U8(advance).U8(left).U8(right).U8(0).U8(s.height);
         // Texture coordinates tell the glyphs apart: uLeft is the code / 65536.
         records.Float(static_cast<float>(c) / 65536.0f).Float(0.5f).Float(0.0f).Float(0.5f);
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -246,6 +247,83 @@ TEST_F(TextLayout, StagingStopsAt512AndThePoolHoldsTheQuads) {
     EXPECT_EQ(GetFreeGlyphBlocks(), GetGlyphPoolBlocks() - 1);
     text_.ClearLayout();
     EXPECT_EQ(GetFreeGlyphBlocks(), GetGlyphPoolBlocks());
+}
+
+// The quads a layout builds, page by page, and the staged list, as one FNV-1a hash per case: laid out with
+// wrapping, justification, scales, spacing, tabs, a cursor, clipping, a font of three pages and an icon on the
+// special font's page. The hashes are those of the layout as it was written first; a faster layout draws the
+// same vertices.
+TEST_F(TextLayout, TheLaidOutVerticesStayTheSameForEachCase) {
+    FontChunkSpec paged = MakeFontSpec("tst_paged", {{32, 126}}, 10, 5);
+    paged.pages = 3;
+    paged.height = 18;
+    paged.advanceOf = [](uint16_t code) { return static_cast<uint8_t>(5 + code % 9); };
+    paged.pageOf = [](uint16_t code) { return static_cast<uint8_t>(code % 3); };
+    std::vector<uint8_t> pagedBytes = FontChunk(paged);
+    ReadFontBytes(pagedBytes);
+    RedTexture icon;
+    ASSERT_TRUE(icon.Create(64, 64, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("icon_a")));
+    LinkSpecialFontTextures();
+    struct Case {
+        const char* font;
+        const char16_t* text;
+        int boxWidth, boxHeight, breakMode, horizontal, vertical, clip, spacing, leading;
+        float xScale, yScale;
+        uint16_t cursor;
+        int pages;   // pages holding glyphs
+        uint64_t hash;
+    } const cases[] = {
+        {"tst_paged", u"the quick brown fox jumps over the lazy dog and on", 200, 0, 3, 0, 0, 0, 0, 0, 1, 1, 0xFFFF,
+         3, 0x2a6b675a64f3f4ecull},
+        {"tst_paged", u"aaaa bbbb cccc dddddddddddddddddddddd e", 100, 0, 1, 2, 0, 0, 1, 2, 1, 1, 0xFFFF,
+         3, 0x600255021a198832ull},
+        {"tst_paged", u"right   and\nnew  lines\there", 150, 60, 2, 1, 1, 0, 0, 0, 1, 1, 7, 3, 0x7240f6755ecf7916ull},
+        {"tst_paged", u"scaled text that wraps in its box", 120, 0, 1, 0, 2, 0, 2, 0, 1.5f, 0.75f, 0xFFFF,
+         3, 0x66e75329b27bf704ull},
+        {"tst_font", u"x{accept}y and a tab\tstop", 0, 0, 0, 0, 3, 0, 0, 0, 1, 1, 3, 2, 0x0c971e24e88709b5ull},
+        {"tst_font", u"clipped at the box edge", 90, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0xFFFF, 1, 0x47dd4234292c1786ull},
+        {"tst_font", u"not clipped at the box edge", 90, 0, 0, 1, 0, 1, 0, 0, 1.25f, 1, 0xFFFF,
+         1, 0xb4c4037715cb8023ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " " + std::to_string(&c - cases));
+        RedTextElement e;
+        e.SetFont(c.font);
+        e.SetProcessBraces(true);
+        e.SetTextBox(c.boxWidth, c.boxHeight);
+        e.SetTextBreak(c.breakMode);
+        e.SetJustify(c.horizontal, c.vertical);
+        e.SetTextClip(c.clip);
+        e.SetIntercharacterSpacing(c.spacing);
+        e.SetLeading(c.leading);
+        e.SetTextScale(c.xScale, c.yScale);
+        e.SetCursorPos(c.cursor);
+        e.SetText(c.text, false);
+        e.Layout();
+        uint64_t h = 14695981039346656037ull;
+        const auto mix = [&h](const void* data, size_t n) {
+            for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+        };
+        int quads = 0, pages = 0;
+        for (int page = 0; page < e.GetPageArrayCount(); ++page) {
+            const uint32_t n = e.GetPageGlyphCount(page);
+            mix(&n, sizeof n);
+            pages += n != 0 ? 1 : 0;
+            for (const GlyphBlock* b = e.GetPageChain(page)->first; b != nullptr; b = b->next) {
+                mix(b->vertices, sizeof(GlyphVertex) * b->used);
+                quads += static_cast<int>(b->used / 6);
+            }
+        }
+        for (const StagedGlyph& g : Staged()) {
+            mix(&g, offsetof(StagedGlyph, page));
+            mix(&g.page, 1);
+        }
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(quads, static_cast<int>(Staged().size()));
+        EXPECT_EQ(h, c.hash) << std::hex << "0x" << h;
+        e.ReleaseResources();
+    }
+    icon.Release();
 }
 
 TEST_F(TextLayout, DrawingLaysOutWhenMarkedAndNotAtAlphaZero) {

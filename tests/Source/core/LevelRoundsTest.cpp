@@ -39,6 +39,7 @@
 #include "Source/collision/CollisionMesh.h"
 #include "Source/collision/CollisionPrimitiveTable.h"
 #include "Source/collision/CollisionQueries.h"
+#include "Graphics/PC/RedModel.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/WaterData.h"
@@ -74,6 +75,7 @@
 #include "Source/world/FlyRegionManager.h"
 #include "Source/world/TriggerSoundGroup.h"
 #include "Source/world/TriggerSoundRegion.h"
+#include "Source/world/PropCluster.h"
 #include "Source/world/PropGenerator.h"
 #include "Source/world/PropObjectMesh.h"
 #include "Source/world/RedPath.h"
@@ -81,6 +83,7 @@
 #include "Source/world/RedRegionFactory.h"
 #include "Source/world/TerrainHeightField.h"
 #include "sound/SoundFileThread.h"
+#include "support/PropLookupWalk.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -397,6 +400,50 @@ TEST_F(LevelRounds, TheLoadedMissionShowsItsBuildingsItsLastCameraShotAndTheBolt
 // water manager: a live splash riding just above the surface. The barrel the
 // script blows up two seconds in lights the ground round it with its blast's
 // flash, which fades out within its 0.4 s.
+// The hill flanks' clusters in the scene are filed for the look-up of the prop at a point while the mission
+// runs, answer as the walk over every cluster does, and are gone in the front end; the next mission files its own.
+TEST_F(LevelRounds, ThePropLookUpIsFiledPerMissionAndGoneInTheFrontEnd) {
+    LevelObjectsAreNotLeaks unreported;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameState::SetState(GameState::kMissionId);
+        ASSERT_TRUE(GameState::Frame());
+        for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(GameState::Frame());
+        ASSERT_GT(PropGenerator::GetClusterCount(), 0);
+        int placed = 0;
+        for (int i = 0; i < PropGenerator::GetClusterCount(); ++i) placed += PropGenerator::GetCluster(i)->IsInScene();
+        EXPECT_GT(placed, 0);
+        EXPECT_EQ(PropGenerator::GetFiledClusterCount(), placed);
+        // Headless, no view draws the clusters: the placed ones filled as drawing fills them.
+        std::vector<Vector3> points;
+        for (int i = 0; i < PropGenerator::GetClusterCount(); ++i) {
+            PropCluster* c = PropGenerator::GetCluster(i);
+            if (!c->IsInScene()) continue;
+            for (int k = 0; k < PropCluster::kLayers; ++k) {
+                if (c->NeedsFill(k)) c->FillLayer(k);
+                for (PropObject* o = c->GetLayer(k).first; o != nullptr; o = o->next)
+                    if (const RedModel* m = static_cast<PropObjectMesh*>(o)->GetDefinition()->GetModel())
+                        points.push_back(o->GetPosition() + m->GetBoundCenter());
+            }
+            for (float dx = -12.0f; dx <= 12.0f; dx += 1.5f)
+                for (float dz = -12.0f; dz <= 12.0f; dz += 1.5f) points.push_back(c->GetCenter() + Vector3(dx, 0, dz));
+        }
+        int found = 0;
+        for (const Vector3& p : points) {
+            PropObjectMesh* walked = WalkForPropAt(p);
+            ASSERT_EQ(FindPropAtPoint(p), walked) << p.x << " " << p.y << " " << p.z;
+            found += walked != nullptr ? 1 : 0;
+        }
+        EXPECT_GT(found, 0);
+        GameState::SetState(GameState::kShellId);
+        ASSERT_TRUE(GameState::Frame());
+        EXPECT_EQ(PropGenerator::GetClusterCount(), 0);
+        EXPECT_EQ(PropGenerator::GetFiledClusterCount(), 0);
+        for (const Vector3& p : points) ASSERT_EQ(FindPropAtPoint(p), nullptr);
+        EXPECT_EQ(PropObjectMesh::GetFreeCount(), PropObjectMesh::kPoolSize);
+    }
+}
+
 TEST_F(LevelRounds, AGrenadeIntoThePondSplashesAndTheBarrelBlastLightsTheGround) {
     LevelObjectsAreNotLeaks unreported;
     GameState::SetState(GameState::kMissionId);

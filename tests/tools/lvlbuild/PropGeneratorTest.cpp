@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +34,7 @@
 #include "support/CapturedLog.h"
 #include "support/FuzzSeedFiles.h"
 #include "support/ObjectWorldTest.h"
+#include "support/PropLookupWalk.h"
 #include "support/TempFolder.h"
 #include "support/TestRedModels.h"
 #include "tools/lvlbuild/LevelBuilder.h"
@@ -356,6 +358,111 @@ TEST_F(PropGeneration, TheSmallerFactorPairSumWinsWhereTwoPropsOverlap) {
     ASSERT_NE(FindPropAtPoint(p1), nullptr);
     EXPECT_EQ(FindPropAtPoint(p1)->GetDefinition(), PropLayer::Get(1).GetDefinition(0));
     EXPECT_EQ(FindPropAtPoint(Vector3(100, 0, 100)), nullptr);
+}
+
+TEST_F(PropGeneration, TheLookUpByPointAnswersAsTheWalkOverEveryClusterDoes) {
+    // Rocks on the whole ground; boulders (sphere radius 5.2) on its west half with the same factor sum, so props of
+    // neighbouring clusters overlap and tie; pebbles of a smaller sum in a strip.
+    LoadTestRedModel("tst_gen_boulder", Vector3(-3, 0, -3), Vector3(3, 6, 3));
+    ASSERT_TRUE(Load(64, 2.0f, "foliage 0 -200 -200 200 200\nfoliage 1 -200 -200 0 200\nfoliage 2 -20 -200 -4 200\n",
+                     "layer 0 {\n mesh tst_gen_rock 60 {\n  Factors 0.4 0.5\n }\n}\n"
+                     "layer 1 {\n mesh tst_gen_boulder 60 {\n  Factors 0.5 0.4\n }\n}\n"
+                     "layer 2 {\n mesh tst_gen_rock 60 {\n  Factors 0.1 0.2\n }\n}\n"))
+        << Log().Text();
+    EXPECT_EQ(PropGenerator::GetFiledClusterCount(), 0) << "no cluster is in the scene before a pass";
+    const auto fillPlaced = [] {
+        for (int i = 0; i < PropGenerator::GetClusterCount(); ++i) {
+            PropCluster* c = PropGenerator::GetCluster(i);
+            if (!c->IsInScene()) continue;
+            for (int k = 0; k < PropCluster::kLayers; ++k)
+                if (c->NeedsFill(k)) c->FillLayer(k);
+        }
+    };
+    // The table: each placed cluster's centre, its cell's corners, the ends of its reach; each prop's sphere
+    // centre, points just inside and on its edge; a lattice over the ground and past the grid (64 m a side).
+    const auto table = [] {
+        std::vector<Vector3> points;
+        const float cell = PropGenerator::GetClusterCellSize();
+        for (int i = 0; i < PropGenerator::GetClusterCount(); ++i) {
+            const PropCluster* c = PropGenerator::GetCluster(i);
+            if (!c->IsInScene()) continue;
+            const Vector3 m = c->GetCenter();
+            points.push_back(m);
+            for (float dx : {-0.5f, 0.5f})
+                for (float dz : {-0.5f, 0.5f}) points.push_back(m + Vector3(dx * cell, 0, dz * cell));
+            for (float reach : {-30.0f, 30.0f, std::nextafter(30.0f, 0.0f), -std::nextafter(30.0f, 0.0f)}) {
+                points.push_back(m + Vector3(reach, 0, 0));
+                points.push_back(m + Vector3(0, 0, reach));
+            }
+            for (int k = 0; k < PropCluster::kLayers; ++k)
+                for (PropObject* o = c->GetLayer(k).first; o != nullptr; o = o->next) {
+                    const auto* p = static_cast<PropObjectMesh*>(o);
+                    const RedModel* model = p->GetDefinition()->GetModel();
+                    const Vector3 at = p->GetPosition() + model->GetBoundCenter();
+                    const float r = model->GetBoundRadius();
+                    points.push_back(at);
+                    points.push_back(at + Vector3(r, 0, 0));
+                    points.push_back(at - Vector3(0, 0, r));
+                    points.push_back(at + Vector3(std::nextafter(r, 0.0f), 0, 0));
+                    points.push_back(at + Vector3(0, 0, 0.99f * r));
+                }
+        }
+        for (float x = -80.0f; x <= 80.0f; x += 1.0f)
+            for (float z = -80.0f; z <= 80.0f; z += 1.0f)
+                for (float y : {0.5f, 2.5f}) points.push_back(Vector3(x, y, z));
+        points.push_back(Vector3(1e30f, 0, 0));
+        points.push_back(Vector3(std::nanf(""), 1, 1));
+        points.push_back(Vector3(0, std::numeric_limits<float>::infinity(), 0));
+        return points;
+    };
+    int found = 0, ties = 0, compared = 0;
+    const auto compare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        fillPlaced();
+        int placed = 0;
+        for (int i = 0; i < PropGenerator::GetClusterCount(); ++i) placed += PropGenerator::GetCluster(i)->IsInScene();
+        EXPECT_GT(placed, 10);
+        EXPECT_EQ(PropGenerator::GetFiledClusterCount(), placed);
+        for (const Vector3& p : table()) {
+            PropObjectMesh* walked = WalkForPropAt(p, &ties);
+            ASSERT_EQ(FindPropAtPoint(p), walked) << p.x << " " << p.y << " " << p.z;
+            found += walked != nullptr ? 1 : 0;
+            ++compared;
+        }
+    };
+    // Clusters placed by a generator pass, then by passes that turn the camera (the clusters change cells and
+    // order), then five moved by hand.
+    auto east = Camera(Vector3(0, 5, 0), Vector3(1, 0, 0));
+    Pass(east.get());
+    compare("first pass");
+    for (int step = 1; step <= 4; ++step) {
+        const float a = 3.1415927f * step / 4.0f;
+        auto cam = Camera(Vector3(0, 5, 0), Vector3(std::cos(a), 0, std::sin(a)));
+        Pass(cam.get());
+        MarkAllDrawnBy(0);
+    }
+    compare("turned");
+    // Centres 29 m off their cells' props each way (one past the grid's edge), so the reach ends among the props.
+    const struct {
+        float cellX, cellZNeg, dx, dzNeg;
+    } moves[] = {{36, 4, -29, 0}, {-36, -4, 29, 0}, {4, 28, 0, 29}, {4, -28, 0, -29}, {60, 12, 26, 0}};
+    for (int i = 0; i < 5; ++i) {
+        PropCluster* moved = PropGenerator::GetCluster(i);
+        moved->Release();
+        float x = 0, zNeg = 0;
+        const int cell = PropGenerator::CellAt(moves[i].cellX, moves[i].cellZNeg);
+        PropGenerator::GetCellCentre(cell, &x, &zNeg);
+        moved->Place(cell, x + moves[i].dx, zNeg + moves[i].dzNeg);
+        ASSERT_TRUE(moved->IsInScene());
+    }
+    compare("moved off their cells");
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(ties, 50);
+    EXPECT_GT(compared, 150000);
+    // A build released files nothing, and the look-up finds nothing.
+    PropGenerator::Shutdown();
+    EXPECT_EQ(PropGenerator::GetFiledClusterCount(), 0);
+    EXPECT_EQ(FindPropAtPoint(Vector3(4, 1, -4)), nullptr);
 }
 
 TEST_F(PropGeneration, ALayerComesInWithinItsRangeAndGoesOnlyPastItsMargin) {
