@@ -14,9 +14,13 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/weapons/OrdnanceClass.h"
 #include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponClass.h"
 
 namespace {
+
+constexpr uint32_t kBuildingTypeId = HashName("EntityBuilding");
 
 Vector3 PositionOf(const GameObject* o) { return o->GetMatrix().Row(3); }
 
@@ -24,6 +28,21 @@ Vector3 PositionOf(const GameObject* o) { return o->GetMatrix().Row(3); }
 bool HasCloseCombatWeapon(Controllable* unit) {
     Weapon* w = unit != nullptr ? unit->GetWeapon(0) : nullptr;
     return w != nullptr && w->IsMelee();
+}
+
+// The largest engage range among the unit's weapons whose ordnance is for buildings; 0 without one.
+float AntiBuildingRange(Controllable* unit) {
+    float best = 0.0f;
+    const int32_t count = unit != nullptr ? unit->GetWeaponCount() : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        Weapon* w = unit->GetWeapon(i);
+        const WeaponClass* cls = w != nullptr ? w->GetBaseClass() : nullptr;
+        if (cls == nullptr || cls->ordnanceClass == nullptr ||
+            (cls->ordnanceClass->aiFlags & OrdnanceClassData::kAiAntiBuilding) == 0)
+            continue;
+        best = std::fmax(best, GetEngageRange(unit, cls));
+    }
+    return best;
 }
 
 }  // namespace
@@ -68,10 +87,23 @@ void UnitDestroyAgent::TakeTarget() {
     GameObject* self = GetUnitObject();
     GameObject* target = order_.targetKind == UnitOrder::kObject ? order_.GetObject() : nullptr;
     if (self == nullptr || target == nullptr || !(self->GetHealth() > self->GetMaxHealth() * 0.5f)) return;
-    const float reach = kEngageRadii * GetPlanningRadius(self);
     const Vector3 d = PositionOf(target) - PositionOf(self);
-    if (!(D3DXVec3LengthSq(&d) <= reach * reach)) return;
+    const float d2 = D3DXVec3LengthSq(&d);
     UnitThreats& threats = GetOwner()->GetThreats();
+    // On the way to a building that is already the main threat: stop where a weapon for buildings reaches it.
+    Controllable* unit = GetOwner()->GetControllable();
+    if (!HasCloseCombatWeapon(unit) && GetControl().IsNavigating() && target->IsKindOf(kBuildingTypeId) &&
+        threats.GetCurrent() == target) {
+        const float r = AntiBuildingRange(unit);
+        if (d2 < r * r) {
+            GetControl().StopNavigation();
+            GetTarget().SetTarget(target);
+            threats.ReportFromAgent(target);
+            return;
+        }
+    }
+    const float reach = kEngageRadii * GetPlanningRadius(self);
+    if (!(d2 <= reach * reach)) return;
     if (threats.GetCurrent() != target && !IsTargetVisibleFrom(self, target, nullptr)) return;
     GetTarget().SetTarget(target);
     threats.ReportFromAgent(target);

@@ -49,6 +49,10 @@ struct OrdnanceClassData {
     SoundRef impactSound;
     SoundRef waterImpactSound;
     SoundRef shieldImpactSound;
+    // What the AI makes of the ordnance: kAiAntiBuilding, a weapon of it is the one to take against buildings.
+    // No class key sets it yet.
+    static constexpr uint32_t kAiAntiBuilding = 0x10u;
+    uint32_t aiFlags = 0;
 };
 
 class OrdnanceClass : public Factory<Ordnance, OrdnanceClass, OrdnanceDesc>,

@@ -4,7 +4,8 @@
 // a flag sent home sends a carrying, escorting or guarding one back to its
 // decision first in the think queue; deathmatch without a graph holds; a
 // destroy agent waits for a target character's unit and re-plans when the
-// target moves more than 15 m; a defend agent ends with its helper and goes
+// target moves more than 15 m and stops where its weapon for buildings
+// reaches the building it faces; a defend agent ends with its helper and goes
 // back to defending after a fight.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "Source/ai/UnitMessage.h"
 #include "Source/ai/UnitOrder.h"
 #include "Source/posts/FlagItem.h"
+#include "Source/weapons/OrdnanceClass.h"
 
 namespace {
 
@@ -207,6 +209,42 @@ TEST_F(MissionAgents, ADestroyAgentWaitsForItsTargetsUnitAndReplansWhenTheTarget
     objects.clear();
     Think(bot);
     EXPECT_TRUE(Unit(bot)->GetAgent() != b || b->IsFinished());
+}
+
+TEST_F(MissionAgents, ADestroyAgentStopsWhereItsWeaponForBuildingsReachesTheBuildingItFaces) {
+    ArmWithFakeWeapon();
+    OrdnanceClass shell(HashName("tst_anti_building_shell"));
+    weaponClass->ordnanceClass = &shell;
+    weaponClass->aiMaxRange = 40.0f;
+    const struct {
+        bool forBuildings;   // the ordnance's AI flag
+        float away;          // the building's distance
+        bool mainThreat;
+        bool stops;
+    } cases[] = {{true, 30.0f, true, true},
+                 {true, 45.0f, true, false},
+                 {false, 30.0f, true, false},
+                 {true, 30.0f, false, false}};
+    for (const auto& c : cases) {
+        shell.aiFlags = c.forBuildings ? OrdnanceClassData::kAiAntiBuilding : 0u;
+        Character* bot = Member(1, -1, Vector3(0, 0, 0));
+        MakePost(2, Vector3(0, 0, c.away));
+        GameObject* building = hosts.back().get();
+        UnitCommand command;
+        UnitCommand::InitFromOrder(command, UnitCommand::kDestroy, UnitOrder::FromObject(building));
+        UnitDestroyAgent* a = Give<UnitDestroyAgent>(bot, command);
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(Unit(bot)->GetControl().IsNavigating());
+        UnitThreats& threats = Unit(bot)->GetThreats();
+        if (c.mainThreat) {
+            threats.Report(building, 3);
+            threats.Update();
+            ASSERT_EQ(threats.GetCurrent(), building) << c.away;
+        }
+        Think(bot);
+        EXPECT_EQ(!Unit(bot)->GetControl().IsNavigating(), c.stops) << c.forBuildings << " " << c.away;
+        if (c.stops) EXPECT_EQ(a->GetTarget().GetTarget(), building);
+    }
 }
 
 TEST_F(MissionAgents, ADefendAgentGoesBackToDefendingAfterAFightAndEndsWithItsHelper) {
