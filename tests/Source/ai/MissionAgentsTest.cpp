@@ -22,7 +22,7 @@
 #include "Source/ai/UnitMessage.h"
 #include "Source/ai/UnitOrder.h"
 #include "Source/posts/FlagItem.h"
-#include "Source/weapons/OrdnanceClass.h"
+#include "Source/weapons/OrdnanceBulletClass.h"
 
 namespace {
 
@@ -213,7 +213,7 @@ TEST_F(MissionAgents, ADestroyAgentWaitsForItsTargetsUnitAndReplansWhenTheTarget
 
 TEST_F(MissionAgents, ADestroyAgentStopsWhereItsWeaponForBuildingsReachesTheBuildingItFaces) {
     ArmWithFakeWeapon();
-    OrdnanceClass shell(HashName("tst_anti_building_shell"));
+    OrdnanceBulletClass shell(HashName("tst_anti_building_shell"));
     weaponClass->ordnanceClass = &shell;
     weaponClass->aiMaxRange = 40.0f;
     const struct {
@@ -231,7 +231,8 @@ TEST_F(MissionAgents, ADestroyAgentStopsWhereItsWeaponForBuildingsReachesTheBuil
         MakePost(2, Vector3(0, 0, c.away));
         GameObject* building = hosts.back().get();
         UnitCommand command;
-        UnitCommand::InitFromOrder(command, UnitCommand::kDestroy, UnitOrder::FromObject(building));
+        UnitOrder order = UnitOrder::FromObject(building);
+        UnitCommand::InitFromOrder(command, UnitCommand::kDestroy, order);
         UnitDestroyAgent* a = Give<UnitDestroyAgent>(bot, command);
         ASSERT_NE(a, nullptr);
         ASSERT_TRUE(Unit(bot)->GetControl().IsNavigating());
