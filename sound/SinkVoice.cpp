@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "sound/Engine.h"
+#include "sound/ParameterSoundInstance.h"
 #include "sound/SoftOutput.h"
 #include "sound/SoundBank.h"
 #include "sound/StreamRenderer.h"
@@ -400,9 +401,10 @@ void VoiceOutputGroup::Step(float dt) {
         v->Update(dt);
         v = next;
     }
-    Voice* order[kVoiceCount];
+    // The pool's voices and the layer voices of parameter-controlled sounds.
+    Voice* order[kVoiceCount + kLayerVoiceCount];
     int n = 0;
-    for (Voice* v = active_first_; v && n < kVoiceCount; v = v->group_next_) {
+    for (Voice* v = active_first_; v && n < kVoiceCount + kLayerVoiceCount; v = v->group_next_) {
         v->placement_flags_ |= Source3D::kRecomputeListener;
         v->voice_flags_ |= Voice::kRecomputePriority;
         v->ComputePriority(false);

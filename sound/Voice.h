@@ -76,6 +76,8 @@ public:
     void ClearUserCallback() { user_callback_ = nullptr; }
     uint32_t GetPosition() const { return static_cast<uint32_t>(position_); }
     const SoundDefinition* GetDefinition() const { return definition_; }
+    // Before its definitions go: Restart then plays nothing.
+    void ForgetDefinition() { definition_ = nullptr; }
 
     // Group node: the output group's lists.
     Voice* group_next_ = nullptr;

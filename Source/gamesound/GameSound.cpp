@@ -23,6 +23,7 @@
 #include "sound/Engine.h"
 #include "sound/LayeredSound.h"
 #include "sound/Listener.h"
+#include "sound/ParameterSoundInstance.h"
 #include "sound/ReverbPreset.h"
 #include "sound/SinkVoice.h"
 #include "sound/SoundDefinitions.h"
@@ -201,6 +202,7 @@ void ResetSoundForLevel() {
     for (Snd::Listener& l : Snd::g_listeners) l.doppler_factor_ = 1.0f;
     Snd::ResetStreamRequests();
     DropDeferredSoundRefs();
+    if (s_state.started) Snd::PrepareLayerVoices();
 }
 
 void InitSoundVolumes() {
@@ -242,6 +244,7 @@ void UnloadGameSound() {
     Snd::ReleaseStreamChannels();
     Snd::DetachAllLayerVoices();
     Snd::DetachAllParameterSounds();
+    Snd::ReleaseLayerVoices();
     ReleaseSoundSpaceRegions();
     for (Snd::Listener& l : Snd::g_listeners) l.SetSpace(nullptr);
     Snd::Engine::Step(0.1f);

@@ -1,0 +1,97 @@
+// A parameter-controlled sound as its owner plays it: one layer voice per
+// layer of its layered sound, each playing for a random window inside the
+// run, with the owner's named parameters scaling the layers' gain, pitch,
+// pan and distances through the sound's mappings. Layer voices come from a
+// pool of 160 that the game side fixes at every level start.
+//
+//   Snd::ParameterSoundInstance engine;             // linked, stopped
+//   engine.SetParameterSound(Snd::FindParameterSound(hash));
+//   engine.Transport().SetRequest(Snd::SourceTransport::kPlay);
+//   each frame: engine.ResetMultipliers(); engine.SetParameter(speed, v, false);
+//               engine.SetPosition(&at);
+//   the engine step runs Update on every instance (StepParameterSounds).
+//
+// Game thread, under the engine lock.
+#pragma once
+
+#include <cstdint>
+
+#include "sound/Source3D.h"
+#include "sound/StreamNode.h"
+
+namespace Snd {
+
+struct LayeredSound;
+struct LayerVoice;
+struct ParameterSound;
+class Voice;
+
+constexpr int kLayerVoiceCount = 160;
+
+class ParameterSoundInstance {
+public:
+    ParameterSoundInstance();
+    // Stop requested, one Update of 0 s, then the sound dropped.
+    ~ParameterSoundInstance();
+    ParameterSoundInstance(const ParameterSoundInstance&) = delete;
+    ParameterSoundInstance& operator=(const ParameterSoundInstance&) = delete;
+
+    // Drops the current sound and its layer voices; with a sound, one voice
+    // per layer of its layered sound. False when the pool cannot give every
+    // layer a voice: the instance then has none (and plays nothing).
+    bool SetParameterSound(const ParameterSound* sound);
+    bool HasParameter(uint32_t hash) const;
+    // Every multiplier of every mapped layer back to 1 (each frame, before
+    // the parameters are set).
+    void ResetMultipliers();
+    // The multipliers of the mappings of `hash`: times the value (direct) or
+    // times the mapping's curve at the value.
+    void SetParameter(uint32_t hash, float value, bool direct);
+    // The layered run; returns the instance's state after it
+    // (SourceTransport::kPlay, kPause, kStop).
+    int Update(float dt);
+    // The values go into the instance's own copies that its voices read;
+    // none leaves the voices unplaced (at the origin).
+    void SetPosition(const Vector3* position);
+    void SetVelocity(const Vector3* velocity);
+    // The largest mute distance among the layer voices playing now; 0 when
+    // none plays.
+    float GetAudibleMuteDistance() const;
+
+    SourceTransport& Transport() { return transport_; }
+    const ParameterSound* GetParameterSound() const { return sound_; }
+    int LayerVoiceCount() const;
+    // The voice of the layer at `index` in layer order; none outside.
+    Voice* LayerVoiceAt(int index) const;
+    float Elapsed() const { return elapsed_; }
+
+private:
+    friend void DetachAllParameterSounds();
+    friend void StepParameterSounds(float dt);
+    enum : uint8_t { kHasTime = 0x01 };
+
+    void DropSound();
+    LayerVoice* VoiceOfLayer(uint32_t layerId) const;
+    void ApplyMultipliers();
+
+    SourceTransport transport_;
+    LayerVoice* voices_ = nullptr;
+    ParameterSoundInstance* next_ = nullptr;
+    bool linked_ = false;
+    float elapsed_ = 0.0f;
+    float end_ = 3.4028235e38f;
+    const LayeredSound* layers_ = nullptr;
+    const ParameterSound* sound_ = nullptr;
+    uint8_t flags_ = 0;
+    Vector3 position_ = {0.0f, 0.0f, 0.0f};
+    Vector3 velocity_ = {0.0f, 0.0f, 0.0f};
+};
+
+// Level start: the pool gets its one block of 160 and may not grow.
+void PrepareLayerVoices();
+// Game sound unloaded: the pool may grow again and gives back its empty blocks.
+void ReleaseLayerVoices();
+int LayerVoicesInUse();
+int LayerVoiceBlockCount();
+
+}  // namespace Snd
