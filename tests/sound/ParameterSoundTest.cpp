@@ -100,6 +100,16 @@ TEST_F(ParameterSoundTest, LayersPlayInTheirWindowsWithTheParametersOfEachStep) 
     EXPECT_EQ(high->GetDefinition()->nameHash, kShort);
     EXPECT_EQ(Snd::HandleOfVoice(low), 0) << "a layer voice is no voice of the pool";
     EXPECT_EQ(instance.GetAudibleMuteDistance(), 0.0f);
+    {
+        // Every layer voice follows the owner's values, never its addresses.
+        const Vector3 at(3.0f, 0.0f, 4.0f), velocity(0.0f, 0.0f, 2.0f);
+        instance.SetPosition(&at);
+        instance.SetVelocity(&velocity);
+    }
+    for (const Snd::Voice* v : {low, high}) {
+        EXPECT_EQ(*v->source_position_, Vector3(3.0f, 0.0f, 4.0f));
+        EXPECT_EQ(*v->source_velocity_, Vector3(0.0f, 0.0f, 2.0f));
+    }
 
     instance.Transport().SetRequest(Snd::SourceTransport::kPlay);
     int highStarts = 0;
