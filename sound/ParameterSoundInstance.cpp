@@ -91,9 +91,7 @@ bool ParameterSoundInstance::SetParameterSound(const ParameterSound* sound) {
     DropSound();
     if (sound == nullptr) return true;
     sound_ = sound;
-    for (const ParameterEntry* e = sound->entries; e; e = e->next)
-        for (const ParameterMapping* m = e->mappings; m; m = m->next)
-            if (m->parameterHash == kParameterTime) flags_ |= kHasTime;
+    if (HasParameter(kParameterTime)) flags_ |= kHasTime;
     if (sound->layered == nullptr) return true;   // plays nothing
     LayerVoice** tail = &voices_;
     for (const Layer* l = sound->layered->layers; l; l = l->next) {
@@ -214,29 +212,14 @@ int ParameterSoundInstance::Update(float dt) {
     return transport_.GetState();
 }
 
+// The voices read the instance's own copies (set at their creation).
 void ParameterSoundInstance::SetPosition(const Vector3* position) {
     position_ = position ? *position : Vector3{0.0f, 0.0f, 0.0f};
-    for (LayerVoice* lv = voices_; lv; lv = lv->next) {
-        Voice& v = lv->voice;
-        v.source_position_ = &position_;
-        if (position)
-            v.placement_flags_ |= Source3D::kPositionGiven;
-        else
-            v.placement_flags_ = static_cast<uint8_t>(v.placement_flags_ & ~Source3D::kPositionGiven);
-        v.voice_flags_ |= Voice::kRecomputePriority;
-    }
+    for (LayerVoice* lv = voices_; lv; lv = lv->next) lv->voice.voice_flags_ |= Voice::kRecomputePriority;
 }
 
 void ParameterSoundInstance::SetVelocity(const Vector3* velocity) {
     velocity_ = velocity ? *velocity : Vector3{0.0f, 0.0f, 0.0f};
-    for (LayerVoice* lv = voices_; lv; lv = lv->next) {
-        Voice& v = lv->voice;
-        v.source_velocity_ = &velocity_;
-        if (velocity)
-            v.placement_flags_ |= Source3D::kVelocityGiven;
-        else
-            v.placement_flags_ = static_cast<uint8_t>(v.placement_flags_ & ~Source3D::kVelocityGiven);
-    }
 }
 
 float ParameterSoundInstance::GetAudibleMuteDistance() const {

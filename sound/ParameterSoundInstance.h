@@ -50,8 +50,8 @@ public:
     // The layered run; returns the instance's state after it
     // (SourceTransport::kPlay, kPause, kStop).
     int Update(float dt);
-    // The values go into the instance's own copies that its voices read;
-    // none leaves the voices unplaced (at the origin).
+    // The values go into the instance's own copies that its voices read
+    // (callers may pass locals); none puts them at the origin, at rest.
     void SetPosition(const Vector3* position);
     void SetVelocity(const Vector3* velocity);
     // The largest mute distance among the layer voices playing now; 0 when
