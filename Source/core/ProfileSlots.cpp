@@ -150,6 +150,25 @@ bool StoreProfileMedals(PlayerProfile* profile, const uint16_t (&medals)[9]) {
     return true;
 }
 
+bool GetProfileToolTips(int index, uint8_t (&counts)[32], bool* allOn, bool* allOff) {
+    const PlayerProfile* profile = GetProfile(index);
+    for (int i = 0; i < 32; ++i) counts[i] = profile != nullptr ? profile->toolTipFlags[i] : 0;
+    if (allOn != nullptr) *allOn = profile != nullptr && profile->toolTipsOn == 1;
+    if (allOff != nullptr) *allOff = profile != nullptr && profile->toolTipsOff == 1;
+    return profile != nullptr;
+}
+
+bool StoreProfileToolTipCounts(int index, const uint8_t (&counts)[32]) {
+    PlayerProfile* profile = GetProfile(index);
+    if (profile == nullptr) return false;
+    bool differs = false;
+    for (int i = 0; i < 32; ++i) differs = differs || profile->toolTipFlags[i] != counts[i];
+    if (!differs) return false;
+    for (int i = 0; i < 32; ++i) profile->toolTipFlags[i] = counts[i];
+    profile->UpdateChecksum();
+    return true;
+}
+
 void AddProfileCareerTotals(PlayerProfile* profile, int32_t points, int32_t kills, int32_t deaths) {
     if (profile == nullptr) return;
     profile->careerPoints = AddSaturating(profile->careerPoints, points);

@@ -4,11 +4,10 @@
 #include <new>
 
 #include "Source/core/MissionSession.h"
-#include "Source/core/PlayerProfile.h"
+#include "Source/core/ProfileServices.h"
 #include "Source/hud/HudGameEventServices.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/hud/SpawnDisplay.h"
-#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 
 namespace {
@@ -34,15 +33,14 @@ ToolTipsDisplayThread::ToolTipsDisplayThread(int playerIndex)
 
 void ToolTipsDisplayThread::Init() {
     for (int i = 0; i < kToolTipRows; ++i) records_[i].Init(player_, GetToolTipDef(i));
-    alwaysOn_ = off_ = false;
-    const PlayerProfile* p = GetProfile(player_);
-    if (p != nullptr && p->toolTipsOn == 1) alwaysOn_ = true;
-    else if (p != nullptr && p->toolTipsOff == 1) off_ = true;
-    const bool counted = p != nullptr && !alwaysOn_ && !off_;
-    for (int i = 0; i < kToolTipRows; ++i) {
-        const int limit = GetToolTipDef(i)->limit;
-        records_[i].SetShownCount(counted ? std::min<int>(p->toolTipFlags[i], limit) : 0);
-    }
+    uint8_t counts[kToolTipRows];
+    bool allOn = false, allOff = false;
+    const bool profile = GetProfileToolTips(player_, counts, &allOn, &allOff);
+    alwaysOn_ = allOn;
+    off_ = !allOn && allOff;
+    const bool counted = profile && !alwaysOn_ && !off_;
+    for (int i = 0; i < kToolTipRows; ++i)
+        records_[i].SetShownCount(counted ? std::min<int>(counts[i], GetToolTipDef(i)->limit) : 0);
 }
 
 bool ToolTipsDisplayThread::Run(float dt) {
@@ -110,15 +108,11 @@ void ToolTipsDisplayThread::SetModes(bool alwaysOn, bool off) {
 }
 
 void ToolTipsDisplayThread::StoreCounts() {
-    PlayerProfile* p = GetProfile(player_);
-    if (p == nullptr || alwaysOn_ || off_) return;
-    bool changed = false;
-    for (int i = 1; i < kToolTipRows; ++i) {
-        if (p->toolTipFlags[i] == records_[i].GetShownCount()) continue;
-        p->toolTipFlags[i] = records_[i].GetShownCount();
-        changed = true;
-    }
-    if (changed) p->UpdateChecksum();
+    if (alwaysOn_ || off_) return;
+    uint8_t counts[kToolTipRows];
+    if (!GetProfileToolTips(player_, counts, nullptr, nullptr)) return;
+    for (int i = 1; i < kToolTipRows; ++i) counts[i] = records_[i].GetShownCount();
+    StoreProfileToolTipCounts(player_, counts);
 }
 
 ToolTipsDisplayThread* GetToolTipsDisplay(int view) {
@@ -206,7 +200,8 @@ void ShowToolTip(int local, int tip) {
 
 void MarkToolTipDone(int32_t playerIndex, int32_t tip) {
     if (tip >= 0 && tip < kToolTipRows) ++NotePlayerHudRecord().tipsDone[tip];
-    if (ToolTipsDisplayThread* d = GetToolTipsDisplay(GetLocalPlayerIndex(playerIndex))) d->Dismiss(tip);
+    // Outside network games, the only games whose tips step, player n plays in view n.
+    if (ToolTipsDisplayThread* d = GetToolTipsDisplay(playerIndex)) d->Dismiss(tip);
 }
 
 void SetToolTipsDefaultMouseTable(int local, bool isDefault) {
