@@ -19,6 +19,12 @@ void AddProfileCareerTotals(PlayerProfile* profile, int32_t points, int32_t kill
 // them and renews the checksum only when any differs (true when it did).
 bool GetProfileMedals(const PlayerProfile* profile, uint16_t (&medals)[9]);
 bool StoreProfileMedals(PlayerProfile* profile, const uint16_t (&medals)[9]);
+// The tool-tip state of profile `index` (ToolTipsDisplay.h): the 32 shown
+// counts and whether its all-tips-on or all-tips-off byte is 1 (false, the
+// counts zeroed, without a profile); storing copies the counts and renews the
+// checksum only when any differs (true when it did).
+bool GetProfileToolTips(int index, uint8_t (&counts)[32], bool* allOn, bool* allOff);
+bool StoreProfileToolTipCounts(int index, const uint8_t (&counts)[32]);
 // True when there is no current profile or its heroes option ("bHeroes") is on.
 bool AreProfileHeroesOn();
 // Profile 0 exists and its objective-details option ("bObjectiveDetails") is on.

@@ -132,6 +132,17 @@ uint32_t AddSaturating(uint32_t total, int32_t amount) {
     const int64_t sum = static_cast<int64_t>(total) + amount;
     return sum < 0 ? 0u : (sum > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(sum));
 }
+
+// Copies `from` into the profile's `to` and renews the checksum only when any element differs.
+template <class T, size_t N>
+bool StoreWhenChanged(PlayerProfile* profile, T (&to)[N], const T (&from)[N]) {
+    bool differs = false;
+    for (size_t i = 0; i < N; ++i) differs = differs || to[i] != from[i];
+    if (!differs) return false;
+    for (size_t i = 0; i < N; ++i) to[i] = from[i];
+    profile->UpdateChecksum();
+    return true;
+}
 }  // namespace
 
 bool GetProfileMedals(const PlayerProfile* profile, uint16_t (&medals)[9]) {
@@ -141,13 +152,20 @@ bool GetProfileMedals(const PlayerProfile* profile, uint16_t (&medals)[9]) {
 }
 
 bool StoreProfileMedals(PlayerProfile* profile, const uint16_t (&medals)[9]) {
-    if (profile == nullptr) return false;
-    bool differs = false;
-    for (int i = 0; i < 9; ++i) differs = differs || profile->medals[i] != medals[i];
-    if (!differs) return false;
-    for (int i = 0; i < 9; ++i) profile->medals[i] = medals[i];
-    profile->UpdateChecksum();
-    return true;
+    return profile != nullptr && StoreWhenChanged(profile, profile->medals, medals);
+}
+
+bool GetProfileToolTips(int index, uint8_t (&counts)[32], bool* allOn, bool* allOff) {
+    const PlayerProfile* profile = GetProfile(index);
+    for (int i = 0; i < 32; ++i) counts[i] = profile != nullptr ? profile->toolTipFlags[i] : 0;
+    if (allOn != nullptr) *allOn = profile != nullptr && profile->toolTipsOn == 1;
+    if (allOff != nullptr) *allOff = profile != nullptr && profile->toolTipsOff == 1;
+    return profile != nullptr;
+}
+
+bool StoreProfileToolTipCounts(int index, const uint8_t (&counts)[32]) {
+    PlayerProfile* profile = GetProfile(index);
+    return profile != nullptr && StoreWhenChanged(profile, profile->toolTipFlags, counts);
 }
 
 void AddProfileCareerTotals(PlayerProfile* profile, int32_t points, int32_t kills, int32_t deaths) {

@@ -28,16 +28,22 @@ public:
     static void SetPaused(int view, bool show);
 };
 
-// The local player's tool tips by number (1..31; others do nothing):
-// requested (its situation arose, in every view), marked done (a done tip is
-// no longer available; one on screen is acknowledged), reset (every tip
-// cancelled and counted).
+// The local players' tool tips by number (1..31; others do nothing), in
+// every view (ToolTipsDisplay.h): requested (its situation arose), marked
+// done (the player did what it explains: a showing tip leaves the screen, any
+// other lingers as if shown), reset (every showing or lingering tip ends,
+// counted); whether view 0 may still show it (true without a display);
+// tip 5 kept alive; every view's tips turned off (their text withdrawn) or
+// view 0's turned on again (always, or up to each tip's limit).
 class ToolTipsDisplay {
 public:
     static void RequestTip(int32_t tip);
     static void MarkTipDone(int32_t tip);
     static void ResetAllTips();
     static bool CanShowTip(int32_t tip);
+    static void KeepTip5();
+    static void TurnOff();
+    static void TurnOn(bool alwaysOn);
 };
 
 // A vehicle driver's target tracker (TargetTracker.h), set by the vehicle each frame: the lock class of its
@@ -69,8 +75,9 @@ void SetSpawnDisplayKeyProbe(bool (*probe)(int scan));
 void CloseScopeDisplay();
 
 // The tool-tip displays, one per view (at most 4), made at mission start:
-// each sets up the 32 tips' states (ToolTips.h) and steps tips 1..31 once a
-// frame, a tip allowed on screen only while no other of its view is.
+// each sets up the 32 tips' states (ToolTips.h) with the counts of the
+// player's profile and steps tips 1..31 once an unpaused frame, a tip allowed
+// on screen only while no other of its view is.
 void CreateToolTipsDisplayArray(int views);
 void DestroyToolTipsDisplayArray();
 int GetToolTipsDisplayCount();
@@ -98,10 +105,11 @@ void PostToMessageDisplay(int local, const char16_t* text, uint32_t colour);
 // The text pop-up closed and empty (kind 0, no pages, no pending text): the end of mission loading.
 void ResetTextPopupState();
 
-// The tool-tips display learns whether the mode's legacy mouse table is the default.
+// The tool-tips display of the view learns whether the mode's legacy mouse table is the default (tips are
+// requested only while it is); a tip requested in that view only.
 void SetToolTipsDefaultMouseTable(int local, bool isDefault);
 void ShowToolTip(int local, int tip);
-// A tip the player has followed (sprint 2, jet 1, double jump 20, ...) is marked done.
+// A tip the player (a network slot) has followed (sprint 2, jet 1, double jump 20, ...) is marked done.
 void MarkToolTipDone(int32_t playerIndex, int32_t tip);
 // The player's element map is in its hint state.
 bool IsHudHintState(int local);
@@ -134,6 +142,8 @@ struct PlayerHudRecord {
     int scopeCloses = 0;
 };
 const PlayerHudRecord& GetPlayerHudRecord();
+// The record the displays note their calls in.
+PlayerHudRecord& NotePlayerHudRecord();
 // Records a damage flash (the status display's, StatusDisplay.h).
 void NoteDamageFlash(int local, const Vector3& localDirection);
 void ResetPlayerHudServices();
