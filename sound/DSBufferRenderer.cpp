@@ -27,6 +27,7 @@ uint32_t Forward(uint32_t from, uint32_t to, uint32_t size) { return to >= from 
 }  // namespace
 
 DSBufferRenderer::DSBufferRenderer() {
+    properties_ = &properties_3d_;
     for (int c = 0; c < kMaxChannels; ++c) target_gains_[c] = current_gains_[c] = 0x7FFF;
     ThreadUpdate& thread = GetThreadUpdate();
     thread.Register(this);

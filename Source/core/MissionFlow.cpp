@@ -23,6 +23,7 @@
 #include "Source/core/PlayerProfile.h"
 #include "Source/core/TickAccumulatorLocal.h"
 #include "Source/effects/EffectLevelServices.h"
+#include "Source/gamesound/EntitySound.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/hud/EndDisplay.h"
 #include "Source/hud/HudLevelServices.h"
@@ -418,6 +419,7 @@ void StartMission() {
     s_session.endMarked = false;
 
     ResetSoundEntities();
+    StartAllEntitySounds();
     OvInputManager::SelectPrimaryDevice(-1);
     OvInputManager::UpdateControllers(0.0f);
     ApplyProfileToController0();

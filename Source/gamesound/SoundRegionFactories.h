@@ -1,8 +1,10 @@
 // The sound region factories. "soundtrigger <set>" regions are sound trigger
 // regions of the level's "tsr_" sets (Source/world/TriggerSoundRegion.h);
-// the ambient-sound ones are stand-ins that make nothing until the ambient
-// sounds are built (RedRegionFactoryStandIn). The class hashes are those the
-// ambient-sound region creator will be given.
+// "soundstatic <sound> [ratio]" and "soundstream <sound> [ratio]" regions make
+// an ambient sound at their centre (EntitySound.h; they make no region);
+// "soundspace <space>" regions become volumes of that sound space
+// (SoundSpaceRegion.h). The class hashes are the labels of the temporary root
+// classes the ambient sounds are made from.
 //
 //   new SoundStaticRegionFactory;   // "soundstatic" regions
 //   new TriggerSoundRegionFactory;  // "soundtrigger" regions
@@ -12,21 +14,26 @@
 
 #include "Source/world/RedRegionFactory.h"
 
-class SoundStaticRegionFactory : public RedRegionFactoryStandIn {
+class SoundStaticRegionFactory : public RedRegionFactory {
 public:
     static constexpr uint32_t kClassHash = 0xEDE52A96u;
-    SoundStaticRegionFactory() : RedRegionFactoryStandIn("soundstatic") {}
+    SoundStaticRegionFactory() : RedRegionFactory("soundstatic") {}
+    // The ambient sound is made; no region (null).
+    RedRegion* CreateRegion(RegionRecord& record, const char* nameText) override;
 };
 
-class SoundStreamRegionFactory : public RedRegionFactoryStandIn {
+class SoundStreamRegionFactory : public RedRegionFactory {
 public:
     static constexpr uint32_t kClassHash = 0x93D6C380u;
-    SoundStreamRegionFactory() : RedRegionFactoryStandIn("soundstream") {}
+    SoundStreamRegionFactory() : RedRegionFactory("soundstream") {}
+    RedRegion* CreateRegion(RegionRecord& record, const char* nameText) override;
 };
 
-class SoundSpaceRegionFactory : public RedRegionFactoryStandIn {
+class SoundSpaceRegionFactory : public RedRegionFactory {
 public:
-    SoundSpaceRegionFactory() : RedRegionFactoryStandIn("soundspace") {}
+    SoundSpaceRegionFactory() : RedRegionFactory("soundspace") {}
+    // The space's name is its first 511 characters; no such space or no room: null.
+    RedRegion* CreateRegion(RegionRecord& record, const char* nameText) override;
 };
 
 class TriggerSoundRegionFactory : public RedRegionFactory {

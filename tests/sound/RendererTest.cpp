@@ -196,3 +196,20 @@ TEST_F(RendererTest, AuxiliaryRendererOnTheEnginesDeviceSharesIt) {
 }
 
 }  // namespace
+
+// A positional renderer takes its stream's distances: beyond the mute distance it is silent.
+TEST_F(RendererTest, APositionalRendererFollowsItsSourcesDistances) {
+    Snd::Source3D source;
+    Snd::Source3D::Properties distances;
+    distances.minDistance = 2.0f;
+    distances.muteDistance = distances.maxDistance = 10.0f;
+    source.properties_ = &distances;
+    source.distance_ = 50.0f;
+    renderer_->Source3D::CopyFrom(source);
+    ASSERT_NE(renderer_->properties_, nullptr);
+    EXPECT_FLOAT_EQ(renderer_->properties_->muteDistance, 10.0f);
+    EXPECT_FLOAT_EQ(renderer_->DistanceGain(), 0.0f);
+    source.distance_ = 1.0f;
+    renderer_->Source3D::CopyFrom(source);
+    EXPECT_FLOAT_EQ(renderer_->DistanceGain(), 1.0f);
+}

@@ -1,0 +1,43 @@
+#include "Source/gamesound/EntitySoundStatic.h"
+
+#include "Source/gamesound/SoundClasses.h"
+#include "base/MemoryPool.h"
+#include "sound/Voice.h"
+
+namespace {
+
+MemoryPool s_pool("EntitySoundStatic", sizeof(EntitySoundStatic));
+
+}  // namespace
+
+Entity* EntitySoundStaticClass::CreateObject(const EntityDesc& desc) {
+    return new (std::nothrow) EntitySoundStatic(this, desc);
+}
+
+void* EntitySoundStatic::operator new(size_t size, const std::nothrow_t&) noexcept {
+    if (size > sizeof(EntitySoundStatic) || s_pool.IsFull()) return nullptr;
+    return s_pool.Allocate();
+}
+
+void EntitySoundStatic::operator delete(void* memory) {
+    if (memory != nullptr) s_pool.Free(memory);
+}
+
+MemoryPool& EntitySoundStatic::GetPool() { return s_pool; }
+
+EntitySoundStatic::EntitySoundStatic(const EntitySoundClass* cls, const EntityDesc& desc) : EntitySound(cls, desc) {
+    Start(0, 0);
+}
+
+void EntitySoundStatic::StartPlaying() {
+    if (soundHash_ == 0) return;
+    ref_.Resolve(soundHash_);
+    instance_.Play(ref_, &position_, nullptr, true);
+}
+
+bool EntitySoundStatic::Run(float) {
+    if (Snd::Voice* voice = instance_.Update(ref_, &position_, nullptr)) ApplyTo(*voice);
+    // A one-shot repeats back to back.
+    if (!instance_.IsActive() && ref_.GetTarget() != 0) instance_.Play(ref_, &position_, nullptr, true);
+    return ref_.GetTarget() != 0;
+}
