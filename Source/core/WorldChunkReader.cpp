@@ -306,7 +306,7 @@ bool ReadWorldChunk(FileChunk& chunk) {
         } else if (tag == ChunkTag("anmh")) {
             ReadAnimationHierarchyChunk(child);
         } else if (tag == ChunkTag("anim")) {
-            ReadLevelAnimationChunk(child);
+            ReadAnimationChunk(child);
         }
     }
     if (regions.read > 0) SK_LOG(LOG_INFORM, "regions: %u read, %u plain", regions.read, regions.plain);

@@ -1,4 +1,4 @@
-// Stand-in for the level-animation readers until the world subsystem is built: each reports its chunk and reads nothing.
+// Stand-in for the animation group and hierarchy readers until they are built: each reports its chunk and reads nothing.
 #include "Source/world/LevelAnimationReaders.h"
 
 #include "base/FileChunk.h"
@@ -9,11 +9,6 @@ bool ReadAnimationGroupChunk(FileChunk& chunk) {
 }
 
 bool ReadAnimationHierarchyChunk(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
-
-bool ReadLevelAnimationChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());
     return false;
 }
