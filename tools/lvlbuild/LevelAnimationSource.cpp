@@ -13,12 +13,62 @@ bool Number(const std::string& word, float& out) { return SourceText::ParseFloat
 }  // namespace
 
 bool LevelAnimationSource::Takes(const std::string& keyword) {
-    return keyword == "animation" || keyword == "poskey" || keyword == "rotkey";
+    return keyword == "animation" || keyword == "poskey" || keyword == "rotkey" || keyword == "group" ||
+           keyword == "member" || keyword == "nohierarchy";
+}
+
+bool LevelAnimationSource::ParseGroupLine(const std::vector<std::string>& words, const std::string& file, int line,
+                                          BuildLog& log) {
+    auto fits = [](const std::string& t) { return !t.empty() && t.size() <= kMaxTextLength; };
+    const std::string& keyword = words[0];
+    if (keyword == "group") {
+        Group g;
+        if (words.size() < 2 || words.size() > 4 || !fits(words[1])) {
+            log.Error(file, line, "expected 'group <name of 1 to %zu characters> [play] [hold]'", kMaxTextLength);
+            return false;
+        }
+        g.name = words[1];
+        for (size_t i = 2; i < words.size(); ++i) {
+            if (words[i] == "play") g.play = true;
+            else if (words[i] == "hold") g.hold = true;
+            else {
+                log.Error(file, line, "unknown group word '%s' (play or hold)", words[i].c_str());
+                return false;
+            }
+        }
+        for (const Group& other : groups_)
+            if (other.name == g.name) {
+                log.Error(file, line, "group '%s' given twice", g.name.c_str());
+                return false;
+            }
+        groups_.push_back(g);
+        return true;
+    }
+    if (groups_.empty()) {
+        log.Error(file, line, "'%s' is not below a group line", keyword.c_str());
+        return false;
+    }
+    if (keyword == "nohierarchy") {
+        if (words.size() != 1) {
+            log.Error(file, line, "expected 'nohierarchy' alone");
+            return false;
+        }
+        groups_.back().noHierarchy = true;
+        return true;
+    }
+    if (words.size() != 3 || !fits(words[1]) || !fits(words[2])) {
+        log.Error(file, line, "expected 'member <animation> <object>' (1 to %zu characters each)", kMaxTextLength);
+        return false;
+    }
+    groups_.back().members.emplace_back(words[1], words[2]);
+    return true;
 }
 
 bool LevelAnimationSource::ParseLine(const std::vector<std::string>& words, const std::string& file, int line,
                                      BuildLog& log) {
     const std::string& keyword = words[0];
+    if (keyword == "group" || keyword == "member" || keyword == "nohierarchy")
+        return ParseGroupLine(words, file, line, log);
     if (keyword == "animation") {
         Animation a;
         if (words.size() < 3 || words.size() > 5 || words[1].empty() || words[1].size() > kMaxTextLength ||
@@ -77,6 +127,7 @@ bool LevelAnimationSource::ParseLine(const std::vector<std::string>& words, cons
 }
 
 void LevelAnimationSource::Write(ChunkWriter& writer) const {
+    WriteGroups(writer);
     if (animations_.empty()) return;
     writer.Begin("anim");
     auto key = [&writer](const char (&tag)[5], const Key& k) {
@@ -91,6 +142,23 @@ void LevelAnimationSource::Write(ChunkWriter& writer) const {
         writer.End();
         for (const Key& k : a.positions) key("POSK", k);
         for (const Key& k : a.rotations) key("ROTK", k);
+    }
+    writer.End();
+}
+
+void LevelAnimationSource::WriteGroups(ChunkWriter& writer) const {
+    if (groups_.empty()) return;
+    writer.Begin("anmg");
+    for (const Group& g : groups_) {
+        writer.Begin("INFO");
+        writer.String(g.name.c_str()).U8(g.play ? 1 : 0).U8(g.hold ? 1 : 0);
+        writer.End();
+        for (const auto& m : g.members) {
+            writer.Begin("ANIM");
+            writer.String(m.first.c_str()).String(m.second.c_str());
+            writer.End();
+        }
+        if (g.noHierarchy) writer.Begin("NOHI").End();
     }
     writer.End();
 }

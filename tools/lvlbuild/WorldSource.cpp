@@ -242,7 +242,7 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
         if (keyword != "inst") {
             log.Error(file, lineNo,
                       "unknown line '%s' (name, terrain, inst, region, barrier, hint, path, node, boundary, sector, "
-                      "point, object, portal, animation, poskey, rotkey or 'key = value')",
+                      "point, object, portal, animation, poskey, rotkey, group, member, nohierarchy or 'key = value')",
                       keyword.c_str());
             ok = false;
             continue;

@@ -1,15 +1,27 @@
 // Keyframed level animations of a level built by the level builder and read
 // through the level loader: absolute keys (loop, held end, step, before the
 // first key, spline, rotation and offsets in the base's frame), relative
-// movement along the object's own axes, and the reader's limits.
+// movement along the object's own axes, the reader's limits, and groups
+// driving the named objects of the level through the manager.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Source/collision/CollisionObject.h"
+#include "Source/objects/EntityClass.h"
+#include "Source/objects/EntityEx.h"
+#include "base/MemHeap.h"
+#include "Source/script/LuaRuntime.h"
+#include "Source/script/ScriptRegistration.h"
+#include <lua5.1/lua.hpp>
+#include "Source/world/LevelAnimations.h"
 #include "Source/world/PAAnimation.h"
+#include "Source/world/PAAnimationGroup.h"
+#include "Source/world/PAManager.h"
 #include "Source/world/WorldLevelServices.h"
 #include "WorldLevelBuild.h"
 #include "base/ChunkWriter.h"
@@ -215,4 +227,121 @@ TEST_F(LevelAnimationTest, TheBuilderRefusesBadAnimationLines) {
     }
 }
 
+// A named level object that collides and keeps the matrix it is given.
+class MovableObject : public EntityEx, public CollisionObject {
+public:
+    MovableObject(const EntityDesc& desc, EntityClass* cls)
+        : EntityEx(desc.objectId, cls), CollisionObject(0, nullptr, nullptr, nullptr), id(desc.objectId),
+          matrix(desc.placement) {}
+    const Vector3& GetPosition() const override { return *reinterpret_cast<const Vector3*>(&matrix.m[3][0]); }
+    const Matrix4& GetMatrix() const override { return matrix; }
+    void SetMatrix(const Matrix4& m) override { matrix = m; }
+    uint32_t id;
+    Matrix4 matrix;
+};
+
+class MovableClass : public EntityClass {
+public:
+    MovableClass() : EntityClass(HashName("tst_movable")) {}
+    EntityClass* CreateDerivedClass(uint32_t) override { return nullptr; }
+    Entity* CreateObject(const EntityDesc& desc) override {
+        made.push_back(std::make_unique<MovableObject>(desc, this));
+        return made.back().get();
+    }
+    MovableObject* Named(const char* name) {
+        for (auto& m : made)
+            if (m->id == HashName(name)) return m.get();
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<MovableObject>> made;
+};
+
+class LevelAnimationGroupTest : public LevelAnimationTest {
+protected:
+    void SetUp() override {
+        cls = std::make_unique<MovableClass>();
+        CloseLuaState();
+        SetupLevelHeaps(false);
+        OpenLuaState();
+        RegisterMissionScriptApi();
+        CreatePAManager();
+    }
+    void TearDown() override {
+        DestroyPAManager();
+        ClearEntityClassList();
+        cls.reset();
+        CloseLuaState();
+    }
+    static std::string RunMissionScriptText(const char* text) {
+        lua_State* L = GetLuaState();
+        if (luaL_loadstring(L, text) == 0 && lua_pcall(L, 0, 0, 0) == 0) return "";
+        std::string error = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?";
+        lua_pop(L, 1);
+        return error;
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) GetPAManager()->Run(0.1f);
+    }
+    std::unique_ptr<MovableClass> cls;
+};
+
+constexpr const char* kLift =
+    "animation rise 4 loop\n"
+    "poskey 0  0 0 0  linear\n"
+    "poskey 2  0 3 0  linear\n"
+    "animation spin 1\n"
+    "rotkey 0  0 0 0  linear\n"
+    "rotkey 1  0 90 0\n"
+    "group lift play\n"
+    "member rise tst_lift\n"
+    "member rise tst_absent\n"
+    "member unknown tst_lift2\n"
+    "group turn\n"
+    "member spin tst_lift2\n"
+    "inst tst_movable tst_lift 5 0 0\n"
+    "inst tst_movable tst_lift2 0 0 8\n"
+    "inst tst_movable tst_loose 0 0 9\n";
+
+TEST_F(LevelAnimationGroupTest, AGroupPlayedFromTheStartMovesItsNamedObjectsFromWhereTheyStood) {
+    Load(kLift);
+    PAAnimationGroup* lift = PAAnimationGroup::Find(HashName("lift"));
+    ASSERT_NE(lift, nullptr);
+    EXPECT_TRUE(lift->IsPlaying());
+    ASSERT_EQ(lift->GetSlotCount(), 3);
+    MovableObject* a = cls->Named("tst_lift");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(lift->GetSlot(0)->bound, static_cast<CollisionObject*>(a));
+    EXPECT_EQ(lift->GetSlot(1)->bound, nullptr) << "an animation naming a missing object does nothing";
+    Frames(15);   // 1.5 s of 0.1 s frames
+    EXPECT_NEAR(a->matrix.m[3][1], 2.25f, 1e-4f);
+    EXPECT_NEAR(a->matrix.m[3][0], 5.0f, 1e-5f);
+    EXPECT_NEAR(lift->GetSlotTime(0), 1.5f, 1e-4f);
+    // The second group waits for the script; an unknown animation leaves its object.
+    MovableObject* b = cls->Named("tst_lift2");
+    EXPECT_EQ(b->matrix.m[3][2], 8.0f);
+    EXPECT_EQ(b->matrix.m[0][0], 1.0f);
+    EXPECT_EQ(cls->Named("tst_loose")->matrix.m[3][2], 9.0f);
+
+    // Unbound objects stay where they are.
+    UnbindAnimatedObject(a);
+    Frames(5);
+    EXPECT_NEAR(a->matrix.m[3][1], 2.25f, 1e-4f);
+}
+
+TEST_F(LevelAnimationGroupTest, PlayFromToStopsAtItsEndExactlyAndABackwardRangeDoesNothing) {
+    Load(kLift);
+    ASSERT_EQ(RunMissionScriptText("PlayAnimationFromTo('turn', 3, 1)"), "");
+    PAAnimationGroup* turn = PAAnimationGroup::Find(HashName("turn"));
+    EXPECT_FALSE(turn->IsPlaying());
+    ASSERT_EQ(RunMissionScriptText("PlayAnimationFromTo('lift', 1, 3)"), "");
+    PAAnimationGroup* lift = PAAnimationGroup::Find(HashName("lift"));
+    EXPECT_NEAR(lift->GetSlotTime(0), 1.0f, 1e-6f);
+    Frames(25);   // 2.5 s: past the stop
+    EXPECT_FALSE(lift->IsPlaying());
+    EXPECT_EQ(lift->GetSlotTime(0), 3.0f);
+    // At 3 s of the rise: 3 m, sinking; half way down is 1.5 m.
+    EXPECT_NEAR(cls->Named("tst_lift")->matrix.m[3][1], 1.5f, 1e-4f);
+    Frames(3);
+    EXPECT_NEAR(cls->Named("tst_lift")->matrix.m[3][1], 1.5f, 1e-4f) << "stopped";
+}
 }  // namespace
