@@ -12,8 +12,10 @@
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/ObstacleGrid.h"
 #include "Source/core/MissionSession.h"
+#include "Source/collision/CollisionObject.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/world/LevelAnimationReaders.h"
+#include "Source/world/LevelAnimations.h"
 #include "Source/world/RedRegionFactory.h"
 #include "Source/world/WorldChunkReaders.h"
 
@@ -150,7 +152,11 @@ void ReadInstance(FileChunk& inst) {
                 object->SetInstanceProperty(hash, value);
         }
     }
-    if (object != nullptr) object->Initialize();
+    if (object == nullptr) return;
+    object->Initialize();
+    // A named object that collides may be driven by a level animation read before it.
+    if (CollisionObject* c = dynamic_cast<CollisionObject*>(object); c != nullptr && name[0] != 0)
+        BindAnimatedObject(HashName(name), c, c->GetMatrix());
 }
 
 // The region counts of the world chunk being read, for its summary line.
@@ -306,7 +312,7 @@ bool ReadWorldChunk(FileChunk& chunk) {
         } else if (tag == ChunkTag("anmh")) {
             ReadAnimationHierarchyChunk(child);
         } else if (tag == ChunkTag("anim")) {
-            ReadLevelAnimationChunk(child);
+            ReadAnimationChunk(child);
         }
     }
     if (regions.read > 0) SK_LOG(LOG_INFORM, "regions: %u read, %u plain", regions.read, regions.plain);

@@ -1,19 +1,9 @@
-// Stand-in for the level-animation readers until the world subsystem is built: each reports its chunk and reads nothing.
+// Stand-in for the animation hierarchy reader until it is built: it reports its chunk and reads nothing.
 #include "Source/world/LevelAnimationReaders.h"
 
 #include "base/FileChunk.h"
 
-bool ReadAnimationGroupChunk(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
-
 bool ReadAnimationHierarchyChunk(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
-
-bool ReadLevelAnimationChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());
     return false;
 }

@@ -1,10 +1,12 @@
 // PAAnimationGroup: a keyframed level animation as the mission script plays
-// it, by the NameHash of its name: a playing flag, the time of each of its
-// object slots, a stop time (-1: none) and the start points of the objects
-// it drives.
+// it, by the NameHash of its name: a playing flag, a stop time (-1: none),
+// flags, and its slots (from one pool of 255 shared by every group), each
+// binding an animation to a named level object with that object's time and
+// base matrix.
 //
 //   PAAnimationGroup* g = PAAnimationGroup::Find(HashName("door_open"));   // null: none
 //   g->Pause(); g->SetTime(2.0f); g->SetStopTime(5.0f); g->Play();
+//   PAAnimationGroup::RunAll(dt);   // the level-animation manager's step
 //
 // At most 32 groups, emptied when the level-animation manager goes
 // (DestroyPAManager). Main thread only.
@@ -12,15 +14,38 @@
 
 #include <cstdint>
 
+#include "platform/d3d9/D3DXMath.h"
+
+class CollisionObject;
+
 class PAAnimationGroup {
 public:
     static constexpr int kMaxGroups = 32;
-    static constexpr int kMaxSlots = 8;
+    static constexpr int kMaxSlots = 255;
+    static constexpr uint8_t kHoldWhileTeamed = 1;
+    static constexpr uint8_t kNoHierarchy = 2;
+
+    struct Slot {
+        uint32_t animation = 0;   // NameHash of the animation
+        uint32_t object = 0;      // NameHash of the object's name
+        CollisionObject* bound = nullptr;
+        float time = 0.0f;
+        Matrix4 base = Matrix4::Identity();
+    };
 
     static PAAnimationGroup* Find(uint32_t nameHash);
-    // A new group of that name with `slots` object slots (at most 8); null when the name exists or 32 do.
+    // A new group of that name with `slots` empty slots; null when the name exists, 32 do, or the pool is short.
     static PAAnimationGroup* Add(uint32_t nameHash, int slots);
     static void ClearAll();
+    // A slot of the last group added (slots of one group lie together); false when the pool is full.
+    bool AddSlot(uint32_t animationHash, uint32_t objectHash);
+    // Every slot of every group naming the object.
+    static void BindObject(uint32_t objectHash, CollisionObject* object, const Matrix4& matrix);
+    static void UnbindObject(const CollisionObject* object);
+    static void RebindObject(uint32_t objectHash, CollisionObject* object);
+    // Runs every group in table order.
+    static void RunAll(float dt);
+    void Run(float dt);
 
     uint32_t GetNameHash() const { return name_; }
     void Play() { playing_ = true; }
@@ -28,11 +53,14 @@ public:
     bool IsPlaying() const { return playing_; }
     // Every slot's playback time.
     void SetTime(float seconds);
-    float GetSlotTime(int slot) const { return slot >= 0 && slot < slots_ ? times_[slot] : 0.0f; }
-    int GetSlotCount() const { return slots_; }
+    float GetSlotTime(int slot) const;
+    int GetSlotCount() const { return count_; }
+    const Slot* GetSlot(int slot) const;
     void SetStopTime(float seconds) { stopTime_ = seconds; }
     float GetStopTime() const { return stopTime_; }
-    // Each driven object's current matrix becomes its start matrix.
+    uint8_t GetFlags() const { return flags_; }
+    void SetFlags(uint8_t flags) { flags_ = flags; }
+    // Each bound object's current matrix becomes its slot's base.
     void CaptureStartPoint();
     uint32_t GetCaptureCount() const { return captures_; }
 
@@ -40,7 +68,8 @@ private:
     uint32_t name_ = 0;
     bool playing_ = false;
     float stopTime_ = -1.0f;
-    int slots_ = 0;
-    float times_[kMaxSlots] = {};
+    uint8_t first_ = 0;
+    uint8_t count_ = 0;
+    uint8_t flags_ = 0;
     uint32_t captures_ = 0;
 };

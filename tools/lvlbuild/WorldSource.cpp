@@ -235,10 +235,14 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
             if (!ParseVisibilityLine(words, file, lineNo, log)) ok = false;
             continue;
         }
+        if (LevelAnimationSource::Takes(keyword)) {
+            if (!animations_.ParseLine(words, file, lineNo, log)) ok = false;
+            continue;
+        }
         if (keyword != "inst") {
             log.Error(file, lineNo,
                       "unknown line '%s' (name, terrain, inst, region, barrier, hint, path, node, boundary, sector, "
-                      "point, object, portal or 'key = value')",
+                      "point, object, portal, animation, poskey, rotkey, group, member, nohierarchy or 'key = value')",
                       keyword.c_str());
             ok = false;
             continue;
@@ -382,6 +386,8 @@ void WorldSource::Write(ChunkWriter& writer) const {
     writer.Begin("wrld");
     writer.StringChunk("NAME", name_.c_str());
     if (!terrain_.empty()) writer.StringChunk("TNAM", terrain_.c_str());
+    // Ahead of the instances, so that each named object finds its animations when it is made.
+    animations_.Write(writer);
     // A placed record: INFO {TYPE, NAME unless empty, XFRM}, then a PROP per property.
     auto placed = [&writer](uint32_t tag, const std::string& type, const std::string& name, const float* xfrm,
                             const std::vector<Property>& properties) {

@@ -25,6 +25,10 @@
 // yaw about y, in the row-vector convention (yaw 90 turns +x into -z). A
 // region's size is the sphere's radius (sx), the box's half extents or the
 // cylinder's radius and half height (sx, sy).
+// Keyframed animations (LevelAnimationSource) are written as an "anim" child
+// of "wrld" ahead of the instances:
+//   animation lift_up 4 loop
+//   poskey    0  0 0 0  linear
 // Sectors and portals (portal visibility) follow in one "port" chunk:
 //   sector  room1  0  4              // name, base, height: an upright prism
 //   point   -6 -91                   // its outline (x z), in order
@@ -47,6 +51,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/lvlbuild/LevelAnimationSource.h"
 
 class BuildLog;
 class ChunkWriter;
@@ -123,6 +129,7 @@ public:
     const std::vector<Portal>& Portals() const { return portals_; }
     // Paths whose polygons bound the level ("bnd_").
     const std::vector<std::string>& Boundaries() const { return boundaries_; }
+    const LevelAnimationSource& Animations() const { return animations_; }
     static constexpr size_t kMaxSectorPoints = 128;
 
     // The XFRM rows of a placement (angles in degrees); near-zero terms are exactly 0.
@@ -139,6 +146,7 @@ private:
     std::vector<Sector> sectors_;
     std::vector<Portal> portals_;
     std::vector<std::string> boundaries_;
+    LevelAnimationSource animations_;
 
     bool ParseVisibilityLine(const std::vector<std::string>& words, const std::string& file, int line, BuildLog& log);
     void WritePortChunk(ChunkWriter& writer) const;

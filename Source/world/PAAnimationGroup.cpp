@@ -1,0 +1,130 @@
+#include "Source/world/PAAnimationGroup.h"
+
+#include "Source/collision/CollisionClass.h"
+#include "Source/collision/CollisionObject.h"
+#include "Source/world/PAAnimation.h"
+
+namespace {
+
+PAAnimationGroup s_groups[PAAnimationGroup::kMaxGroups];
+int s_count = 0;
+PAAnimationGroup::Slot s_slots[PAAnimationGroup::kMaxSlots];
+int s_slotCount = 0;
+
+}  // namespace
+
+PAAnimationGroup* PAAnimationGroup::Find(uint32_t nameHash) {
+    if (nameHash == 0) return nullptr;
+    for (int i = 0; i < s_count; ++i)
+        if (s_groups[i].name_ == nameHash) return &s_groups[i];
+    return nullptr;
+}
+
+PAAnimationGroup* PAAnimationGroup::Add(uint32_t nameHash, int slots) {
+    if (nameHash == 0 || s_count >= kMaxGroups || Find(nameHash) != nullptr) return nullptr;
+    if (slots < 0 || slots > kMaxSlots - s_slotCount) return nullptr;
+    PAAnimationGroup& g = s_groups[s_count++];
+    g = PAAnimationGroup();
+    g.name_ = nameHash;
+    g.first_ = static_cast<uint8_t>(s_slotCount);
+    for (int i = 0; i < slots; ++i) g.AddSlot(0, 0);
+    return &g;
+}
+
+bool PAAnimationGroup::AddSlot(uint32_t animationHash, uint32_t objectHash) {
+    // Slots of one group lie together: only the group added last takes more.
+    if (s_slotCount >= kMaxSlots || this != &s_groups[s_count - 1]) return false;
+    if (count_ == 0) first_ = static_cast<uint8_t>(s_slotCount);
+    Slot& s = s_slots[s_slotCount++];
+    s = Slot();
+    s.animation = animationHash;
+    s.object = objectHash;
+    ++count_;
+    return true;
+}
+
+void PAAnimationGroup::ClearAll() {
+    for (PAAnimationGroup& g : s_groups) g = PAAnimationGroup();
+    for (Slot& s : s_slots) s = Slot();
+    s_count = 0;
+    s_slotCount = 0;
+}
+
+void PAAnimationGroup::BindObject(uint32_t objectHash, CollisionObject* object, const Matrix4& matrix) {
+    if (objectHash == 0 || object == nullptr) return;
+    bool bound = false;
+    for (int i = 0; i < s_slotCount; ++i)
+        if (s_slots[i].object == objectHash) {
+            s_slots[i].bound = object;
+            s_slots[i].base = matrix;
+            bound = true;
+        }
+    // A bound static object moves: it joins the animated class.
+    if (bound && object->IsRegistered() && object->GetCollisionClass() == COLLISION_CLASS_STATIC) {
+        object->Unregister();
+        if (!object->RegisterAsAnimated()) object->RegisterAsStatic();
+    }
+}
+
+void PAAnimationGroup::UnbindObject(const CollisionObject* object) {
+    if (object == nullptr) return;
+    for (int i = 0; i < s_slotCount; ++i)
+        if (s_slots[i].bound == object) s_slots[i].bound = nullptr;
+}
+
+void PAAnimationGroup::RebindObject(uint32_t objectHash, CollisionObject* object) {
+    if (objectHash == 0) return;
+    for (int i = 0; i < s_slotCount; ++i)
+        if (s_slots[i].object == objectHash) s_slots[i].bound = object;
+}
+
+void PAAnimationGroup::RunAll(float dt) {
+    for (int i = 0; i < s_count; ++i) s_groups[i].Run(dt);
+}
+
+void PAAnimationGroup::Run(float dt) {
+    if (!playing_) return;
+    bool stop = false;
+    for (int i = 0; i < count_; ++i) {
+        Slot& s = s_slots[first_ + i];
+        const PAAnimation* a = PAAnimation::Find(s.animation);
+        if (a == nullptr || s.bound == nullptr) continue;
+        float step = dt;
+        if (stopTime_ > 0.0f) {
+            if (stopTime_ <= s.time) {
+                stop = true;
+                continue;
+            }
+            if (stopTime_ < s.time + dt) {
+                step = stopTime_ - s.time;
+                stop = true;
+            }
+        }
+        if (!s.bound->IsCollisionEnabled()) continue;
+        Matrix4 m = s.bound->GetMatrix();
+        EvaluateAnimation(*a, step, s.time, s.base, m);
+        s.bound->SetMatrix(m);
+    }
+    // Every slot takes its last step before the group stops.
+    if (stop) playing_ = false;
+}
+
+void PAAnimationGroup::SetTime(float seconds) {
+    for (int i = 0; i < count_; ++i) s_slots[first_ + i].time = seconds;
+}
+
+float PAAnimationGroup::GetSlotTime(int slot) const {
+    return slot >= 0 && slot < count_ ? s_slots[first_ + slot].time : 0.0f;
+}
+
+const PAAnimationGroup::Slot* PAAnimationGroup::GetSlot(int slot) const {
+    return slot >= 0 && slot < count_ ? &s_slots[first_ + slot] : nullptr;
+}
+
+void PAAnimationGroup::CaptureStartPoint() {
+    ++captures_;
+    for (int i = 0; i < count_; ++i) {
+        Slot& s = s_slots[first_ + i];
+        if (s.bound != nullptr) s.base = s.bound->GetMatrix();
+    }
+}

@@ -1,0 +1,40 @@
+#include "Source/world/PAManager.h"
+
+#include <cmath>
+
+#include "Source/world/PAAnimation.h"
+#include "Source/world/PAAnimationGroup.h"
+#include "Source/world/WorldLevelServices.h"
+
+namespace {
+PAManager* s_manager = nullptr;   // the running one, or null
+
+// Kept outside the level heaps.
+PAManager& Instance() {
+    static PAManager s_instance;
+    return s_instance;
+}
+}  // namespace
+
+bool PAManager::Run(float timeStep) {
+    if (std::isfinite(timeStep)) PAAnimationGroup::RunAll(timeStep);
+    return true;
+}
+
+PAManager* GetPAManager() { return s_manager; }
+
+// The tables read before the mission start stay.
+void CreatePAManager() {
+    if (s_manager != nullptr) return;
+    s_manager = &Instance();
+    s_manager->Start(0, 2);
+}
+
+void DestroyPAManager() {
+    if (s_manager != nullptr) {
+        s_manager->Stop();
+        s_manager = nullptr;
+    }
+    PAAnimationGroup::ClearAll();
+    PAAnimation::ClearAll();
+}
