@@ -106,7 +106,6 @@ void DestroyBootDisplayInstance() {
 }
 bool HasBootDisplayInstance() { return s_boot != nullptr; }
 bool ToolTipsDisplay::CanShowTip(int32_t tip) { return tip >= 0 && tip < 32 && s_state.record.tipsDone[tip] == 0; }
-void CloseScopeDisplay() { ++s_state.record.scopeCloses; }
 void NoteDamageFlash(int local, const Vector3& localDirection) {
     ++s_state.record.damageFlashes;
     s_state.record.lastDamageFlashLocal = local;
