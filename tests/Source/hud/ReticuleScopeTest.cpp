@@ -19,6 +19,7 @@
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponCannonClass.h"
+#include "tests/Source/gamesound/GameSoundTestSupport.h"
 #include "tests/Source/hud/HudTestFixture.h"
 #include "tests/Source/objects/MissionRulesFixture.h"
 
@@ -151,6 +152,11 @@ TEST_F(ReticuleScope, ZoomingTheRifleShowsTheMirroredScopeAndBlursTheViewUntilIt
     Weapon* w = soldier->GetCurrentWeapon();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->GetClass(), rifle.get());
+    GameSoundScope sound;
+    sound.Define({{"tst_scope_hold", true}, {"tst_scope_zoom_in"}, {"tst_scope_zoom_out"}});
+    ScopeDisplay::SetEnterSound("tst_scope_hold");
+    ScopeDisplay::SetZoomInSound("tst_scope_zoom_in");
+    ScopeDisplay::SetZoomOutSound("tst_scope_zoom_out");
     EXPECT_TRUE(scope->IsRunning());
     scope->Run(0.05f);
     EXPECT_FALSE(scope->IsOn());
@@ -166,6 +172,9 @@ TEST_F(ReticuleScope, ZoomingTheRifleShowsTheMirroredScopeAndBlursTheViewUntilIt
     ASSERT_TRUE(scope->IsOn());
     EXPECT_TRUE(IsScopeDisplayOn(0));
     EXPECT_EQ(ScopeBlurEffect::GetScopeStrength(0), 255u);
+    EXPECT_EQ(GameSoundScope::Playing("tst_scope_hold"), 1);
+    EXPECT_EQ(GameSoundScope::Playing("tst_scope_zoom_in"), 1);
+    EXPECT_EQ(GameSoundScope::Playing("tst_scope_zoom_out"), 0);
     EXPECT_TRUE(scope->Group().IsVisible());
     EXPECT_EQ(scope->GetTexture(), ScopeDisplayThread::kDefaultTexture) << "the rifle's scope texture is not loaded";
     const float mirrored[ScopeDisplayThread::kQuads][4] = {{0, 0, 1, 1}, {1, 0, 0, 1}, {0, 1, 1, 0}, {1, 1, 0, 0}};
@@ -193,8 +202,11 @@ TEST_F(ReticuleScope, ZoomingTheRifleShowsTheMirroredScopeAndBlursTheViewUntilIt
     press();   // the second step zooms further: still up
     EXPECT_TRUE(scope->IsOn());
     EXPECT_EQ(ScopeBlurEffect::GetScopeStrength(0), 255u);
-    press();   // and out
+    GameSoundScope::Step(1.5f);   // the zoom sounds end, the hold loops on
+    press();   // and out: the zoom-out sound plays, the hold loop stops
     EXPECT_FALSE(scope->IsOn());
+    EXPECT_EQ(GameSoundScope::Playing("tst_scope_hold"), 0);
+    EXPECT_EQ(GameSoundScope::Playing("tst_scope_zoom_out"), 1);
     EXPECT_FALSE(scope->Group().IsVisible());
     EXPECT_EQ(ScopeBlurEffect::GetScopeStrength(0), 0u);
     UpdateHudGameEvents();
