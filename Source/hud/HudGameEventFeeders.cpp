@@ -16,6 +16,7 @@
 #include "Source/hud/HudManager.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/hud/PlayerHudServices.h"
+#include "Source/hud/ScopeDisplay.h"
 #include "Source/objects/BonusManager.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
@@ -192,6 +193,10 @@ void FeedLocalPlayer() {
     const bool spawnDisplay = IsSpawnDisplayShown();
     if (controlled != nullptr && unit != nullptr && !spawnDisplay) {
         if (controlled->GetEntity() == nullptr) return;
+        if (const bool scope = IsScopeDisplayOn(0); scope != feed.scopeOn) {   // the scope hides the read-outs
+            ResetPlayerHudEvents(0);
+            feed.scopeOn = scope;
+        }
         FeedWeaponEvents(feed, *c, *controlled, 1);
         FeedWeaponEvents(feed, *c, *controlled, 2);
         const bool w = (feed.weapons[0].weapon == nullptr && feed.weapons[1].weapon == nullptr) || feed.scopeOn ||

@@ -4,6 +4,8 @@
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/MessageDisplay.h"
 #include "Source/hud/ObjectiveDisplayServices.h"
+#include "Source/hud/ReticuleDisplay.h"
+#include "Source/hud/ScopeDisplay.h"
 #include "Source/hud/StatusDisplay.h"
 #include "Source/hud/TargetTracker.h"
 
@@ -11,6 +13,9 @@ void CreateMissionDisplays() {
     ResetObjectiveDisplays();
     CreateMessageDisplays();
     CreateStatusDisplay();
+    CreateReticuleDisplay();
+    CreateScopeDisplay();
+    if (ScopeDisplayThread* scope = ScopeDisplayThread::Get()) scope->Reset();
 }
 
 void SetupMissionDisplays(int) {
@@ -18,6 +23,8 @@ void SetupMissionDisplays(int) {
         status->LoadResources();
         status->InitView(0);
     }
+    if (ReticuleDisplayThread* reticule = ReticuleDisplayThread::Get()) reticule->InitView(0);
+    if (ScopeDisplayThread* scope = ScopeDisplayThread::Get()) scope->InitView(0);
     ChatMessageDisplay::Init();
     ChatMessageDisplay::Start();
 }
@@ -27,4 +34,6 @@ void DestroyMissionDisplays() {
     DestroyMessageDisplays();
     DestroyChatMessageDisplay();
     DestroyStatusDisplay();
+    DestroyReticuleDisplay();
+    DestroyScopeDisplay();
 }

@@ -19,7 +19,6 @@ void NotePausedDisplay(int kind, int view, bool show) {
 const PausedDisplaysRecord& GetPausedDisplaysRecord() { return s_record; }
 void ResetPausedDisplaysRecord() { s_record = PausedDisplaysRecord{}; }
 
-void ReticuleDisplay::SetPaused(int view, bool show) { NotePausedDisplay(PausedDisplaysRecord::kReticule, view, show); }
 void CaptureDisplay::SetPaused(int view, bool show) { NotePausedDisplay(PausedDisplaysRecord::kCapture, view, show); }
 void BootDisplay::SetPaused(int view, bool show) { NotePausedDisplay(PausedDisplaysRecord::kBoot, view, show); }
 void SpectatorDisplay::SetPaused(int view, bool show) {

@@ -41,7 +41,6 @@ void DestroyBootDisplayInstance() {
     s_boot = nullptr;
 }
 bool HasBootDisplayInstance() { return s_boot != nullptr; }
-void CloseScopeDisplay() { ++s_state.record.scopeCloses; }
 void NoteDamageFlash(int local, const Vector3& localDirection) {
     ++s_state.record.damageFlashes;
     s_state.record.lastDamageFlashLocal = local;
