@@ -74,7 +74,7 @@ void NotifyAIPassengers(GameObject* vehicle) {
         if (unit == nullptr) continue;
         Controllable* own = UnitOfSeat(seat);
         if (own != nullptr && own->GetEntity() != nullptr && !unit->IsCommandPending())
-            PlayUnitChatter(kChatterLeaving, own->GetEntity(), nullptr, GetMissionTime() + AIRandomRange(0.5f, 1.3f));
+            PlayUnitChatter(kChatterLeaving, own->GetEntity(), nullptr, nullptr, GetMissionTime() + AIRandomRange(0.5f, 1.3f));
         UnitMessage m;
         UnitMessage::Init(m, kMessageLeaveVehicle, vehicle);
         unit->HandleMessage(m);

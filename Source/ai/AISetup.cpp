@@ -1,3 +1,4 @@
+#include "Source/ai/AIChatterHooks.h"
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/AiLevelServices.h"
 
@@ -101,7 +102,8 @@ void SetupAI() {
     AIVehicleRegistry::Reset();
     SetupAIVision();
     CharacterPairMask::ClearAll();
-    ResetUnitChatter();
+    ResetChatter();
+    InstallAIChatterHooks();
     s_setUp = true;
 }
 

@@ -385,7 +385,7 @@ void WarnUnitsOfBlast(const Vector3& point, GameObject* owner, float lastThrowTi
         if (c == nullptr) continue;
         if (!reacted && GetEntityKindIndex(o) == kKindSoldier && o->IsKindOf(HashName("EntitySoldier"))) {
             reacted = true;
-            PlayUnitChatter(10, o, nullptr);
+            PlayUnitChatter(10, o, nullptr, nullptr);
         }
         if (UnitController* unit = UnitController::Cast(c)) {
             UnitMessage m;

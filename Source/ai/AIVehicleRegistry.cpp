@@ -330,7 +330,7 @@ void AIFillVehicleSeats(GameObject* vehicle, Character* pilotCharacter) {
         if (vehicle->GetClaimPlaces(team, ClaimRegistry::kSeat) - ClaimRegistry::CountPlayerOccupants(vehicle) <= 0)
             return;
         if (GameObject* claimer = ClaimRegistry::GetFirstClaimerOn(vehicle, ClaimRegistry::kSeat))
-            PlayUnitChatter(kChatterNoRoom, claimer, vehicle, GetMissionTime() + AIRandomRange(0.2f, 0.6f));
+            PlayUnitChatter(kChatterNoRoom, claimer, nullptr, vehicle, GetMissionTime() + AIRandomRange(0.2f, 0.6f));
         return;
     }
     const Matrix4& m = vehicle->GetMatrix();
@@ -364,14 +364,14 @@ void AIFillVehicleSeats(GameObject* vehicle, Character* pilotCharacter) {
         if (CandidateController(candidates[i].unit)->HandleMessage(msg) == 1) ++accepted;
     }
     if (accepted == 0) return;
-    PlayUnitChatter(kChatterCalled, FindPlayerSeatUnit(vehicle), vehicle);
+    PlayUnitChatter(kChatterCalled, FindPlayerSeatUnit(vehicle), nullptr, vehicle);
     FireCharacterIssueAICommand(CharacterOf(vehicle), kMessageGetIn);
     PostToPilot(pilotCharacter, kTextGetIn);
 }
 
 void AIEmptyVehicleSeats(GameObject* vehicle, Character* pilotCharacter) {
     if (vehicle == nullptr) return;
-    PlayUnitChatter(kChatterSendOut, FindPlayerSeatUnit(vehicle), FindAISeatUnit(vehicle));
+    PlayUnitChatter(kChatterSendOut, FindPlayerSeatUnit(vehicle), nullptr, FindAISeatUnit(vehicle));
     const bool client = IsMultiplayerClient();
     for (KtlList<Controllable>::Iterator it(vehicle->GetSeatList()); it.Get() != nullptr; it.Next()) {
         Controllable* seat = it.Get();
@@ -382,7 +382,7 @@ void AIEmptyVehicleSeats(GameObject* vehicle, Character* pilotCharacter) {
         ai->HandleMessage(msg);
         const Character* c = seat->GetCharacter();
         Controllable* soldier = c != nullptr ? c->GetUnit() : nullptr;
-        PlayUnitChatter(kChatterLeaving, soldier != nullptr ? soldier->GetEntity() : nullptr, vehicle,
+        PlayUnitChatter(kChatterLeaving, soldier != nullptr ? soldier->GetEntity() : nullptr, nullptr, vehicle,
                         GetMissionTime() + AIRandomRange(0.5f, 1.2f));
         if (!client) FireCharacterIssueAICommand(CharacterOf(vehicle), kMessageGetOut);
         PostToPilot(pilotCharacter, kTextGetOut);

@@ -406,7 +406,7 @@ bool CombatHelper::CheckFallenEnemy() {
                 break;
             }
         }
-        PlayUnitChatter(kFallenChatter, self, o);
+        PlayUnitChatter(kFallenChatter, self, nullptr, o);
         return true;
     }
     return false;

@@ -71,7 +71,7 @@ void IdleHelper::PickIdleAction() {
         control.Lean(a, b, k <= 2, c);
     } else if (k == 6 || k == 7) {
         control.SetGesture(k == 6 ? 2 : 1);
-        PlayUnitChatter(k == 6 ? kChatterGesture2 : kChatterGesture1, unit, nullptr);
+        PlayUnitChatter(k == 6 ? kChatterGesture2 : kChatterGesture1, unit, nullptr, nullptr);
         duration = kGestureTime;
     } else {
         GameObject* other = nullptr;
@@ -84,7 +84,7 @@ void IdleHelper::PickIdleAction() {
         }
         if (other != nullptr && other != unit) {
             control.LookAtObject(other);
-            PlayUnitChatter(kChatterGlance, unit, other);
+            PlayUnitChatter(kChatterGlance, unit, nullptr, other);
         }
     }
     const float now = GetMissionTime();

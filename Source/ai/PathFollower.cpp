@@ -202,12 +202,12 @@ void PathFollower::Update(float dt) {
             actionKind_ = kActionLean;
             control.RequestWeaponPose(true);
             if (next != nullptr) control.LookAtPoint(Vector3(next->position.x, at.y + kLookHeight, next->position.z));
-            PlayUnitChatter(kWaitChatter, ObjectOf(unit_), nullptr);
+            PlayUnitChatter(kWaitChatter, ObjectOf(unit_), nullptr, nullptr);
         } else if ((node->flags & AIPathNode::kLongWait) != 0) {
             node->flags &= static_cast<uint16_t>(~AIPathNode::kLongWait);
             actionEnd_ = GetMissionTime() + kLongWait;
             actionKind_ = kActionLongWait;
-            PlayUnitChatter(kLongWaitChatter, ObjectOf(unit_), nullptr);
+            PlayUnitChatter(kLongWaitChatter, ObjectOf(unit_), nullptr, nullptr);
         } else {
             if ((node->flags & (AIPathNode::kJetJump | AIPathNode::kJump)) != 0) {
                 Vector3 dir(0.0f, 1.0f, 0.0f);

@@ -186,7 +186,7 @@ int32_t RepairHelper::TryStart() {
     approachMoving_ = false;
     ClaimRegistry::Claim(unit, best, kClaimKind);
     agent_->GetControl().StopNavigation();
-    PlayUnitChatter(kChatterStart, unit, best);
+    PlayUnitChatter(kChatterStart, unit, nullptr, best);
     return 1;
 }
 
@@ -227,10 +227,10 @@ bool RepairHelper::Update() {
                 checkTime_ = now;
                 lastHealth_ = t->GetHealth();
             }
-            PlayUnitChatter(kChatterDispense, unit, t);
+            PlayUnitChatter(kChatterDispense, unit, nullptr, t);
         }
         if (!StillNeeds(t)) {
-            PlayUnitChatter(kChatterDone, unit, t);
+            PlayUnitChatter(kChatterDone, unit, nullptr, t);
             return false;
         }
         if (checkTime_ != kCheckOff && now > checkTime_ + kProgressEvery) {

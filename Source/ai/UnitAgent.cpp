@@ -80,7 +80,8 @@ bool ShouldLeaveSeatFor(GameObject* self, Controllable* unit, const Vector3& poi
 int32_t UnitAgent::BoardingCallChatter(GameObject* vehicle) {
     Controllable* driver = vehicle != nullptr ? vehicle->GetControllable() : nullptr;
     if (driver == nullptr || driver->GetController() == nullptr || driver->GetPlayerIndex() < 0) return -1;
-    return ScheduleUnitChatter(kBoardCallChatter, GetUnitObject(), vehicle);
+    return PlayUnitChatter(kBoardCallChatter, GetUnitObject(), nullptr, vehicle,
+                           GetMissionTime() + AIRandomRange(0.5f, 1.3f));
 }
 
 UnitAgent::UnitAgent(UnitController* owner) : owner_(owner), target_(this) {}
@@ -165,7 +166,7 @@ void UnitAgent::SayFriendlyFire(const UnitMessage& m) {
     GameObject* attacker = ObjectOf(m.character);
     if (self != nullptr && attacker != nullptr &&
         GameObject::GetTeamRelationRow(self->GetTeam(), m.character->GetTeamIndex()) >= 1)
-        PlayUnitChatter(2, self, attacker);
+        PlayUnitChatter(2, self, nullptr, attacker);
 }
 
 int UnitAgent::ReportAttacker(UnitMessage& m) {
@@ -301,7 +302,7 @@ int UnitAgent::HandleMessage(UnitMessage& m) {
         owner_->RemoveCommandsOfKind(UnitCommand::kFollow);
         owner_->RemoveCommandsOfKind(UnitCommand::kHold);
         UnitCommand::InitFollow(m.command, m.kind == 16 ? 1 : 0, m.GetObject(), HandleIdOf(m.GetObject()), nullptr, 0);
-        PlayUnitChatter(23, self, m.GetObject(), GetMissionTime() + AIRandomRange(0.5f, 1.3f));
+        PlayUnitChatter(23, self, nullptr, m.GetObject(), GetMissionTime() + AIRandomRange(0.5f, 1.3f));
         return 1;
     case 19:
         owner_->RemoveCommandsOfKind(UnitCommand::kFollow);

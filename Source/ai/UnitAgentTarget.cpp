@@ -42,7 +42,7 @@ Controllable* UnitAgentTarget::GetUnit() const {
 
 void UnitAgentTarget::SetTarget(GameObject* object) {
     target_.Set(object);
-    if (object != nullptr) PlayUnitChatter(kTargetChatter, GetUnitObject(), object);
+    if (object != nullptr) PlayUnitChatter(kTargetChatter, GetUnitObject(), nullptr, object);
 }
 
 void UnitAgentTarget::MarkSeen(GameObject* object, const Vector3& position) {

@@ -92,7 +92,7 @@ void UnitBoardAgent::GetIn(GameObject* self, GameObject* vehicle) {
     chatterTag_ = -1;
     Controllable* pilot = vehicle->GetSeatList().FirstObject();
     if (pilot != nullptr && pilot->GetPlayerIndex() >= 0)
-        PlayUnitChatter(kChatterBoardingPlayer, self, vehicle, GetMissionTime() + kChatterDelay);
+        PlayUnitChatter(kChatterBoardingPlayer, self, nullptr, vehicle, GetMissionTime() + kChatterDelay);
 }
 
 void UnitBoardAgent::ExitState() {

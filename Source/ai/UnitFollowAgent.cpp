@@ -250,7 +250,7 @@ int UnitFollowAgent::HandleMessage(UnitMessage& m) {
         return 1;
     case 18:
         if (m.GetObject() == nullptr || m.GetObject() != GetLeader()) return -1;
-        PlayUnitChatter(kDismissedChatter, GetUnitObject(), GetLeader(), GetMissionTime() + AIRandomRange(0.5f, 1.3f));
+        PlayUnitChatter(kDismissedChatter, GetUnitObject(), nullptr, GetLeader(), GetMissionTime() + AIRandomRange(0.5f, 1.3f));
         SetNextState(kFinished);
         return 1;
     case 21: {

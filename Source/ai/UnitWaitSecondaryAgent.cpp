@@ -76,7 +76,7 @@ void UnitWaitSecondaryAgent::Think(float) {
     if (GameObject* player = FindNearbyPlayer(vehicle)) {
         if (chatterTime_ != 0.0f && now >= chatterTime_) {
             chatterTime_ = 0.0f;
-            if (GameObject* speaker = FindAISeatUnit(vehicle)) PlayUnitChatter(kChatterCallPlayer, speaker, player);
+            if (GameObject* speaker = FindAISeatUnit(vehicle)) PlayUnitChatter(kChatterCallPlayer, speaker, nullptr, player);
         }
         if (now < earliestEnd_) return;
     }

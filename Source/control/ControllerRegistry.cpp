@@ -247,7 +247,7 @@ void UpdateControllers(float dt) {
         c = next;
     }
     // 2.
-    StepUnitVoiceOverTimers(dt);
+    UpdateChatterQueue();
     // 3. Housekeeping every 15 frames.
     if (++s_frameCounter > kHousekeepingFrames) {
         s_frameCounter = 1;

@@ -282,7 +282,7 @@ void PlayerController::OnNearbyEvent(int32_t teamA, int32_t teamB) {
             return;
         }
     // The group's four events all within 8 s: this one plays the chatter and the group starts over.
-    PlayUnitChatter(kChatterTypes[group], c->GetEntity(), nullptr);
+    PlayUnitChatter(kChatterTypes[group], c->GetEntity(), nullptr, nullptr);
     for (float& t : eventTimes_[group]) t = kEmptyTime;
 }
 

@@ -83,7 +83,7 @@ void PlayerController::UpdateShotChatter() {
         const float f = target->RayTest(origin, to, distance, nullptr, &body, false, 0.0f);
         if (f < 1.0f && body == n) return;   // a body in the sights: no call
     }
-    PlayUnitChatter(kShotChatter, object, target);
+    PlayUnitChatter(kShotChatter, object, nullptr, target);
 }
 
 void PlayerController::UpdateRunWarning(float dt) {

@@ -343,7 +343,7 @@ void Character::OnUnitDied() {
     if (!IsHuman()) spawnPost_ = nullptr;
     RaiseCharacterAlertLevel(this, kDeathAlert);
     if (owner.character != nullptr && owner.character->IsHuman() && entity != nullptr)
-        PlayUnitChatter(8, entity, nullptr);
+        PlayUnitChatter(8, entity, nullptr, nullptr);
     if (owner.character != nullptr && entity != nullptr)
         ReportDeathToAI(entity->GetPosition(), team, owner.team);
     if (GetControllable() != nullptr) FireHudDeathEvents(GetLocalPlayerIndex(playerIndex));

@@ -243,7 +243,7 @@ void CharacterStats::RecordKill(Character* victim, GameObject* victimObject, flo
     // A human's chains of 4, 8, 12 and 16 kills are called out by its unit.
     if (killer != nullptr && killer->IsHuman() && multiKill_ % 4 == 0 && multiKill_ >= 4 && multiKill_ <= 16)
         if (Controllable* controlled = killer->GetControllable())
-            if (GameObject* entity = controlled->GetEntity()) PlayUnitChatter(11 + multiKill_ / 4, entity, nullptr);
+            if (GameObject* entity = controlled->GetEntity()) PlayUnitChatter(11 + multiKill_ / 4, entity, nullptr, nullptr);
     UpdateNetTotals();
 }
 

@@ -1,5 +1,7 @@
 #include "Source/objects/GameObjectClass.h"
 
+#include "Source/gamesound/UnitChatter.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -64,8 +66,7 @@ GameObjectClass::GameObjectClass(GameObjectClass* base, uint32_t typeNameHash)
     classFlags = base->classFlags;
     valueH = base->valueH;
     for (int i = 0; i < kMaxDamageEffects; ++i) damageEffects[i] = base->damageEffects[i];
-    voiceOver = base->voiceOver;
-    voiceOverCount = base->voiceOverCount;
+    chatterLines = base->chatterLines;
     chatterCode = base->chatterCode;
     chatterRange = base->chatterRange;
     planningRadius = base->planningRadius;
@@ -77,7 +78,6 @@ GameObjectClass::GameObjectClass(GameObjectClass* base, uint32_t typeNameHash)
 GameObjectClass::~GameObjectClass() {
     for (int i = 0; i < kMaxDamageEffects; ++i)
         if ((ownedEffects_ & (1u << i)) != 0) delete damageEffects[i];
-    if (ownsVoiceOver_) delete[] voiceOver;
 }
 
 EntityClass* GameObjectClass::CreateDerivedClass(uint32_t typeNameHash) { return DeriveClass(this, typeNameHash); }
@@ -118,27 +118,25 @@ bool GameObjectClass::AddNamedSound(const char* value) {
     return true;
 }
 
-bool GameObjectClass::AddVoiceOverLine(const char* value) {
-    char text[512];
-    std::snprintf(text, sizeof text, "%s", value);
-    VoiceOverLine line;
-    int token = 0;
-    char* save = nullptr;
-    for (char* t = strtok_r(text, " ,+-;", &save); t != nullptr; t = strtok_r(nullptr, " ,+-;", &save), ++token) {
-        if (token == 0) line.sound = HashName(t);
-        else if (token == 1) line.occasion = HashName(t);
-        else if (line.flagCount < 6) line.flags[line.flagCount++] = HashName(t);
+bool GameObjectClass::AddChatterLine(const char* value) {
+    if (!ownsChatterLines_) {
+        // A derived class starts from a copy of its base's lines, so its own stay off the base's list.
+        ChatterLine* head = nullptr;
+        ChatterLine** tail = &head;
+        for (const ChatterLine* l = chatterLines; l != nullptr; l = l->next) {
+            ChatterLine* copy = CopyChatterLine(*l);
+            if (copy == nullptr) return false;
+            *tail = copy;
+            tail = &copy->next;
+        }
+        chatterLines = head;
+        ownsChatterLines_ = true;
     }
-    if (token == 0 || voiceOverCount >= kMaxVoiceOverLines) return false;
-    if (!ownsVoiceOver_) {
-        // The base's list is shared until this class adds a line of its own.
-        auto* own = new (std::nothrow) VoiceOverLine[kMaxVoiceOverLines];
-        if (own == nullptr) return false;
-        for (int32_t i = 0; i < voiceOverCount; ++i) own[i] = voiceOver[i];
-        voiceOver = own;
-        ownsVoiceOver_ = true;
-    }
-    voiceOver[voiceOverCount++] = line;
+    ChatterLine* line = ParseChatterLine(value);
+    if (line == nullptr) return false;
+    ChatterLine** tail = &chatterLines;
+    while (*tail != nullptr) tail = &(*tail)->next;
+    *tail = line;
     return true;
 }
 
@@ -214,7 +212,7 @@ bool GameObjectClass::SetProperty(uint32_t nameHash, const char* value) {
         case kPropNamedSound: ok = AddNamedSound(value); break;
         case kPropTargetCategory: targetCategory = ParseTargetCategory(value); return true;
         case kPropValueH: ok = ParsePropertyFloat(value, &valueH); break;
-        case kPropVoiceOver: ok = AddVoiceOverLine(value); break;
+        case kPropVoiceOver: ok = AddChatterLine(value); break;
         case kPropChatterCode: {
             int32_t v = 0;
             ok = ParsePropertyInt(value, &v);

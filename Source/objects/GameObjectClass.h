@@ -21,6 +21,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class ControllableClass;
+struct ChatterLine;
 class WeaponClass;
 
 struct DamageEffectDef {
@@ -92,13 +93,6 @@ public:
         SoundRef sound;
         uint32_t key = 0;
     };
-    static constexpr int kMaxVoiceOverLines = 16;
-    struct VoiceOverLine {
-        uint32_t sound = 0;
-        uint32_t occasion = 0;
-        uint32_t flags[6] = {};
-        int32_t flagCount = 0;
-    };
 
     explicit GameObjectClass(uint32_t labelHash);
     GameObjectClass(GameObjectClass* base, uint32_t typeNameHash);
@@ -153,10 +147,9 @@ public:
     uint8_t classFlags = kClassFlagNeutralWhenEmpty;
     float valueH = -1.0f;
     DamageEffectDef* damageEffects[kMaxDamageEffects] = {};
-    VoiceOverLine* voiceOver = nullptr;   // shared with the base until this class adds a line
-    int32_t voiceOverCount = 0;
-    int32_t chatterCode = 0;
-    float chatterRange = 50.0f;
+    ChatterLine* chatterLines = nullptr;   // the base's until this class adds a line (then a copy, plus its own)
+    int32_t chatterCode = 0;               // the voice unit number, 0..255
+    float chatterRange = 50.0f;            // the chatter radius, never below 0
     float planningRadius = 0.0f;
     int32_t pointsToUnlock = 0;   // the points a character needs before it may choose this class
     uint32_t timedEffect = 0xBB7E863Du;
@@ -164,12 +157,12 @@ public:
 
 private:
     bool SetDamageEffectProperty(uint32_t nameHash, const char* value, bool* handled);
-    bool AddVoiceOverLine(const char* value);
+    bool AddChatterLine(const char* value);
     bool AddNamedSound(const char* value);
 
     DamageEffectDef* currentEffect_ = nullptr;   // began by this class; never another class's
     uint32_t ownedEffects_ = 0;                  // bit i: damageEffects[i] made by this class
-    bool ownsVoiceOver_ = false;
+    bool ownsChatterLines_ = false;
 };
 
 // A game-object class with the hero flag (null or another kind of class: false).

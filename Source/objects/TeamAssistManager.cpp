@@ -68,7 +68,7 @@ void TeamAssistManager::AddRequest(int32_t kind, Character* sender) {
     first_ = r;
     if (object == nullptr) return;
     AddMapMarker(object, nullptr, kLifetime, kIcons[kind], r->teamBit, 0, false, false, false, 0.0f);
-    PlayUnitChatter(kChatterBase + kind, object, nullptr);
+    PlayUnitChatter(kChatterBase + kind, object, nullptr, nullptr);
 }
 
 void TeamAssistManager::FreeFrom(Request** link) {

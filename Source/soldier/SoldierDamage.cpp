@@ -84,7 +84,7 @@ bool EntitySoldier::TakeDamage(const DamageDesc* desc, const Vector3* direction,
         GameObject* killer = last.GetAttackingObject();
         if (last.character != nullptr && last.character->GetPlayerIndex() >= 0 && killer != nullptr &&
             killer->GetTeamRelation(this) < 0)
-            PlayUnitChatter(kChatterKilledByEnemy, this, killer);
+            PlayUnitChatter(kChatterKilledByEnemy, this, nullptr, killer);
     }
     ApplyHitPush(d);
     return IsMultiplayerClient();

@@ -592,11 +592,11 @@ void EntitySoldier::UpdateSquadCommands(float dt) {
         InitUnitMessageWithValue(follow, kFollowDistance, 4, 1);
         unit->HandleMessage(follow);
         AnnounceSquadOrder(26, 4, kFollowKeyHash);
-        PlayUnitChatter(27, object, this, GetMissionTime() + AIRandomRange(0.5f, 1.2f));
+        PlayUnitChatter(27, object, nullptr, this, GetMissionTime() + AIRandomRange(0.5f, 1.2f));
         return;
     }
     if (IsHeroClass(static_cast<const EntityClass*>(soldierClass_))) {
-        PlayUnitChatter(22, this, nullptr);
+        PlayUnitChatter(22, this, nullptr, nullptr);
         return;
     }
     UnitMessage join;
@@ -622,7 +622,7 @@ void EntitySoldier::UpdateSquadCommands(float dt) {
 }
 
 void EntitySoldier::AnnounceSquadOrder(int32_t chatter, int32_t kind, uint32_t keyHash) {
-    PlayUnitChatter(chatter, this, nullptr);
+    PlayUnitChatter(chatter, this, nullptr, nullptr);
     if (!IsMultiplayerClient()) FireCharacterIssueAICommand(GetCharacter(), kind);
     const int32_t local = GetLocalPlayerIndex();
     if (MessageDisplay* display = local >= 0 ? MessageDisplay::GetInstance(local, 0) : nullptr)

@@ -226,8 +226,9 @@ TEST_F(AgentReports, BoardThisCarriesTheBoardingCallsTagWhenAPlayerDrives) {
         EXPECT_EQ(ai->HandleMessage(m), 1);
         const UnitCommand& cmd = ai->GetQueuedCommand(0);
         EXPECT_EQ(cmd.kind, UnitCommand::kBoard);
-        EXPECT_EQ(cmd.parameter, c.tagged ? 0 : -1);
+        EXPECT_EQ(cmd.parameter, c.tagged ? 1 : -1) << "the queued call's id, the first after the reset";
         EXPECT_EQ(GetUnitChatterRecord().lastType, c.tagged ? 29 : -1);
+        EXPECT_EQ(CountQueuedChatter(), c.tagged ? 1 : 0);
         driver->ClearController();
         vehicle->SetControllable(nullptr);
     }

@@ -1,0 +1,40 @@
+#include "Source/ai/AIChatterHooks.h"
+
+#include "Source/ai/AIRandomGenerator.h"
+#include "Source/ai/UnitController.h"
+#include "Source/gamesound/UnitChatter.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+#include "base/NameHash.h"
+
+namespace {
+
+GameObject* LocalPlayerUnit() {
+    for (int32_t i = 0; i < Character::GetCapacity(); ++i) {
+        Character* c = Character::Get(i);
+        if (c == nullptr || c->GetPlayerIndex() != 0) continue;
+        Controllable* unit = c->GetUnit();
+        return unit != nullptr ? unit->GetEntity() : nullptr;
+    }
+    return nullptr;
+}
+
+bool IsSteered(GameObject* speaker) {
+    Controllable* unit = speaker != nullptr ? speaker->GetControllable() : nullptr;
+    Controller* c = unit != nullptr ? unit->GetController() : nullptr;
+    if (c == nullptr) return false;
+    if (c->IsKindOf(HashName("PlayerController"))) return true;
+    if (!c->IsKindOf(UnitController::kTypeId)) return false;
+    return speaker->IsKindOf(HashName("EntityFlyer")) || static_cast<UnitController*>(c)->GetAILevel() >= 3;
+}
+
+}  // namespace
+
+void InstallAIChatterHooks() {
+    UnitChatterHooks hooks;
+    hooks.randomInt = &AIRandomInt;
+    hooks.localPlayerUnit = &LocalPlayerUnit;
+    hooks.isSteered = &IsSteered;
+    SetUnitChatterHooks(hooks);
+}
