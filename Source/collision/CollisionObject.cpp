@@ -8,11 +8,12 @@
 #include "Source/collision/CollisionPairGuardLocal.h"
 #include "base/NameHash.h"
 
-CollisionObject::CollisionObject(uint32_t collisionClass, CollisionModel* model, const void* foleyColliderClass,
-                                 const void* foleyGroup)
+CollisionObject::CollisionObject(uint32_t collisionClass, CollisionModel* model,
+                                 const FoleyFXColliderClass* foleyColliderClass,
+                                 const FoleyFXCollideeClass* foleyCollideeClass)
     : TreeGridObject(collisionClass),
       FoleyFXCollider(foleyColliderClass),
-      FoleyFXCollidee(foleyGroup),
+      FoleyFXCollidee(foleyCollideeClass),
       link_(this),
       model_(model) {}
 

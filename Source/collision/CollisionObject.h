@@ -47,8 +47,8 @@ public:
     static constexpr uint8_t kFlagNoLanding = 0x10;
     static constexpr uint8_t kFlagCrushable = 0x20;
 
-    CollisionObject(uint32_t collisionClass, CollisionModel* model, const void* foleyColliderClass,
-                    const void* foleyGroup);
+    CollisionObject(uint32_t collisionClass, CollisionModel* model, const FoleyFXColliderClass* foleyColliderClass,
+                    const FoleyFXCollideeClass* foleyCollideeClass);
     virtual ~CollisionObject();
     CollisionObject(const CollisionObject&) = delete;
     CollisionObject& operator=(const CollisionObject&) = delete;

@@ -1,12 +1,16 @@
-// The sound system's foley collidee: its foley group.
+// The sound system's foley collidee: the object side of everything that can
+// be hit; its class names the foley group of its surface.
+//
+//   if (const FoleyFXCollideeClass* c = collidee.GetCollideeClass()) group = c->GetGroup();
 #pragma once
+
+class FoleyFXCollideeClass;
 
 class FoleyFXCollidee {
 public:
-    explicit FoleyFXCollidee(const void* group = nullptr) : group_(group) {}
-    void SetGroup(const void* group) { group_ = group; }
-    const void* GetGroup() const { return group_; }
+    explicit FoleyFXCollidee(const FoleyFXCollideeClass* collideeClass = nullptr) : collideeClass_(collideeClass) {}
+    const FoleyFXCollideeClass* GetCollideeClass() const { return collideeClass_; }
 
 private:
-    const void* group_;
+    const FoleyFXCollideeClass* collideeClass_;
 };

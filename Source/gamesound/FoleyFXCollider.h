@@ -1,44 +1,50 @@
-// The sound system's foley collider: the contact selections and the current effect.
+// The sound system's foley collider: the object side of a colliding kind. A
+// contact chooses the foley group of what was touched (the water group below
+// a water surface, the default group on terrain) and takes from it the set
+// made for the collider's kind, which the contact sounds then play.
 //
-// A collision object is a foley collider: the default collision response
-// tells it the class and collidee of every contact, and the impact sound
-// plays the current effect when it is of the impact type.
+//   collider.SelectForContact(other->GetCollisionClass(), other, position);
+//   if (FoleyFX* fx = collider.GetFoleyFX(FoleyFXImpact::kTypeId)) fx->PlayOnce(position, velocity);
+//
+// The sets and groups it points to are the level's: it must not outlive it.
 #pragma once
 
 #include <cstdint>
 
+#include "Source/gamesound/FoleyFX.h"
 #include "platform/d3d9/D3DXMath.h"
 
+class FoleyFXColliderClass;
 class FoleyFXCollidee;
-
-// A foley effect of the collider's class; the impact kind plays one sound.
-class FoleyFX {
-public:
-    virtual ~FoleyFX() = default;
-    virtual uint32_t GetTypeId() const = 0;
-    // Plays the effect's sound once at the position.
-    virtual void PlayOnce(const Vector3& position, const Vector3& velocity) = 0;
-};
+class FoleyFXGroup;
 
 class FoleyFXCollider {
 public:
-    explicit FoleyFXCollider(const void* colliderClass = nullptr) : colliderClass_(colliderClass) {}
+    // Stores the class and selects the default group.
+    explicit FoleyFXCollider(const FoleyFXColliderClass* colliderClass = nullptr);
 
-    // The current effect when its type id is the one asked for, else null.
+    // The current set when its type id is exactly the one asked for, else null.
     FoleyFX* GetFoleyFX(uint32_t typeId) const;
     void SetCurrentFoleyFX(FoleyFX* fx) { current_ = fx; }
-    // Chooses the foley group of a contact.
-    void SelectForContact(uint32_t otherClass, FoleyFXCollidee* collidee, const Vector3& position);
+    // Nothing for a null group, no class, kind 0 or the group chosen last;
+    // else the group becomes the last one and its member for the kind (when
+    // it has one) the current set.
+    void SelectGroup(const FoleyFXGroup* group);
+    // Chooses the group of a contact of one collision class bit: the water
+    // group below a water surface; terrain the default group, water the
+    // water group, the solid kinds the group of the collidee's class. False
+    // for any other kind (64 included).
+    bool SelectForContact(uint32_t contactKind, const FoleyFXCollidee* collidee, const Vector3& point);
 
     uint32_t GetLastContactClass() const { return lastClass_; }
     uint32_t GetSelectionCount() const { return selections_; }
-    const void* GetColliderClass() const { return colliderClass_; }
+    const FoleyFXColliderClass* GetColliderClass() const { return colliderClass_; }
+    const FoleyFXGroup* GetLastGroup() const { return lastGroup_; }
 
 private:
-    const void* colliderClass_;
+    const FoleyFXColliderClass* colliderClass_;
     FoleyFX* current_ = nullptr;
+    const FoleyFXGroup* lastGroup_ = nullptr;
     uint32_t lastClass_ = 0;
-    FoleyFXCollidee* lastCollidee_ = nullptr;
-    Vector3 lastPosition_;
     uint32_t selections_ = 0;
 };

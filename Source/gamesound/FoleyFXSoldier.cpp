@@ -14,6 +14,15 @@ static_assert(kEntryKeys[FoleyFXSoldier::kJump] == HashName("jump") &&
               kEntryKeys[FoleyFXSoldier::kStand] == HashName("stand"));
 }  // namespace
 
+bool FoleyFXSoldier::SetProperty(uint32_t key, uint32_t value) {
+    for (int i = 0; i < kEntries; ++i)
+        if (kEntryKeys[i] == key) {
+            entries[i].Resolve(value);
+            return true;
+        }
+    return FoleyFXImpact::SetProperty(key, value);
+}
+
 bool FoleyFXSoldier::SetProperty(uint32_t keyHash, const char* soundName) {
     if (keyHash == kImpactKey) {
         impact.SetFromName(soundName);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "Source/gamesound/FoleyFXRegionFactory.h"
 #include "Source/world/RedRegionFactory.h"
 
 class SoundStaticRegionFactory : public RedRegionFactory {
@@ -42,9 +43,4 @@ public:
     // The word after the type name names the set (its first 63 characters); no such set: a plain region; a full
     // pool: null.
     RedRegion* CreateRegion(RegionRecord& record, const char* nameText) override;
-};
-
-class FoleyFXRegionFactory : public RedRegionFactoryStandIn {
-public:
-    FoleyFXRegionFactory() : RedRegionFactoryStandIn("foleyfx") {}
 };

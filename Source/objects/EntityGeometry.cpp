@@ -30,11 +30,11 @@
 namespace {
 
 CollisionModel* ModelOf(EntityGeometryClass* c) { return c != nullptr ? &c->collisionModel : nullptr; }
-const void* ColliderOf(EntityGeometryClass* c) {
+const FoleyFXColliderClass* ColliderOf(EntityGeometryClass* c) {
     return c != nullptr ? static_cast<const FoleyFXColliderClass*>(c) : nullptr;
 }
-const void* CollideeOf(EntityGeometryClass* c) {
-    return c != nullptr ? static_cast<const FoleyFXCollideeClass*>(c)->GetGroup() : nullptr;
+const FoleyFXCollideeClass* CollideeOf(EntityGeometryClass* c) {
+    return c != nullptr ? static_cast<const FoleyFXCollideeClass*>(c) : nullptr;
 }
 
 Vector3 Carry(const Vector3& p, const Matrix4& m) {

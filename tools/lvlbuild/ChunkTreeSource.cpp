@@ -15,6 +15,7 @@
 #include "tools/lvlbuild/CollisionSource.h"
 #include "tools/lvlbuild/ComboSource.h"
 #include "tools/lvlbuild/EffectSource.h"
+#include "tools/lvlbuild/FoleySource.h"
 #include "tools/lvlbuild/FontSource.h"
 #include "tools/lvlbuild/GraphSource.h"
 #include "tools/lvlbuild/HudSource.h"
@@ -886,6 +887,15 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             SoundDefinitionSource defs;
             if (!defs.Parse(text, path, log)) return false;
             defs.Write(w);
+            return true;
+        });
+    }
+    if (k == "foley") {
+        if (!needArgs(1, 1, "foley list")) return false;
+        return eachSource([&](const Token&) {
+            FoleySource foley;
+            if (!foley.Parse(text, path, log)) return false;
+            foley.Write(w);
             return true;
         });
     }
