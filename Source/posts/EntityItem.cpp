@@ -170,7 +170,7 @@ bool EntityItem::Run(float dt) {
     lifetime_ -= dt;
     if (lifetime_ <= -1.0f || !IsAlive()) return !NetIsRuleSide();
     if (atRest_ == 0) {
-        const float half = itemClass_->gravityScale * kGravity * 0.5f * dt;
+        const float half = GetGravityScale() * kGravity * 0.5f * dt;
         velocity_.y += half;
         SetPosition(GetPosition() + velocity_ * dt);
         velocity_.y += half;
@@ -182,6 +182,8 @@ bool EntityItem::Run(float dt) {
     FeedInterpolation();
     return true;
 }
+
+float EntityItem::GetGravityScale() const { return itemClass_->gravityScale; }
 
 float EntityItem::GetFade() const { return lifetime_ + 1.0f < 1.0f ? lifetime_ + 1.0f : 1.0f; }
 
