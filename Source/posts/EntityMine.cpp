@@ -205,21 +205,11 @@ void EntityMine::PlayFirstContact(CollisionObject* other) {
     itemClass_->bounceSound.Play(&GetPosition(), nullptr);
 }
 
-void EntityMine::Bounce(const Vector3& n) {
-    const float e = Dot(velocity_, n);
-    if (e >= 0.0f) return;
-    const Vector3 tangent = velocity_ - n * e;
-    const float speed = std::sqrt(Dot(tangent, tangent));
-    float u = speed >= 1e-6f ? -itemClass_->friction * e * (itemClass_->restitution + 1.0f) / speed : 0.0f;
-    if (u > 1.0f) u = 1.0f;
-    velocity_ = tangent * (1.0f - u) - n * (itemClass_->restitution * e);
-}
-
 void EntityMine::Stick(const CollisionContact& contact, CollisionObject* other) {
     MemoryPool* pool = OrdnanceSticky::GetStickPool();
     void* memory = pool->IsFull() ? nullptr : pool->Allocate();
     if (memory == nullptr) {
-        Bounce(contact.normal);
+        Rebound(contact.normal);
         PlayFirstContact(other);
         return;
     }
@@ -292,7 +282,7 @@ bool EntityMine::OnCollision(CollisionContact& contact, CollisionObject* other, 
         if (control != nullptr && control->GetCharacter() == owner_) return result;
     }
     if (toucher != nullptr && toucher->GetDamageCategory() <= 2u) {
-        Bounce(contact.normal);
+        Rebound(contact.normal);
         PlayFirstContact(other);
     } else {
         Stick(contact, other);

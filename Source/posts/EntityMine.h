@@ -73,7 +73,6 @@ private:
     // True when an enemy in range sets it off (a friend in range holds it).
     bool ScanForTrigger();
     void Stick(const CollisionContact& contact, CollisionObject* other);
-    void Bounce(const Vector3& n);
     void PlayFirstContact(CollisionObject* other);
     void FreeStickInfo();
     bool FollowCarrier(float dt);
