@@ -21,6 +21,7 @@
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/EntityBuildingArmedDynamic.h"
 #include "Source/posts/EntityLight.h"
+#include "Source/posts/EntityMine.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/hud/FlashyTextManager.h"
 #include "Source/hud/SpawnDisplay.h"
@@ -76,7 +77,7 @@ constexpr PoolRow kPools[] = {
     {"EntityFlyer", 0, [] { return &EntityFlyer::GetPool(); }},
     {"EntityHover", 0, [] { return &EntityHover::GetPool(); }},
     {"EntityLight", 0, [] { return &EntityLight::GetPool(); }},
-    {"EntityMine", kStandInElementSize, nullptr},
+    {"EntityMine", 0, [] { return &EntityMine::GetPool(); }},
     {"EntityPortableTurret", kStandInElementSize, nullptr},
     {"EntityRemoteTerminal", kStandInElementSize, nullptr},
     {"EntityRollgard", kStandInElementSize, nullptr},

@@ -146,16 +146,22 @@ bool EntityItem::OnCollision(CollisionContact& contact, CollisionObject* other, 
             if (e > -1.0f) {
                 ComeToRest(n);
             } else {
-                const Vector3 tangent = velocity_ - n * e;
-                const float speed = std::sqrt(Dot(tangent, tangent));
-                // A head-on contact has no tangential part to brake.
-                float u = speed >= 1e-6f ? -itemClass_->friction * e * (itemClass_->restitution + 1.0f) / speed : 0.0f;
-                if (u > 1.0f) u = 1.0f;
-                velocity_ = tangent * (1.0f - u) - n * (itemClass_->restitution * e);
+                Rebound(n);
             }
         }
     }
     return CollisionObject::OnCollision(contact, other, planes);
+}
+
+void EntityItem::Rebound(const Vector3& n) {
+    const float e = Dot(velocity_, n);
+    if (e >= 0.0f) return;
+    const Vector3 tangent = velocity_ - n * e;
+    const float speed = std::sqrt(Dot(tangent, tangent));
+    // A head-on contact has no tangential part to brake.
+    float u = speed >= 1e-6f ? -itemClass_->friction * e * (itemClass_->restitution + 1.0f) / speed : 0.0f;
+    if (u > 1.0f) u = 1.0f;
+    velocity_ = tangent * (1.0f - u) - n * (itemClass_->restitution * e);
 }
 
 void EntityItem::FeedInterpolation() {
@@ -170,7 +176,7 @@ bool EntityItem::Run(float dt) {
     lifetime_ -= dt;
     if (lifetime_ <= -1.0f || !IsAlive()) return !NetIsRuleSide();
     if (atRest_ == 0) {
-        const float half = itemClass_->gravityScale * kGravity * 0.5f * dt;
+        const float half = GetGravityScale() * kGravity * 0.5f * dt;
         velocity_.y += half;
         SetPosition(GetPosition() + velocity_ * dt);
         velocity_.y += half;
@@ -182,6 +188,8 @@ bool EntityItem::Run(float dt) {
     FeedInterpolation();
     return true;
 }
+
+float EntityItem::GetGravityScale() const { return itemClass_->gravityScale; }
 
 float EntityItem::GetFade() const { return lifetime_ + 1.0f < 1.0f ? lifetime_ + 1.0f : 1.0f; }
 

@@ -73,6 +73,11 @@ protected:
     // Settles on the surface of `normal`: no speed, off the per-frame item list.
     void ComeToRest(const Vector3& normal);
     void ClearRest() { atRest_ = 0; }
+    // Off the surface of `n` when moving into it: the tangential part braked by friction, the normal part
+    // reversed by restitution.
+    void Rebound(const Vector3& n);
+    // The share of gravity the item falls by this frame (the class's scale).
+    virtual float GetGravityScale() const;
     // 1 while the lifetime lasts, falling to 0 over its last second.
     float GetFade() const;
     // The model at the item's matrix (interpolated on the networked side) in `colour`, with its reflection.
