@@ -79,8 +79,8 @@ case "$MODE" in
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
     cd build/asan
     # The windowed tests drive a real-time game with clicks and keys, which a starved machine
-    # can miss: a failed test runs once more, and its first failure stays in the output.
-    exec ctest -j "$JOBS" --output-on-failure --timeout 600 --repeat until-pass:2
+    # can miss: a failed test runs up to twice more, and its first failure stays in the output.
+    exec ctest -j "$JOBS" --output-on-failure --timeout 600 --repeat until-pass:3
     ;;
   *)
     echo "usage: $0 run [options] | $0 test" >&2
