@@ -14,6 +14,7 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/shell/PauseMenu.h"
+#include "base/Log.h"
 #include "base/NameHash.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "sound/SoundServices.h"
@@ -71,6 +72,7 @@ void SetSoundMuted(bool unmute) {
 
 void OnAppActivate(bool active) {
     const bool windowed = g_startupOptions.windowed;
+    SK_LOG(LOG_VERBOSE, "window %s", active ? "active" : "inactive");
     if (active) {
         if (!PauseMenu::IsPlayerPaused(0)) SetSoundMuted(true);
         SetCursor(nullptr);

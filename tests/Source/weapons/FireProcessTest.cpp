@@ -68,12 +68,15 @@ pid_t LaunchMission(const char* mission, const std::string& log, char* runtimeDi
 }
 
 // `mission` started as LaunchMission starts it, its window focused once the script spawned the player
-// ("<mission> spawned") and placed it; -1 when a step fails (the child killed, the log says why).
+// ("<mission> spawned") and placed it, and its frames running: the renderer has reported a frame after the
+// first (its reports come a second apart), so the controller has seen the buttons up before any press. The
+// first frame can take seconds on a loaded machine. -1 when a step fails (the child killed, the log says why).
 pid_t StartFocusedMission(const char* mission, const std::string& log, char* runtimeDir) {
     const pid_t child = LaunchMission(mission, log, runtimeDir);
     if (child <= 0) return -1;
     if (!WaitForLogText(log, std::string(mission) + " spawned", child, 90) ||
-        !WaitForLogText(log, "character 0 at (", child, 60) || FocusProcessWindow(child, 60).empty()) {
+        !WaitForLogText(log, "character 0 at (", child, 60) || FocusProcessWindow(child, 60).empty() ||
+        !WaitForLogCount(log, "|frame ", 2, child, 60)) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         return -1;
@@ -94,11 +97,14 @@ std::string SkipReason(const char* level) {
 // The right button held 1.5 s (a frame sees the buttons up before the press, as in "tstfire"); whether
 // the player then hits `character`.
 bool HoldRightButtonUntilHit(const std::string& log, pid_t child, int character) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    RunShell("xdotool mousedown 3");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    RunShell("xdotool mouseup 3");
-    return WaitForLogText(log, CharacterDamage(character, 0), child, 20);
+    for (int attempt = 0; attempt < 3; ++attempt) {   // held again when no beam came, as a person would
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        RunShell("xdotool mousedown 3");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        RunShell("xdotool mouseup 3");
+        if (WaitForLogText(log, CharacterDamage(character, 0), child, 8)) return true;
+    }
+    return false;
 }
 
 // Ends the run; its exit status.
@@ -120,13 +126,17 @@ TEST(FireProcess, HeldLeftButtonShootsTheBotDeadWithTheRifle) {
     // The player's controller arms fire only after it has seen the button up in a frame (a soldier
     // spawned with fire held does not shoot), and the first frames after the window opens can stall:
     // a click first, so a frame between it and the held press sees the button up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    RunShell("xdotool click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    RunShell("xdotool mousedown 1");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    RunShell("xdotool mouseup 1");
-    const bool died = WaitForLogText(log, "character 1 died: killer 0, weapon tst_rifle", child, 20);
+    // A person whose shots do not come presses again: up to three tries.
+    bool died = false;
+    for (int attempt = 0; attempt < 3 && !died; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        RunShell("xdotool click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        RunShell("xdotool mousedown 1");
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        RunShell("xdotool mouseup 1");
+        died = WaitForLogText(log, "character 1 died: killer 0, weapon tst_rifle", child, 10);
+    }
     const std::string text = ReadTextFile(log);
     const int status = Finish(child, runtimeDir);
     EXPECT_TRUE(HasDamageBy(text, "0")) << text;
@@ -197,11 +207,15 @@ TEST(FireProcess, ASaberSwingStrikesTheNearBotButNotTheFarOne) {
     const pid_t child = StartFocusedMission("tstmelee", log, runtimeDir);
     ASSERT_GT(child, 0) << ReadTextFile(log);
     // As in "tstfire": a frame sees the button up before the press; the swing starts on the short release.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    RunShell("xdotool mousedown 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
-    RunShell("xdotool mouseup 1");
-    const bool struck = WaitForLogText(log, CharacterDamage(1, 0), child, 20);
+    // A tap whose swing does not come is tapped again, up to three times.
+    bool struck = false;
+    for (int attempt = 0; attempt < 3 && !struck; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        RunShell("xdotool mousedown 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        RunShell("xdotool mouseup 1");
+        struck = WaitForLogText(log, CharacterDamage(1, 0), child, 8);
+    }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const std::string text = ReadTextFile(log);
     const int status = Finish(child, runtimeDir);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/FocusProcessWindow.h"
+#include "support/ProcessLogWait.h"
 #include "support/MissionScreenshots.h"
 #include "support/ReadTextFile.h"
 #include "support/WindowScreenshot.h"
@@ -33,12 +34,16 @@ TEST(GlWindowedProcess, HeldLeftButtonShowsTheRiflesBolts) {
     char runtimeDir[] = "/tmp/sk-gl-bolt-XXXXXX";
     ASSERT_NE(mkdtemp(runtimeDir), nullptr);
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_bolt_run.log";
+    setenv("SK_LOG_LEVEL", "1", 1);   // the log names the player's spawn
     const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_CONSOLE", "vis.Enable 0", "tst1", nullptr, false, "+noai");
+    unsetenv("SK_LOG_LEVEL");
     ASSERT_GT(child, 0);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
-    std::this_thread::sleep_for(std::chrono::seconds(3));   // loaded, the local player spawned
+    // The local player spawned (a loaded machine may take long to get there), then frames with the button up.
+    WaitForLogText(log, "character 0 spawned", child, 60);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     const std::string shot = std::string(runtimeDir) + "/shot.rgb";
     int width = 0, height = 0;
     std::vector<uint8_t> before;
