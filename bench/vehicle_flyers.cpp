@@ -4,9 +4,11 @@
 // of four corners, against the same 32 flyers' downward rays of 1024 cast by
 // CollisionRayCast alone. The aim (at most 5) times each flyer's Run and
 // after-collision step; the pilots' AI steps run every frame before them,
-// outside the timing. A second line times the whole frame, AI steps too.
+// outside the time taken (manual time around the steps). A second line
+// times the whole frame, AI steps too.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -131,17 +133,19 @@ Fixture& The() {
     return f;
 }
 
-// Run and after-collision steps of AI-flown flyers: every frame's AI steps are run with the timer paused.
+// Run and after-collision steps of AI-flown flyers: every frame's AI steps run first, outside the time taken.
 void BM_FlyerFrame(benchmark::State& state) {
     Fixture& f = The();
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        state.PauseTiming();
         benchmark::DoNotOptimize(f.Steer());
-        state.ResumeTiming();
+        const auto t0 = Clock::now();
         benchmark::DoNotOptimize(f.Fly());
+        const auto t1 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
 }
-BENCHMARK(BM_FlyerFrame);
+BENCHMARK(BM_FlyerFrame)->UseManualTime();
 
 // The whole frame: AI steps, Run and after-collision steps.
 void BM_FlyerFrameWithAI(benchmark::State& state) {
