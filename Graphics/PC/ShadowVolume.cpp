@@ -140,6 +140,7 @@ void ShadowVolume::BuildSideLayout() {
 // pairs are then set apart.
 void ShadowVolume::BuildSides(const Vector3& E) {
     static_assert(sizeof(Vector3) == 3 * sizeof(float), "a side vertex is three floats");
+    ++sideBuilds_;
     if (sideCount_ == 0) return;
     s_pushPairs(reinterpret_cast<const float*>(sideBase_), reinterpret_cast<float*>(sides_), sideCount_ / 2, E.x, E.y,
                 E.z);
@@ -147,7 +148,6 @@ void ShadowVolume::BuildSides(const Vector3& E) {
         sides_[k] = sideBase_[k] + E;
         sides_[k + 1] = sideBase_[k + 1];
     }
-    ++sideBuilds_;
 }
 
 void ShadowVolume::Update(const Matrix4& M, const Matrix4* palette, int n, int maxBones) {
