@@ -98,7 +98,7 @@ struct Scene {
         BeginScene();
         if (volume != nullptr) volume->Draw(shader, world, nullptr, 0, 4);   // the first build
         ResetDrawQueues();
-        if (volume != nullptr) sides = volume->SideVertices();
+        if (volume != nullptr) sides.assign(volume->SideVertices().begin(), volume->SideVertices().end());
     }
     ~Scene() {
         ReleaseShaderInstance(shader);

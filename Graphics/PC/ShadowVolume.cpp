@@ -1,6 +1,8 @@
 #include "Graphics/PC/ShadowVolume.h"
 
 #include <cstring>
+#include <immintrin.h>
+#include <new>
 
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/ShadowData.h"
@@ -18,6 +20,7 @@ Vector3 s_shadowOffset(0.0f, -0.1f, 0.0f);
 Vector3 s_farOffset(0.0f, -500.1f, 0.0f);
 
 constexpr uint32_t kPositionOnly = 2;
+constexpr std::align_val_t kSideAlignment{32};
 constexpr float kTurnThreshold = 9e-4f;   // 1 - cos(about 2.4 degrees)
 
 // A world direction in the object space of the rigid matrix M: (row 0 · v, row 1 · v, row 2 · v).
@@ -46,11 +49,46 @@ void SubmitCap(pcRedShader* shader, const Matrix4& world, const uint16_t* indice
     ib->Release();
 }
 
+// The side strip's pairs (six floats: a vertex, then the same vertex pushed)
+// from their bases: out = base + (0, 0, 0, E) a pair. Four lanes: a pair's
+// floats 2 to 5 (the first vertex's z, the second vertex) take (0, E); the
+// first vertex's x and y stay as the layout wrote them.
+void PushPairsFourLanes(const float* base, float* out, size_t pairs, float ex, float ey, float ez) {
+    const __m128 push = _mm_setr_ps(0.0f, ex, ey, ez);
+    for (size_t i = 0; i < pairs; ++i, base += 6, out += 6)
+        _mm_storeu_ps(out + 2, _mm_add_ps(_mm_loadu_ps(base + 2), push));
+}
+
+// Eight lanes: four pairs (24 floats) a step, written whole; the rest as above.
+__attribute__((target("avx"))) void PushPairsEightLanes(const float* base, float* out, size_t pairs, float ex, float ey,
+                                                         float ez) {
+    const __m256 a = _mm256_setr_ps(0.0f, 0.0f, 0.0f, ex, ey, ez, 0.0f, 0.0f);
+    const __m256 b = _mm256_setr_ps(0.0f, ex, ey, ez, 0.0f, 0.0f, 0.0f, ex);
+    const __m256 c = _mm256_setr_ps(ey, ez, 0.0f, 0.0f, 0.0f, ex, ey, ez);
+    size_t i = 0;
+    for (; i + 4 <= pairs; i += 4, base += 24, out += 24) {
+        _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(base), a));
+        _mm256_storeu_ps(out + 8, _mm256_add_ps(_mm256_loadu_ps(base + 8), b));
+        _mm256_storeu_ps(out + 16, _mm256_add_ps(_mm256_loadu_ps(base + 16), c));
+    }
+    PushPairsFourLanes(base, out, pairs - i, ex, ey, ez);
+}
+
+using PushPairsFunction = void (*)(const float* base, float* out, size_t pairs, float ex, float ey, float ez);
+PushPairsFunction PickPushPairs() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") ? PushPairsEightLanes : PushPairsFourLanes;
+}
+const PushPairsFunction s_pushPairs = PickPushPairs();
+
 }  // namespace
 
 ShadowVolume::ShadowVolume(ShadowData* data) : data_(data), caps_(3 * static_cast<size_t>(data->GetTriangleCount())) {}
 
-ShadowVolume::~ShadowVolume() { delete data_; }
+ShadowVolume::~ShadowVolume() {
+    ::operator delete(sides_, kSideAlignment);
+    delete data_;
+}
 
 void ShadowVolume::SetLightOffsets(const Vector3& shadowOffset, const Vector3& farOffset) {
     s_shadowOffset = shadowOffset;
@@ -59,54 +97,57 @@ void ShadowVolume::SetLightOffsets(const Vector3& shadowOffset, const Vector3& f
 const Vector3& ShadowVolume::GetShadowOffset() { return s_shadowOffset; }
 const Vector3& ShadowVolume::GetFarOffset() { return s_farOffset; }
 
-// The strip's layout after a trace: each side vertex's position and whether
-// it takes the push E (a silhouette pair is s, s + E; the joining pair before
-// a new loop is previous s + E, s), as floats. The strip keeps its size until
-// the next trace.
+// The strip's layout after a trace: each side vertex's position; a
+// silhouette pair is s, s + E (its second vertex takes the push E), the
+// joining pair before a new loop is previous s + E, s (its first takes it).
+// The vertices without the push are written here, once; the strip keeps its
+// size until the next trace.
 void ShadowVolume::BuildSideLayout() {
     const ShadowData& d = *data_;
     const auto& entries = d.Silhouette();
     size_t loops = 0;
     for (const auto& e : entries) loops += e.newLoop;
     const size_t needed = 2 * entries.size() + (loops > 1 ? 2 * (loops - 1) : 0);
-    if (sides_.capacity() < needed) sides_.reserve(needed * 5 / 4);
-    sides_.resize(needed);
-    sideBase_.resize(3 * needed);
-    sidePush_.resize(3 * needed);
+    sideJoins_.clear();
+    if (needed > sideCapacity_) {
+        // Room for a quarter more; each array rounded up to whole 32-byte blocks.
+        const size_t capacity = (needed * 5 / 4 + 7) & ~size_t{7};
+        void* block = ::operator new(2 * capacity * sizeof(Vector3), kSideAlignment, std::nothrow);
+        ::operator delete(sides_, kSideAlignment);
+        sides_ = static_cast<Vector3*>(block);
+        sideBase_ = sides_ != nullptr ? sides_ + capacity : nullptr;
+        sideCapacity_ = sides_ != nullptr ? static_cast<uint32_t>(capacity) : 0;
+    }
+    sideCount_ = needed <= sideCapacity_ ? static_cast<uint32_t>(needed) : 0;
+    if (sideCount_ == 0) return;
     const Vector3* p = d.GetPositions();
     size_t k = 0;
-    const auto put = [&](const Vector3& v, float push) {
-        const float xyz[3] = {v.x, v.y, v.z};
-        for (int c = 0; c < 3; ++c, ++k) {
-            sideBase_[k] = xyz[c];
-            sidePush_[k] = push;
-        }
-    };
     for (size_t i = 0; i < entries.size(); ++i) {
         const Vector3& v = p[entries[i].vertex];
         if (entries[i].newLoop != 0 && i != 0) {
-            put(p[entries[i - 1].vertex], 1.0f);
-            put(v, 0.0f);
+            sideJoins_.push_back(static_cast<uint32_t>(k));
+            sideBase_[k++] = p[entries[i - 1].vertex];
+            sideBase_[k++] = v;
         }
-        put(v, 0.0f);
-        put(v, 1.0f);
+        sideBase_[k++] = v;
+        sideBase_[k++] = v;
     }
+    std::memcpy(sides_, sideBase_, needed * sizeof(Vector3));
 }
 
-// The side vertices for the stored offsets: base + push x E, four vertices a step.
-void ShadowVolume::BuildSides() {
+// The pushed side vertices (base + E, E the far offset less the near one in
+// object space); the others keep their bases from the layout. The joining
+// pairs are then set apart.
+void ShadowVolume::BuildSides(const Vector3& E) {
     static_assert(sizeof(Vector3) == 3 * sizeof(float), "a side vertex is three floats");
-    const Vector3 E = farOffset_ - shadowOffset_;
-    const float e[12] = {E.x, E.y, E.z, E.x, E.y, E.z, E.x, E.y, E.z, E.x, E.y, E.z};
-    float* out = reinterpret_cast<float*>(sides_.data());
-    const float* base = sideBase_.data();
-    const float* push = sidePush_.data();
-    const size_t n = sideBase_.size();
-    size_t i = 0;
-    for (; i + 12 <= n; i += 12)
-        for (size_t j = 0; j < 12; ++j) out[i + j] = base[i + j] + push[i + j] * e[j];
-    for (size_t j = 0; i < n; ++i, ++j) out[i] = base[i] + push[i] * e[j];
     ++sideBuilds_;
+    if (sideCount_ == 0) return;
+    s_pushPairs(reinterpret_cast<const float*>(sideBase_), reinterpret_cast<float*>(sides_), sideCount_ / 2, E.x, E.y,
+                E.z);
+    for (const uint32_t k : sideJoins_) {
+        sides_[k] = sideBase_[k] + E;
+        sides_[k + 1] = sideBase_[k + 1];
+    }
 }
 
 void ShadowVolume::Update(const Matrix4& M, const Matrix4* palette, int n, int maxBones) {
@@ -132,19 +173,17 @@ void ShadowVolume::Update(const Matrix4& M, const Matrix4* palette, int n, int m
             if (needsVertices_ == 0 && D3DXVec3LengthSq(&shift) > 1.0f) needsVertices_ = 1;
         }
     }
-    object_ = M;
     farOffset_ = f;
-    shadowOffset_ = shadow;
 
     if (needsSilhouette_ != 0) {
         data_->TraceSilhouette(s_farOffset - s_shadowOffset, M);
         data_->BuildCaps(caps_.data(), &frontCount_, &backCount_);
         ++silhouetteBuilds_;
         BuildSideLayout();
-        BuildSides();
+        BuildSides(f - shadow);
         needsSilhouette_ = needsVertices_ = 0;
     } else if (needsVertices_ != 0) {
-        BuildSides();
+        BuildSides(f - shadow);
         needsVertices_ = 0;
     }
 }
@@ -156,7 +195,7 @@ void ShadowVolume::Draw(pcRedShader* shader, const Matrix4& M, const Matrix4* pa
     Matrix4 front = M, back = M;
     front.Row(3) += s_shadowOffset;
     back.Row(3) += s_farOffset;
-    if (sides_.empty()) return;
+    if (sideCount_ == 0) return;
 
     const uint32_t vertexCount = data_->GetVertexCount();
     pcRedVertexBuffer* vb = AcquireVertexBuffer(vertexCount, 12, false, true);
@@ -171,10 +210,10 @@ void ShadowVolume::Draw(pcRedShader* shader, const Matrix4& M, const Matrix4* pa
     vb->Release();
 
     pcRedPrimitive* strip = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, kPositionOnly, 12,
-                                                   static_cast<uint32_t>(sides_.size()), 0, true);
+                                                   sideCount_, 0, true);
     if (strip == nullptr) return;
     if (void* out = strip->LockVertices()) {
-        std::memcpy(out, sides_.data(), sides_.size() * sizeof(Vector3));
+        std::memcpy(out, sides_, sideCount_ * sizeof(Vector3));
         strip->UnlockVertices();
         if (const Matrix4* pooled = CopyMatrixToPool(front))
             SubmitPrimitive(strip, shader, pooled, 0xFFFFFFFFu, 0, nullptr, 0, nullptr);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/d3d9/D3DXMath.h"
@@ -37,7 +38,7 @@ public:
     void Update(const Matrix4& M, const Matrix4* palette, int n, int maxBones);
 
     const ShadowData& Data() const { return *data_; }
-    const std::vector<Vector3>& SideVertices() const { return sides_; }
+    std::span<const Vector3> SideVertices() const { return {sides_, sideCount_}; }
     uint32_t GetFrontCapCount() const { return frontCount_; }
     uint32_t GetBackCapCount() const { return backCount_; }
     const uint16_t* CapIndices() const { return caps_.data(); }
@@ -47,18 +48,20 @@ public:
 
 private:
     void BuildSideLayout();
-    void BuildSides();
+    void BuildSides(const Vector3& push);
 
     ShadowData* data_;
-    Matrix4 object_ = Matrix4::Identity();
     Vector3 farOffset_{0.0f, -1.0f, 0.0f};
-    Vector3 shadowOffset_{0.0f, 0.0f, 0.0f};
     uint8_t needsSilhouette_ = 1;
     uint8_t needsVertices_ = 1;
-    std::vector<Vector3> sides_;
-    // The strip's layout (BuildSideLayout): per float of a side vertex its base and its push (0 or 1).
-    std::vector<float> sideBase_;
-    std::vector<float> sidePush_;
+    // The side strip, then its layout (BuildSideLayout): each side vertex's base position; a pair's second
+    // vertex takes the push, except in the joining pairs, whose first vertex (listed in sideJoins_) takes it
+    // instead. One block, both arrays on 32-byte boundaries (whole vector stores).
+    Vector3* sides_ = nullptr;
+    Vector3* sideBase_ = nullptr;
+    uint32_t sideCount_ = 0;
+    uint32_t sideCapacity_ = 0;
+    std::vector<uint32_t> sideJoins_;
     uint32_t frontCount_ = 0;
     uint32_t backCount_ = 0;
     std::vector<uint16_t> caps_;

@@ -64,6 +64,15 @@ const StencilShadowPart* FirstPart(const RedModel* model) {
                                                                      : nullptr;
 }
 
+// Two cubes in one part, at x = -3 and x = 3.
+MW::ShadowPart TwoCubes() {
+    MW::ShadowPart a = ConvexPart(CubePoints(Vector3(-3, 0, 0)), kCubeFaces);
+    MW::ShadowPart b = ConvexPart(CubePoints(Vector3(3, 0, 0)), kCubeFaces);
+    for (size_t i = 0; i < b.positions.size(); ++i) a.positions.push_back(b.positions[i]);
+    for (auto e : b.halfEdges) a.halfEdges.push_back({uint16_t(e[0] + 8), uint16_t(e[1] + 24), uint16_t(e[2] + 24)});
+    return a;
+}
+
 class StencilShadowReadTest : public ModelFixture {};
 
 // One chunk with both forms keeps the one the device suits, by word 5: the
@@ -254,13 +263,7 @@ TEST_F(ShadowVolumeTest, ACubeLitAlongAnAxis) {
 
 // Two cubes in one mesh: two loops, joined by one degenerate pair.
 TEST_F(ShadowVolumeTest, TwoLoopsAreJoinedByOneDegeneratePair) {
-    std::vector<Vector3> points = CubePoints(Vector3(-3, 0, 0));
-    for (const Vector3& p : CubePoints(Vector3(3, 0, 0))) points.push_back(p);
-    MW::ShadowPart a = ConvexPart(CubePoints(Vector3(-3, 0, 0)), kCubeFaces);
-    MW::ShadowPart b = ConvexPart(CubePoints(Vector3(3, 0, 0)), kCubeFaces);
-    for (size_t i = 0; i < b.positions.size(); ++i) a.positions.push_back(b.positions[i]);
-    for (auto e : b.halfEdges) a.halfEdges.push_back({uint16_t(e[0] + 8), uint16_t(e[1] + 24), uint16_t(e[2] + 24)});
-    ShadowVolume* v = Volume("tst_two", a);
+    ShadowVolume* v = Volume("tst_two", TwoCubes());
     ASSERT_NE(v, nullptr);
     DrawLit(v, Vector3(0, -1, 0));
     const auto& s = v->Data().Silhouette();
@@ -308,6 +311,59 @@ TEST_F(ShadowVolumeTest, RebuildsFollowTheLightsTurn) {
     EXPECT_EQ(v->GetSideBuilds(), 3u);
     EXPECT_EQ(GetDrawCallCount(), draws);
     SetVideoSettings(before);
+}
+
+// A small turn of the light, or of the object under a still light, rebuilds
+// only the side strip: it must match a volume built whole at the new light
+// (the kept silhouette is the one a new trace finds), joining pairs included.
+TEST_F(ShadowVolumeTest, ASidesOnlyRebuildMatchesAWholeBuild) {
+    const Vector3 light = Normalized(Vector3(0.3f, -1.0f, 0.2f));
+    Matrix4 turnedObject;
+    D3DXMatrixRotationY(&turnedObject, 1.0f * 3.14159265f / 180.0f);
+    Matrix4 turnLight;
+    D3DXMatrixRotationZ(&turnLight, 1.0f * 3.14159265f / 180.0f);
+    const Vector3 turnedLight = Normalized(Transform(light, turnLight));
+    struct Case {
+        const char* what;
+        bool twoLoops;
+        Vector3 light;
+        Matrix4 M;
+    } cases[] = {
+        {"one loop, light turned", false, turnedLight, Matrix4::Identity()},
+        {"two loops, light turned", true, turnedLight, Matrix4::Identity()},
+        {"one loop, object turned", false, light, turnedObject},
+        {"two loops, object turned", true, light, turnedObject},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string kept = "tst_kept" + std::to_string(n), whole = "tst_whole" + std::to_string(n++);
+        const MW::ShadowPart part = c.twoLoops ? TwoCubes() : ConvexPart(CubePoints(), kCubeFaces);
+        ShadowVolume* a = Volume(kept.c_str(), part);
+        ShadowVolume* b = Volume(whole.c_str(), part);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        DrawLit(a, light);
+        DrawLit(a, c.light, c.M);
+        DrawLit(b, c.light, c.M);
+        EXPECT_EQ(a->GetSilhouetteBuilds(), 1u);
+        EXPECT_EQ(a->GetSideBuilds(), 2u);
+        ASSERT_EQ(a->Data().Silhouette().size(), b->Data().Silhouette().size());
+        for (size_t i = 0; i < a->Data().Silhouette().size(); ++i)
+            ASSERT_EQ(a->Data().Silhouette()[i].vertex, b->Data().Silhouette()[i].vertex) << "entry " << i;
+        ASSERT_EQ(a->SideVertices().size(), b->SideVertices().size());
+        ASSERT_EQ(a->SideVertices().size(), c.twoLoops ? 30u : 14u) << "six edges a cube, a joining pair";
+        for (size_t i = 0; i < a->SideVertices().size(); ++i) {
+            const Vector3 d = a->SideVertices()[i] - b->SideVertices()[i];
+            EXPECT_LT(Dot(d, d), 1e-6f) << "side vertex " << i;
+        }
+        // The pushed vertices moved with the turn: the kept strip is not the first one.
+        ShadowVolume* first = Volume(("tst_first" + std::to_string(n)).c_str(), part);
+        ASSERT_NE(first, nullptr);
+        DrawLit(first, light);
+        const Vector3 moved = a->SideVertices()[1] - first->SideVertices()[1];
+        EXPECT_GT(Dot(moved, moved), 1.0f);
+    }
 }
 
 // 21 tetrahedra (252 half-edges: room for 64 entries) lit on one face each:
