@@ -112,8 +112,8 @@ void ChatMessageDisplay::SetVisible(bool visible) {
 bool ChatMessageDisplay::Run(float) {
     if (!group_.IsVisible() || !group_.IsEnabled()) group_.SetVisible(true);
     if (!s_setUp || s_closed) {
-        input_.SetVisible(false);
-        prompt_.SetVisible(false);
+        if (input_.IsVisible()) input_.SetVisible(false);
+        if (prompt_.IsVisible()) prompt_.SetVisible(false);
     }
     return true;
 }
