@@ -35,6 +35,15 @@ int TipPixels(const std::vector<uint8_t>& rgb, int width, int height) {
     return n;
 }
 
+// A click may miss a frame on a loaded machine: Ok again until the player is in play.
+bool SpawnThroughOk(const SpawnScreenRun& run, const std::string& log) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ClickAt(run.okX, run.okY);
+        if (WaitForLogText(log, "character 0 spawned", run.child, 20)) return true;
+    }
+    return false;
+}
+
 TEST(HudWindowedProcess, AControlTipShowsInTheToolTipLineOnFootAfterTheSpawn) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
     char runtimeDir[] = "/tmp/sk-hud-tip-XXXXXX";
@@ -45,12 +54,7 @@ TEST(HudWindowedProcess, AControlTipShowsInTheToolTipLineOnFootAfterTheSpawn) {
     ASSERT_GT(run.child, 0);
     ASSERT_FALSE(run.window.empty()) << ReadTextFile(log);
     const pid_t child = run.child;
-    // A click may miss a frame on a loaded machine: Ok again until the player is in play.
-    bool spawned = false;
-    for (int attempt = 0; attempt < 4 && !spawned; ++attempt) {
-        ClickAt(run.okX, run.okY);
-        spawned = WaitForLogText(log, "character 0 spawned", child, 20);
-    }
+    const bool spawned = SpawnThroughOk(run, log);
     int width = 0, height = 0, best = 0;
     std::vector<uint8_t> rgb, seen;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
