@@ -86,7 +86,8 @@ private:
     void Begin(Character* c);
     void End(Character* c);
     void Hide();
-    // The run's steps with a local character: follow it, and show its offer.
+    // The run's steps with a local character: follow it, and show its offer. Out of line, so that a
+    // run without one (every frame on the spawn screen) stays a few instructions.
     [[gnu::noinline]] void Follow(Character* c, float dt);
     void ShowSelectOffer(int32_t team);
 
