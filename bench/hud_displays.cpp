@@ -1,15 +1,19 @@
 // The in-game display threads of one view with nothing to show (the chat
-// line laid out and closed, the status display without a character): one
-// frame of each against one empty Thread step each, both through the
-// Thread's virtual Run (ratio, aim: at most 2).
+// line laid out and closed; the status, reticule, scope and hero message
+// displays without a character): one frame of each against one empty Thread
+// step each, both through the Thread's virtual Run (ratio, aim: at most 2).
+// The tool-tip displays are stepped by the frame, not as threads.
 #include <benchmark/benchmark.h>
 
 #include "BenchmarkTimes.h"
 #include "Graphics/interface/RedInterface.h"
 #include "Source/control/CameraManager.h"
 #include "Source/hud/ChatMessageDisplay.h"
+#include "Source/hud/HeroMessageDisplay.h"
 #include "Source/hud/HudManager.h"
 #include "Source/hud/PlayerHudServices.h"
+#include "Source/hud/ReticuleDisplay.h"
+#include "Source/hud/ScopeDisplay.h"
 #include "Source/hud/StatusDisplay.h"
 #include "base/Thread.h"
 
@@ -24,12 +28,12 @@ public:
     }
 };
 
-constexpr int kThreads = 2;
+constexpr int kThreads = 5;
 
 struct Scene {
     Thread* displays[kThreads] = {};
     EmptyThread empty[kThreads];
-    Thread* plain[kThreads] = {&empty[0], &empty[1]};
+    Thread* plain[kThreads] = {&empty[0], &empty[1], &empty[2], &empty[3], &empty[4]};
 
     Scene() {
         RedInterface::Screen().SetScreenSize(640, 480);
@@ -40,10 +44,22 @@ struct Scene {
         CreateStatusDisplay();
         StatusDisplayThread::Get()->LoadResources();
         StatusDisplayThread::Get()->InitView(0);
+        CreateReticuleDisplay();
+        ReticuleDisplayThread::Get()->InitView(0);
+        CreateScopeDisplay();
+        ScopeDisplayThread::Get()->InitView(0);
+        HeroMessageDisplay::Init();
+        HeroMessageDisplay::InitView(0);
         displays[0] = ChatMessageDisplay::GetInstance();
         displays[1] = StatusDisplayThread::Get();
+        displays[2] = ReticuleDisplayThread::Get();
+        displays[3] = ScopeDisplayThread::Get();
+        displays[4] = HeroMessageDisplay::Get();
     }
     ~Scene() {
+        HeroMessageDisplay::Shutdown();
+        DestroyScopeDisplay();
+        DestroyReticuleDisplay();
         DestroyStatusDisplay();
         DestroyChatMessageDisplay();
         HUD::Manager::Teardown();

@@ -48,6 +48,7 @@ void ChatMessageDisplay::Init() {
     d->background_.SetPositionXY(-3.0f, -13.0f);
     d->background_.SetSizeAligned(d->width_ + 6.0f, lineHeight + 6.0f, 0, 0);
     d->background_.SetZOrder(32);
+    d->background_.SetVisible(false);   // the bar shows with the line
     d->group_.AddChild(&d->background_);
 
     d->prompt_.SetColor(kAllColour);
@@ -103,6 +104,7 @@ void ChatMessageDisplay::SetVisible(bool visible) {
     if (d == nullptr) return;
     d->prompt_.SetVisible(visible);
     d->input_.SetVisible(visible);
+    d->background_.SetVisible(visible);
     if (!visible) {
         d->input_.SetText(u"", true);
         d->mode_ = 0;
@@ -112,8 +114,9 @@ void ChatMessageDisplay::SetVisible(bool visible) {
 bool ChatMessageDisplay::Run(float) {
     if (!group_.IsVisible() || !group_.IsEnabled()) group_.SetVisible(true);
     if (!s_setUp || s_closed) {
-        input_.SetVisible(false);
-        prompt_.SetVisible(false);
+        if (input_.IsVisible()) input_.SetVisible(false);
+        if (prompt_.IsVisible()) prompt_.SetVisible(false);
+        if (background_.IsVisible()) background_.SetVisible(false);
     }
     return true;
 }

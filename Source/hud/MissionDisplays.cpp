@@ -1,11 +1,13 @@
 // The mission displays' level hooks (HudLevelServices.h): made at mission
 // start, laid out and started once the views exist, deleted at unload.
 #include "Source/hud/ChatMessageDisplay.h"
+#include "Source/hud/HeroMessageDisplay.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/MessageDisplay.h"
 #include "Source/hud/ObjectiveDisplayServices.h"
 #include "Source/hud/ReticuleDisplay.h"
 #include "Source/hud/ScopeDisplay.h"
+#include "Source/hud/StatIconDisplay.h"
 #include "Source/hud/StatusDisplay.h"
 #include "Source/hud/TargetTracker.h"
 
@@ -13,8 +15,11 @@ void CreateMissionDisplays() {
     ResetObjectiveDisplays();
     CreateMessageDisplays();
     CreateStatusDisplay();
+    CreateStatIconDisplay();
     CreateReticuleDisplay();
     CreateScopeDisplay();
+    HeroMessageDisplay::Init();
+    HeroMessageDisplay::RefreshSounds();
     if (ScopeDisplayThread* scope = ScopeDisplayThread::Get()) scope->Reset();
 }
 
@@ -25,6 +30,7 @@ void SetupMissionDisplays(int) {
     }
     if (ReticuleDisplayThread* reticule = ReticuleDisplayThread::Get()) reticule->InitView(0);
     if (ScopeDisplayThread* scope = ScopeDisplayThread::Get()) scope->InitView(0);
+    HeroMessageDisplay::InitView(0);
     ChatMessageDisplay::Init();
     ChatMessageDisplay::Start();
 }
@@ -34,6 +40,8 @@ void DestroyMissionDisplays() {
     DestroyMessageDisplays();
     DestroyChatMessageDisplay();
     DestroyStatusDisplay();
+    DestroyStatIconDisplay();
     DestroyReticuleDisplay();
     DestroyScopeDisplay();
+    HeroMessageDisplay::Shutdown();
 }

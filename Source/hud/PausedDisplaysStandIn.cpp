@@ -1,12 +1,10 @@
 // Stand-in for the pause and spawn-screen state of the in-game displays until they are built: each call is recorded; nothing is drawn either way.
-#include "Source/hud/HeroMessageDisplay.h"
 #include "Source/hud/PausedDisplays.h"
 #include "Source/hud/PlayerHudServices.h"
 
 namespace {
 PausedDisplaysRecord s_record;
 bool s_bootHidden[2] = {};
-bool s_heroHidden = false;
 }
 
 void NotePausedDisplay(int kind, int view, bool show) {
@@ -24,12 +22,7 @@ void BootDisplay::SetPaused(int view, bool show) { NotePausedDisplay(PausedDispl
 void SpectatorDisplay::SetPaused(int view, bool show) {
     NotePausedDisplay(PausedDisplaysRecord::kSpectator, view, show);
 }
-void HeroMessageDisplay::SetPaused(int view, bool show) {
-    NotePausedDisplay(PausedDisplaysRecord::kHeroMessage, view, show);
-}
 void BootDisplay::SetHidden(int view, bool hidden) {
     if (view == 0 || view == 1) s_bootHidden[view] = hidden;
 }
 bool BootDisplay::IsHidden(int view) { return (view == 0 || view == 1) && s_bootHidden[view]; }
-void HeroMessageDisplay::SetHidden(bool hidden) { s_heroHidden = hidden; }
-bool HeroMessageDisplay::IsHidden() { return s_heroHidden; }

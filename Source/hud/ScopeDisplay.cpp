@@ -119,8 +119,9 @@ void ScopeDisplayThread::ExitScope() {
 
 bool ScopeDisplayThread::Run(float) {
     const int slot = GetLocalPlayerSlot(viewIndex_);
-    if (slot < 0 || Character::GetActive(slot) == nullptr) return true;
-    Controllable* controlled = GetViewControlledObject(viewIndex_);
+    Character* c = slot >= 0 ? Character::GetActive(slot) : nullptr;
+    if (c == nullptr) return true;
+    Controllable* controlled = c->GetControllable();
     GameObject* entity = controlled != nullptr ? controlled->GetEntity() : nullptr;
     if (entity == nullptr || IsMissionOver()) {
         ExitScope();

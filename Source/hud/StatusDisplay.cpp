@@ -12,6 +12,7 @@
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetFriendServices.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetDisplayServices.h"
 #include "Source/net/VoiceRoutingServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
@@ -135,12 +136,14 @@ void StatusDisplayThread::InitView(int viewIndex) {
 }
 
 void StatusDisplayThread::Begin(Character* c) {
+    NetAdvanceEventCounter();
     if (character_ != nullptr) return;
     character_ = c;
     active_ = true;
 }
 
 void StatusDisplayThread::End(Character* c) {
+    NetAdvanceEventCounter();
     if (c == nullptr || c != character_) return;
     character_ = nullptr;
     active_ = false;

@@ -1,12 +1,15 @@
 // The hero state of teams 0-2 and the hero calls of the character life cycle.
 #include "Source/net/HeroState.h"
 
+#include "Source/hud/HeroMessageDisplay.h"
 #include "Source/net/HeroOffer.h"
 #include "Source/net/NetCharacterServices.h"
+#include "Source/net/NetDisplayServices.h"
 #include "Source/net/NetLatency.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSettings.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 
 namespace {
@@ -21,6 +24,26 @@ HeroTeamState* Writable(int32_t team) { return NetIsClient() ? nullptr : Team(te
 }  // namespace
 
 const HeroTeamState* GetHeroTeamState(int32_t team) { return Team(team); }
+
+bool GetHeroOfferView(int32_t team, HeroOfferView* out) {
+    const HeroTeamState* t = Team(team);
+    if (t == nullptr || out == nullptr) return false;
+    out->heroSlot = t->heroSlot;
+    out->lastHeroSlot = t->designatedHero;
+    out->candidate = t->candidate;
+    out->offerTick = t->offerTick;
+    out->offerTime = t->offerTime;
+    return true;
+}
+
+float GetSessionClock() { return GetNetSimTime(); }
+
+void SetHeroOfferStart(int32_t team, uint32_t tick, float seconds) {
+    if (HeroTeamState* t = Writable(team)) {
+        t->offerTick = tick;
+        t->offerTime = seconds;
+    }
+}
 
 void SetHeroCandidate(int32_t team, int32_t slot) {
     if (HeroTeamState* t = Writable(team)) t->candidate = slot;
@@ -98,14 +121,21 @@ void NetOnHeroSpawned(int32_t team) {
     t->freedTick = 0;
     t->offerTick = 0;
     t->spawnTick = GetNetTick();
-    if (t->heroSlot >= 0 && IsNetworkGame()) t->spawnAnnounce = true;
+    if (t->heroSlot < 0) return;
+    if (IsNetworkGame())
+        t->spawnAnnounce = true;
+    else
+        HeroMessageDisplay::AnnounceHeroSpawned(team);
 }
 
 void NetOnHeroKilled(int32_t team) {
     HeroTeamState* t = Writable(team);
     if (t == nullptr) return;
     if (t->heroSlot >= 0) {
-        if (IsNetworkGame()) t->killAnnounce = true;
+        if (IsNetworkGame())
+            t->killAnnounce = true;
+        else
+            HeroMessageDisplay::AnnounceHeroDefeated(team);
         // Team rule 4: the other side's hero is unlocked, this team's locked again.
         if (GetNetSettings().heroTeam == 4 && (team == 1 || team == 2)) {
             HeroTeamState& other = s_teams[3 - team];

@@ -39,6 +39,8 @@ constexpr int32_t kHeroTeams = 3;
 const HeroTeamState* GetHeroTeamState(int32_t team);
 // The offer of a team goes to a player slot or a computer-controlled character (tests and the hero offers).
 void SetHeroCandidate(int32_t team, int32_t slot);
+// The team's offer began at that network tick and session-clock time (tests; 0 and 0: no offer).
+void SetHeroOfferStart(int32_t team, uint32_t tick, float seconds);
 void SetBotHero(int32_t team, int32_t characterIndex);
 void SetTeamHeroEnabled(int32_t team, bool on);
 // The hero or the candidate of the team gives it up (declines, leaves, lets the offer lapse).

@@ -157,6 +157,37 @@ def target_corner(u, v, big, small):
     return (255, 255, 255, 255 if inside else 0)
 
 
+def scope(u, v, big, small):
+    # A quarter of the scope's picture, its centre in the lower right corner
+    # (the display mirrors it into the other quarters): a clear lens with a
+    # thin cross and a ring, black beyond the lens.
+    d = math.hypot(1.0 - u, 1.0 - v)
+    if d > 0.92:
+        return (0, 0, 0, 255)
+    if d > 0.88:
+        return (20, 20, 20, 255 * (d - 0.88) / 0.04)
+    if (1.0 - u < 0.02 or 1.0 - v < 0.02) and d > 0.06:
+        return (10, 10, 10, 230)
+    if abs(d - 0.45) < 0.008:
+        return (10, 10, 10, 160)
+    return (0, 0, 0, 0)
+
+
+def damage_edge(u, v, big, small):
+    # The damage indicator: a red glow at its lower edge (the view's edge),
+    # fading upward and toward both ends.
+    along = max(0.0, 1.0 - abs(u - 0.5) * 2.0)
+    a = along ** 0.5 * v ** 1.5
+    return (230, 30 + 20 * small, 20, 255 * a)
+
+
+def chat_bar(u, v, big, small):
+    # The chat line's bar: dark and translucent, a lighter top line.
+    if v < 0.125:
+        return (120, 140, 150, 200)
+    return (10 + 6 * big, 14 + 6 * big, 20 + 8 * big, 160)
+
+
 def _streak(size, width, head, tail, colour=(255, 255, 255)):
     # A beam's texture: u runs from the head's cap (0 to 0.25) along the beam
     # to its tail (1), v across it. White; the alpha falls off across the
@@ -273,6 +304,9 @@ def generate(data):
         ("hud_icon_soldier", 16, 29, icon_soldier, 4),
         ("hud_target_hint", 32, 30, target_hint, 4),
         ("hud_target_corner", 16, 31, target_corner, 4),
+        ("tst_hud_scope", 128, 38, scope, 4),
+        ("tst_hud_damage", 64, 39, damage_edge, 4),
+        ("tst_hud_chatbar", 32, 40, chat_bar, 4),
         # The saber's blade (a white-green core) and its glow, and the beam projector's beam.
         ("tst_saber_blade", 32, 25, _streak(32, 0.2, 1.0, 1.0, (220, 255, 230)), 4),
         ("tst_saber_glow", 32, 26, _streak(32, 0.35, 1.0, 0.9, (60, 255, 120)), 4),

@@ -18,6 +18,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/core/PlayerProfile.h"
 #include "Source/hud/HudLevelServices.h"
+#include "Source/hud/StatusDisplay.h"
 #include "Source/net/NetRoles.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetHostServices.h"
@@ -35,6 +36,7 @@
 #include "base/TerrainChunkWriter.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
+#include "base/Thread.h"
 #include "sound/SoundFileThread.h"
 #include "support/TempFolder.h"
 
@@ -392,6 +394,46 @@ TEST_F(LevelLoad, AFinishedMissionSetsTheNetworkWorldAndTheGameUpdateRunsTheCoun
     SetNetGamePending(false);
     NetSetClockCounter(nullptr, 0);
     SetPreGameTime(45);
+    GameState::SetState(0);
+    EXPECT_FALSE(GameState::Frame());
+}
+
+}  // namespace
+
+namespace {
+
+// A task of the secondary pass (group 0) that counts its runs.
+class CountingTask : public Thread {
+public:
+    bool Run(float) override {
+        ++runs;
+        return true;
+    }
+    int runs = 0;
+};
+
+// The status and scope displays run in the secondary pass: a local game's frame runs that pass (in its
+// presentation), a paused one runs no pass.
+TEST_F(LevelLoad, ALocalGamesFrameRunsTheSecondaryPassOfTheMissionDisplays) {
+    ChunkWriter w;
+    WriteMission(w, kScript);
+    Save(w);
+    GameState::SetState(GameState::kMissionId);
+    ASSERT_TRUE(GameState::Frame());
+    ASSERT_FALSE(IsNetworkGame());
+    ASSERT_NE(StatusDisplayThread::Get(), nullptr);
+    EXPECT_TRUE(StatusDisplayThread::Get()->IsRunning());
+    CountingTask task;
+    task.Start(0, 0);
+    GameUpdate(0.25f, 0.25f);
+    EXPECT_EQ(task.runs, 1) << "a local frame ran no secondary pass";
+    PauseGame();
+    GameUpdate(0.25f, 0.25f);
+    EXPECT_EQ(task.runs, 1) << "a paused frame runs no pass";
+    ResumeGame();
+    GameUpdate(0.25f, 0.25f);
+    EXPECT_EQ(task.runs, 2);
+    task.Stop();
     GameState::SetState(0);
     EXPECT_FALSE(GameState::Frame());
 }

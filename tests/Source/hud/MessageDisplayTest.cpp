@@ -202,8 +202,10 @@ TEST_F(ChatLine, OpensInTheModesColourRightOfItsPromptAndClosingEmptiesIt) {
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->Prompt().IsVisible()) << "hidden until opened";
     EXPECT_EQ(d->Background().GetColor(), ChatMessageDisplay::kBarColour);
+    EXPECT_FALSE(d->Background().IsVisible()) << "the bar shows with the line";
     ChatMessageDisplay::HandleKey(2);
     EXPECT_TRUE(d->Prompt().IsVisible());
+    EXPECT_TRUE(d->Background().IsVisible());
     EXPECT_EQ(std::u16string(d->Prompt().GetText()), u"say to team:");
     EXPECT_EQ(d->Prompt().GetColor(), ChatMessageDisplay::kTeamColour);
     EXPECT_EQ(d->Input().GetColor(), ChatMessageDisplay::kTeamColour);
@@ -213,6 +215,7 @@ TEST_F(ChatLine, OpensInTheModesColourRightOfItsPromptAndClosingEmptiesIt) {
     ChatMessageDisplay::SetVisible(false);
     EXPECT_EQ(std::u16string(ChatMessageDisplay::InputText()), u"");
     EXPECT_FALSE(d->Prompt().IsVisible());
+    EXPECT_FALSE(d->Background().IsVisible());
     ChatMessageDisplay::HandleKey(1);
     EXPECT_EQ(std::u16string(d->Prompt().GetText()), u"say:");
     EXPECT_EQ(d->Prompt().GetColor(), ChatMessageDisplay::kAllColour);

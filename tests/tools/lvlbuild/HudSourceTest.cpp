@@ -9,15 +9,19 @@
 #include <vector>
 
 #include "Graphics/interface/RedInterface.h"
+#include "Graphics/interface/RedTextElement.h"
 #include "Source/control/CameraManager.h"
 #include "Source/hud/ElementTarget.h"
 #include "Source/hud/HudElement.h"
 #include "Source/hud/HudElementBitmapBase.h"
+#include "Source/hud/HudEvent.h"
+#include "Source/hud/HudEventData.h"
 #include "Source/hud/HudManager.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
+#include "base/Localize.h"
 #include "base/NameHash.h"
 #include "support/ReadTextFile.h"
 #include "support/TempFolder.h"
@@ -108,6 +112,76 @@ TEST(HudSource, TheSampleLayoutSurvivesTheEditorsSave) {
 
     EXPECT_EQ(ReadTextFile(dir.Path() + "/tst1.hud"), ReadTextFile(data + "/hud/tst1.hud")) << "written as authored";
     EXPECT_EQ(CompileLayout(dir.Path(), "tst1.hud", &errors), compiled) << errors;
+}
+
+// Whether the element and every group above it are drawn.
+bool Shown(const char* name) {
+    const HUD::Element* e = HUD::Element::FindByHash(HashName(name));
+    const RedInterfaceElement* i = e != nullptr ? e->GetInterfaceElement() : nullptr;
+    if (i == nullptr) return false;
+    for (; i != nullptr; i = i->GetParent())
+        if (!i->IsVisible()) return false;
+    return true;
+}
+
+// The sample's pop-up panels, tool-tip line and hero offer show on the events the displays fire and go on
+// their disables, with the texts the events carry.
+TEST(HudSource, TheSamplePanelsShowOnTheDisplaysEventsAndGoOnTheirDisables) {
+    std::string errors;
+    std::vector<uint8_t> compiled = CompileLayout(std::string(SK_SOURCE_DIR) + "/data", "hud/tst1.hud", &errors);
+    ASSERT_FALSE(compiled.empty()) << errors;
+    RedInterface::Screen().SetScreenSize(800, 600);
+    CreateCameraManager(1);
+    HUD::Manager::Setup();
+    FileStream stream;
+    stream.OpenMemory(compiled.data(), static_cast<uint32_t>(compiled.size()));
+    FileChunk chunk;
+    ASSERT_TRUE(chunk.Open(stream, "tst1.hud"));
+    ASSERT_TRUE(HUD::Manager::LoadChunk(chunk));
+    HUD::Manager::UpdateEditor(0.0f);
+    struct Case {
+        const char* event;
+        uint32_t key;              // a value event's text key
+        const char16_t* text;      // else a text event's text
+        const char* panel;
+        const char* textElement;
+        const char* disable;
+    };
+    const Case cases[] = {
+        {"hintPopup", HashName("level.tst1.hint1"), nullptr, "tst1_hint_popup", "tst1_hint_popup_text", "hintPopup.disable"},
+        {"objectivePopup", HashName("level.tst1.objectives.2.popup"), nullptr, "tst1_objective_popup",
+         "tst1_objective_popup_text", "objectivePopup.disable"},
+        {"selectionPopup", HashName("level.tstpopup.choice"), nullptr, "tst1_selection_popup",
+         "tst1_selection_popup_text", "selectionPopup.disable"},
+        {"player1.tooltips", 0xF25A2919u, nullptr, "tst1_tooltip", "tst1_tooltip", "player1.tooltips.disable"},
+        {"player1.heroSelect.message", 0, u"You may play Tarn Vosk", "tst1_hero_offer", "tst1_hero_offer_text",
+         "player1.heroSelect.disable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        EXPECT_FALSE(Shown(c.textElement)) << "before its event";
+        HUD::Event* event = HUD::Event::FindByHash(HashName(c.event));
+        ASSERT_NE(event, nullptr);
+        HUD::EventData d;
+        if (c.text != nullptr)
+            d.SetPointer(event, c.text);
+        else
+            d.SetInt(event, static_cast<int32_t>(c.key));
+        d.Fire();
+        EXPECT_TRUE(Shown(c.panel));
+        EXPECT_TRUE(Shown(c.textElement));
+        const auto* text = dynamic_cast<const RedTextElement*>(
+            HUD::Element::FindByHash(HashName(c.textElement))->GetInterfaceElement());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::u16string(text->GetText()), std::u16string(c.text != nullptr ? c.text : Localize(c.key)));
+        HUD::EventData off;
+        off.SetInt(HUD::Event::FindByHash(HashName(c.disable)), 1);
+        off.Fire();
+        EXPECT_FALSE(Shown(c.textElement)) << "after " << c.disable;
+    }
+    HUD::Manager::Teardown();
+    DestroyCameraManager();
+    RedInterface::Screen().SetScreenSize(0, 0);
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+// The real executable in a window of an X server of its own (CTest:
+// hud_process_under_xvfb). On the sample mission, played as a player plays
+// it: once the player has spawned through the spawn screen, the control tip
+// of the first seconds on foot shows in the layout's tool-tip line (its
+// yellow across the lower middle of the view). On the pop-up test mission:
+// the selection pop-up's panel shows over the paused game, whose timer stands
+// still. SIGTERM ends each run with 0. Skipped elsewhere.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/FocusProcessWindow.h"
+#include "support/MissionScreenshots.h"
+#include "support/ProcessLogWait.h"
+#include "support/ReadTextFile.h"
+#include "support/SpawnScreenInput.h"
+#include "support/WindowScreenshot.h"
+#include "support/WindowedGameProcess.h"
+
+namespace {
+
+// Pixels of the tool-tip line's colour (255, 230, 140) in the view's lower middle band.
+int TipPixels(const std::vector<uint8_t>& rgb, int width, int height) {
+    int n = 0;
+    for (int y = height * 70 / 100; y < height * 88 / 100; ++y)
+        for (int x = width * 40 / 100; x < width; ++x) {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            if (p[0] > 215 && p[1] > 195 && p[1] < 250 && p[2] > 95 && p[2] < 185) ++n;
+        }
+    return n;
+}
+
+// Pixels of the pop-up panel's teal frame (the sample's "tst_hud_frame") in the middle of the view.
+int PanelPixels(const std::vector<uint8_t>& rgb, int width, int height) {
+    int n = 0;
+    for (int y = height * 25 / 100; y < height * 65 / 100; ++y)
+        for (int x = width * 20 / 100; x < width * 80 / 100; ++x) {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            if (p[0] < 90 && p[1] > 150 && p[2] > 120 && p[1] > p[2]) ++n;
+        }
+    return n;
+}
+
+// A click may miss a frame on a loaded machine: Ok again until the player is in play.
+bool SpawnThroughOk(const SpawnScreenRun& run, const std::string& log) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ClickAt(run.okX, run.okY);
+        if (WaitForLogText(log, "character 0 spawned", run.child, 20)) return true;
+    }
+    return false;
+}
+
+// Screenshots of the window every half second for `seconds` (or until `enough` pixels counted); the most
+// pixels `count` found in one, whose frame stays beside the logs as `keep` (raw RGB, width x height).
+int MostPixels(const std::string& window, const std::string& shot, int seconds, int enough,
+               int (*count)(const std::vector<uint8_t>&, int, int), const char* keep, int* width, int* height) {
+    int best = 0;
+    std::vector<uint8_t> rgb, seen;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (best < enough && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!WindowScreenshot(window, shot, width, height, &rgb)) continue;
+        if (const int n = count(rgb, *width, *height); n > best) {
+            best = n;
+            seen = rgb;
+        }
+    }
+    if (std::FILE* f = seen.empty() ? nullptr : std::fopen((std::string(SK_BINARY_DIR) + "/" + keep).c_str(), "wb")) {
+        std::fwrite(seen.data(), 1, seen.size(), f);
+        std::fclose(f);
+    }
+    return best;
+}
+
+TEST(HudWindowedProcess, AControlTipShowsInTheToolTipLineOnFootAfterTheSpawn) {
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[] = "/tmp/sk-hud-tip-XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const std::string log = std::string(SK_BINARY_DIR) + "/hud_tip_run.log";
+    const std::string shot = std::string(runtimeDir) + "/window.rgb";
+    const SpawnScreenRun run = StartOnSpawnScreenAsTeam1(runtimeDir, log);
+    ASSERT_GT(run.child, 0);
+    ASSERT_FALSE(run.window.empty()) << ReadTextFile(log);
+    const pid_t child = run.child;
+    const bool spawned = SpawnThroughOk(run, log);
+    int width = 0, height = 0;
+    const int best = spawned ? MostPixels(run.window, shot, 90, 40, TipPixels, "hud_tip_window.rgb", &width, &height) : 0;
+    kill(child, SIGTERM);
+    int status = -1;
+    waitpid(child, &status, 0);
+    const std::string text = ReadTextFile(log);
+    ASSERT_TRUE(run.opened) << text;
+    ASSERT_TRUE(spawned) << text;
+    EXPECT_GE(best, 40) << "tool-tip pixels in a " << width << " x " << height << " window";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+}
+
+TEST(HudWindowedProcess, TheSelectionPopupsPanelShowsOverThePausedGame) {
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[] = "/tmp/sk-hud-popup-XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const std::string log = std::string(SK_BINARY_DIR) + "/hud_popup_run.log";
+    const std::string shot = std::string(runtimeDir) + "/window.rgb";
+    // The spawn display confirms by itself; a second in, the script opens the pop-up.
+    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", "tstpopup");
+    ASSERT_GT(child, 0);
+    const std::string window = FocusProcessWindow(child, 60);
+    const bool shown = !window.empty() && WaitForLogText(log, "tstpopup: selection shown", child, 120);
+    // Six seconds over the paused game: the panel stays, the script's two-second timer does not elapse.
+    int width = 0, height = 0;
+    const int best = shown ? MostPixels(window, shot, 6, 1 << 30, PanelPixels, "hud_popup_window.rgb", &width, &height) : 0;
+    kill(child, window.empty() ? SIGKILL : SIGTERM);
+    int status = -1;
+    waitpid(child, &status, 0);
+    const std::string text = ReadTextFile(log);
+    ASSERT_FALSE(window.empty()) << text;
+    ASSERT_TRUE(shown) << text;
+    EXPECT_GE(best, 200) << "panel-frame pixels in a " << width << " x " << height << " window";
+    EXPECT_EQ(text.find("tstpopup: second timer elapsed"), std::string::npos) << "the paused game ran its timer";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+}
+
+}  // namespace
