@@ -93,7 +93,12 @@ TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheHudPanelAndTheGroundButNoCu
         }
     EXPECT_GE(frame, 2000) << "the frame covers its band round the panel";
     EXPECT_EQ(outside, 0) << "nothing of it outside the bottom left";
-    EXPECT_TRUE(ground(&rgb[(size_t(height - 1) * width + width - 1) * 3])) << "the ground at the player's feet";
+    // The ground at the player's feet: a good part of the bottom rows right of the player's soldier (the
+    // team's bots move about and may stand in most of them).
+    int feet = 0, feetGround = 0;
+    for (int y = height - 8; y < height; ++y)
+        for (int x = width * 7 / 10; x < width; ++x, ++feet) feetGround += ground(&rgb[(size_t(y) * width + x) * 3]);
+    EXPECT_GE(feetGround * 5, feet) << "the ground at the player's feet";
     EXPECT_LT(DebugGreenPixels(s), 20) << "no outline of the scene tree without \"vis.DebugDraw\"";
 }
 
