@@ -81,6 +81,9 @@ EntityWalkerClass::EntityWalkerClass(EntityWalkerClass* base, uint32_t typeNameH
         static_cast<WalkerClassValues&>(*this) = static_cast<const WalkerClassValues&>(*base);
         static_cast<VehicleMusicClass&>(*this) = static_cast<const VehicleMusicClass&>(*base);
         static_cast<VehicleEngineClass&>(*this) = static_cast<const VehicleEngineClass&>(*base);
+        // The parent's Finish scaled its distances: this class starts from the unscaled ones.
+        if (appliedScale != 1.0f && appliedScale != 0.0f) ScaleDistances(1.0f / appliedScale);
+        appliedScale = 1.0f;
     } else {
         energyLimits.Set(100.0f, 20.0f);
         for (float& s : aimSettings.stiffness) s = 12.0f;
@@ -177,7 +180,11 @@ bool EntityWalkerClass::SetOwnProperty(uint32_t h, const char* value, bool* hand
         skeletonSet = true;
         return skeleton != nullptr;
     }
-    case 0x4CACC3D0u: ReadClassFloat(value, &modelScale); return true;
+    case 0x4CACC3D0u:
+        // A scale of 0 or less would lose the distances for good; it is not taken.
+        if (!ReadClassFloats(value, v, 1) || !(v[0] > 0.0f)) return false;
+        modelScale = v[0];
+        return true;
     case 0x7F5A5828u:
         if (ReadClassInt(value, &n)) blendFlag = n != 0;
         return true;
@@ -514,20 +521,8 @@ void EntityWalkerClass::ReleaseAnimationTable() {
 
 void EntityWalkerClass::Finish() {
     GameObjectClass::Finish();
-    if (modelScale != 1.0f) {
-        const float k = modelScale;
-        explosionOffset *= k;
-        finalExplosionOffset *= k;
-        liftOffHeight *= k;
-        landingHeight *= k;
-        footProbeHeight *= k;
-        legPairSpacing *= k;
-        dropShadowSize *= k;
-        for (int i = 0; i < specialCount; ++i) {
-            specials[i].point *= k;
-            specials[i].radius *= k;
-        }
-    }
+    if (modelScale != appliedScale && appliedScale != 0.0f) ScaleDistances(modelScale / appliedScale);
+    appliedScale = modelScale;
     ReleaseAnimationTable();
     if (bankCount <= 0) return;
     const int count = kAnimationStates + specialCount;
@@ -543,6 +538,20 @@ void EntityWalkerClass::Finish() {
     }
     for (int i = 0; i < specialCount; ++i)
         animationTable_[kAnimationStates + i] = new (std::nothrow) WalkerAnimation(banks, bankCount, specials[i].animation);
+}
+
+void EntityWalkerClass::ScaleDistances(float k) {
+    explosionOffset *= k;
+    finalExplosionOffset *= k;
+    liftOffHeight *= k;
+    landingHeight *= k;
+    footProbeHeight *= k;
+    legPairSpacing *= k;
+    dropShadowSize *= k;
+    for (int i = 0; i < specialCount; ++i) {
+        specials[i].point *= k;
+        specials[i].radius *= k;
+    }
 }
 
 float EntityWalkerClass::GetWalkRootSpeed() const {

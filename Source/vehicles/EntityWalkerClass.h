@@ -113,6 +113,7 @@ struct WalkerClassValues {
     const AnimSkeleton* skeleton = nullptr;
     bool skeletonSet = false;   // by its own property: bank loading keeps it
     float modelScale = 1.0f;
+    float appliedScale = 1.0f;   // the scale Finish gave the distances (a derived class takes them back first)
     bool blendFlag = false;
 
     int32_t vehicleType = 9;
@@ -259,6 +260,8 @@ private:
     void AddWrapPoint(const char* value);
     void AddIgnoredBody(const char* value);
     void ReleaseAnimationTable();
+    // The distances the model scale applies to, multiplied by k.
+    void ScaleDistances(float k);
 
     int32_t currentWeapon_ = 0;
     int32_t currentLegPair_ = -1;

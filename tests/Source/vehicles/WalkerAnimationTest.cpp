@@ -163,6 +163,16 @@ TEST_F(WalkerCycle, AStateWithoutItsAnimationEndsAtOnce) {
     EXPECT_FLOAT_EQ(body->GetTimeLeft(), 0.0f);
     body->Advance(0.1f);   // nothing to play, nothing to write
     body->Apply(&pose);
+    // A class without banks has no table: its walker's states play nothing and it stands still.
+    WalkerAnimationStates bare;
+    const uint32_t all[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+    bare.Bind(nullptr, 0, body, all, true);
+    EXPECT_FALSE(bare.HasTable());
+    for (int e : {S::kEventWalkForward, S::kEventWalkForward, S::kEventStop, S::kEventDie}) bare.SendEvent(e);
+    EXPECT_EQ(bare.GetState(), S::kDeath);
+    EXPECT_EQ(body->activeChannels, 0);
+    body->Advance(0.1f);
+    EXPECT_FLOAT_EQ(body->GetRootMotion().z, 0.0f) << "no root motion: it does not advance";
 }
 
 TEST_F(WalkerCycle, ReplicatedTimesAreTakenOnlyWhenNotAheadOfTheStoredOne) {

@@ -159,6 +159,10 @@ TEST_F(WalkerClasses, ADerivedClassCopiesItsParentAndEveryClassUnloadsCleanly) {
     props.push_back({EntityWalkerClass::kPropWrapPoint, "foot_l 0 1 0"});
     props.push_back({EntityWalkerClass::kPropWrapPoint, longName.c_str()});
     props.push_back({EntityWalkerClass::kPropSpecial, "idle"});
+    props.push_back({0xCC4110DBu, "1.5"});
+    props.push_back({0x391BBCDAu, "2"});
+    props.push_back({0x4CACC3D0u, "2"});
+    props.push_back({0x4CACC3D0u, "0"});
     props.push_back({0x86DF0364u, "7.5"});
     EntityWalkerClass* parent = Walker("tst_walker", props);
     ASSERT_NE(parent, nullptr);
@@ -176,10 +180,14 @@ TEST_F(WalkerClasses, ADerivedClassCopiesItsParentAndEveryClassUnloadsCleanly) {
         EXPECT_EQ(c->wrapPointCount, 1);
         EXPECT_EQ(c->specialCount, 1);
         EXPECT_FLOAT_EQ(c->maxSpeed, 9.0f);
+        EXPECT_FLOAT_EQ(c->specials[0].radius, 3.0f) << "scaled once by the model scale, not again per class";
+        EXPECT_FLOAT_EQ(c->footProbeHeight, 4.0f);
         ASSERT_EQ(c->GetAnimationCount(), 12) << "its own table, built by its own Finish";
         EXPECT_NE(c->GetAnimationTable(), parent->GetAnimationTable());
     }
     EXPECT_FLOAT_EQ(parent->maxSpeed, 7.5f);
+    EXPECT_FLOAT_EQ(parent->modelScale, 2.0f) << "a scale of 0 is not taken";
+    EXPECT_FLOAT_EQ(parent->specials[0].radius, 3.0f);
     // TearDown deletes the grandchild, the child and the parent: each table and record has one owner (ASan).
 }
 
