@@ -15,6 +15,9 @@
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/vehicles/EntityCarrierClass.h"
+#include "Source/vehicles/EntityFlyer.h"
+#include "Source/vehicles/EntityFlyerClass.h"
 #include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/vehicles/VehicleSpawn.h"
 #include "Source/vehicles/VehicleSpawnClass.h"
@@ -182,6 +185,48 @@ TEST_F(VehicleSpawns, ChangingThePostsOwnerRestartsTheSpawnDelay) {
     host->SetTeam(2);
     Frames(1);
     EXPECT_NEAR(s->GetSpawnTimer(), 7.0f - 2 * kDt, 1e-4f) << "the same owner does not restart it";
+}
+
+TEST_F(VehicleSpawns, APadLandsAFlyerItselfAndLeavesOtherVehiclesToTheTeamsDropship) {
+    VehicleSpawnClass padClass(HashName("vehiclepad"));
+    EXPECT_TRUE(padClass.IsPad());
+    EntityFlyerClass flyerRoot(HashName("flyer"));
+    std::unique_ptr<EntityFlyerClass> flyer(static_cast<EntityFlyerClass*>(flyerRoot.CreateDerivedClass(HashName("tst_flyer"))));
+    flyer->SetProperty(GameObjectClass::kPropMaxHealth, "1000");
+    CollisionPrimitive sphere;
+    sphere.SetSphere(1.0f);
+    flyer->collisionModel.AddBody(new CollisionBodyPrimitive(HashName("main_body"), At(Vector3(0, 0, 0)), 0, sphere));
+    flyer->boundRadius = 1.5f;
+    EntityCarrierClass carrierRoot(HashName("carrier"));
+    std::unique_ptr<EntityCarrierClass> carrier(static_cast<EntityCarrierClass*>(carrierRoot.CreateDerivedClass(HashName("tst_carrier"))));
+    Team::GetByIndex(2)->SetCarrierClass("tst_carrier");
+
+    EntityDesc desc;
+    desc.objectId = HashName("tst_pad");
+    InternName(desc.objectId, "tst_pad");
+    auto* pad = static_cast<VehicleSpawn*>(padClass.CreateObject(desc));
+    ASSERT_NE(pad, nullptr);
+    spawns.push_back(pad);
+    pad->SetInstanceProperty(kTeam1Class, "tst_flyer");
+    pad->SetInstanceProperty(kTeam2Class, "tst_hover");
+    EXPECT_EQ(pad->GetDeliveryClass(1), flyer.get()) << "a flyer delivers itself";
+    EXPECT_FALSE(pad->IsDeliveredByDropship(1));
+    EXPECT_EQ(pad->GetDeliveryClass(2), carrier.get()) << "team 2's dropship brings its hover";
+    EXPECT_TRUE(pad->IsDeliveredByDropship(2));
+    // Team 1's flyer comes in flight, raised for its approach, and lands.
+    pad->SetInstanceProperty(VehicleSpawn::kPropTeam, "1");
+    Frames(1);
+    ASSERT_EQ(pad->GetTrackerCount(), 1);
+    auto* made = static_cast<EntityFlyer*>(pad->GetTrackedVehicle(0));
+    ASSERT_TRUE(made->IsKindOf(EntityFlyer::kTypeId));
+    EXPECT_EQ(made->GetFlightState(), 3) << "landing";
+    EXPECT_GT(made->GetPosition().y, 1.0f);
+    // A plain spawn of the same hover class: no delivery, the hover is made where the spawn stands.
+    VehicleSpawn* plain = Place("tst_plain", Vector3(40, 0, 0));
+    plain->SetInstanceProperty(kTeam2Class, "tst_hover");
+    EXPECT_EQ(plain->GetDeliveryClass(2), nullptr);
+    for (GameObject* v : Made()) delete v;
+    Team::GetByIndex(2)->SetCarrierClass("");
 }
 
 TEST_F(VehicleSpawns, HostileMaximaAndExhaustedNamesAreHeldOrReportedOnce) {
