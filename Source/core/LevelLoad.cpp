@@ -457,7 +457,7 @@ void Unload(int kind) {
     NetBeginClientView();
     DestroyAllEffects();
     NetEndClientView();
-    VehicleSpawn::ReleaseAll();
+    ClearVehicleSpawns();
     ReleaseEnvironmentPatches();
     ClearDeferredLuaEvents();
     DeletePlainRegions();

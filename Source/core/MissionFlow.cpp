@@ -449,7 +449,7 @@ void FinishMissionLoad() {
         FinishTeamSetup();
         NetEndClientView();
     }
-    VehicleSpawn::NotifyMissionStarted(0);
+    NotifyVehicleSpawnsMissionStarted(0);
 
     NetBeginClientView();
     CreateTargetTrackers();

@@ -33,6 +33,8 @@
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/EntityHover.h"
 #include "Source/vehicles/MountedTurret.h"
+#include "Source/vehicles/VehicleSpawn.h"
+#include "Source/vehicles/WalkerBlend.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/OrdnanceSticky.h"
 #include "Source/world/PAManagerInterpolator.h"
@@ -100,9 +102,9 @@ constexpr PoolRow kPools[] = {
     {"TriggerSoundRegion", 0, [] { return &GetTriggerSoundRegionPool(); }},
     {"TriggerSoundRegion::Group", 0, [] { return &GetTriggerSoundGroupPool(); }},
     {"TriggerSoundRegion::Properties", 0, [] { return &GetTriggerSoundSetPool(); }},
-    {"VehicleSpawn::VehicleTracker", kStandInElementSize, nullptr},
-    {"WalkerBlend", kStandInElementSize, nullptr},
-    {"WalkerBlendUnit", kStandInElementSize, nullptr},
+    {"VehicleSpawn::VehicleTracker", 0, [] { return &VehicleSpawn::GetTrackerPool(); }},
+    {"WalkerBlend", 0, [] { return &WalkerBlend::GetPool(); }},
+    {"WalkerBlendUnit", 0, [] { return &WalkerBlend::GetUnitPool(); }},
     {"WalkerLegPair", kStandInElementSize, nullptr},
 };
 constexpr int kPoolCount = sizeof(kPools) / sizeof(kPools[0]);

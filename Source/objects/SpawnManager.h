@@ -53,6 +53,7 @@ public:
     int32_t GetTotalCharacters() const;
     void AddPlayerCharacter(int32_t team, int32_t playerIndex);
     void SetHistorical(bool on) { historical_ = on; }
+    bool IsHistorical() const { return historical_; }
 
     CommandPost* ChooseSpawnPost(CommandPost* requested, const Character* character) const;
     static CommandPost* ValidatePlayerSpawnPost(CommandPost* post, int32_t team);

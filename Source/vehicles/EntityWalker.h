@@ -15,6 +15,7 @@
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/objects/GameObject.h"
 
+class EntityWalkerClass;
 class GameObjectClass;
 
 class EntityWalker : public GameObject {
@@ -22,6 +23,9 @@ class EntityWalker : public GameObject {
 
     // The bone the first-person view and the cockpit follow (the class's default eye bone).
     static constexpr uint32_t kEyeBone = 0x16E27226u;
+
+    // A walker of the class placed by the description; null when the pool "EntityWalker" is full.
+    static EntityWalker* Create(EntityWalkerClass* cls, const EntityDesc& desc);
 
     EntityWalker(GameObjectClass* cls, const EntityDesc& desc);
 

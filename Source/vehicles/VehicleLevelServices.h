@@ -1,7 +1,7 @@
 // The level-scoped hooks of vehicles: set-up and tear-down around a level and its frame updates, and what the
 // sound debug display reads of a vehicle's engine inputs.
 //
-//   VehicleSpawn::NotifyMissionStarted(0); VehicleSpawn::ReleaseAll();
+//   NotifyVehicleSpawnsMissionStarted(0); ClearVehicleSpawns();
 //   VehicleEngineDebugInputs in; if (GetVehicleEngineDebugInputs(object, &in)) ...in.footCount...
 #pragma once
 
@@ -35,9 +35,7 @@ struct VehicleEngineDebugInputs {
 // False (nothing written) for null or an object of none of those kinds.
 bool GetVehicleEngineDebugInputs(const GameObject* object, VehicleEngineDebugInputs* out);
 
-class VehicleSpawn {
-public:
-    // Every vehicle spawn is told the mission started.
-    static void NotifyMissionStarted(int argument);
-    static void ReleaseAll();
-};
+// Every vehicle spawn is told the mission started.
+void NotifyVehicleSpawnsMissionStarted(int argument);
+// Level unload: the global list of vehicle spawns is emptied (VehicleSpawn.h).
+void ClearVehicleSpawns();

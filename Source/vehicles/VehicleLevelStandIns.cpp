@@ -3,5 +3,4 @@
 
 void ClearPathFollowers() {}
 
-void VehicleSpawn::NotifyMissionStarted(int) {}
-void VehicleSpawn::ReleaseAll() {}
+void NotifyVehicleSpawnsMissionStarted(int) {}

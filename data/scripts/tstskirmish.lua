@@ -3,13 +3,15 @@
 -- default keeps 16 alive a side), going for the command posts; team 1's bots
 -- man its gun tower beside cp3 (tstskirmish.lvl) when an enemy comes within
 -- its reach. Every spawn, death, vehicle entry and leaving of the tower is
--- printed, and the mission clock's 180th second.
+-- printed, the hovers the posts' vehicle spawns made 5 s in, and the mission
+-- clock's 180th second.
 
 function ScriptInit()
-    ReadDataFile("tst1.lvl")
-    ReadDataFile("tstskirmish.lvl")
+    -- The sides first: the vehicle spawns of tstskirmish.lvl choose their classes by side.
     SetTeamName(1, "orusene")
     SetTeamName(2, "ulm")
+    ReadDataFile("tst1.lvl")
+    ReadDataFile("tstskirmish.lvl")
     SetTeamAsEnemy(1, 2)
     SetTeamAsEnemy(2, 1)
     SetUnitCount(1, 32)
@@ -63,6 +65,21 @@ function ScriptPostLoad()
         StartTimer(watch)
     end, watch)
     StartTimer(watch)
+    -- The vehicle spawns beside cp1 and cp2 (tstskirmish.lvl) have each made a hover, named after the
+    -- spawn with the first free number: printed 5 s in with its team (0 while empty) and health.
+    local vehicles = CreateTimer("tstskirmish_vehicles")
+    SetTimerValue(vehicles, 5)
+    OnTimerElapse(function()
+        for _, name in ipairs({"spawn11", "spawn21"}) do
+            local vehicle = GetEntityPtr(name)
+            if vehicle == nil then
+                print("SpawnedVehicle", name, "none")
+            else
+                print("SpawnedVehicle", name, "team", GetObjectTeam(vehicle), "health", GetObjectHealth(vehicle))
+            end
+        end
+    end, vehicles)
+    StartTimer(vehicles)
     local clock = CreateTimer("tstskirmish_clock")
     SetTimerValue(clock, 180)
     OnTimerElapse(function()

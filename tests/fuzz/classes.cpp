@@ -16,7 +16,10 @@
 // the table, every armed building with its turrets and every animated
 // building, destroyed half-way, runs 10 frames), "hover" (each
 // hover class makes a hover that runs 10 frames) and "flyer" and "carrier"
-// (each flyer or carrier class makes one that takes off and runs 10 frames), renderer models "m_lod0", "m_lod1",
+// (each flyer or carrier class makes one that takes off and runs 10 frames), "walker" (walker classes with their
+// leg pairs and animation table; the walker object is not built yet, so none is made), "vehiclespawn" and
+// "vehiclepad" (every spawn a world places runs 30 frames, making hovers of a hover class and deleting them
+// again), renderer models "m_lod0", "m_lod1",
 // "m_lod2", "m_lowd", effect classes "fz_spark" and "fz_smoke" for attached
 // effects (every class with an attached-effect list makes two objects that
 // run 30 frames under the scheduler), and empty tables; afterwards every object, class, game
@@ -66,6 +69,10 @@
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/MountedTurretClass.h"
+#include "Source/vehicles/EntityWalkerClass.h"
+#include "Source/vehicles/VehicleLevelServices.h"
+#include "Source/vehicles/VehicleSpawn.h"
+#include "Source/vehicles/VehicleSpawnClass.h"
 #include "Source/world/RedRegionFactory.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
@@ -304,6 +311,22 @@ void RunFlyers() {
     }
 }
 
+// Every vehicle spawn the world placed: 30 frames each, then the vehicles they made are deleted.
+void RunVehicleSpawns() {
+    std::vector<VehicleSpawn*> spawns;
+    for (Entity* e : s_objects)
+        if (e->IsKindOf(VehicleSpawn::kTypeId)) spawns.push_back(static_cast<VehicleSpawn*>(e));
+    for (VehicleSpawn* s : spawns) {
+        for (int frame = 0; frame < 30; ++frame) s->Run(1.0f / 30.0f);
+        std::vector<GameObject*> made;
+        for (int i = 0; i < s->GetTrackerCount(); ++i)
+            if (GameObject* v = s->GetTrackedVehicle(i)) made.push_back(v);
+        for (GameObject* v : made) delete v;
+        s->Run(1.0f / 30.0f);   // the trackers of the gone vehicles are dropped
+    }
+    ClearVehicleSpawns();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -342,6 +365,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new EntityHoverClass(HashName("hover"));
     new EntityFlyerClass(HashName("flyer"));
     new EntityCarrierClass(HashName("carrier"));
+    new EntityWalkerClass(HashName("walker"));
+    new Tracked<VehicleSpawnClass>(HashName("vehiclespawn"));
+    new Tracked<VehicleSpawnClass>(HashName("vehiclepad"));
     InitCommandPostTables();
 
     {
@@ -355,6 +381,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunHovers();
     RunAttachedEffects();
     RunFlyers();
+    RunVehicleSpawns();
     for (Entity* e : s_objects) {
         if (auto* armed = dynamic_cast<EntityBuildingArmed*>(e))
             for (int frame = 0; frame < 10; ++frame) {

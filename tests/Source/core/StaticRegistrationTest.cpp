@@ -88,7 +88,8 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
                                   "EntityCarrier", "EntityFlyer", "EntityHover", "EntityLight", "EntityMine", "GuiManager::Event",
                                   "LightFlash", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack", "TriggerSoundRegion",
-                                  "TriggerSoundRegion::Group", "TriggerSoundRegion::Properties"})
+                                  "TriggerSoundRegion::Group", "TriggerSoundRegion::Properties", "VehicleSpawn::VehicleTracker",
+                                  "WalkerBlend", "WalkerBlendUnit"})
             owned = owned || std::strcmp(kExpectedPools[i], owner) == 0;
         if (owned) continue;
         EXPECT_FALSE(pool->HoldsMemory());

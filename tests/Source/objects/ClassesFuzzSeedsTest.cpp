@@ -27,6 +27,8 @@
 #include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/posts/EntityBuildingClass.h"
 #include "Source/vehicles/EntityHoverClass.h"
+#include "Source/vehicles/EntityWalkerClass.h"
+#include "Source/vehicles/VehicleSpawn.h"
 #include "Source/vehicles/MountedTurretClass.h"
 #include "Source/vehicles/PassengerSlot.h"
 #include "Source/vehicles/VehicleMusic.h"
@@ -598,6 +600,86 @@ std::vector<Seed> MakeSeeds() {
         const char body[] = "function ScriptInit() local t = {1, 'a'} end\n";
         w.Chunk("BODY", body, sizeof body - 1);
         w.Chunk("BODY", "x = 1", 5);
+    });
+    // A walker class with every key of its reader: hostile leg-pair counts and
+    // pair lines before and past them, weapon indices out of range, wrap points
+    // with long and unknown body names, bone names without a skeleton, specials
+    // past four; then a class derived from it.
+    add("seed-class-walker.bin", 0, [](ChunkWriter& w) {
+        using W = EntityWalkerClass;
+        w.StringChunk("BASE", "walker");
+        w.StringChunk("TYPE", "fz_strider");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod0");
+        w.HashTextChunk("PROP", 0x7CDCCF2Au, "foot_l sphere bone_l 0 0 0 0.3");
+        w.HashTextChunk("PROP", 0xD382EDB2u, "bone_early");
+        for (const char* n : {"99", "-4", "9", "2"}) w.HashTextChunk("PROP", W::kPropLegPairCount, n);
+        w.HashTextChunk("PROP", 0x03FD0638u, "bone_before_pair");
+        for (int i = 0; i < 3; ++i) {
+            w.HashTextChunk("PROP", W::kPropLegPair, "");
+            for (uint32_t key : {0xD382EDB2u, 0xA2F4825Fu, 0x03FD0638u, 0xC42BE48Du, 0x580F4D75u, 0x9EB9FC8Eu})
+                w.HashTextChunk("PROP", key, "bone_l");
+            w.HashTextChunk("PROP", 0x21322ADBu, "foot_l");
+            w.HashTextChunk("PROP", 0xB62DEB24u, "no_body");
+        }
+        w.HashTextChunk("PROP", W::kPropAnimationBank, "fz_no_bank");
+        w.HashTextChunk("PROP", W::kPropSkeleton, "fz_no_bank");
+        for (const char* n : {"0", "5", "-1", "4", "2"}) {
+            w.HashTextChunk("PROP", W::kPropWeaponIndex, n);
+            w.HashTextChunk("PROP", 0xDC19BD13u, "20");
+            w.HashTextChunk("PROP", 0x8585BB8Au, n);
+            w.HashTextChunk("PROP", 0x9455A446u, "1");
+            w.HashTextChunk("PROP", 0x16472328u, n);
+        }
+        const std::string longName = std::string(200, 'b') + " 0 1 0";
+        for (const char* v : {"foot_l 0 1 0", "foot_l nan 1 0", "unknown 0 0 0", "foot_l", longName.c_str()})
+            w.HashTextChunk("PROP", W::kPropWrapPoint, v);
+        for (int i = 0; i < 13; ++i) w.HashTextChunk("PROP", W::kPropWrapPoint, "foot_l 1 2 3");
+        for (int i = 0; i < 6; ++i) {
+            w.HashTextChunk("PROP", W::kPropSpecial, "stomp");
+            w.HashTextChunk("PROP", 0x389C392Fu, "3");
+            w.HashTextChunk("PROP", 0x02171472u, "0 1 inf");
+            w.HashTextChunk("PROP", 0xCC4110DBu, "-2");
+        }
+        for (const char* n : {"7", "-1"}) w.HashTextChunk("PROP", W::kPropPassengers, n);
+        w.HashTextChunk("PROP", W::kPropTurretSlot, "TURRET1");
+        w.HashTextChunk("PROP", 0x5433F589u, "5");
+        w.HashTextChunk("PROP", W::kPropTurretSlot, "BODY");
+        for (uint32_t key : {0xC415D23Au, 0x0B4A7FD4u, 0x7335AA87u, 0x2C3E8078u, 0x3403B139u, 0x46BBA6D5u, 0xEA47DD5Cu,
+                             0xBED8917Fu, 0x2CDB588Au, 0x4CACC3D0u, 0x391BBCDAu, 0x82AF5399u, 0x5B491ACCu, 0xA6AA3D07u,
+                             0xBB9297D5u, 0x0C13FC70u, 0x954A0A1Fu})
+            for (const char* v : {"-1e30", "nan", "1e39", "2 3 4"}) w.HashTextChunk("PROP", key, v);
+        for (uint32_t key : {0x4AEE3E6Bu, 0x069134E5u, 0x97157AF6u, 0x07FF5A07u, 0x07FE74D0u, 0x07FE74D0u, 0x07FE74D0u,
+                             0x07FE74D0u, 0x07FE74D0u, 0x46C8D867u, 0x18BE5123u, HashName("explosion"), 0x58E1BA4Eu})
+            w.HashTextChunk("PROP", key, "foot_l");
+        w.HashTextChunk("PROP", 0x7F5A5828u, "1");
+        w.StringChunk("BASE", "fz_strider");
+        w.StringChunk("TYPE", "fz_strider_b");
+        w.HashTextChunk("PROP", W::kPropLegPair, "");
+        w.HashTextChunk("PROP", 0x86DF0364u, "12");
+    });
+    // Vehicle spawns of both kinds: a hover class for side 0, a post that is
+    // not there, hostile maxima, delays and teams.
+    add("seed-world-spawns.bin", 1, [](ChunkWriter& w) {
+        using V = VehicleSpawn;
+        w.StringChunk("NAME", "fz_world");
+        int n = 0;
+        for (const char* type : {"vehiclespawn", "vehiclepad", "vehiclespawn"}) {
+            w.Begin("inst");
+            w.Begin("INFO");
+            w.StringChunk("TYPE", type);
+            w.StringChunk("NAME", "fz_spawn");
+            ++n;
+            Transform(w, 3.0f * static_cast<float>(n), 0, 0);
+            w.End();
+            w.HashTextChunk("PROP", 0x8CDB433Eu, "hover");
+            w.HashTextChunk("PROP", 0x6A183212u, "no_class");
+            w.HashTextChunk("PROP", V::kPropCommandPost, "no_post");
+            for (const char* v : {"100000", "-7", "2"}) w.HashTextChunk("PROP", V::kPropMaxVehicles, v);
+            for (const char* v : {"nan", "-1", "0"}) w.HashTextChunk("PROP", V::kPropSpawnDelay, v);
+            w.HashTextChunk("PROP", V::kPropDecayTime, "0");
+            for (const char* v : {"99", "-3", "0"}) w.HashTextChunk("PROP", V::kPropTeam, v);
+            w.End();
+        }
     });
     return seeds;
 }

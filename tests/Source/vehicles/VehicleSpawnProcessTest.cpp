@@ -1,0 +1,49 @@
+// The real executable on the skirmish mission "tstskirmish": the vehicle
+// spawns its level places beside cp1 and cp2, bound to the posts by their
+// host names, make a tst_hover each for the posts' owners, named after the
+// spawn with the first free number; the script prints both 5 s in (empty, so
+// neutral, or already taken by a bot of the post's side).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/SampleMissionRun.h"
+
+namespace {
+
+// The words of the script's "SpawnedVehicle" line for the vehicle; empty before it.
+std::vector<std::string> LineOf(const std::string& log, const std::string& vehicle) {
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) words.push_back(w);
+        if (words.size() >= 2 && words[0] == "SpawnedVehicle" && words[1] == vehicle) return words;
+    }
+    return {};
+}
+
+bool BothPrinted(const std::string& log) { return !LineOf(log, "spawn11").empty() && !LineOf(log, "spawn21").empty(); }
+
+TEST(VehicleSpawnProcess, EachPostsSpawnMakesItsOwnersHoverUnderTheSpawnsName) {
+    if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
+    int status = 0;
+    const std::string log = RunSampleMission("vehicle_spawn_run.log", 0, &status, BothPrinted, "1", "tstskirmish",
+                                             "ScriptPostLoad", 120);
+    ASSERT_TRUE(BothPrinted(log)) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    for (const auto& [name, side] : {std::pair<const char*, const char*>{"spawn11", "1"}, {"spawn21", "2"}}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> words = LineOf(log, name);
+        ASSERT_GE(words.size(), 6u) << "made";
+        EXPECT_EQ(words[2], "team");
+        EXPECT_TRUE(words[3] == "0" || words[3] == side) << "neutral while empty, else its driver's side: " << words[3];
+        EXPECT_GT(std::stof(words[5]), 0.0f) << "alive";
+    }
+}
+
+}  // namespace
