@@ -35,6 +35,10 @@ struct VehicleEngineDebugInputs {
 // False (nothing written) for null or an object of none of those kinds.
 bool GetVehicleEngineDebugInputs(const GameObject* object, VehicleEngineDebugInputs* out);
 
+class ControllableClass;
+// Whether the engine of a controllable of this class is heard as piloted (the jet pack's trigger choice).
+bool IsPilotedEngineClass(const ControllableClass* cls);
+
 class VehicleSpawn {
 public:
     // Every vehicle spawn is told the mission started.
