@@ -98,6 +98,7 @@ void BM_ParameterSoundStep(benchmark::State& state) {
             instance->SetParameter(kLoad, 0.5f * v, false);
             benchmark::DoNotOptimize(instance->Update(0.02f));
         }
+        ++at;
         benchmark::ClobberMemory();
     }
 }
@@ -111,6 +112,7 @@ void BM_DirectVoices(benchmark::State& state) {
             v->GetBusLink().SetGain(*v, x);
             v->SetPitch(1.0f - 0.5f * x);
         }
+        ++at;   // every voice gets a new value each round
         benchmark::ClobberMemory();
     }
 }
