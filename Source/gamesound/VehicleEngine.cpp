@@ -64,6 +64,8 @@ bool IsEngineSoundAllowed() {
 }
 
 VehicleEngine::VehicleEngine(const VehicleEngineClass* cls) : class_(cls) {
+    static const bool hooked = MemHeapAddLevelDiscardHook(&VehicleEngine::DropIn);
+    (void)hooked;
     next_ = s_engines;
     s_engines = this;
     linked_ = true;
@@ -76,6 +78,19 @@ VehicleEngine::VehicleEngine(const VehicleEngineClass* cls) : class_(cls) {
     for (int i = 0; i < kParameterCount; ++i)
         if (sound_.HasParameter(kParameters[i])) bits_ |= static_cast<uint16_t>(1u << i);
     flags_ |= kHasSound;
+}
+
+// Owners that go with a level's heaps are never destroyed: their engines leave the list here.
+void VehicleEngine::DropIn(const void* begin, const void* end) {
+    for (VehicleEngine** link = &s_engines; *link;) {
+        VehicleEngine* e = *link;
+        if (LiesInSpan(e, begin, end)) {
+            *link = e->next_;
+            e->linked_ = false;
+        } else {
+            link = &e->next_;
+        }
+    }
 }
 
 VehicleEngine::~VehicleEngine() {

@@ -82,6 +82,7 @@ private:
     friend void ShutdownAllEngines();
     friend int CountVehicleEngines();
 
+    static void DropIn(const void* begin, const void* end);
     void PlayPhase(const SoundRef& sound, const Vector3& position, const Vector3& velocity, uint8_t bit);
     void SetParameter(int bit, float value, bool direct);
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Source/gamesound/ThresholdSounds.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 #include "sound/BlockPool.h"
 
@@ -24,6 +25,25 @@ void SetFinite(float& field, const char* value) {
     if (std::sscanf(value, "%f", &v) == 1 && std::isfinite(v)) field = v;
 }
 
+void FreeNode(ThresholdSound* node) {
+    node->~ThresholdSound();
+    s_pool.Free(node);
+    --s_inUse;
+}
+
+// Classes that go with a level's heaps are never destroyed: their nodes go back here.
+void DropIn(const void* begin, const void* end) {
+    for (ThresholdSound** link = &s_all; *link;) {
+        ThresholdSound* node = *link;
+        if (LiesInSpan(node->owner, begin, end)) {
+            *link = node->nextGlobal;
+            FreeNode(node);
+        } else {
+            link = &node->nextGlobal;
+        }
+    }
+}
+
 void Unlink(ThresholdSound* node) {
     for (ThresholdSound** link = &s_all; *link; link = &(*link)->nextGlobal)
         if (*link == node) {
@@ -35,6 +55,8 @@ void Unlink(ThresholdSound* node) {
 }  // namespace
 
 VehicleEngineClass::VehicleEngineClass(const VehicleEngineClass* parent) {
+    static const bool hooked = MemHeapAddLevelDiscardHook(&DropIn);
+    (void)hooked;
     generation_ = s_generation;
     if (parent == nullptr) return;
     engineSoundHash = parent->engineSoundHash;
@@ -60,9 +82,7 @@ void VehicleEngineClass::FreeThresholds() {
         while (ThresholdSound* t = thresholds_) {
             thresholds_ = t->next;
             Unlink(t);
-            t->~ThresholdSound();
-            s_pool.Free(t);
-            --s_inUse;
+            FreeNode(t);
         }
     }
     thresholds_ = nullptr;
@@ -91,6 +111,7 @@ bool VehicleEngineClass::AddThreshold(const SoundRef& sound, float threshold, bo
     node->sound = sound;
     node->threshold = threshold;
     node->rising = rising;
+    node->owner = this;
     node->nextGlobal = s_all;
     s_all = node;
     ThresholdSound** tail = &thresholds_;

@@ -11,7 +11,8 @@
 //   for (const ThresholdSound* t = cls.FirstThreshold(); t; t = t->next) ...
 //
 // Threshold sounds are nodes of one pool; the level's unload gives them all
-// back (ReleaseAllThresholdSounds), after which a class sees an empty list.
+// back (ReleaseAllThresholdSounds), after which a class sees an empty list,
+// and the nodes of classes in discarded level heaps go with them.
 // Main thread only.
 #pragma once
 
@@ -23,6 +24,7 @@ struct ThresholdSound {
     SoundRef sound;
     float threshold = 0.0f;
     bool rising = true;
+    const class VehicleEngineClass* owner = nullptr;
     ThresholdSound* next = nullptr;         // the class's list, in the order read
     ThresholdSound* nextGlobal = nullptr;   // every node, for the release at unload
 };
