@@ -167,7 +167,20 @@ void VehicleEngine::Update(float dt, const VehicleEngineClass* cls, const Vector
     phase_.Update(phaseSound_, &position, &velocity);
     if (!IsOn()) return;
     if (!std::isfinite(dt)) dt = 0.0f;
-    // Without a parameterised sound the thresholds and phases still run (its one-shots and the stop).
+    if (std::isfinite(speed)) {
+        for (const ThresholdSound* t = cls->FirstThreshold(); t; t = t->next) {
+            const bool fires = t->rising ? speed > t->threshold && !(lastSpeed_ > t->threshold)
+                                         : speed < t->threshold && !(lastSpeed_ < t->threshold);
+            // A falling node never cuts a threshold sound that still plays.
+            if (!fires || (!t->rising && threshold_.IsActive())) continue;
+            thresholdSound_ = t->sound;
+            threshold_.Play(thresholdSound_, &position, &velocity);
+        }
+    }
+    threshold_.Update(thresholdSound_, &position, &velocity);
+    if (std::isfinite(speed)) lastSpeed_ = speed;
+    // The parameters under one hold of the engine lock; without a parameterised sound the thresholds and
+    // phases still run (its one-shots and its stop), and the lock is not taken.
     if ((flags_ & kHasSound) && sound_.GetParameterSound() != nullptr) {
         EngineLock lock;
         sound_.ResetMultipliers();
@@ -182,51 +195,15 @@ void VehicleEngine::Update(float dt, const VehicleEngineClass* cls, const Vector
                      std::isfinite(proximity) ? Proximity(proximity, cls->proximityMin, cls->proximityMax) : NAN, false);
         sound_.SetPosition(&position);
         sound_.SetVelocity(&velocity);
+        // The phase times: the running phase's, else the take-off, landing or stopping phase's; the others 1.
+        const int timed = (flags_ & kStopping)    ? kStopTime
+                          : (flags_ & kLanding)   ? kLandingTime
+                          : (flags_ & kTakingOff) ? kTakeOffTime
+                                                  : kRunTime;
+        for (int bit : {kRunTime, kStopTime, kTakeOffTime, kLandingTime})
+            SetParameter(bit, bit == timed ? phaseTime_ : 1.0f, bit != timed);
     }
-    if (std::isfinite(speed)) {
-        for (const ThresholdSound* t = cls->FirstThreshold(); t; t = t->next) {
-            const bool fires = t->rising ? speed > t->threshold && !(lastSpeed_ > t->threshold)
-                                         : speed < t->threshold && !(lastSpeed_ < t->threshold);
-            // A falling node never cuts a threshold sound that still plays.
-            if (!fires || (!t->rising && threshold_.IsActive())) continue;
-            thresholdSound_ = t->sound;
-            threshold_.Play(thresholdSound_, &position, &velocity);
-        }
-    }
-    threshold_.Update(thresholdSound_, &position, &velocity);
-    if (std::isfinite(speed)) lastSpeed_ = speed;
-
-    if (flags_ & kStopping) {
-        {
-            EngineLock lock;
-            SetParameter(kRunTime, 1.0f, true);
-            SetParameter(kStopTime, phaseTime_, false);
-            SetParameter(kTakeOffTime, 1.0f, true);
-            SetParameter(kLandingTime, 1.0f, true);
-        }
-        TurnOff(cls, position, velocity);
-        phaseTime_ += dt;
-        return;
-    }
-    EngineLock lock;
-    if (flags_ & kLanding) {
-        SetParameter(kRunTime, 1.0f, true);
-        SetParameter(kStopTime, 1.0f, true);
-        SetParameter(kTakeOffTime, 1.0f, true);
-        SetParameter(kLandingTime, phaseTime_, false);
-        phaseTime_ += dt;
-        return;
-    }
-    if (flags_ & kTakingOff) {
-        SetParameter(kRunTime, 1.0f, true);
-        SetParameter(kStopTime, 1.0f, true);
-        SetParameter(kTakeOffTime, phaseTime_, false);
-    } else {
-        SetParameter(kRunTime, phaseTime_, false);
-        SetParameter(kStopTime, 1.0f, true);
-        SetParameter(kTakeOffTime, 1.0f, true);
-    }
-    SetParameter(kLandingTime, 1.0f, true);
+    if (flags_ & kStopping) TurnOff(cls, position, velocity);
     phaseTime_ += dt;
 }
 
