@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "base/MemHeap.h"
 #include "sound/BlockPool.h"
 #include "sound/Engine.h"
 #include "sound/LayerControl.h"
@@ -59,6 +60,8 @@ void DestroyLayerVoice(LayerVoice* lv) {
 }  // namespace
 
 ParameterSoundInstance::ParameterSoundInstance() {
+    static const bool hooked = MemHeapAddLevelDiscardHook(&ParameterSoundInstance::DropIn);
+    (void)hooked;
     transport_.SetState(SourceTransport::kStop);
     next_ = s_instances;
     s_instances = this;
@@ -75,6 +78,19 @@ ParameterSoundInstance::~ParameterSoundInstance() {
             *link = next_;
             break;
         }
+}
+
+void ParameterSoundInstance::DropIn(const void* begin, const void* end) {
+    for (ParameterSoundInstance** link = &s_instances; *link;) {
+        ParameterSoundInstance* p = *link;
+        if (LiesInSpan(p, begin, end)) {
+            *link = p->next_;
+            p->linked_ = false;
+            p->DropSound();
+        } else {
+            link = &p->next_;
+        }
+    }
 }
 
 void ParameterSoundInstance::DropSound() {

@@ -70,6 +70,8 @@ private:
     friend void StepParameterSounds(float dt);
     enum : uint8_t { kHasTime = 0x01 };
 
+    // Instances of owners in discarded level heaps leave the list and give their voices back.
+    static void DropIn(const void* begin, const void* end);
     void DropSound();
     LayerVoice* VoiceOfLayer(uint32_t layerId) const;
     void ApplyMultipliers();

@@ -6,6 +6,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/soldier/EntitySoldier.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -29,6 +30,20 @@ bool IsSteered(GameObject* speaker) {
     return speaker->IsKindOf(HashName("EntityFlyer")) || static_cast<UnitController*>(c)->GetAILevel() >= 3;
 }
 
+// The object the speaker's character drives or controls remotely, unless the speaker is its own controllable.
+GameObject* DrivenObject(GameObject* speaker) {
+    Controllable* unit = speaker != nullptr ? speaker->GetControllable() : nullptr;
+    if (unit == nullptr || unit->GetControlKind() == Controllable::kControlSelf) return nullptr;
+    Controllable* other = unit->GetOtherControlled();
+    return other != nullptr ? other->GetEntity() : nullptr;
+}
+
+// A prone soldier is subject kind 6.
+int32_t SoldierKind(const GameObject* subject) {
+    if (subject == nullptr || !subject->IsKindOf(EntitySoldier::kTypeId)) return 0;
+    return static_cast<const EntitySoldier*>(subject)->GetState() == SoldierState::Prone ? 6 : 0;
+}
+
 }  // namespace
 
 void InstallAIChatterHooks() {
@@ -36,5 +51,7 @@ void InstallAIChatterHooks() {
     hooks.randomInt = &AIRandomInt;
     hooks.localPlayerUnit = &LocalPlayerUnit;
     hooks.isSteered = &IsSteered;
+    hooks.drivenObject = &DrivenObject;
+    hooks.soldierKind = &SoldierKind;
     SetUnitChatterHooks(hooks);
 }

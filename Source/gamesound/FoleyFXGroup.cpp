@@ -42,6 +42,8 @@ const FoleyFXGroup* FindFoleyFXGroup(uint32_t nameHash) {
 const FoleyFXGroup* GetDefaultFoleyFXGroup() { return s_default; }
 const FoleyFXGroup* GetWaterFoleyFXGroup() { return s_water; }
 
+const FoleyFXGroup* FirstFoleyFXGroup() { return s_first; }
+
 int CountFoleyFXGroups() {
     int n = 0;
     for (const FoleyFXGroup* g = s_first; g != nullptr; g = g->next) ++n;

@@ -45,6 +45,8 @@ const FoleyFXGroup* FindFoleyFXGroup(uint32_t nameHash);
 const FoleyFXGroup* GetDefaultFoleyFXGroup();
 const FoleyFXGroup* GetWaterFoleyFXGroup();
 int CountFoleyFXGroups();
+// The first group read (the list runs on through `next`), null when none.
+const FoleyFXGroup* FirstFoleyFXGroup();
 // A level unload: every group (the default and water group become null),
 // then every foley sound set (FoleyFX.h).
 void DeleteAllFoleyFXGroups();

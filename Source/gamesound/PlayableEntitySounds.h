@@ -1,20 +1,23 @@
-// PlayableEntitySounds: the event sound set of a playable object (soldier,
-// vehicle), built from its class's PlayableEntitySoundsClass part.
+// PlayableEntitySounds: the object side of a playable object's event sound
+// set (soldiers, rolling robot units): it points at its class's
+// PlayableEntitySoundsClass part, whose entries the owner plays on its own
+// events.
 //
 //   PlayableEntitySounds sounds(&cls);   // the class part the set plays from
-//   sounds.GetClass();
+//   sounds.GetSoundsClass()->Entry(5).Play(&position, &velocity);
 #pragma once
 
 class PlayableEntitySoundsClass;
 
 class PlayableEntitySounds {
 public:
-    explicit PlayableEntitySounds(const PlayableEntitySoundsClass* cls);
+    explicit PlayableEntitySounds(const PlayableEntitySoundsClass* cls) : class_(cls) {}
     PlayableEntitySounds(const PlayableEntitySounds&) = delete;
     PlayableEntitySounds& operator=(const PlayableEntitySounds&) = delete;
-    virtual ~PlayableEntitySounds();
+    virtual ~PlayableEntitySounds() = default;
 
-    const PlayableEntitySoundsClass* GetSoundsClass() const { return class_; }
+    virtual const PlayableEntitySoundsClass* GetSoundsClass() const { return class_; }
+    virtual const PlayableEntitySoundsClass* GetSoundsClass() { return class_; }
 
 private:
     const PlayableEntitySoundsClass* class_;

@@ -1,5 +1,6 @@
-// The engine-sound side of a level unload: the pool of threshold-sound nodes the vehicle engines play from, and
-// the engines themselves (Source/vehicles/VehicleEngine.h), shut down and unlinked.
+// The engine-sound side of a level unload: the pool of threshold-sound nodes
+// the engine classes play from (VehicleEngineClass.h), and the engines
+// themselves (VehicleEngine.h), shut down and unlinked.
 //
 //   ReleaseAllThresholdSounds(); ShutdownAllEngines();   // a level unload
 #pragma once

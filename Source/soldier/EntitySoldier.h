@@ -27,7 +27,7 @@
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/soldier/SoldierState.h"
-#include "Source/vehicles/VehicleEngine.h"
+#include "Source/gamesound/VehicleEngine.h"
 #include "base/KtlHandleRef.h"
 #include "base/Thread.h"
 

@@ -162,7 +162,7 @@ CollisionMask MaskOfNames(const CollisionModel& model, std::initializer_list<con
 EntitySoldierClass::EntitySoldierClass(uint32_t labelHash) : GameObjectClass(labelHash) { SetRootDefaults(); }
 
 EntitySoldierClass::EntitySoldierClass(EntitySoldierClass* base, uint32_t typeNameHash)
-    : GameObjectClass(base, typeNameHash), ControllableClass(base) {
+    : GameObjectClass(base, typeNameHash), ControllableClass(base), VehicleEngineClass(base), PlayableEntitySoundsClass(base) {
     if (base == nullptr) {
         SetRootDefaults();
         return;

@@ -25,7 +25,7 @@
 #include "Source/objects/ControllableClass.h"
 #include "Source/objects/EnergyBarLimits.h"
 #include "Source/objects/GameObjectClass.h"
-#include "Source/vehicles/VehicleEngineClass.h"
+#include "Source/gamesound/VehicleEngineClass.h"
 #include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 

@@ -39,6 +39,7 @@
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/ExplosionClass.h"
+#include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/weapons/WeaponClass.h"
 #include "base/Localize.h"
 #include "base/NameHash.h"
@@ -354,16 +355,14 @@ void EntitySoldier::UpdateTargetTracking(int32_t localPlayer) {
 }
 
 void EntitySoldier::UpdateJetSound(float dt) {
-    EngineSoundFrame frame;
-    frame.speed = D3DXVec3Length(&velocity_);
-    frame.previousSpeed = jetSoundSpeed_;
-    frame.acceleration = (frame.speed - jetSoundSpeed_) / dt;
-    frame.healthRatio = GetHealthRatio();
+    const float speed = D3DXVec3Length(&velocity_);
+    const float acceleration = (speed - jetSoundSpeed_) / dt;
     // The rider is a local player's character; its own class says whether it is heard as piloted.
-    frame.localRider = GetCharacter() != nullptr && GetLocalPlayerIndex() >= 0;
-    frame.piloted = frame.localRider && IsPilotedEngineClass(GetControllableClass());
-    VehicleEngine::Update(GetMatrix().Row(3), velocity_, frame);
-    jetSoundSpeed_ = frame.speed;
+    const bool localRider = GetCharacter() != nullptr && GetLocalPlayerIndex() >= 0;
+    const bool piloted = localRider && IsPilotedEngineClass(GetControllableClass());
+    VehicleEngine::Update(dt, soldierClass_, GetMatrix().Row(3), velocity_, speed, acceleration, GetHealthRatio(), 0.0f,
+                          0.0f, 0.0f, 0.0f, localRider, piloted, 0.0f);
+    jetSoundSpeed_ = speed;
 }
 
 void EntitySoldier::UpdateViewKick(float dt, float pitchRate, float pitchInput) {

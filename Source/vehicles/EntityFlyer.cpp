@@ -453,6 +453,7 @@ void EntityFlyer::TakeOff() {
     }
     CreateEngineEffects();
     flightState_ = kFlightTakingOff;
+    if (!VehicleEngine::IsTakingOff()) VehicleEngine::BeginTakeOff(class_, GetPosition(), velocity_);
     if (!IsMultiplayerClient()) stunTime_ = stunStep_ = stunCooldown_ = 0.0f;
     if (class_ != nullptr) {
         if (IsRegistered()) Unregister();
@@ -462,6 +463,7 @@ void EntityFlyer::TakeOff() {
 
 void EntityFlyer::Land() {
     if (flightState_ >= kFlightTakingOff && flightState_ <= kFlightLanding) {
+        if (flightState_ != kFlightLanding) VehicleEngine::BeginLanding(class_, GetPosition(), velocity_);
         flightState_ = kFlightLanding;
         groundHeight_ = 0.0f;
     }

@@ -66,7 +66,7 @@ EntityFlyerClass::EntityFlyerClass(uint32_t labelHash) : GameObjectClass(labelHa
 }
 
 EntityFlyerClass::EntityFlyerClass(EntityFlyerClass* base, uint32_t typeNameHash)
-    : GameObjectClass(base, typeNameHash), ControllableClass(base), FlyerClassValues() {
+    : GameObjectClass(base, typeNameHash), ControllableClass(base), VehicleEngineClass(base), FlyerClassValues() {
     if (base != nullptr) {
         static_cast<FlyerClassValues&>(*this) = static_cast<const FlyerClassValues&>(*base);
         static_cast<VehicleMusicClass&>(*this) = static_cast<const VehicleMusicClass&>(*base);

@@ -349,6 +349,7 @@ void EntityFlyer::StateStep(float dt, bool takeOffPressed, const Matrix4& flight
     case kFlightTakingOff: {
         if (takeOffPressed && gear_ > 0.75f) {
             flightState_ = kFlightLanding;
+            VehicleEngine::BeginLanding(class_, GetPosition(), velocity_);
             break;
         }
         Vector3 n;
@@ -369,6 +370,7 @@ void EntityFlyer::StateStep(float dt, bool takeOffPressed, const Matrix4& flight
         if (takeOffPressed && !c.IsRemoteDrone() && (landingWeight_ > 0.99f || !HasLandingRegions())) {
             flightState_ = kFlightLanding;
             groundHeight_ = FLT_MAX;
+            VehicleEngine::BeginLanding(class_, GetPosition(), velocity_);
             if (DriverIsPlayer()) MarkToolTipDone(GetPlayerIndex(), kTipLanding);
         }
         break;
@@ -665,16 +667,15 @@ void EntityFlyer::UpdateEngineSound(float dt) {
     const float top = class_->boostSpeed > 0.0f ? class_->boostSpeed : (MaxSpeed() != 0.0f ? MaxSpeed() : 1.0f);
     const float speed = std::sqrt(Dot(velocity_, velocity_));
     const float fraction = std::clamp(speed / top, 0.0f, 1.0f);
-    EngineSoundFrame frame;
-    frame.previousSpeed = speedFraction_;
-    frame.speed = fraction;
     const float a = class_->acceleration * dt;
-    frame.acceleration = (fraction - speedFraction_) / dt / (a != 0.0f ? a : 1.0f);
-    frame.healthRatio = HealthFraction();
-    frame.localRider = GetLocalViewSlot() >= 0;
-    frame.piloted = frame.localRider;
+    const float accel = (fraction - speedFraction_) / dt / (a != 0.0f ? a : 1.0f);
     speedFraction_ = fraction;
-    VehicleEngine::Update(GetPosition(), velocity_, frame);
+    const bool localPilot = GetLocalViewSlot() >= 0;
+    const bool firstPerson = localPilot && DriverIsPlayer() && IsFirstPersonView(GetPlayerIndex());
+    // No target distance is kept yet: the proximity reads as near.
+    VehicleEngine::Update(dt, class_, GetPosition(), velocity_, fraction, accel, HealthFraction(),
+                          manoeuvre_ == kNoManoeuvre ? boostLevel_ : 0.0f, 0.0f, 0.0f, 0.0f, localPilot, firstPerson,
+                          0.0f);
     int32_t side = 0;
     if (Controllable* pilot = GetPilot())
         if (const Character* ch = pilot->GetCharacter()) side = std::clamp(ch->GetTeamIndex(), 0, 7);

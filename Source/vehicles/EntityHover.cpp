@@ -234,8 +234,8 @@ void* EntityHover::GetAimAssistRecord() {
     return slot >= 0 ? GetPlayerAimAssistRecord(slot) : nullptr;
 }
 float EntityHover::GetNoiseRadius() const {
-    const float loudness = VehicleEngine::GetLoudness();
-    return std::isfinite(loudness) && loudness > 0.0f ? loudness : 0.0f;
+    const float heard = VehicleEngine::GetMuteDistance();
+    return std::isfinite(heard) && heard > 0.0f ? heard : 0.0f;
 }
 int32_t EntityHover::GetWeaponCount() const { return class_ != nullptr ? class_->weaponCount : 0; }
 int32_t EntityHover::GetWeaponIndex(int32_t channel) const {
@@ -366,7 +366,8 @@ void EntityHover::UpdateSeats() {
         if (VehicleEngine::IsOn()) VehicleEngine::TurnOff(class_, GetPosition(), velocity_);
         return;
     }
-    if (!VehicleEngine::IsOn()) VehicleEngine::TurnOn(class_, GetPosition(), velocity_, HealthFraction());
+    if (!VehicleEngine::IsOn() || VehicleEngine::IsStopping())
+        VehicleEngine::TurnOn(class_, GetPosition(), velocity_, HealthFraction());
     if (IsMultiplayerClient()) return;
     if (ButtonPressed(GetInput(kInputUse))) {
         ConsumeInput(kInputUse);

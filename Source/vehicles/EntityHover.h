@@ -28,7 +28,7 @@
 #include "Source/effects/OvEffectObject.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
-#include "Source/vehicles/VehicleEngine.h"
+#include "Source/gamesound/VehicleEngine.h"
 #include "Source/vehicles/VehicleMusic.h"
 #include "base/KtlHandleRef.h"
 #include "base/Thread.h"

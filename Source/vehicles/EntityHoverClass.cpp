@@ -44,7 +44,7 @@ EntityHoverClass::EntityHoverClass(uint32_t labelHash) : GameObjectClass(labelHa
 }
 
 EntityHoverClass::EntityHoverClass(EntityHoverClass* base, uint32_t typeNameHash)
-    : GameObjectClass(base, typeNameHash), ControllableClass(base), HoverClassValues() {
+    : GameObjectClass(base, typeNameHash), ControllableClass(base), VehicleEngineClass(base), HoverClassValues() {
     if (base != nullptr) {
         static_cast<HoverClassValues&>(*this) = static_cast<const HoverClassValues&>(*base);
         static_cast<VehicleMusicClass&>(*this) = static_cast<const VehicleMusicClass&>(*base);

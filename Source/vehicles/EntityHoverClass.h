@@ -25,7 +25,7 @@
 #include "Source/objects/ControllableClass.h"
 #include "Source/objects/EnergyBarLimits.h"
 #include "Source/objects/GameObjectClass.h"
-#include "Source/vehicles/VehicleEngineClass.h"
+#include "Source/gamesound/VehicleEngineClass.h"
 #include "Source/vehicles/VehicleMusic.h"
 #include "Source/vehicles/VehicleSeatParts.h"
 #include "base/NameHash.h"

@@ -374,15 +374,8 @@ void EntityHover::UpdateEngineSound(float dt, float F) {
     const float e = (a <= 0.0f && n < t) || (a >= 0.0f && n > t) ? std::fabs(t - n) : 0.0f;
     engineLoad_ += (e - engineLoad_) * 0.1f;
     engineAccel_ += (a - engineAccel_) * 0.01f;
-    if (VehicleEngine::IsOn()) {
-        EngineSoundFrame frame;
-        frame.speed = std::fabs(n);
-        frame.previousSpeed = lastSpeedFraction_;
-        frame.acceleration = engineAccel_;
-        frame.healthRatio = HealthFraction();
-        frame.localRider = DriverIsPlayer();
-        VehicleEngine::Update(GetPosition(), velocity_, frame);
-    }
+    VehicleEngine::Update(dt, class_, GetPosition(), velocity_, std::fabs(n), engineAccel_, HealthFraction(), 0.0f, 0.0f,
+                          groundFactor_, engineLoad_, false, false, 0.0f);
     // The music: the pilot's side (its character's team, 0..7) while the driver seat has a controller, else 0.
     int32_t side = 0;
     if (Controllable* driver = GetDriver(); driver != nullptr && GetController() != nullptr)

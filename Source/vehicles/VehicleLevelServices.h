@@ -39,3 +39,7 @@ bool GetVehicleEngineDebugInputs(const GameObject* object, VehicleEngineDebugInp
 void NotifyVehicleSpawnsMissionStarted(int argument);
 // Level unload: the global list of vehicle spawns is emptied (VehicleSpawn.h).
 void ClearVehicleSpawns();
+
+class ControllableClass;
+// Whether the engine of a controllable of this class is heard as piloted (the jet pack's trigger choice).
+bool IsPilotedEngineClass(const ControllableClass* cls);

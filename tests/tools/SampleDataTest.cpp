@@ -259,7 +259,7 @@ TEST(SampleDataFiles, TheDumpShowsTheSampleContent) {
     for (const char* texture : {"tst_grass", "tst_dirt", "tst_rock", "tst_metal", "tst_concrete", "tst_uniform_oru"})
         EXPECT_NE(line(std::string("tex_ \"") + texture + "\"").find("DXT1"), std::string::npos) << texture;
     const std::string sounds = line("snd_");
-    EXPECT_NE(sounds.find("sound bank: 13 samples, format 2"), std::string::npos) << sounds;
+    EXPECT_NE(sounds.find("sound bank: 14 samples, format 2"), std::string::npos) << sounds;
     for (const char* id : {"tst_rifle_shot", "tst_grenade_blast", "tst_step_grass_1", "tst_step_metal_3", "tst_hologram_hum"}) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "0x%08X", HashName(id));

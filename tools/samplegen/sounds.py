@@ -112,6 +112,18 @@ def tone(rate, frequency):
             for i in range(n)]
 
 
+def engine_drone(rate):
+    # One second that loops: whole periods of a 90 Hz drone and its partials, throbbing 15 times a second.
+    n = rate
+    out = []
+    for i in range(n):
+        t = i / rate
+        throb = 1 + 0.2 * math.sin(2 * math.pi * 15 * t)
+        out.append(0.3 * throb * (math.sin(2 * math.pi * 90 * t) + 0.4 * math.sin(2 * math.pi * 180 * t) +
+                                  0.2 * math.sin(2 * math.pi * 270 * t)))
+    return out
+
+
 def death_cry(rate, rng):
     n = int(rate * 0.7)
     breath = _lowpass(_noise(rng, n), 0.2)
@@ -188,4 +200,5 @@ def generate(data):
                                                  (146.8, 185.0, 220.0), (164.8, 207.7, 246.9)), 120))
     put("tst_vo_bleed", 22050, announcer(22050, (240.0, 210.0, 260.0, 190.0)))
     put("tst_vo_low", 22050, announcer(22050, (200.0, 230.0, 180.0, 170.0, 150.0)))
+    put("tst_engine_drone", 22050, engine_drone(22050))
     return made

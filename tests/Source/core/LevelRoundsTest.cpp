@@ -50,6 +50,10 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/core/StaticRegistration.h"
 #include "Source/effects/LightFlash.h"
+#include "Source/gamesound/FoleyFX.h"
+#include "Source/gamesound/FoleyFXGroup.h"
+#include "Source/gamesound/VehicleEngine.h"
+#include "Source/gamesound/VehicleEngineClass.h"
 #include "Source/effects/WaterEffect.h"
 #include "Source/hud/ElementMap.h"
 #include "Source/hud/HudMapServices.h"
@@ -175,6 +179,7 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
     uint32_t handles = 0, entities = 0;
     Tables firstLoaded, first;
     uint32_t controllers = 0;
+    int engines = 0;
     int clusters = 0, solidProps = 0;
     std::vector<Kept> kept;
     for (int round = 0; round < 10; ++round) {
@@ -301,6 +306,14 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
         // The flyers' danger box over the plateau, counted once a level.
         EXPECT_EQ(GetDangerRegionCount(), 1);
         EXPECT_TRUE(FlyRegionManager::IsInDanger(Vector3(55, 600, -45), 0.0f));
+        // The foley sets and groups, once a level; the engines (hover, flyer and every soldier's jet pack) and
+        // their threshold nodes of this level only.
+        EXPECT_EQ(CountFoleyFX(), 2);
+        EXPECT_EQ(CountFoleyFXGroups(), 2);
+        if (round == 0) engines = CountVehicleEngines();
+        EXPECT_GE(engines, 2);
+        EXPECT_EQ(CountVehicleEngines(), engines);
+        EXPECT_EQ(ThresholdSoundsInUse(), 0);
         // cp2's sound trigger region and its set, once a level.
         EXPECT_EQ(GetTriggerSoundRegionCount(), 1);
         EXPECT_EQ(GetTriggerSoundGroupCount(), 2);

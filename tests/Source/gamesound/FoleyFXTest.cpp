@@ -13,6 +13,7 @@
 #include "Source/gamesound/FoleyFXSoldier.h"
 #include "Source/gamesound/GameSoundChunkReaders.h"
 #include "base/ChunkWriter.h"
+#include "support/FuzzSeedFiles.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/SoundChunkWriter.h"
@@ -28,12 +29,18 @@ constexpr uint32_t kClass = HashName("class");
 
 SW::Property P(uint32_t key, uint32_t value) { return {key, {value}, {}, {}}; }
 
-bool ReadChunk(const std::vector<std::pair<uint32_t, std::vector<SW::Property>>>& records) {
+using Records = std::vector<std::pair<uint32_t, std::vector<SW::Property>>>;
+
+std::vector<uint8_t> ChunkBytes(const Records& records) {
     ChunkWriter w;
     w.Begin("ffx_");
     for (const auto& r : records) SW::WriteRecord(w, r.first, r.second);
     w.End();
-    std::vector<uint8_t> bytes = w.Bytes();
+    return w.Bytes();
+}
+
+bool ReadChunk(const Records& records) {
+    std::vector<uint8_t> bytes = ChunkBytes(records);
     FileStream stream;
     stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
     FileChunk root;
@@ -192,6 +199,32 @@ TEST(FoleyFXChunk, AClassReadBeforeTheChunkFindsItsGroupUntilTheUnload) {
     DeleteAllFoleyFXGroups();
     DeleteAllFoleyFX();
     EXPECT_EQ(early.GetGroup(), nullptr);
+}
+
+// Seeds of the "foley_chunk" fuzz target (SK_WRITE_FUZZ_SEEDS=1 rewrites them): the three set kinds in
+// the default, water and a named group; then hostile records: unknown keys, a group of 300 members of sets
+// never read, value-less properties and a record kind no set has.
+TEST(FoleyFXChunk, CommittedFuzzSeedsMatchTheWriter) {
+    constexpr uint32_t kWalker = HashName("FoleyFXWalker"), kImpact = 0xfd545f86u, kMember = HashName("foleyfx");
+    const Records sets = {
+        {kSoldier, {P(kName, HashName("fz_grass")), P(kClass, HashName("soldier"))}},
+        {kWalker, {P(kName, HashName("fz_walker")), P(kClass, HashName("walker")), P(HashName("Walker3"), HashName("x"))}},
+        {kImpact, {P(kName, HashName("fz_hit")), P(0x1e71b297u, HashName("tst_step_metal"))}},
+        {kGroup, {P(kName, FoleyFXGroup::kDefaultName), P(kMember, HashName("fz_grass")), P(kMember, HashName("fz_hit"))}},
+        {kGroup, {P(kName, FoleyFXGroup::kWaterName), P(kMember, HashName("fz_walker"))}},
+        {kGroup, {P(kName, HashName("fz_metal")), P(kMember, HashName("fz_hit")), P(kMember, HashName("fz_walker"))}},
+    };
+    std::vector<SW::Property> crowd = {P(kName, HashName("fz_crowd"))};
+    for (uint32_t i = 0; i < 300; ++i) crowd.push_back(P(kMember, 0x1000u + i));
+    const Records hostile = {
+        {kSoldier, {P(kName, HashName("fz_a")), P(0xdeadbeefu, 1), P(kClass, HashName("late"))}},
+        {kGroup, crowd},
+        {kGroup, {{kName, {}, {}, {}}, {kMember, {}, {}, {}}}},
+        {0x12345678u, {P(kName, HashName("fz_none"))}},
+        {kImpact, {}},
+    };
+    CheckFuzzSeedFiles({{"foley_chunk", "seed-sets.bin", ChunkBytes(sets)},
+                        {"foley_chunk", "seed-hostile.bin", ChunkBytes(hostile)}});
 }
 
 }  // namespace

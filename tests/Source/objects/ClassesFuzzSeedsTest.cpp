@@ -26,6 +26,8 @@
 #include "Source/posts/EntityBuildingAnimatedClass.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/posts/EntityBuildingClass.h"
+#include "Source/gamesound/PlayableEntitySoundsClass.h"
+#include "Source/gamesound/VehicleEngineClass.h"
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/vehicles/EntityWalkerClass.h"
 #include "Source/vehicles/VehicleSpawn.h"
@@ -398,6 +400,62 @@ std::vector<Seed> MakeSeeds() {
         w.StringChunk("TYPE", "fz_skiff_b");
         w.HashTextChunk("PROP", EntityHoverClass::kPropPassengers, "1");
     });
+    // Engine, chatter and event sounds on a hover and a flyer class: words of 600 letters, thresholds that
+    // are not finite or lack their number, a reversed proximity range, deferred sounds; then a derived class.
+    add("seed-class-engine.bin", 0, [](ChunkWriter& w) {
+        using E = VehicleEngineClass;
+        const std::string longWord(600, 'w');
+        for (const char* base : {"hover", "flyer"}) {
+            w.StringChunk("BASE", base);
+            w.StringChunk("TYPE", std::string(base) == "hover" ? "fz_droner" : "fz_jet");
+            w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod0");
+            w.HashTextChunk("PROP", E::kKeyEngineSound, longWord.c_str());
+            w.HashTextChunk("PROP", E::kKeyEngineSound, "fz_engine");
+            for (const std::string& t : {std::string("fz_up 10 1"), std::string("fz_down 10 0"), std::string("fz_nan nan 1"),
+                                         std::string("fz_inf inf 0"), std::string("fz_bare"), std::string(""),
+                                         longWord + " 4 1", std::string("fz_odd 5 7"), std::string("fz_neg -1e39 0")})
+                w.HashTextChunk("PROP", E::kKeyThresholdSound, t.c_str());
+            for (uint32_t key : {0xea603e52u, 0x205b8d59u, 0xc093b232u, 0xad3e89e3u, 0xfc64a1f2u, 0x7d2c2fa2u,
+                                 0x042dabaeu, 0x84824518u, 0x1fe0c822u, 0x421337dfu}) {
+                w.HashTextChunk("PROP", key, longWord.c_str());
+                w.HashTextChunk("PROP", key, "fz_phase defer");
+            }
+            w.HashTextChunk("PROP", 0xc8a9e3c6u, "nan");
+            w.HashTextChunk("PROP", 0xf3a06dcau, "500");
+            w.HashTextChunk("PROP", 0xac4226d4u, "60");
+            w.HashTextChunk("PROP", GC::kPropVoiceOver, "vo_left,left near+hurt");
+            w.HashTextChunk("PROP", GC::kPropVoiceOver, longWord.c_str());
+            w.HashTextChunk("PROP", GC::kPropChatterRange, "nan");
+            for (uint32_t key : PlayableEntitySoundsClass::kKeys) w.HashTextChunk("PROP", key, longWord.c_str());
+        }
+        w.StringChunk("BASE", "fz_droner");
+        w.StringChunk("TYPE", "fz_droner_b");
+        w.HashTextChunk("PROP", E::kKeyThresholdSound, "fz_more 3 0");
+        w.HashTextChunk("PROP", GC::kPropVoiceOver, "vo_more");
+    });
+    // The sound region kinds by their texts: bounded words of 600 letters, numbers that are not finite, a
+    // ratio of 0 and below, names without a sound.
+    add("seed-world-sound-regions.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_world");
+        const std::string longWord(600, 'r');
+        const std::string texts[] = {"soundstatic fz_hum 4", "soundstatic fz_hum 0", "soundstatic fz_hum -2",
+                                     "soundstatic fz_hum nan", "soundstatic", "soundstatic " + longWord + " 2",
+                                     "soundstream fz_stream 2", "soundstream " + longWord + " inf",
+                                     "soundspace fz_space", "soundspace " + longWord, "soundtrigger fz_calls",
+                                     "soundtrigger " + longWord, "foleyfx fz_metal", "foleyfx " + longWord};
+        int i = 0;
+        for (const std::string& text : texts) {
+            w.Begin("regn");
+            w.Begin("INFO");
+            w.StringChunk("TYPE", i % 2 == 0 ? "sphere" : "box");
+            w.StringChunk("NAME", text.c_str());
+            w.FloatsChunk("SIZE", {20, i == 3 ? NAN : 4.0f, 6});
+            Transform(w, static_cast<float>(i), 0, 0);
+            w.End();
+            w.End();
+            ++i;
+        }
+    });
     add("seed-world-animated.bin", 1, [](ChunkWriter& w) {
         w.StringChunk("NAME", "fz_world");
         for (const char* type : {"animatedbuilding", "armedanimatedbuilding", "commandarmedanimatedbuilding",
@@ -681,6 +739,25 @@ std::vector<Seed> MakeSeeds() {
             w.End();
         }
     });
+    // The soldier class target's records (a little-endian hash, a zero-terminated text): the 28 event sounds
+    // with words of 600 letters and deferred names, and the jet pack's engine keys.
+    {
+        std::vector<uint8_t> records;
+        auto record = [&records](uint32_t key, const std::string& text) {
+            for (int b = 0; b < 4; ++b) records.push_back(static_cast<uint8_t>(key >> (8 * b)));
+            records.insert(records.end(), text.begin(), text.end());
+            records.push_back(0);
+        };
+        const std::string longWord(600, 's');
+        for (uint32_t key : PlayableEntitySoundsClass::kKeys) {
+            record(key, longWord);
+            record(key, "fz_event defer");
+        }
+        record(VehicleEngineClass::kKeyEngineSound, "fz_jet");
+        for (const char* t : {"fz_up 4 1", "fz_nan nan 0", "fz_bare"}) record(VehicleEngineClass::kKeyThresholdSound, t);
+        record(0xc8a9e3c6u, "-inf");
+        seeds.push_back({"soldier_class", "seed-sounds.bin", records});
+    }
     return seeds;
 }
 

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/AnimatedModelInstance.h"
@@ -219,6 +220,34 @@ TEST_F(SoldierClassTest, ADerivedClassCopiesItsParentAndRestartsTheReader) {
     EXPECT_EQ(child->GetAimerDesc(), parent->GetAimerDesc());   // shared until the child sets its own
     child->SetProperty(0x86df0364u, "4");
     EXPECT_FLOAT_EQ(parent->MaxSpeed, 11.0f);
+}
+
+TEST_F(SoldierClassTest, ADerivedClassKeepsItsParentsSoundSetAndEngineButNotItsAdditions) {
+    EntitySoldierClass* parent = Derive();
+    for (int entry = 1; entry <= PlayableEntitySoundsClass::kEntryCount; ++entry) {
+        const std::string name = "tst_event_" + std::to_string(entry) + " defer";
+        ASSERT_TRUE(parent->SetProperty(PlayableEntitySoundsClass::kKeys[entry - 1], name.c_str())) << entry;
+    }
+    ASSERT_TRUE(parent->SetProperty(VehicleEngineClass::kKeyThresholdSound, "tst_jet_up 4 1"));
+    ASSERT_TRUE(parent->SetProperty(VehicleEngineClass::kKeyEngineSound, "tst_jet"));
+    EntitySoldierClass* child = Derive(parent);
+    ASSERT_TRUE(child->SetProperty(PlayableEntitySoundsClass::kKeys[4], "tst_five defer"));
+    ASSERT_TRUE(child->SetProperty(VehicleEngineClass::kKeyThresholdSound, "tst_jet_down 2 0"));
+    for (int entry = 1; entry <= PlayableEntitySoundsClass::kEntryCount; ++entry) {
+        SCOPED_TRACE(entry);
+        const uint32_t own = HashName(("tst_event_" + std::to_string(entry)).c_str());
+        EXPECT_EQ(parent->Entry(entry).GetNameHash(), own);
+        EXPECT_EQ(parent->Entry(entry).GetKind(), SoundRef::kUnresolved) << "deferred until the list resolves";
+        EXPECT_EQ(child->Entry(entry).GetNameHash(), entry == 5 ? HashName("tst_five") : own);
+    }
+    // The second bank answers the first one entry by entry.
+    EXPECT_EQ(&parent->Entry(14), &parent->secondBank[0]);
+    EXPECT_EQ(&parent->Entry(28), &parent->extra[1]);
+    EXPECT_FALSE(parent->Entry(29).IsSet());
+    EXPECT_FALSE(parent->Entry(0).IsSet());
+    EXPECT_EQ(child->engineSoundHash, HashName("tst_jet"));
+    EXPECT_EQ(child->VehicleEngineClass::ThresholdCount(), 2);
+    EXPECT_EQ(parent->VehicleEngineClass::ThresholdCount(), 1);
 }
 
 TEST_F(SoldierClassTest, SkeletonPropertiesTakeTheAnimationsSkeletonAndBank) {

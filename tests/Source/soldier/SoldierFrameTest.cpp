@@ -206,18 +206,17 @@ TEST_F(SoldierFrame, JumpThenJetAndHoverWithFuel) {
     Release(C::kInputJump);
     // The jet-pack sound follows the speed, its change and the health.
     s->SetHealth(0.5f * s->GetMaxHealth(), false);
-    float heard = s->GetLastFrame().speed;
+    float heard = s->GetLastInputs().speed;
     for (int i = 0; i < 10; ++i) {
         const float speed = Length(s->GetVelocity());
         Frame(s);
-        const EngineSoundFrame& f = s->GetLastFrame();
+        const EngineSoundInputs& f = s->GetLastInputs();
         EXPECT_NEAR(f.speed, speed, 1e-4f);
         if (i > 0) {
-            EXPECT_FLOAT_EQ(f.previousSpeed, heard);
+            EXPECT_NEAR(f.acceleration, (f.speed - heard) / kDt, 1e-2f);
         }
-        EXPECT_NEAR(f.acceleration, (f.speed - f.previousSpeed) / kDt, 1e-2f);
-        EXPECT_FLOAT_EQ(f.healthRatio, 0.5f);
-        EXPECT_FALSE(f.piloted);
+        EXPECT_FLOAT_EQ(f.third, 0.5f) << "the health ratio";
+        EXPECT_FALSE(f.triggerChoice) << "no class is heard as piloted";
         heard = f.speed;
     }
     EXPECT_GT(s->GetPosition().y, y);                              // thrust lifts it
@@ -228,7 +227,11 @@ TEST_F(SoldierFrame, JumpThenJetAndHoverWithFuel) {
     Release(C::kInputJump);
     for (int i = 0; i < 90 && s->GetState() != SoldierState::Stand; ++i) Frame(s);
     EXPECT_EQ(s->GetState(), SoldierState::Stand);
-    EXPECT_FALSE(s->IsOn());   // the jet-pack sound went off
+    // The jet-pack sound is stopping, and off once the class's stop delay has passed.
+    EXPECT_TRUE(s->IsStopping());
+    for (int i = 0; i < 120 && s->IsOn(); ++i) Frame(s);
+    EXPECT_FALSE(s->IsOn());
+    EXPECT_GE(s->GetPhaseTime(), trooper->stopDelay);
 }
 
 TEST_F(SoldierFrame, WeaponChannelArbitration) {

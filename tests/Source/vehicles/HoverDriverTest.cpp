@@ -206,8 +206,8 @@ TEST_F(HoverDriver, ItsNoiseIsTheEnginesLoudness) {
     EntityHover* h = PlayerHover();
     for (int i = 0; i < 10; ++i) HoverFrame(h, 1.0f);
     ASSERT_TRUE(h->VehicleEngine::IsOn());
-    // The engine's sound is not played yet, so nothing of it is audible: no noise.
-    EXPECT_EQ(h->GetNoiseRadius(), std::fmax(h->VehicleEngine::GetLoudness(), 0.0f));
+    // The engine's audible range is the hover's noise.
+    EXPECT_EQ(h->GetNoiseRadius(), std::fmax(h->VehicleEngine::GetMuteDistance(), 0.0f));
     player_->LeaveVehicle(false, false);
 }
 
