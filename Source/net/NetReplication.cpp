@@ -27,6 +27,9 @@
 namespace {
 
 bool s_clientView = false;
+// The bracket switched the client world in: the random state and the pool
+// states are exchanged back only then (a flag set directly switches nothing).
+bool s_worldEntered = false;
 uint64_t s_missedSlots = 0;
 
 MemoryPool s_netObjPool("NetObj", sizeof(NetObj));
@@ -131,6 +134,7 @@ void NetBeginClientView() {
     UseClientMarkerTable();
     SelectClientObjectiveList();
     EnterClientPools();
+    s_worldEntered = true;
 }
 
 void NetEndClientView() {
@@ -144,10 +148,11 @@ void NetEndClientView() {
     SelectHostPlayerViews();
     SelectPrimaryCollisionManager();
     SelectMainThreadSchedules();
-    RestoreHostAiSeed();
+    if (s_worldEntered) RestoreHostAiSeed();
     UseHostMarkerTable();
     SelectHostObjectiveList();
-    LeaveClientPools();
+    if (s_worldEntered) LeaveClientPools();
+    s_worldEntered = false;
     SetNetClientViewActive(false);
 }
 

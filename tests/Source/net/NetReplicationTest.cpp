@@ -247,6 +247,11 @@ TEST_F(NetReplicationTest, TheClientViewSwitchesTheSharedPoolsOfATwoWorldHost) {
     shared->Free(next);
     shared->Free(hostElement);
 
+    // A view flag set directly switches nothing back when the bracket closes.
+    SetNetClientViewActive(true);
+    NetEndClientView();
+    EXPECT_EQ(shared->GetInUse(), hostInUse - 1);
+
     NetBeginClientView();
     EXPECT_EQ(shared->GetInUse(), 1u);
     shared->Free(clientElement);
