@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 #include "base/AsanRegionLocal.h"
 #include "base/KtlString.h"
@@ -221,6 +222,22 @@ void MemoryPool::CopySettings(const MemoryPool& other) {
     freeHead_ = other.freeHead_;
     freeHint_ = nullptr;
     ownsMemory_ = false;
+}
+
+void MemoryPool::ExchangeState(MemoryPool& other) {
+    if (&other == this) return;
+    std::swap(elementSize_, other.elementSize_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(growth_, other.growth_);
+    std::swap(inUse_, other.inUse_);
+    std::swap(capped_, other.capped_);
+    std::swap(heap_, other.heap_);
+    std::swap(firstBlock_, other.firstBlock_);
+    std::swap(freeHead_, other.freeHead_);
+    std::swap(ownsMemory_, other.ownsMemory_);
+    std::swap(failureLogged_, other.failureLogged_);
+    freeHint_ = nullptr;
+    other.freeHint_ = nullptr;
 }
 
 void MemoryPool::SetCapacity(uint32_t capacity) {

@@ -55,6 +55,10 @@ public:
     // a level laid out anew never shares elements with the last one's pool.
     bool ForgetIfIn(const void* begin, const void* end);
     void CopySettings(const MemoryPool& other);
+    // Swaps the whole pool state (layout, blocks, free list, use count and
+    // which of the two owns the memory) with another pool: a world's state
+    // kept in a record pool while the shared pool serves the other world.
+    void ExchangeState(MemoryPool& other);
 
     // Layout changes take effect only while the pool holds no memory.
     void SetCapacity(uint32_t capacity);

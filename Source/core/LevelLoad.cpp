@@ -40,6 +40,7 @@
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
+#include "Source/net/NetObjectiveServices.h"
 #include "online/TzOnline.h"
 #include "Source/net/NetServices.h"
 #include "Source/net/NetSessionFlow.h"
@@ -421,6 +422,7 @@ void Unload(int kind) {
     DestroyLoadDisplay();
     DestroyFirstPersonRenderable();
     DestroyMissionDisplays();
+    ClearObjectiveLists();
     DestroyBootDisplay();
     DestroyToolTipsDisplayArray();   // no tip steps or fires outside its mission
     DestroyBonusManager();

@@ -32,6 +32,7 @@
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostTick.h"
 #include "Source/net/NetHostServices.h"
+#include "Source/net/NetObjectiveServices.h"
 #include "Source/net/NetLatency.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
@@ -347,6 +348,7 @@ void StartMission() {
 
     // A listening host with a client-view world of its own gets its teams
     // and spawn manager there too.
+    ResetObjectiveLists();
     if (IsNetworkGame()) CreateClientViewTeams();
     NetBeginClientView();
     if (IsNetworkGame()) CreateClientViewSpawnManager();

@@ -25,6 +25,9 @@ int32_t GetObjectiveStateOnDisplay(int display, uint32_t textHash);
 int GetObjectiveCountOnDisplay(int display);
 // The pop-up key of the first active objective of display 0 (its text key without one); 0 when none.
 uint32_t GetActiveObjectivePopupKey();
+// An objective became active for local player `player`: unless the player's
+// map shows the objectives, its two objective events are queued.
+void QueueObjectiveActivatedEvents(int player);
 // One more page of the hint pop-up (a 65th is dropped); the text pop-up (TextPopup.h).
 void AddMissionHint(uint32_t textHash);
 int GetMissionHintCount();

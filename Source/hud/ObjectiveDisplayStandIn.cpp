@@ -1,9 +1,6 @@
 // Stand-in for the HUD's objective displays until they are built: each display keeps its objectives and their states, and every request logs an INFORM line; nothing is drawn.
 #include "Source/hud/ObjectiveDisplayServices.h"
 
-#include "Source/hud/ElementMap.h"
-#include "Source/hud/HudEventData.h"
-#include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "base/Log.h"
 
@@ -29,15 +26,6 @@ ObjectiveEntry* Find(Display& d, uint32_t text) {
     return nullptr;
 }
 
-void QueueObjectivesUpdated(int player) {
-    HUD::EventData updated;
-    updated.SetInt(GetHudLocalPlayerEvent(player, kHudObjectivesUpdated), 1);
-    if (updated.GetEvent() != nullptr) updated.FireDelayed(0.25f);
-    HUD::EventData disable;
-    disable.SetInt(GetHudLocalPlayerEvent(player, kHudObjectivesUpdatedDisable), 1);
-    if (disable.GetEvent() != nullptr) disable.FireDelayed(6.0f);
-}
-
 }  // namespace
 
 void AddObjectiveToDisplays(uint32_t textHash, uint32_t popupHash, int32_t team) {
@@ -53,10 +41,7 @@ void SetObjectiveStateOnDisplays(uint32_t textHash, int32_t state) {
     for (int player = 0; player < kObjectiveDisplays; ++player) {
         ObjectiveEntry* o = Find(s_displays[player], textHash);
         if (o == nullptr) continue;
-        if (state == 2 && o->state != 2) {
-            HUD::ElementMap* map = HUD::ElementMap::FindForPlayer(player);
-            if (map != nullptr && !map->AreObjectivesShown()) QueueObjectivesUpdated(player);
-        }
+        if (state == 2 && o->state != 2) QueueObjectiveActivatedEvents(player);
         o->state = state;
     }
 }

@@ -1,7 +1,7 @@
 // The network layer's collision-side tests: whether a client view is active,
 // whether an object is simulated here, the smoothing step after the collision pass.
 //
-//   SetNetClientViewActive(true);   // what NetBeginClientView will set
+//   if (NetSkipObjectUpdate(this, dt)) return;   // first call of a per-step update
 //   NetMarkTreeGridActiveRegion(centre, 200.0f); ... NetEndTreeGridActiveRegion();
 #pragma once
 
@@ -16,11 +16,27 @@ void SetNetClientViewActive(bool active);
 // The replication list: replicable kinds join it when made (host world only) and leave it when deleted.
 void NetRegisterObject(GameObject* object);
 void NetUnregisterObject(GameObject* object);
-// True when this machine must not simulate the object this frame.
-bool NetSkipObjectUpdate(GameObject* object, float timeStep);
+// True when this machine must not simulate the object in this step: outside
+// a network game never; on the host world only while late moves replay, for
+// the objects not replayed; on a client by the object's kind, view slot and
+// seats. A client's pure mirror steps once per catch-up segment, and then
+// timeStep becomes the segment's length.
+bool NetSkipObjectUpdate(GameObject* object, float& timeStep);
+bool NetSkipObjectUpdate(GameObject* object, float&& timeStep);
 // The network smoothing step of a replicated object after the collision pass:
 // true when it corrected the object's render position.
 bool NetSmoothObject(GameObject* object, float timeStep);
+// The pose-history step of a replicated vehicle's per-tick update (its
+// record step): true when the caller goes on with its display-side work for
+// this step. Offline, or on a participant with one world, always true; on a
+// client the object's record (by its net index) takes the world matrix, and
+// the velocity when given (flyers and hovers); the 0.0001 s extra pass
+// records nothing. Near and far are the class's distances (flyer and walker
+// 10 and 100, Rollgard, Automek and hover 10 and 200).
+bool NetRecordPose(GameObject* object, float timeStep, float nearDistance, float farDistance, const Vector3* velocity);
+// The matrix a client shows a replicated vehicle at: its record's shown pose
+// on a client for an object with a net index, else its own world matrix.
+const Matrix4& NetShownPose(const GameObject* object);
 // Test seam of the smoothing step and what it was asked.
 void SetNetSmoothingCorrects(bool corrects);
 int GetNetSmoothCallCount();

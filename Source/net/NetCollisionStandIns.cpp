@@ -1,13 +1,9 @@
-// Stand-in for the network layer's collision-side tests until networking is built: every object is simulated here
-// (during the host's late-move rewind only the replayed players' objects), the smoothing step corrects nothing
-// unless a test says so (its calls are counted), and the tree-grid active region is only recorded (the grid has none).
+// Stand-in for the network layer's smoothing step and debris announcements until they are built: the smoothing step
+// corrects nothing unless a test says so (its calls are counted), debris is counted, not sent, and the tree-grid
+// active region is only recorded (the grid has none).
 #include "Source/net/NetCollisionServices.h"
 
-#include "Source/net/NetHostTick.h"
-#include "Source/net/NetTickLoop.h"
-
 namespace {
-bool s_clientView = false;
 bool s_smoothingCorrects = false;
 int s_smoothCalls = 0;
 int s_debrisAnnounced = 0;
@@ -16,9 +12,6 @@ Vector3 s_regionCentre;
 float s_regionRadius = 0.0f;
 }
 
-bool IsNetClientViewActive() { return s_clientView; }
-void SetNetClientViewActive(bool active) { s_clientView = active; }
-bool NetSkipObjectUpdate(GameObject* object, float) { return IsNetReplaying() && !IsNetReplayObject(object); }
 bool NetSmoothObject(GameObject* object, float) {
     if (object == nullptr) return false;
     ++s_smoothCalls;

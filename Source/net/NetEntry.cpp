@@ -13,8 +13,10 @@
 #include "Source/net/NetChatLog.h"
 #include "Source/net/NetClientObjects.h"
 #include "Source/net/NetViewSlots.h"
+#include "Source/net/NetCollisionObject.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetGameStateBlocks.h"
+#include "Source/net/NetObjectiveServices.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoleStateLocal.h"
@@ -302,6 +304,7 @@ void NetBeginSession() {
         return;
     }
     CreateNetPostLoadGame(s_roles.amHost);
+    ClearClientObjectiveList();
     if (!(IsNetParticipant() && s_roles.singleWorld)) BuildHostWorld();
     NetRegisterStaticWorld(false);
     s_roles.sessionBegun = true;
@@ -311,6 +314,7 @@ void NetEndSession() {
     s_roles.sessionBegun = false;
     if (s_roles.inShell) return;
     EmptyHostPools(false, false);
+    DestroyNetCollisionObjects();
     if (IsNetworkGame() && !(IsNetParticipant() && s_roles.singleWorld)) TearDownHostWorld();
     ClearNetPostLoadGames();
 }

@@ -1,6 +1,6 @@
 // Stand-in for the network layer's shot replication until it is built: the fire-event ring keeps 128 records, the
 // step flags and options are plain values (not replaying, newest step, no pause, prediction off, marker sounds on),
-// the activity counter counts, and the smoothing cache keeps nothing.
+// and the activity counter counts.
 #include "Source/net/NetFireServices.h"
 #include "Source/net/NetSessionServices.h"
 
@@ -50,5 +50,3 @@ bool NetClientShotPrediction() { return s_prediction; }
 void SetNetClientShotPrediction(bool on) { s_prediction = on; }
 bool NetShotSoundsFromMarker() { return s_markerSounds; }
 void SetNetShotSoundsFromMarker(bool on) { s_markerSounds = on; }
-int32_t NetFeedSmoothing(int32_t, int32_t, const Vector3&) { return -1; }
-bool NetSmoothedPosition(int32_t, int32_t, Vector3*) { return false; }

@@ -210,7 +210,7 @@ void NetRecordControlledStates() {
         if (object == nullptr) continue;
         s.SavePosition(s_historyAt[h][slot]);
         s_historyHas[h][slot] = true;
-        object->WriteNetMatrix(s);
+        object->WriteNetTransform(s);
     }
     s.EndWrite();
     if (s.Failed()) {
@@ -248,7 +248,7 @@ void NetReplayLateMoves() {
         s_replayList[s_replayCount++] = object;
         if (!s_historyHas[h][slot]) continue;
         s.RestorePosition(s_historyAt[h][slot]);
-        object->ReadNetMatrix(s);
+        object->ReadNetTransform(s);
     }
     s.EndRead();
 

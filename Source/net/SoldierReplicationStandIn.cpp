@@ -47,7 +47,7 @@ void EntitySoldier::WriteNetState(BitStream& stream, uint32_t) {
     const bool inPlay = Controllable::IsRunning();
     stream.WriteBool(inPlay);
     if (!inPlay) return;
-    GameObject::WriteNetMatrix(stream);
+    GameObject::WriteNetTransform(stream);
     WriteVector(stream, velocity_);
     stream.WriteBits(static_cast<uint32_t>(state_), kStateBits);
 }
@@ -62,7 +62,7 @@ void EntitySoldier::ReadNetState(BitStream& stream, uint32_t) {
             StopAnimation();
     }
     if (!inPlay) return;
-    GameObject::ReadNetMatrix(stream);
+    GameObject::ReadNetTransform(stream);
     velocity_ = ReadVector(stream);
     // A client takes the replicated state as it is (no transition rules); values outside the states are dropped.
     const uint32_t state = stream.ReadBits(kStateBits);
@@ -70,13 +70,13 @@ void EntitySoldier::ReadNetState(BitStream& stream, uint32_t) {
         state_ = static_cast<SoldierState>(state);
 }
 
-void EntitySoldier::WriteNetMatrix(BitStream& stream) const {
-    GameObject::WriteNetMatrix(stream);
+void EntitySoldier::WriteNetTransform(BitStream& stream) const {
+    GameObject::WriteNetTransform(stream);
     WriteVector(stream, velocity_);
 }
 
-void EntitySoldier::ReadNetMatrix(BitStream& stream) {
-    GameObject::ReadNetMatrix(stream);
+void EntitySoldier::ReadNetTransform(BitStream& stream) {
+    GameObject::ReadNetTransform(stream);
     velocity_ = ReadVector(stream);
 }
 

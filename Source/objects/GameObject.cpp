@@ -24,6 +24,7 @@
 #include "Source/world/PropObjectMesh.h"
 #include "base/NameHash.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -142,9 +143,9 @@ const MovementClassData* GameObject::GetMovementClassData() const {
     return &s_zero;
 }
 
-GameObject* GameObject::GetSharedWorldObject() { return IsSessionSharedWorld() ? this : nullptr; }
+GameObject* GameObject::CreateClientTwin() { return IsSessionSharedWorld() ? this : nullptr; }
 
-void GameObject::WriteNetMatrix(BitStream& stream) const {
+void GameObject::WriteNetTransform(BitStream& stream) const {
     const Matrix4& m = GetMatrix();
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
@@ -154,14 +155,16 @@ void GameObject::WriteNetMatrix(BitStream& stream) const {
         }
 }
 
-void GameObject::ReadNetMatrix(BitStream& stream) {
+void GameObject::ReadNetTransform(BitStream& stream) {
     Matrix4 m;
+    bool finite = true;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
             const uint32_t bits = stream.ReadBits(32);
             std::memcpy(&m.m[r][c], &bits, sizeof bits);
+            finite = finite && std::isfinite(m.m[r][c]);
         }
-    SetMatrix(m);
+    if (finite) SetMatrix(m);
 }
 
 GameObject* GameObject::GetCarriedFlag() const {

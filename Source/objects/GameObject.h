@@ -32,6 +32,7 @@
 
 class BitStream;
 class Controllable;
+struct NetObjState;
 class ExplosionClass;
 class GameObjectClass;
 class Ordnance;
@@ -160,14 +161,31 @@ public:
     virtual void ReadNetState(BitStream& /*stream*/, uint32_t /*flags*/) {}
     virtual void SoldierStep() {}
     virtual void ReservedHook(int32_t /*value*/) {}
-    // This object when host and client view keep one world, else null.
-    virtual GameObject* GetSharedWorldObject();
     // Calls visit(object, depth + 1, user) for every referenced object still alive.
     using VisitFn = void (*)(GameObject* object, int32_t depth, void* user);
     virtual void VisitReferences(VisitFn /*visit*/, int32_t /*depth*/, void* /*user*/) {}
-    // The collision matrix, 16 floats as 32-bit words in row order.
-    virtual void WriteNetMatrix(BitStream& stream) const;
-    virtual void ReadNetMatrix(BitStream& stream);
+
+    // Replication. Every write has a read twin that consumes exactly its bits.
+    // The class's own part of a creation record, after the common fields.
+    virtual void WriteNetCreate(BitStream& /*stream*/) {}
+    virtual void ReadNetCreate(BitStream& /*stream*/) {}
+    // One object entry of a client's update; baseline: what that client was last
+    // told of the object (null for level-placed kinds and new objects).
+    virtual void WriteNetUpdate(BitStream& /*stream*/, NetObjState* /*baseline*/) {}
+    virtual void ReadNetUpdate(BitStream& /*stream*/, NetObjState* /*baseline*/) {}
+    virtual void ResetNetMotion() {}
+    // A client's view-slot object that the last game update did not carry.
+    virtual void OnNetUpdateMissed(NetObjState* /*state*/) {}
+    // The client world's copy made at level load: this object when host and
+    // client view keep one world, else null.
+    virtual GameObject* CreateClientTwin();
+    // Calls add(object, position + 1, user) for each object that must be ranked right after this one.
+    using NetDependentFn = void (*)(GameObject* object, int32_t position, void* user);
+    virtual void AddNetDependents(NetDependentFn /*add*/, int32_t /*position*/, void* /*user*/) {}
+    // The host tick history's form: the collision matrix, 16 floats as 32-bit
+    // words in row order (a matrix with a non-finite value read is not applied).
+    virtual void WriteNetTransform(BitStream& stream) const;
+    virtual void ReadNetTransform(BitStream& stream);
 
     // Team word: bits 0-3 team, 4-7 disguise team (both signed 4-bit), 8-11
     // team of the spawn that made the object, 12-15 lock-on category.

@@ -419,8 +419,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // tick history, the motion reset, the dependents ranked after the soldier and the matrix it is shown at.
     void WriteNetState(BitStream& stream, uint32_t flags) override;
     void ReadNetState(BitStream& stream, uint32_t flags) override;
-    void WriteNetMatrix(BitStream& stream) const override;
-    void ReadNetMatrix(BitStream& stream) override;
+    void WriteNetTransform(BitStream& stream) const override;
+    void ReadNetTransform(BitStream& stream) override;
     void SoldierStep() override;
     void VisitReferences(VisitFn visit, int32_t depth, void* user) override;
     const Matrix4& GetCurrentMatrix() const override;

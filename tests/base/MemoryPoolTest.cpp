@@ -204,6 +204,33 @@ TEST_F(PoolTest, CopiedSettingsShareMemoryWithoutOwningIt) {
     EXPECT_GT(MemHeapFreeBytes(heap_), before);
 }
 
+// Exchanging states moves the memory and its ownership: a record keeps one
+// world's pool while the shared pool serves the other, and releasing either
+// frees each block once.
+TEST_F(PoolTest, ExchangedStatesCarryTheirMemoryAndOwnership) {
+    MemoryPool shared("Shared", 16);
+    shared.SetCapacity(4);
+    void* a = shared.Allocate();
+    MemoryPool record("Record", 0);
+    shared.ExchangeState(record);
+    EXPECT_FALSE(shared.HoldsMemory());
+    EXPECT_EQ(record.GetInUse(), 1u);
+    EXPECT_TRUE(record.OwnsMemory());
+    EXPECT_EQ(shared.GetElementSize(), 0u);
+    shared.SetLayout(4, 16, 4);
+    void* b = shared.Allocate();
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, a);
+    shared.ExchangeState(record);
+    EXPECT_EQ(shared.GetInUse(), 1u);
+    void* again = shared.Allocate();
+    EXPECT_EQ(static_cast<uint8_t*>(again), static_cast<uint8_t*>(a) + 16) << "the first state's next element";
+    const uint32_t before = MemHeapFreeBytes(heap_);
+    record.Release();
+    shared.Release();
+    EXPECT_GT(MemHeapFreeBytes(heap_), before);
+}
+
 }  // namespace
 
 namespace {

@@ -241,8 +241,13 @@ TEST_F(NetRolesTest, LevelLoadsAndUnloadsResetTheSessionRecords) {
 
 TEST_F(NetRolesTest, ASessionWithTwoWorldsLaysOutItsClientPoolsAndDebrisManager) {
     InTempFolder folder;
-    MemoryPool host("HostRemoteTerminal", 16);
-    MemoryPool client("ClientRemoteTerminal", 24);
+    // The world records are registered at program start.
+    MemoryPool* hostRecord = MemoryPool::Find("HostRemoteTerminal");
+    MemoryPool* clientRecord = MemoryPool::Find("ClientRemoteTerminal");
+    ASSERT_NE(hostRecord, nullptr);
+    ASSERT_NE(clientRecord, nullptr);
+    MemoryPool& client = *clientRecord;
+    const uint32_t clientSize = client.GetElementSize();
     // The host pool takes the game pool's count: the registered one once a level has loaded.
     std::optional<MemoryPool> ownGame;
     MemoryPool* game = MemoryPool::Find("EntityRemoteTerminal");
@@ -258,7 +263,7 @@ TEST_F(NetRolesTest, ASessionWithTwoWorldsLaysOutItsClientPoolsAndDebrisManager)
         EXPECT_EQ(HasSecondaryChunkClusterManager(&offline), !single);
         EXPECT_EQ(offline, !single) << "a local game's copy is the offline form";
         EXPECT_EQ(client.GetCapacity(), single ? 0u : 37u);
-        EXPECT_EQ(client.GetElementSize(), 24u) << "only the count comes from the host pool";
+        EXPECT_EQ(client.GetElementSize(), clientSize) << "only the count comes from the host pool";
         NetEndSession();
         NetShutdown();
         DestroySecondaryChunkClusterManager();
@@ -266,6 +271,7 @@ TEST_F(NetRolesTest, ASessionWithTwoWorldsLaysOutItsClientPoolsAndDebrisManager)
     SetSingleWorldNet(true);
     DestroyChunkClusterManager();
     game->SetCapacity(gameCapacity);
+    client.SetCapacity(0);
 }
 
 TEST_F(NetRolesTest, StartUpPointsTheBaseAllocatorsAtTheHeaps) {

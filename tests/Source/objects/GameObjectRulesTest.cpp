@@ -188,17 +188,17 @@ TEST_F(GameObjectRulesTest, NetMatrixRoundTripsAndBaseOperationsAnswerTheirDefau
     a->SetMatrix(m);
     BitStream s;
     s.BeginWrite();
-    a->WriteNetMatrix(s);
+    a->WriteNetTransform(s);
     s.EndWrite();
     s.BeginRead();
-    b->ReadNetMatrix(s);
+    b->ReadNetTransform(s);
     s.FreePackets();
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_EQ(b->GetMatrix().m[r][c], m.m[r][c]);
 
-    EXPECT_EQ(a->GetSharedWorldObject(), nullptr);
+    EXPECT_EQ(a->CreateClientTwin(), nullptr);
     SetSessionSharedWorld(true);
-    EXPECT_EQ(a->GetSharedWorldObject(), a.get());
+    EXPECT_EQ(a->CreateClientTwin(), a.get());
     SetSessionSharedWorld(false);
     EXPECT_EQ(a->GetMovementClassData(), b->GetMovementClassData());
     EXPECT_EQ(a->GetMovementClassData()->values[0], 0.0f);

@@ -26,6 +26,8 @@
 #include "Graphics/PC/RedModel.h"
 #include "support/TestRedModels.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRelevanceList.h"
+#include "Source/objects/Character.h"
 #include "Source/posts/FlagItem.h"
 #include "Source/script/CharacterScriptFunctions.h"
 #include "Source/script/MissionRuleFunctions.h"
@@ -362,6 +364,37 @@ TEST_F(FlagItemTest, AFlagLyingInItsRegionShowsItsTimerUntilItIsTakenOrHome) {
     flags.clear();
     EXPECT_EQ(ItemTimerDisplay::GetCount(), 0);
     DeletePlainRegions();
+}
+
+// Every client's view list keeps a flag and its carrier, after the objects
+// ranked for the client (which give way) and without repeating them.
+TEST_F(FlagItemTest, EveryClientsViewListKeepsTheFlagAndItsCarrier) {
+    GameObject* unit = UnitOf(1);
+    ASSERT_NE(unit, nullptr);
+    FlagItem* flag = Place(2, unit->GetPosition() + Vector3(0, 0, 2));
+    ASSERT_NE(flag, nullptr);
+    ASSERT_TRUE(Touch(flag, unit));
+    ASSERT_EQ(flag->GetCarrierObject(), GetCharacter(1)->GetUnit());
+    // A viewer far away ranks three other soldiers only.
+    NetRelevanceList ranked;
+    ranked.Begin(Vector3(0, 0, 0), Vector3(0, 0, 1));
+    std::vector<GameObject*> others;
+    for (int i = 0; i < Character::GetCount() && others.size() < 3; ++i)
+        if (i != 1 && UnitOf(i) != nullptr) others.push_back(UnitOf(i));
+    for (GameObject* o : others) ranked.Rank(o);
+    GameObject* view[kNetRelevanceViewLimit] = {};
+    const int n = BuildClientRelevanceList(view, ranked, nullptr);
+    ASSERT_EQ(n, static_cast<int>(ranked.Count()) + 2);
+    EXPECT_EQ(view[n - 2], flag);
+    EXPECT_EQ(view[n - 1], unit);
+    // The carrier ranked already keeps its rank and is not repeated.
+    ranked.Rank(unit);
+    const int m = BuildClientRelevanceList(view, ranked, nullptr);
+    EXPECT_EQ(m, ranked.Count() + 1);
+    EXPECT_EQ(view[m - 1], flag);
+    int seen = 0;
+    for (int i = 0; i < m; ++i) seen += view[i] == unit ? 1 : 0;
+    EXPECT_EQ(seen, 1);
 }
 
 }  // namespace

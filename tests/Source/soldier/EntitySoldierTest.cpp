@@ -707,7 +707,7 @@ TEST_F(SoldierTest, ReplicationCarriesTheMatrixVelocityAndStateOfASoldierInPlay)
     BitStream stream;
     stream.BeginWrite();
     host->WriteNetState(stream, 0);
-    host->WriteNetMatrix(stream);
+    host->WriteNetTransform(stream);
     stream.EndWrite();
     stream.BeginRead();
     mirror->ReadNetState(stream, 0);
@@ -716,7 +716,7 @@ TEST_F(SoldierTest, ReplicationCarriesTheMatrixVelocityAndStateOfASoldierInPlay)
     EXPECT_EQ(mirror->GetVelocity(), Vector3(1, 2, 3));
     EXPECT_EQ(mirror->GetState(), SoldierState::Jump);
     mirror->SetMatrix(Matrix4::Identity());
-    mirror->ReadNetMatrix(stream);   // the tick history's reduced form
+    mirror->ReadNetTransform(stream);   // the tick history's reduced form
     EXPECT_EQ(mirror->GetMatrix().Row(3), Vector3(5, 1, -2));
     stream.FreePackets();
 

@@ -1,0 +1,69 @@
+// The host's ranking of the objects around a client's viewpoint: each object
+// scores its surface distance, weighted by its kind, whether it is idle and
+// whether it lies behind the viewer (lower is more relevant); the list keeps
+// the 64 best in order, objects that follow another (a vehicle's turrets, a
+// carrier's cargo) sit right behind it, and a client's final list of at most
+// 63 view objects merges the lists of its two local players and always keeps
+// the flags, their carriers, the posts' busy hosts and the map's marked objects.
+//
+//   NetRelevanceList ranked;
+//   ranked.Begin(viewerPosition, viewDirection);
+//   for (...) ranked.Rank(object);
+//   GameObject* view[kNetRelevanceViewLimit];
+//   int n = BuildClientRelevanceList(view, ranked, partnerOrNull);
+//
+// No allocation: fixed arrays. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d9/D3DXMath.h"
+
+class GameObject;
+
+constexpr int kNetRelevanceViewLimit = 63;
+
+class NetRelevanceList {
+public:
+    static constexpr int kCapacity = 64;
+
+    // Empties the list; the direction is used flattened (y = 0) and normalised.
+    void Begin(const Vector3& viewerPosition, const Vector3& viewDirection);
+    // Scores the object and inserts it in order (a full list drops its last).
+    void Rank(GameObject* object);
+    // Appends without scoring (the host-link lists), kinds 1-3, 5-10, 12-15, 20 and 21 only.
+    void Append(GameObject* object);
+    // Inserts the object at `position` (unless it is already before it),
+    // clears its copies further back, then lets it add its dependents behind it.
+    void AddTree(GameObject* object, int position);
+    // Drops the empty entries, keeping at most `limit`.
+    void Compact(int limit);
+    // Takes entry `index` out (the rest moves up).
+    void RemoveAt(int index);
+    bool Contains(const GameObject* object, int end) const;
+
+    int Count() const { return count_; }
+    GameObject* Get(int index) const { return index >= 0 && index < count_ ? objects_[index] : nullptr; }
+    float GetScore(int index) const { return index >= 0 && index < count_ ? scores_[index] : 0.0f; }
+    const Vector3& GetViewerPosition() const { return viewer_; }
+
+    // The score the object would be ranked with; false when it is not listed.
+    bool Score(GameObject* object, float* score) const;
+
+private:
+    void InsertAt(int index, GameObject* object, float score);
+
+    GameObject* objects_[kCapacity] = {};
+    float scores_[kCapacity] = {};
+    int count_ = 0;
+    Vector3 viewer_{0.0f, 0.0f, 0.0f};
+    Vector3 direction_{0.0f, 0.0f, 1.0f};
+};
+
+// No seat is occupied and at least 1 s of mission time has passed since the
+// object last changed (its creation).
+bool IsObjectIdle(GameObject* object);
+// The view list of a client from its ranked list and its partner's (null
+// when it has none): at most 63 objects, those always included last.
+int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetRelevanceList& primary,
+                             const NetRelevanceList* partner);

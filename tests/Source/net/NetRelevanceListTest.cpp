@@ -1,0 +1,172 @@
+// The host's ranking of the objects around a client's viewpoint: scores by
+// surface distance, kind, idleness and facing; dependents right behind the
+// object they follow; the 63-object view list with the objects always kept.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Source/core/MissionSession.h"
+#include "Source/hud/MapDisplayServices.h"
+#include "Source/hud/MapModel.h"
+#include "Source/net/NetRelevanceList.h"
+#include "Source/objects/GameObject.h"
+#include "base/NameHash.h"
+#include "tests/Source/objects/TestBodyControllable.h"
+
+namespace {
+
+// An object of a given kind whose bound sphere sits at `at` with radius
+// `radius`; its dependents are ranked right behind it.
+class TestThing : public GameObject {
+public:
+    TestThing(int32_t kind, const Vector3& at, float radius) : GameObject(HashName("tst_thing")), kind_(kind) {
+        SetPosition(at);
+        RedSceneObject::SetCenter(at);
+        RedSceneObject::SetRadius(radius);
+    }
+    int32_t GetObjectKind() const override { return kind_; }
+    void AddNetDependents(NetDependentFn add, int32_t position, void* user) override {
+        for (GameObject* d : dependents_) add(d, position + 1, user);
+    }
+    std::vector<GameObject*> dependents_;
+
+private:
+    int32_t kind_;
+};
+
+class NetRelevanceListTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetMissionTimeForTests(100.0f); }
+    void TearDown() override { SetMissionTimeForTests(0.0f); }
+    TestThing* Make(int32_t kind, const Vector3& at, float radius = 0.0f, bool idle = false) {
+        things_.push_back(std::make_unique<TestThing>(kind, at, radius));
+        // Idle: untouched for a second or more; else just made.
+        things_.back()->SetCreationTime(idle ? 0.0f : 100.0f);
+        return things_.back().get();
+    }
+    NetRelevanceList Ranked(std::initializer_list<GameObject*> objects) {
+        NetRelevanceList list;
+        list.Begin(Vector3(0, 0, 0), Vector3(0, 5, 2));   // looking along +z (flattened)
+        for (GameObject* o : objects) list.Rank(o);
+        return list;
+    }
+    std::vector<std::unique_ptr<TestThing>> things_;
+};
+
+// The scores of single objects: kinds, the 35-unit edge of small objects,
+// the surface distance, an idle vehicle's facing penalties.
+TEST_F(NetRelevanceListTest, ObjectsScoreByDistanceKindAndFacing) {
+    NetRelevanceList list;
+    list.Begin(Vector3(0, 0, 0), Vector3(0, 0, 1));
+    const struct {
+        const char* name;
+        int32_t kind;
+        Vector3 at;
+        float radius;
+        bool idle;
+        bool listed;
+        float score;
+    } cases[] = {
+        {"at the viewer", 1, Vector3(0, 0, 0), 1.0f, false, true, 0.0f},
+        {"soldier near", 1, Vector3(0, 0, 50), 0.0f, false, true, 50.0f},
+        {"soldier beyond 200", 1, Vector3(0, 0, 300), 0.0f, false, true, 600.0f},
+        {"busy flyer", 2, Vector3(0, 0, 100), 0.0f, false, true, 7.0f},
+        {"busy hover", 7, Vector3(0, 0, 100), 0.0f, false, true, 60.0f},
+        {"idle command hover ahead", 12, Vector3(0, 0, 10), 0.0f, true, true, 15.0f},
+        {"idle command hover behind", 12, Vector3(0, 0, -10), 0.0f, true, true, 45.0f},
+        {"idle command hover aside", 12, Vector3(10, 0, 1), 0.0f, true, true, 1.5f * (10.05f + 2.0f * 0.995f)},
+        {"mine at 35", 8, Vector3(0, 0, 36), 1.0f, false, true, 35.0f},
+        {"mine past 35", 8, Vector3(0, 0, 36.01f), 1.0f, false, false, 0.0f},
+        {"idle item past 50", 10, Vector3(0, 0, 51), 0.0f, true, false, 0.0f},
+        {"busy item beyond 200", 10, Vector3(0, 0, 250), 0.0f, false, true, 500.0f},
+        {"building", 17, Vector3(0, 0, 80), 0.0f, false, true, 80.0f},
+        {"kind 20", 20, Vector3(0, 0, 80), 0.0f, false, true, 8.0f},
+        {"kind 16", 16, Vector3(0, 0, 5), 0.0f, false, false, 0.0f},
+        {"kind 0", 0, Vector3(0, 0, 5), 0.0f, false, false, 0.0f},
+    };
+    for (const auto& c : cases) {
+        TestThing* o = Make(c.kind, c.at, c.radius, c.idle);
+        float score = -1.0f;
+        EXPECT_EQ(list.Score(o, &score), c.listed) << c.name;
+        if (c.listed) EXPECT_NEAR(score, c.score, 0.02f) << c.name;
+    }
+}
+
+// Ranking keeps the list sorted: a busy flyer 100 units out outranks an idle
+// command hover 10 units out; a full list drops its worst.
+TEST_F(NetRelevanceListTest, TheRankedListIsSortedAndHoldsSixtyFour) {
+    TestThing* flyer = Make(2, Vector3(0, 0, 100));
+    TestThing* hover = Make(12, Vector3(0, 0, 10), 0.0f, true);
+    TestThing* here = Make(1, Vector3(0, 0, 0));
+    NetRelevanceList list = Ranked({hover, flyer, here});
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Get(0), here);
+    EXPECT_EQ(list.Get(1), flyer);
+    EXPECT_EQ(list.Get(2), hover);
+
+    NetRelevanceList full;
+    full.Begin(Vector3(0, 0, 0), Vector3(0, 0, 1));
+    for (int i = 0; i < 70; ++i) full.Rank(Make(1, Vector3(0, 0, static_cast<float>(70 - i) * 2.0f)));
+    EXPECT_EQ(full.Count(), NetRelevanceList::kCapacity);
+    for (int i = 1; i < full.Count(); ++i) EXPECT_LE(full.GetScore(i - 1), full.GetScore(i));
+    EXPECT_FLOAT_EQ(full.GetScore(0), 2.0f);
+    EXPECT_FLOAT_EQ(full.GetScore(63), 128.0f);
+}
+
+// A dependent ranked further back moves up right behind the object it
+// follows and leaves its old place; one ranked before it stays where it is.
+TEST_F(NetRelevanceListTest, DependentsSitRightBehindWhatTheyFollow) {
+    TestThing* walker = Make(3, Vector3(0, 0, 20));   // busy: 12
+    TestThing* turret = Make(5, Vector3(0, 0, 90));   // 90
+    TestThing* gunner = Make(1, Vector3(0, 0, 5));    // 5: before the walker
+    TestThing* other = Make(1, Vector3(0, 0, 40));    // 40
+    walker->dependents_ = {turret, gunner};
+    NetRelevanceList ranked = Ranked({walker, turret, gunner, other});
+    GameObject* view[kNetRelevanceViewLimit] = {};
+    const int n = BuildClientRelevanceList(view, ranked, nullptr);
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(view[0], gunner);
+    EXPECT_EQ(view[1], walker);
+    EXPECT_EQ(view[2], turret);
+    EXPECT_EQ(view[3], other);
+
+    // A partner's list interleaves by rank, each object once.
+    TestThing* far = Make(1, Vector3(0, 0, 150));
+    NetRelevanceList partner = Ranked({far, other});
+    const int m = BuildClientRelevanceList(view, Ranked({other, far}), &partner);
+    ASSERT_EQ(m, 2);
+    EXPECT_EQ(view[0], other);
+    EXPECT_EQ(view[1], far);
+}
+
+// The map's marked objects are always in a client's view list, after the
+// ranked objects, which give way: with 64 ranked objects and 5 marked ones
+// not among the first 58 the view holds 58 ranked and the 5; a marked object
+// ranked early keeps its place and is not repeated.
+TEST_F(NetRelevanceListTest, MarkedObjectsAreAlwaysKeptAndRankedOnesGiveWay) {
+    NetRelevanceList ranked;
+    ranked.Begin(Vector3(0, 0, 0), Vector3(0, 0, 1));
+    for (int i = 0; i < 64; ++i) ranked.Rank(Make(1, Vector3(0, 0, static_cast<float>(i + 2))));
+    ASSERT_EQ(ranked.Count(), 64);
+    GameObject* view[kNetRelevanceViewLimit] = {};
+    ASSERT_EQ(BuildClientRelevanceList(view, ranked, nullptr), kNetRelevanceViewLimit);
+    EXPECT_EQ(view[62], ranked.Get(62));
+
+    MapMarker* markers = GetActiveMarkerTable();
+    ASSERT_NE(markers, nullptr);
+    std::vector<GameObject*> marked;
+    for (int i = 0; i < 5; ++i) marked.push_back(Make(17, Vector3(500, 0, static_cast<float>(i))));
+    for (int i = 0; i < 5; ++i) markers[i].object.Set(marked[i]);
+    ASSERT_EQ(BuildClientRelevanceList(view, ranked, nullptr), kNetRelevanceViewLimit);
+    for (int i = 0; i < 58; ++i) EXPECT_EQ(view[i], ranked.Get(i)) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(view[58 + i], marked[i]) << i;
+
+    markers[5].object.Set(ranked.Get(3));
+    ASSERT_EQ(BuildClientRelevanceList(view, ranked, nullptr), kNetRelevanceViewLimit);
+    EXPECT_EQ(view[3], ranked.Get(3));
+    for (int i = 0; i < 57; ++i) EXPECT_EQ(view[i], ranked.Get(i)) << i;
+    for (int i = 0; i < 6; ++i) markers[i].object.Clear();
+}
+
+}  // namespace
