@@ -76,11 +76,10 @@ EntityWalkerClass::EntityWalkerClass(uint32_t labelHash) : GameObjectClass(label
 }
 
 EntityWalkerClass::EntityWalkerClass(EntityWalkerClass* base, uint32_t typeNameHash)
-    : GameObjectClass(base, typeNameHash), ControllableClass(base), WalkerClassValues() {
+    : GameObjectClass(base, typeNameHash), ControllableClass(base), VehicleEngineClass(base), WalkerClassValues() {
     if (base != nullptr) {
         static_cast<WalkerClassValues&>(*this) = static_cast<const WalkerClassValues&>(*base);
         static_cast<VehicleMusicClass&>(*this) = static_cast<const VehicleMusicClass&>(*base);
-        static_cast<VehicleEngineClass&>(*this) = static_cast<const VehicleEngineClass&>(*base);
         // The parent's Finish scaled its distances: this class starts from the unscaled ones.
         if (appliedScale != 1.0f && appliedScale != 0.0f) ScaleDistances(1.0f / appliedScale);
         appliedScale = 1.0f;
@@ -272,7 +271,7 @@ bool EntityWalkerClass::SetOwnProperty(uint32_t h, const char* value, bool* hand
         return true;
     case 0x069134E5u: liftOffSound.SetFromName(value); return true;
     case 0x8AE91462u: ReadClassFloat(value, &liftOffHeight); return true;
-    case 0x0379FD4Au: landingSound.SetFromName(value); return true;
+    case 0x0379FD4Au: WalkerClassValues::landingSound.SetFromName(value); return true;
     case 0x08080FD4u: ReadClassFloat(value, &landingHeight); return true;
     case 0x97157AF6u: footSounds[0].SetFromName(value); return true;
     case 0x98157C89u: footSounds[1].SetFromName(value); return true;

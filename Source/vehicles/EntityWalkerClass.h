@@ -21,11 +21,11 @@
 
 #include "Source/ai/AimerDesc.h"
 #include "Source/gamesound/SoundRef.h"
+#include "Source/gamesound/VehicleEngineClass.h"
 #include "Source/objects/CameraSettings.h"
 #include "Source/objects/ControllableClass.h"
 #include "Source/objects/EnergyBarLimits.h"
 #include "Source/objects/GameObjectClass.h"
-#include "Source/vehicles/VehicleEngineClass.h"
 #include "Source/vehicles/VehicleMusic.h"
 #include "Source/vehicles/VehicleSeatParts.h"
 #include "base/NameHash.h"
