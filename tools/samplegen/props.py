@@ -1,6 +1,6 @@
 """The sample's props and buildings as glTF assets in data/models/: crates,
 a barrel, a generator, the bunker, the command post with its hologram and
-its ruin, the flag, the rifle, the grenade, the hover, the flyer and the gun tower. Built
+its ruin, the flag, the rifle, the grenade, the mine, the hover, the flyer and the gun tower. Built
 from boxes and cylinders in glTF space (+y up, the front faces +z); origins
 stand on the ground (weapons: at the grip)."""
 
@@ -125,6 +125,13 @@ def grenade(folder):
     shell = _union(shapes.cylinder(0.04, 0.09, 10, (0, 0, 0)), shapes.cylinder(0.015, 0.03, 6, (0, 0.058, 0)))
     return _save(folder, "tst_grenade", [
         (("tst_grenade", "../textures/tst_metal", {"color": (0.3, 0.4, 0.25, 1)}), shell)])
+
+
+# The land mine: a flat olive disc 0.36 m across with a pressure cap on top.
+def mine(folder):
+    body = _union(shapes.cylinder(0.18, 0.06, 14, (0, 0.03, 0)), shapes.cylinder(0.05, 0.03, 8, (0, 0.075, 0)))
+    return _save(folder, "tst_mine", [
+        (("tst_mine", "../textures/tst_metal", {"color": (0.35, 0.38, 0.2, 1)}), body)])
 
 
 # The hover: a hull 2.4 m wide and 4 m long on two pontoons, a gun on top
@@ -281,7 +288,7 @@ def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
     counts = {}
-    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, hover, flyer, gun_tower, rock, bush,
+    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, mine, hover, flyer, gun_tower, rock, bush,
               map_models):
         counts[f.__name__] = f(folder)
     return counts
