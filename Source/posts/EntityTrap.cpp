@@ -246,6 +246,7 @@ void EntityTrap::OnHealthChanged(bool notify, float delta) {
         SetDamageCategory(kCategoryBuilt);
         resetPending_ = 1;
         triggered_ = 0;
+        animTime_ = 0.0f;   // the reset plays from its start
         SetHealth(GetMaxHealth(), false);
     }
     GameObject::OnHealthChanged(notify, delta);
@@ -282,8 +283,11 @@ bool EntityTrap::Run(float dt) {
         }
     }
     if (currentAnimation_ == nullptr && c.springAnimation != nullptr) {
+        // The sprung pose until the reset arms it; the reset keeps its own start.
+        const float resetStart = animTime_;
         animTime_ = AnimationSeconds(c.springAnimation);
         PlayAnimation(c.springAnimation);
+        animTime_ = resetStart;
     }
     if (GetState() == kUnbuilt) {
         const bool due = rebuildTimer_ <= kRebuildDelay;
@@ -310,10 +314,7 @@ bool EntityTrap::Run(float dt) {
     }
     // Repaired: the reset animation, then armed in the first pose of the spring animation.
     if (c.resetAnimation != nullptr) {
-        if (currentAnimation_ != c.resetAnimation) {
-            animTime_ = 0.0f;
-            PlayAnimation(c.resetAnimation);
-        }
+        if (currentAnimation_ != c.resetAnimation) PlayAnimation(c.resetAnimation);
         animTime_ += dt;
         if (posed_ && channel_.GetAnimation() != nullptr) channel_.Advance(dt);
         Pose();

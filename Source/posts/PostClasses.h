@@ -1,4 +1,4 @@
-// Stand-in root classes of traps, command posts and remote terminals
+// Stand-in root classes of command posts and remote terminals
 // until they are built: their
 // objects are plain GameObjects (health, shields, teams, damage and the
 // object events work). Doors are no game objects; their stand-in creates
@@ -6,8 +6,8 @@
 // EntityBuildingAnimatedArmedClass, EntityBuildingArmedClass, EntityBuildingArmedDynamicClass),
 // the command buildings (CommandBuildingClass, CommandBuildingArmedClass,
 // CommandBuildingAnimatedArmedClass), EntityHologramClass, EntityLightClass,
-// PowerupItemClass, PowerupStationClass, FlagItemClass, EntityMineClass and the portable and
-// defense-grid turrets have their own headers.
+// PowerupItemClass, PowerupStationClass, FlagItemClass, EntityMineClass, EntityTrapClass and the portable
+// and defense-grid turrets have their own headers.
 //
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
@@ -24,10 +24,10 @@
 #include "Source/posts/EntityLightClass.h"
 #include "Source/posts/EntityMine.h"
 #include "Source/posts/EntityPortableTurret.h"
+#include "Source/posts/EntityTrap.h"
 #include "Source/posts/PowerupItem.h"
 #include "Source/posts/FlagItem.h"
 #include "Source/posts/PowerupStation.h"
 
 SK_STAND_IN_ENTITY_CLASS(EntityDoorClass);
-SK_STAND_IN_GAME_OBJECT_CLASS(EntityTrapClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityRemoteTerminalClass);
