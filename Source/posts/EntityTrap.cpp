@@ -45,22 +45,11 @@ EntityTrap::EntityTrap(EntityTrapClass* cls, const EntityDesc& desc)
       animationBank_(cls->animationBank),
       savedCentre_(GetBoundCenter()),
       savedRadius_(GetBoundRadius()) {
-    if (animationBank_ != nullptr) {
-        const AnimSkeleton* skeleton = animationBank_->GetSkeleton();
-        posed_ = skeleton != nullptr && matrices_.Bind(skeleton, &pose_);
-        if (posed_) {
-            pose_.SetMatrices(&matrices_);
-            pose_.SetBindPose();
-            channel_.SetTarget(&matrices_);
-            matrices_.Compute(Matrix4::Identity());
-            bones_.AddBones(matrices_);
-        }
-    }
+    skeleton_.Bind(animationBank_);
 }
 
 EntityTrap::~EntityTrap() {
     Thread::Stop();
-    channel_.Reset();
 }
 
 int32_t EntityTrap::SideOf(const GameObject* o) const {
@@ -148,19 +137,14 @@ Vector3 EntityTrap::GetSensorPoint() const {
     return p;
 }
 
-void EntityTrap::Pose() {
-    if (!posed_ || channel_.GetAnimation() == nullptr) return;
-    pose_.SampleChannel(channel_, true);
-    matrices_.Compute(Matrix4::Identity());
-    bones_.AddBones(matrices_);
-}
+void EntityTrap::Pose() { skeleton_.Sample(); }
 
 void EntityTrap::PlayAnimation(const Animation* animation) {
     currentAnimation_ = animation;
-    if (!posed_ || animation == nullptr) return;
-    channel_.Play(animation, 30.0f);
-    channel_.looping = false;
-    channel_.Advance(animTime_);
+    if (!skeleton_.IsPosed() || animation == nullptr) return;
+    skeleton_.GetChannel().Play(animation, 30.0f);
+    skeleton_.GetChannel().looping = false;
+    skeleton_.GetChannel().Advance(animTime_);
     Pose();
 }
 
@@ -267,7 +251,7 @@ bool EntityTrap::OnCollision(CollisionContact& contact, CollisionObject* other, 
 void EntityTrap::Render(int level, float alpha, uint32_t passFlags) {
     (void)level;
     if (trapClass_->hideWhenSpent && GetState() == kUnbuilt && GetModel() == &spentCollision_) return;
-    RenderModel(alpha, passFlags, posed_ ? &bones_ : nullptr);
+    RenderModel(alpha, passFlags, skeleton_.IsPosed() ? &skeleton_.GetBones() : nullptr);
 }
 
 bool EntityTrap::Run(float dt) {
@@ -307,7 +291,7 @@ bool EntityTrap::Run(float dt) {
         }
         if (c.killTime > 0.0f && animTime_ < c.killTime && c.killTime <= animTime_ + dt) KillAtKillPoint();
         animTime_ += dt;
-        if (posed_ && channel_.GetAnimation() != nullptr) channel_.Advance(dt);
+        if (skeleton_.IsPosed() && skeleton_.GetChannel().GetAnimation() != nullptr) skeleton_.GetChannel().Advance(dt);
         Pose();
         if (c.springAnimation == nullptr || animTime_ >= AnimationSeconds(c.springAnimation)) BecomeSpent();
         return true;
@@ -316,7 +300,7 @@ bool EntityTrap::Run(float dt) {
     if (c.resetAnimation != nullptr) {
         if (currentAnimation_ != c.resetAnimation) PlayAnimation(c.resetAnimation);
         animTime_ += dt;
-        if (posed_ && channel_.GetAnimation() != nullptr) channel_.Advance(dt);
+        if (skeleton_.IsPosed() && skeleton_.GetChannel().GetAnimation() != nullptr) skeleton_.GetChannel().Advance(dt);
         Pose();
         if (animTime_ < AnimationSeconds(c.resetAnimation)) return true;
     }

@@ -16,10 +16,7 @@
 
 #include <cstdint>
 
-#include "Graphics/scene/BoneMatrixTable.h"
-#include "Graphics/scene/animation/AnimationChannel32.h"
-#include "Graphics/scene/animation/BoneMatrices32.h"
-#include "Graphics/scene/animation/BonePose32.h"
+#include "Source/posts/BuildingSkeleton.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/gamesound/SoundRef.h"
 #include "Source/posts/EntityBuilding.h"
@@ -114,7 +111,7 @@ public:
     void GetPartPoint(Vector3& out, const Vector3& a, const Vector3& b, int32_t part) override;
     // Objects of any side but the target side.
     bool CanAffect(GameObject* other) override;
-    const BoneMatrixTable* GetPose() const override { return posed_ ? &bones_ : nullptr; }
+    const BoneMatrixTable* GetPose() const override { return skeleton_.IsPosed() ? &skeleton_.GetBones() : nullptr; }
     bool OnCollision(CollisionContact& contact, CollisionObject* other, ContactPlanes* planes) override;
     void Render(int level, float alpha, uint32_t passFlags) override;
     // The repair: a spent trap at full health is rebuilt and resets.
@@ -152,11 +149,7 @@ private:
     EntityTrapClass* trapClass_;
     const RedAnimation* animationBank_;
     float animTime_ = 0.0f;
-    bool posed_ = false;
-    BonePose32 pose_;
-    BoneMatrices32 matrices_;
-    AnimationChannel32 channel_;
-    BoneMatrixTable bones_;
+    BuildingSkeleton skeleton_;
     const Animation* currentAnimation_ = nullptr;
     uint8_t resetPending_ = 0;
     uint8_t triggered_ = 0;
