@@ -592,12 +592,12 @@ TEST_F(LevelRounds, TheSampleMineLiesStuckAndTheSpringPlateStandsArmedEachRoundA
         EXPECT_FALSE(mine->IsExploded());
         EXPECT_EQ(MemoryPool::Find("EntityMine")->GetInUse(), 1u);
         EXPECT_EQ(MemoryPool::Find("StickInfo")->GetInUse(), 1u);
-        // The plate armed (its lid down, the spring's first pose) for the Orusene side's team.
+        // The plate armed (its lid down, the spring's first pose), of no team.
         EXPECT_EQ(trap->GetState(), EntityBuilding::kBuilt);
         EXPECT_FALSE(trap->IsResetPending());
         EXPECT_FALSE(trap->IsTriggered());
         EXPECT_EQ(trap->GetCurrentAnimation(), trapClass->springAnimation);
-        EXPECT_EQ(trap->GetTeam(), 1);
+        EXPECT_EQ(trap->GetTeam(), 0);
         ASSERT_NE(trap->GetPose(), nullptr);
         last.Set(mine);
         lastTrap.Set(trap);

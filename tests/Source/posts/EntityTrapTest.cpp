@@ -132,10 +132,13 @@ TEST_F(EntityTrapTest, OnlyItsTargetSideSpringsItAndItsKillTakesFiveOfAnySideWit
     EXPECT_EQ(EntityTrapClass::SideOfWord("oru"), 1);
     EXPECT_EQ(EntityTrapClass::SideOfWord("tav"), 4);
     EXPECT_EQ(EntityTrapClass::SideOfWord("xyz"), 0);
-    EntityTrap* trap = Make(Class("tst_jaws", 0.5f), Vector3(0, 0, 0));
+    EntityTrapClass* jaws = Class("tst_jaws", 0.5f);
+    jaws->SetProperty(EntityTrapClass::kPropOwnerSide, "oru");
+    EntityTrap* trap = Make(jaws, Vector3(0, 0, 0));
     ASSERT_NE(trap, nullptr);
     EXPECT_EQ(trap->GetObjectKind(), 19);
     Frames(2);
+    EXPECT_EQ(trap->GetTeam(), 1) << "the team of its owner side";
     EXPECT_FALSE(trap->IsResetPending()) << "armed";
     ASSERT_EQ(trap->GetCurrentAnimation(), &spring);
     EXPECT_FLOAT_EQ(trap->GetAnimationTime(), 0.0f) << "held at the spring's first pose";
