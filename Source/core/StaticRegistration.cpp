@@ -21,7 +21,9 @@
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/EntityBuildingArmedDynamic.h"
 #include "Source/posts/EntityLight.h"
+#include "Source/posts/EntityDefenseGridTurret.h"
 #include "Source/posts/EntityMine.h"
+#include "Source/posts/EntityPortableTurret.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/hud/FlashyTextManager.h"
 #include "Source/hud/SpawnDisplay.h"
@@ -75,12 +77,12 @@ constexpr PoolRow kPools[] = {
     {"EntityAutomek", kStandInElementSize, nullptr},
     {"EntityBuildingArmedDynamic", 0, [] { return &EntityBuildingArmedDynamic::GetPool(); }},
     {"EntityCarrier", 0, [] { return &EntityCarrier::GetPool(); }},
-    {"EntityDefenseGridTurret", kStandInElementSize, nullptr},
+    {"EntityDefenseGridTurret", 0, [] { return &EntityDefenseGridTurret::GetPool(); }},
     {"EntityFlyer", 0, [] { return &EntityFlyer::GetPool(); }},
     {"EntityHover", 0, [] { return &EntityHover::GetPool(); }},
     {"EntityLight", 0, [] { return &EntityLight::GetPool(); }},
     {"EntityMine", 0, [] { return &EntityMine::GetPool(); }},
-    {"EntityPortableTurret", kStandInElementSize, nullptr},
+    {"EntityPortableTurret", 0, [] { return &EntityPortableTurret::GetPool(); }},
     {"EntityRemoteTerminal", kStandInElementSize, nullptr},
     {"EntityRollgard", kStandInElementSize, nullptr},
     {"EntityWalker", kStandInElementSize, nullptr},

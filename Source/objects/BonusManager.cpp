@@ -132,8 +132,11 @@ void BonusManager::RecordPosts() {
         entry.turrets.resize(nodes);
         posts_.push_back(std::move(entry));
     }
+    // Room for a turret on every slot of every post.
+    size_t slots = 0;
+    for (const PostEntry& e : posts_) slots += e.turrets.size();
     if (MemoryPool* pool = MemoryPool::Find("EntityDefenseGridTurret"))
-        if (pool->GetCapacity() < posts_.size()) pool->SetCapacity(static_cast<uint32_t>(posts_.size()));
+        if (pool->GetCapacity() < slots) pool->SetCapacity(static_cast<uint32_t>(slots));
 }
 
 int32_t BonusManager::GetTurretSlotCount(int32_t entry) const {

@@ -39,26 +39,15 @@ EntityBuildingAnimated::EntityBuildingAnimated(EntityBuildingAnimatedClass* cls,
     : EntityBuilding(cls, desc), animatedClass_(cls), bank_(cls->bank) {
     if (cls->idleAnimation != nullptr)
         time_ = RandomFloat() * static_cast<float>(cls->idleAnimation->frameCount) / 30.0f;
-    if (bank_ != nullptr) {
-        const AnimSkeleton* skeleton = bank_->GetSkeleton();
-        posed_ = skeleton != nullptr && matrices_.Bind(skeleton, &pose_);
-        if (posed_) {
-            pose_.SetMatrices(&matrices_);
-            pose_.SetBindPose();
-            channel_.SetTarget(&matrices_);
-            matrices_.Compute(Matrix4::Identity());
-            bones_.AddBones(matrices_);
-        }
-    }
+    skeleton_.Bind(bank_);
 }
 
 EntityBuildingAnimated::~EntityBuildingAnimated() {
     Thread::Stop();
-    channel_.Reset();
 }
 
 void EntityBuildingAnimated::Initialize() {
-    if (RedModel* model = ModelOf(this)) model->CollectBoneMatrices(bones_);
+    if (RedModel* model = ModelOf(this)) model->CollectBoneMatrices(skeleton_.GetBones());
     WidenCullingSphereAlongShadow();
 }
 
@@ -67,26 +56,21 @@ void EntityBuildingAnimated::StartThreads() { Thread::Start(kThreadPriority, kTh
 void EntityBuildingAnimated::StopThreads() { Thread::Stop(); }
 
 void EntityBuildingAnimated::SetAnimationState(int32_t state, bool loop) {
-    if (bank_ == nullptr || !posed_ || state == animationState_) return;
+    if (bank_ == nullptr || !skeleton_.IsPosed() || state == animationState_) return;
     const Animation* a = state == kIdle ? animatedClass_->idleAnimation
                                         : (state == kDestruction ? animatedClass_->destructionAnimation : nullptr);
     if (a == nullptr) return;
-    channel_.Play(a, 30.0f);
-    channel_.looping = loop;
+    skeleton_.GetChannel().Play(a, 30.0f);
+    skeleton_.GetChannel().looping = loop;
     const float length = AnimationSeconds(a);
     float start = time_;
     if (length > 0.0f && start > length) start = std::fmod(start, length);
-    channel_.Advance(start);
+    skeleton_.GetChannel().Advance(start);
     SamplePose();
     animationState_ = state;
 }
 
-void EntityBuildingAnimated::SamplePose() {
-    if (!posed_ || channel_.GetAnimation() == nullptr) return;
-    pose_.SampleChannel(channel_, true);
-    matrices_.Compute(Matrix4::Identity());
-    bones_.AddBones(matrices_);
-}
+void EntityBuildingAnimated::SamplePose() { skeleton_.Sample(); }
 
 void EntityBuildingAnimated::FinishDying() {
     animationState_ = kNoAnimation;
@@ -111,7 +95,7 @@ bool EntityBuildingAnimated::RunAnimation(float timeStep) {
             FinishDying();
         if (animationState_ != kNoAnimation) {
             time_ += timeStep;
-            channel_.Advance(timeStep);
+            skeleton_.GetChannel().Advance(timeStep);
             SamplePose();
         }
     }
@@ -123,7 +107,7 @@ bool EntityBuildingAnimated::RunAnimation(float timeStep) {
 bool EntityBuildingAnimated::Run(float timeStep) { return RunAnimation(timeStep); }
 
 void EntityBuildingAnimated::OnDestroyed() {
-    if (animationState_ == kDestruction || animatedClass_->destructionAnimation == nullptr || !posed_ ||
+    if (animationState_ == kDestruction || animatedClass_->destructionAnimation == nullptr || !skeleton_.IsPosed() ||
         GetState() != kBuilt) {
         if (animationState_ == kDestruction) {
             animationState_ = kNoAnimation;
@@ -167,7 +151,7 @@ void EntityBuildingAnimated::RenderAnimated(float alpha, uint32_t passFlags, boo
             PlaceEffect(kDyingEffects[RandomNext() % 3u], at);
         }
     }
-    RenderModel(alpha, passFlags, bank_ != nullptr || posed ? &bones_ : nullptr);
+    RenderModel(alpha, passFlags, bank_ != nullptr || posed ? &skeleton_.GetBones() : nullptr);
 }
 
 void EntityBuildingAnimated::Render(int, float alpha, uint32_t passFlags) { RenderAnimated(alpha, passFlags); }

@@ -15,9 +15,7 @@
 #include <cstdint>
 
 #include "Graphics/scene/BoneMatrixTable.h"
-#include "Graphics/scene/animation/AnimationChannel32.h"
-#include "Graphics/scene/animation/BoneMatrices32.h"
-#include "Graphics/scene/animation/BonePose32.h"
+#include "Source/posts/BuildingSkeleton.h"
 #include "Source/posts/EntityBuilding.h"
 #include "base/Thread.h"
 
@@ -42,7 +40,7 @@ public:
     int32_t GetObjectKind() const override { return 17; }
     // The model's bones; no object-init event (it replaces the game object's).
     void Initialize() override;
-    const BoneMatrixTable* GetPose() const override { return bank_ != nullptr ? &bones_ : nullptr; }
+    const BoneMatrixTable* GetPose() const override { return bank_ != nullptr ? &skeleton_.GetBones() : nullptr; }
 
     virtual void StartThreads();
     virtual void StopThreads();
@@ -57,7 +55,7 @@ public:
 
     int32_t GetAnimationState() const { return animationState_; }
     float GetAnimationTime() const { return time_; }
-    BoneMatrixTable& GetBones() { return bones_; }
+    BoneMatrixTable& GetBones() { return skeleton_.GetBones(); }
     EntityBuildingAnimatedClass* GetAnimatedClass() const { return animatedClass_; }
 
 protected:
@@ -78,9 +76,5 @@ private:
     float lastRenderTime_ = -1.0f;
     int32_t animationState_ = kNoAnimation;
     const RedAnimation* bank_ = nullptr;
-    bool posed_ = false;
-    BonePose32 pose_;
-    BoneMatrices32 matrices_;
-    AnimationChannel32 channel_;
-    BoneMatrixTable bones_;
+    BuildingSkeleton skeleton_;
 };

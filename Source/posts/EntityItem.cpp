@@ -19,6 +19,7 @@
 #include "Source/posts/EntityLight.h"
 #include "Source/posts/EntityLightClass.h"
 #include "Source/posts/ItemNetRoles.h"
+#include "Source/posts/LooseMotion.h"
 #include "base/VectorMath.h"
 
 namespace {
@@ -154,32 +155,16 @@ bool EntityItem::OnCollision(CollisionContact& contact, CollisionObject* other, 
 }
 
 void EntityItem::Rebound(const Vector3& n) {
-    const float e = Dot(velocity_, n);
-    if (e >= 0.0f) return;
-    const Vector3 tangent = velocity_ - n * e;
-    const float speed = std::sqrt(Dot(tangent, tangent));
-    // A head-on contact has no tangential part to brake.
-    float u = speed >= 1e-6f ? -itemClass_->friction * e * (itemClass_->restitution + 1.0f) / speed : 0.0f;
-    if (u > 1.0f) u = 1.0f;
-    velocity_ = tangent * (1.0f - u) - n * (itemClass_->restitution * e);
+    velocity_ = ReboundOffSurface(velocity_, n, itemClass_->friction, itemClass_->restitution);
 }
 
-void EntityItem::FeedInterpolation() {
-    if (!IsNetworkGame() || !NetIsNetworkedSide() || GetNetFrameLock()) return;
-    const int slot = NetCheckObjectIndex(GetInterpolationSlot(), this);
-    if (slot < 0) return;
-    SetInterpolationSlot(slot);
-    StoreInterpolatedMatrix(slot, atRest_ != 0 ? nullptr : &GetMatrix());
-}
+void EntityItem::FeedInterpolation() { FeedLooseInterpolation(this, atRest_ != 0); }
 
 bool EntityItem::Run(float dt) {
     lifetime_ -= dt;
     if (lifetime_ <= -1.0f || !IsAlive()) return !NetIsRuleSide();
     if (atRest_ == 0) {
-        const float half = GetGravityScale() * kGravity * 0.5f * dt;
-        velocity_.y += half;
-        SetPosition(GetPosition() + velocity_ * dt);
-        velocity_.y += half;
+        SetPosition(GetPosition() + FallUnderGravity(velocity_, GetGravityScale(), dt));
         if (NetIsRuleSide() && GetPosition().y < kFloor) {
             OnDestroyed();
             return false;

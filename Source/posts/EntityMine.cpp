@@ -164,7 +164,8 @@ bool EntityMine::FollowCarrier(float dt) {
 bool EntityMine::Run(float dt) {
     const bool clientSide = !NetIsRuleSide();
     if (stickInfo_ != nullptr) FollowCarrier(dt);
-    if (exploded_ != 0) return true;
+    // Gone off (a touch, its death effect): deleted on the rule side.
+    if (exploded_ != 0) return clientSide;
     const EntityMineClass& c = *GetMineClass();
     Beep();
     OvEffectObject* effect = effect_.Get();

@@ -10,9 +10,11 @@
 // "fuzz_object" (a game-object kind), "commandpost", "destructablebuilding",
 // "armedbuilding", "commandarmedbuilding", "animatedbuilding",
 // "armedanimatedbuilding", "commandarmedanimatedbuilding",
-// "armedbuildingdynamic", "hologram", "light", "powerupitem" and
-// "powerupstation" (the post, building, armed, animated and command building,
-// hologram, light, power-up and station kinds; after the load every post of
+// "armedbuildingdynamic", "hologram", "light", "powerupitem",
+// "powerupstation", "mine", "trap", "portableturret" and "defensegridturret"
+// (the post, building, armed, animated and command building, hologram, light,
+// power-up, station, mine, trap and turret kinds; mines, traps and turrets
+// step 30 frames; after the load every post of
 // the table, every armed building with its turrets and every animated
 // building, destroyed half-way, runs 10 frames), "hover" (each
 // hover class makes a hover that runs 10 frames) and "flyer" and "carrier"
@@ -56,6 +58,10 @@
 #include "Source/posts/EntityBuildingArmedDynamic.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/posts/EntityBuildingClass.h"
+#include "Source/posts/EntityDefenseGridTurret.h"
+#include "Source/posts/EntityMine.h"
+#include "Source/posts/EntityPortableTurret.h"
+#include "Source/posts/EntityTrap.h"
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/EntityLightClass.h"
 #include "Source/posts/PostLevelServices.h"
@@ -73,6 +79,7 @@
 #include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/vehicles/VehicleSpawn.h"
 #include "Source/vehicles/VehicleSpawnClass.h"
+#include "Source/weapons/OrdnanceSticky.h"
 #include "Source/world/RedRegionFactory.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
@@ -150,6 +157,10 @@ void Prepare() {
     SetupObstacles();   // barriers keep to the pool's 512
     SetupHints();       // hints to its 350
     MountedTurret::GetPool().SetCapacity(64);
+    EntityMine::GetPool().SetCapacity(8);
+    OrdnanceSticky::GetStickPool()->SetCapacity(8);
+    EntityPortableTurret::GetPool().SetCapacity(8);
+    EntityDefenseGridTurret::GetPool().SetCapacity(8);
     ClearModelTable();
     for (const char* name : {"m_lod0", "m_lod1", "m_lod2", "m_lowd"})
         LoadTestRedModel(name, Vector3(-1, -1, -1), Vector3(1, 1, 1));
@@ -362,6 +373,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new Tracked<EntityLightClass>(HashName("light"));
     new Tracked<PowerupItemClass>(HashName("powerupitem"));
     new Tracked<PowerupStationClass>(HashName("powerupstation"));
+    new Tracked<EntityMineClass>(HashName("mine"));
+    new Tracked<EntityTrapClass>(HashName("trap"));
+    new Tracked<EntityPortableTurretClass>(HashName("portableturret"));
+    new Tracked<EntityDefenseGridTurretClass>(HashName("defensegridturret"));
     new EntityHoverClass(HashName("hover"));
     new EntityFlyerClass(HashName("flyer"));
     new EntityCarrierClass(HashName("carrier"));
@@ -383,6 +398,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunFlyers();
     RunVehicleSpawns();
     for (Entity* e : s_objects) {
+        // Mines, traps and turrets step 30 frames (a false step ends an object's run; the release deletes it).
+        Thread* task = dynamic_cast<EntityMine*>(e);
+        if (task == nullptr) task = dynamic_cast<EntityTrap*>(e);
+        if (task == nullptr) task = dynamic_cast<EntityPortableTurret*>(e);
+        if (task == nullptr) task = dynamic_cast<EntityDefenseGridTurret*>(e);
+        for (int frame = 0; task != nullptr && frame < 30; ++frame)
+            if (!task->Run(1.0f / 30.0f)) break;
         if (auto* armed = dynamic_cast<EntityBuildingArmed*>(e))
             for (int frame = 0; frame < 10; ++frame) {
                 armed->Run(1.0f / 30.0f);

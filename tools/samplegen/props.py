@@ -1,6 +1,6 @@
 """The sample's props and buildings as glTF assets in data/models/: crates,
 a barrel, a generator, the bunker, the command post with its hologram and
-its ruin, the flag, the rifle, the grenade, the hover, the flyer and the gun tower. Built
+its ruin, the flag, the rifle, the grenade, the mine, the spring plate, the hover, the flyer and the gun tower. Built
 from boxes and cylinders in glTF space (+y up, the front faces +z); origins
 stand on the ground (weapons: at the grip)."""
 
@@ -125,6 +125,47 @@ def grenade(folder):
     shell = _union(shapes.cylinder(0.04, 0.09, 10, (0, 0, 0)), shapes.cylinder(0.015, 0.03, 6, (0, 0.058, 0)))
     return _save(folder, "tst_grenade", [
         (("tst_grenade", "../textures/tst_metal", {"color": (0.3, 0.4, 0.25, 1)}), shell)])
+
+
+# The land mine: a flat olive disc 0.36 m across with a pressure cap on top.
+def mine(folder):
+    body = _union(shapes.cylinder(0.18, 0.06, 14, (0, 0.03, 0)), shapes.cylinder(0.05, 0.03, 8, (0, 0.075, 0)))
+    return _save(folder, "tst_mine", [
+        (("tst_mine", "../textures/tst_metal", {"color": (0.35, 0.38, 0.2, 1)}), body)])
+
+
+# The spring plate (a trap): a square base 1.6 m across and a lid on the
+# bone "plate_lid" that the clip "spring" throws 0.6 m up in a third of a
+# second and "reset" lowers again over a second.
+SPRING_PLATE = {"size": 1.6, "base": 0.08, "lid": 0.05, "throw": 0.6}
+
+
+def spring_plate(folder):
+    size, base_h, lid_h = SPRING_PLATE["size"], SPRING_PLATE["base"], SPRING_PLATE["lid"]
+    g = Gltf()
+    metal = "../textures/tst_metal.png"
+    dark = g.material("tst_spring_plate_base", texture=metal, color=(0.3, 0.3, 0.3, 1))
+    bright = g.material("tst_spring_plate_lid", texture=metal, color=(0.75, 0.6, 0.2, 1))
+    base = shapes.box(size, base_h, size, (0, base_h / 2, 0))
+    lid = shapes.box(size * 0.9, lid_h, size * 0.9, (0, base_h + lid_h / 2, 0))
+    root = g.node("tst_spring_plate")
+    at = (0.0, base_h, 0.0)
+    lid_node = g.node("plate_lid", parent=root, translation=at)
+    binds = [(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1),
+             (1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -at[0], -at[1], -at[2], 1)]
+    skin = g.skin("tst_spring_plate", [root, lid_node], binds)
+    g.skins[skin]["skeleton"] = root
+    n = len(lid["positions"])
+    g.node("tst_spring_plate_base", parent=root, mesh=g.mesh("tst_spring_plate",
+           [Primitive(base["positions"], base["normals"], base["uvs"], base["indices"], dark)]))
+    g.node("tst_spring_plate_lid", mesh=g.mesh("tst_spring_plate_lid", [
+        Primitive(lid["positions"], lid["normals"], lid["uvs"], lid["indices"], bright, [(1, 0, 0, 0)] * n,
+                  [(1.0, 0.0, 0.0, 0.0)] * n)]), skin=skin)
+    up = (at[0], at[1] + SPRING_PLATE["throw"], at[2])
+    g.animation("spring", [(lid_node, "translation", [0.0, 1.0 / 3.0], [at, up])])
+    g.animation("reset", [(lid_node, "translation", [0.0, 1.0], [up, at])])
+    g.save(os.path.join(folder, "tst_spring_plate"))
+    return shapes.triangles(base) + shapes.triangles(lid)
 
 
 # The hover: a hull 2.4 m wide and 4 m long on two pontoons, a gun on top
@@ -281,7 +322,7 @@ def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
     counts = {}
-    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, hover, flyer, gun_tower, rock, bush,
+    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, mine, spring_plate, hover, flyer, gun_tower, rock, bush,
               map_models):
         counts[f.__name__] = f(folder)
     return counts

@@ -64,6 +64,8 @@
 #include "Source/objects/Controllable.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/EntityItem.h"
+#include "Source/posts/EntityMine.h"
+#include "Source/posts/EntityTrap.h"
 #include "Source/posts/FlagItem.h"
 #include "Source/objects/Team.h"
 #include "Source/objects/GameObject.h"
@@ -563,6 +565,59 @@ TEST_F(LevelRounds, TheFlagMissionsFlagsStandHomeWithBannersInTheirColoursAndThe
         EXPECT_EQ(enemy->GetCarrier(), player);
         EXPECT_EQ(player->GetCarriedFlag(), enemy);
         EXPECT_FALSE(enemy->IsInScene()) << "the carrier draws it";
+    }
+}
+
+TEST_F(LevelRounds, TheSampleMineLiesStuckAndTheSpringPlateStandsArmedEachRoundAndBothGoWithTheirLevel) {
+    LevelObjectsAreNotLeaks unreported;
+    KtlHandleRef<GameObject> last, lastTrap;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameState::SetState(GameState::kMissionId);
+        ASSERT_TRUE(GameState::Frame());
+        EXPECT_EQ(last.Get(), nullptr) << "the last round's mine is gone";
+        EXPECT_EQ(lastTrap.Get(), nullptr);
+        Entity* t = FindObjectById(HashName("trap1"));
+        ASSERT_NE(t, nullptr);
+        ASSERT_TRUE(t->IsKindOf(EntityTrap::kTypeId));
+        auto* trap = static_cast<EntityTrap*>(t);
+        const EntityTrapClass* trapClass = trap->GetTrapClass();
+        ASSERT_NE(trapClass->springAnimation, nullptr) << "the bank's clips";
+        ASSERT_NE(trapClass->resetAnimation, nullptr);
+        EXPECT_EQ(trapClass->targetSide, 2);
+        Entity* e = FindObjectById(HashName("mine1"));
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->IsKindOf(EntityMine::kTypeId));
+        auto* mine = static_cast<EntityMine*>(e);
+        EXPECT_EQ(mine->GetTeam(), 2);
+        EXPECT_EQ(mine->GetObjectKind(), 8);
+        const EntityMineClass* cls = mine->GetMineClass();
+        ASSERT_NE(cls->triggerExplosion, nullptr);
+        EXPECT_FLOAT_EQ(cls->triggerRadius, 2.0f);
+        EXPECT_FLOAT_EQ(cls->friendRadius, 3.0f);
+        EXPECT_GT(mine->GetBoundRadius(), 0.1f) << "its model's sphere";
+        for (int frame = 0; frame < 30 && !mine->IsStuck(); ++frame) ASSERT_TRUE(GameState::Frame());
+        ASSERT_TRUE(mine->IsStuck());
+        EXPECT_EQ(mine->GetCarrier(), nullptr) << "stuck to the ground";
+        EXPECT_NEAR(mine->GetPosition().x, 38.0f, 0.05f);
+        EXPECT_NEAR(mine->GetPosition().z, 75.0f, 0.05f);
+        EXPECT_NEAR(mine->GetPosition().y, GetTerrainHeightRaw(38.0f, 75.0f), 0.2f);
+        EXPECT_FALSE(mine->IsExploded());
+        EXPECT_EQ(MemoryPool::Find("EntityMine")->GetInUse(), 1u);
+        EXPECT_EQ(MemoryPool::Find("StickInfo")->GetInUse(), 1u);
+        // The plate armed (its lid down, the spring's first pose), of no team.
+        EXPECT_EQ(trap->GetState(), EntityBuilding::kBuilt);
+        EXPECT_FALSE(trap->IsResetPending());
+        EXPECT_FALSE(trap->IsTriggered());
+        EXPECT_EQ(trap->GetCurrentAnimation(), trapClass->springAnimation);
+        EXPECT_EQ(trap->GetTeam(), 0);
+        ASSERT_NE(trap->GetPose(), nullptr);
+        last.Set(mine);
+        lastTrap.Set(trap);
+        GameState::SetState(GameState::kShellId);
+        ASSERT_TRUE(GameState::Frame());
+        EXPECT_EQ(last.Get(), nullptr);
+        EXPECT_EQ(lastTrap.Get(), nullptr);
     }
 }
 

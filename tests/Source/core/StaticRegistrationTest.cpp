@@ -85,7 +85,8 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         // other tests) by those modules.
         bool owned = false;
         for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "EntityBuildingArmedDynamic",
-                                  "EntityCarrier", "EntityFlyer", "EntityHover", "EntityLight", "EntityMine", "GuiManager::Event",
+                                  "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer", "EntityHover", "EntityLight",
+                                  "EntityMine", "EntityPortableTurret", "GuiManager::Event",
                                   "LightFlash", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack", "TriggerSoundRegion",
                                   "TriggerSoundRegion::Group", "TriggerSoundRegion::Properties", "VehicleSpawn::VehicleTracker",

@@ -579,6 +579,85 @@ std::vector<Seed> MakeSeeds() {
             w.End();
         }
     });
+    // A mine class with every key: explosions by name (one missing, one of 300 letters), bad and non-finite
+    // numbers; a trap class with every key, hostile words and a child of its own kind; the two turret
+    // kinds with every key. Then a world placing each root kind and a class of each.
+    add("seed-class-mine.bin", 0, [](ChunkWriter& w) {
+        const std::string longWord(300, 'm');
+        w.StringChunk("BASE", "mine");
+        w.StringChunk("TYPE", "fz_mine");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "fz_bunker");
+        for (uint32_t key : {0x02BB1FE0u, 0x6A5E371Cu, 0x9B30E763u, 0x2E51081Fu, 0xA2723442u})
+            w.HashTextChunk("PROP", key, key == 0x6A5E371Cu ? longWord.c_str() : "fz_missing_blast");
+        w.HashTextChunk("PROP", 0xACFE0D9Bu, longWord.c_str());
+        for (const char* v : {"2", "nan", "-inf", "1e39", ""}) {
+            w.HashTextChunk("PROP", 0x18953967u, v);
+            w.HashTextChunk("PROP", 0xC461D811u, v);
+            w.HashTextChunk("PROP", 0xCE754894u, v);
+            w.HashTextChunk("PROP", 0xBFB22E35u, v);
+            w.HashTextChunk("PROP", 0x7C7C544Bu, v);   // the item's lifetime
+        }
+        w.HashTextChunk("PROP", 0xC461D811u, "3");
+    });
+    add("seed-class-trap.bin", 0, [](ChunkWriter& w) {
+        const std::string longWord(300, 't');
+        w.StringChunk("BASE", "trap");
+        w.StringChunk("TYPE", "fz_trap");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "fz_bunker");
+        for (uint32_t key : {0x98557A5Eu, 0x2FD8A07Bu, 0xF7A5D75Bu, 0x619005ABu, 0x58FE8213u, 0xF138015Cu, 0x836FF8C2u})
+            w.HashTextChunk("PROP", key, longWord.c_str());
+        w.HashTextChunk("PROP", 0x138B5187u, "fz_trap");       // itself, not yet made: no child
+        w.HashTextChunk("PROP", 0x138B5187u, "fuzz_object");
+        for (const char* side : {"ulm", "oru", "tav", "arv", "xx", ""}) {
+            w.HashTextChunk("PROP", 0xABCB950Au, side);
+            w.HashTextChunk("PROP", 0x2E4C2B79u, side);
+        }
+        for (uint32_t key : {0xFE7C5230u, 0x29824727u}) {
+            w.HashTextChunk("PROP", key, "1 nan 2");
+            w.HashTextChunk("PROP", key, "1 2");
+            w.HashTextChunk("PROP", key, "0.5 0.25 1");
+        }
+        for (uint32_t key : {0xC461D811u, 0x479E5B63u, 0xB4C6360Cu, 0x42E950ABu, 0xDC6A93E6u}) {
+            w.HashTextChunk("PROP", key, "inf");
+            w.HashTextChunk("PROP", key, "0.5");
+        }
+        for (uint32_t key : {0x146FFE85u, 0x06B4BBB5u, 0x3FD818D0u, 0x0D689977u}) {
+            w.HashTextChunk("PROP", key, "1");
+            w.HashTextChunk("PROP", key, "0");
+        }
+    });
+    add("seed-class-turrets.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "portableturret");
+        w.StringChunk("TYPE", "fz_field_gun");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "fz_bunker");
+        for (uint32_t key : {0xC28F0C96u, 0xEDC6251Au, 0x2297E47Du}) w.HashTextChunk("PROP", key, "fz_sound");
+        for (uint32_t key : {0x5212ABEEu, 0xD209FF45u, 0x678DE338u, 0xA51BE2BBu}) {
+            w.HashTextChunk("PROP", key, "nan");
+            w.HashTextChunk("PROP", key, "0.5");
+        }
+        w.HashTextChunk("PROP", 0xD89B1A5Cu, "turret1");
+        w.HashTextChunk("PROP", 0xBD94B44Eu, "12");
+    });
+    add("seed-class-grid-turret.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "defensegridturret");
+        w.StringChunk("TYPE", "fz_grid_gun");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "fz_bunker");
+        for (const char* v : {"-inf", "0", "5"}) w.HashTextChunk("PROP", 0xBD94B44Eu, v);
+        w.HashTextChunk("PROP", 0xD89B1A5Cu, "turret2");
+    });
+    add("seed-world-traps.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_traps");
+        for (const char* type : {"mine", "trap", "portableturret", "defensegridturret"}) {
+            w.Begin("inst");
+            w.Begin("INFO");
+            w.StringChunk("TYPE", type);
+            w.StringChunk("NAME", type);
+            Transform(w, 2, 0.5f, -3);
+            w.End();
+            w.HashTextChunk("PROP", GameObject::kInstTeam, "2");
+            w.End();
+        }
+    });
     // A flag class with every key (a non-finite flyer offset), then a world
     // placing it with every instance key and a region naming none.
     add("seed-class-flag.bin", 0, [](ChunkWriter& w) {

@@ -4,6 +4,9 @@
 // level reader).
 #include <gtest/gtest.h>
 
+#include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/collision/CollisionPrimitive.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -628,6 +631,10 @@ TEST_F(TeamBonusPostTest, AutoturretsStandOnEachSpawnNodeOfTheOwnersPostsAndLeav
     EntityDefenseGridTurretClass gridRoot(HashName("tst_gridturret"));
     std::unique_ptr<EntityClass> turretClass(gridRoot.CreateDerivedClass(BonusManager::kTurretClass));
     ASSERT_NE(turretClass, nullptr);
+    CollisionPrimitive base;   // a turret class makes turrets only with a model or a body
+    base.SetSphere(0.5f);
+    static_cast<EntityDefenseGridTurretClass*>(turretClass.get())
+        ->collisionModel.AddBody(new CollisionBodyPrimitive(HashName("base"), Matrix4::Identity(), 0, base));
     StartBonusManager();
     BonusManager* m = BonusManager::Get();
     ASSERT_EQ(m->GetPostEntryCount(), 2);

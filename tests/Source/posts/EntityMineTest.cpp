@@ -2,8 +2,8 @@
 // timeout blast, the enemy-approach trigger and the friend hold, a carrier
 // that moves and is deleted, water, the owner's pass-through, and a soldier
 // walking onto a touch mine (its blast and Kill through the game's path).
-// The carrier and touch cases are disabled: in this fixture the mine meets
-// neither the test vehicle nor the walking soldier in the collision pass.
+// The test classes get their bodies directly, so each is given the bound
+// radius a class's model line would give it (the grid finds objects by it).
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -58,6 +58,7 @@ protected:
         CollisionPrimitive ball;
         ball.SetSphere(0.1f);
         mineRoot.collisionModel.AddBody(new CollisionBodyPrimitive(HashName("ball"), Matrix4::Identity(), 0, ball));
+        mineRoot.boundRadius = 0.1f;   // what the model line gives a class: its sphere holds its bodies
         blast.SetProperty(HashName("damage"), "1000");
         blast.SetProperty(ExplosionClass::kPropDamageRadius, "3");
         blast.SetProperty(ExplosionClass::kPropDamagesOwner, "1");
@@ -69,6 +70,7 @@ protected:
         CollisionPrimitive box;
         box.SetBox(1, 1, 1, 1.8f);
         vehicleClass.collisionModel.AddBody(new CollisionBodyPrimitive(HashName("hull"), Matrix4::Identity(), 0, box));
+        vehicleClass.boundRadius = 1.8f;
         vehicleClass.SetProperty(GameObjectClass::kPropMaxHealth, "100");
     }
     void TearDown() override {
@@ -200,7 +202,7 @@ TEST_F(EntityMineTest, AnEnemyApproachingDoesNotSetItOffUntilHeStopsOrTurnsAndAF
     }
 }
 
-TEST_F(EntityMineTest, DISABLED_AMineStuckToAVehicleFollowsItAndDropsWhenTheVehicleIsDeleted) {
+TEST_F(EntityMineTest, AMineStuckToAVehicleFollowsItAndDropsWhenTheVehicleIsDeleted) {
     Mover* tank = Place(1, Vector3(0, 2, 0), true);
     mineRoot.triggerRadius = 0.0f;
     EntityMine* mine = Lay(2, Vector3(0, 3.05f, 0));
@@ -259,7 +261,7 @@ TEST_F(EntityMineTest, InWaterItSinksSlowlyAndItPassesThroughItsThrowerInItsFirs
     EXPECT_GT(late->GetVelocity().y, 0.0f) << "after half a second the thrower is bounced off";
 }
 
-TEST_F(EntityMineTest, DISABLED_ASoldierWalkingOntoATouchMineSetsItOffOnceAndDies) {
+TEST_F(EntityMineTest, ASoldierWalkingOntoATouchMineSetsItOffOnceAndDies) {
     mineRoot.triggerRadius = 0.0f;
     mineRoot.explodeOnTouch = true;
     EntityMine* mine = LayStuck(2, Vector3(0, 0, 1.5f));
