@@ -17,7 +17,9 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/GameModel.h"
+#include "Source/objects/GameObject.h"
 #include "Source/shell/ShellLevelServices.h"
+#include "Source/world/LevelAnimations.h"
 #include "Source/world/PathProps.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RedReflectionRegionFactory.h"
@@ -90,6 +92,11 @@ void InstallLowerLayerHooks() {
         return static_cast<EntityClass*>(cls)->CreateObject(desc) != nullptr;
     };
     SetPathPropHooks(paths);
+    // A level animation held while its object has a team asks the object's team.
+    SetAnimatedObjectTeamQuery([](const CollisionObject& object) {
+        const GameObject* g = object.AsGameObject();
+        return g != nullptr ? g->GetTeam() : 0;
+    });
     // The online code's return to the shell with an error is the shell's message when settled.
     SetOnlineReturnToShellHook([](int code, const char* key) { ShowShellMessageWhenSettled(code, key); });
 }

@@ -2,7 +2,9 @@
 
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionObject.h"
+#include "Source/world/LevelAnimations.h"
 #include "Source/world/PAAnimation.h"
+#include "Source/world/PAHierarchy.h"
 
 namespace {
 
@@ -42,6 +44,10 @@ bool PAAnimationGroup::AddSlot(uint32_t animationHash, uint32_t objectHash) {
     ++count_;
     return true;
 }
+
+int PAAnimationGroup::GetCount() { return s_count; }
+
+PAAnimationGroup* PAAnimationGroup::Get(int index) { return index >= 0 && index < s_count ? &s_groups[index] : nullptr; }
 
 void PAAnimationGroup::ClearAll() {
     for (PAAnimationGroup& g : s_groups) g = PAAnimationGroup();
@@ -89,6 +95,12 @@ void PAAnimationGroup::Run(float dt) {
         Slot& s = s_slots[first_ + i];
         const PAAnimation* a = PAAnimation::Find(s.animation);
         if (a == nullptr || s.bound == nullptr) continue;
+        // Held while a team owns the object: it starts again from where it stands.
+        if ((flags_ & kHoldWhileTeamed) != 0 && GetAnimatedObjectTeam(*s.bound) != 0) {
+            s.time = 0.0f;
+            s.base = s.bound->GetMatrix();
+            continue;
+        }
         float step = dt;
         if (stopTime_ > 0.0f) {
             if (stopTime_ <= s.time) {
@@ -100,10 +112,12 @@ void PAAnimationGroup::Run(float dt) {
                 stop = true;
             }
         }
-        if (!s.bound->IsCollisionEnabled()) continue;
-        Matrix4 m = s.bound->GetMatrix();
-        EvaluateAnimation(*a, step, s.time, s.base, m);
-        s.bound->SetMatrix(m);
+        if (s.bound->IsCollisionEnabled()) {
+            Matrix4 m = s.bound->GetMatrix();
+            EvaluateAnimation(*a, step, s.time, s.base, m);
+            PlaceAnimatedObject(*s.bound, m);
+        }
+        if ((flags_ & kNoHierarchy) == 0) PAHierarchy::MoveChildren(s.object);
     }
     // Every slot takes its last step before the group stops.
     if (stop) playing_ = false;
@@ -115,6 +129,10 @@ void PAAnimationGroup::SetTime(float seconds) {
 
 float PAAnimationGroup::GetSlotTime(int slot) const {
     return slot >= 0 && slot < count_ ? s_slots[first_ + slot].time : 0.0f;
+}
+
+void PAAnimationGroup::SetSlotTime(int slot, float seconds) {
+    if (slot >= 0 && slot < count_) s_slots[first_ + slot].time = seconds;
 }
 
 const PAAnimationGroup::Slot* PAAnimationGroup::GetSlot(int slot) const {

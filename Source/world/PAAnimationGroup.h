@@ -37,6 +37,9 @@ public:
     // A new group of that name with `slots` empty slots; null when the name exists, 32 do, or the pool is short.
     static PAAnimationGroup* Add(uint32_t nameHash, int slots);
     static void ClearAll();
+    // The groups in table order.
+    static int GetCount();
+    static PAAnimationGroup* Get(int index);
     // A slot of the last group added (slots of one group lie together); false when the pool is full.
     bool AddSlot(uint32_t animationHash, uint32_t objectHash);
     // Every slot of every group naming the object.
@@ -54,6 +57,7 @@ public:
     // Every slot's playback time.
     void SetTime(float seconds);
     float GetSlotTime(int slot) const;
+    void SetSlotTime(int slot, float seconds);
     int GetSlotCount() const { return count_; }
     const Slot* GetSlot(int slot) const;
     void SetStopTime(float seconds) { stopTime_ = seconds; }
