@@ -10,6 +10,7 @@
 #include "Source/objects/PlayerView.h"
 #include "Source/objects/SpawnManager.h"
 #include "Source/objects/Team.h"
+#include "Source/world/WorldLevelServices.h"
 #include "base/ThreadScheduler.h"
 
 bool NetHostGameStarted() { return true; }
@@ -28,6 +29,7 @@ void NetBeginClientView() {
     SelectClientViewPlayerViews();
     UseClientMarkerTable();
     AIVehicleRegistry::UseClientViewList();
+    SelectSecondaryPAManager();
     SetNetClientViewActive(true);
 }
 
@@ -41,6 +43,7 @@ void NetEndClientView() {
     SelectHostPlayerViews();
     UseHostMarkerTable();
     AIVehicleRegistry::UseHostList();
+    SelectPrimaryPAManager();
     SetNetClientViewActive(false);
 }
 

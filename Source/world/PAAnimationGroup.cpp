@@ -1,5 +1,7 @@
 #include "Source/world/PAAnimationGroup.h"
 
+#include <utility>
+
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionObject.h"
 #include "Source/world/LevelAnimations.h"
@@ -12,6 +14,7 @@ PAAnimationGroup s_groups[PAAnimationGroup::kMaxGroups];
 int s_count = 0;
 PAAnimationGroup::Slot s_slots[PAAnimationGroup::kMaxSlots];
 int s_slotCount = 0;
+int s_world = 0;   // the copy in use
 
 }  // namespace
 
@@ -54,7 +57,22 @@ void PAAnimationGroup::ClearAll() {
     for (Slot& s : s_slots) s = Slot();
     s_count = 0;
     s_slotCount = 0;
+    s_world = 0;
 }
+
+// The copy in use lies in the plain fields; the other waits beside it.
+void PAAnimationGroup::SelectWorld(int copy) {
+    copy = copy != 0 ? 1 : 0;
+    if (copy == s_world) return;
+    s_world = copy;
+    for (int i = 0; i < s_count; ++i) std::swap(s_groups[i].playing_, s_groups[i].otherPlaying_);
+    for (int i = 0; i < s_slotCount; ++i) {
+        std::swap(s_slots[i].bound, s_slots[i].otherBound);
+        std::swap(s_slots[i].time, s_slots[i].otherTime);
+    }
+}
+
+int PAAnimationGroup::GetSelectedWorld() { return s_world; }
 
 void PAAnimationGroup::BindObject(uint32_t objectHash, CollisionObject* object, const Matrix4& matrix) {
     if (objectHash == 0 || object == nullptr) return;
@@ -74,8 +92,10 @@ void PAAnimationGroup::BindObject(uint32_t objectHash, CollisionObject* object, 
 
 void PAAnimationGroup::UnbindObject(const CollisionObject* object) {
     if (object == nullptr) return;
-    for (int i = 0; i < s_slotCount; ++i)
+    for (int i = 0; i < s_slotCount; ++i) {
         if (s_slots[i].bound == object) s_slots[i].bound = nullptr;
+        if (s_slots[i].otherBound == object) s_slots[i].otherBound = nullptr;
+    }
 }
 
 void PAAnimationGroup::RebindObject(uint32_t objectHash, CollisionObject* object) {

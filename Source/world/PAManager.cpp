@@ -37,3 +37,7 @@ void DestroyPAManager() {
     }
     ClearLevelAnimations();
 }
+
+void SelectSecondaryPAManager() { PAAnimationGroup::SelectWorld(1); }
+
+void SelectPrimaryPAManager() { PAAnimationGroup::SelectWorld(0); }

@@ -9,6 +9,8 @@
 #include "Source/collision/CollisionObject.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/LevelAnimationNetState.h"
+#include "Source/net/NetHostServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetTransport.h"
 #include "Source/world/LevelAnimations.h"
 #include "Source/world/PAAnimation.h"
@@ -101,6 +103,35 @@ TEST_F(LevelAnimationNetStateTest, AMatrixNotWhollyFiniteIsSkipped) {
     ReadLevelAnimationState(stream);
     EXPECT_EQ(lift2.matrix.m[3][0], 4.0f);
     EXPECT_EQ(lift2.matrix.m[1][1], 1.0f);
+}
+
+// A listening host's client-side view has its own copy of the playing flags
+// and of the slots' objects and times; the host's copy waits unchanged.
+TEST_F(LevelAnimationNetStateTest, TheClientViewOfAHostDrivesItsOwnCopiesOfTheObjects) {
+    const bool single = IsSingleWorldNet();
+    SetSingleWorldNet(false);
+    PAAnimationGroup* lift = PAAnimationGroup::Find(HashName("lift"));
+    lift->Play();
+    lift->SetSlotTime(0, 1.0f);
+    Placed view1;
+    NetBeginClientView();
+    EXPECT_FALSE(lift->IsPlaying());
+    EXPECT_EQ(lift->GetSlot(0)->bound, nullptr);
+    RebindAnimatedObject(HashName("lift1"), &view1);   // the replicated copy of lift1
+    lift->Play();
+    PAAnimationGroup::RunAll(0.5f);
+    EXPECT_NEAR(lift->GetSlotTime(0), 0.5f, 1e-6f);
+    NetEndClientView();
+    EXPECT_TRUE(lift->IsPlaying());
+    EXPECT_EQ(lift->GetSlot(0)->bound, &lift1);
+    EXPECT_EQ(lift->GetSlotTime(0), 1.0f);
+    // An object going is dropped from both copies.
+    UnbindAnimatedObject(&view1);
+    NetBeginClientView();
+    EXPECT_EQ(lift->GetSlot(0)->bound, nullptr);
+    EXPECT_NEAR(lift->GetSlotTime(0), 0.5f, 1e-6f);
+    NetEndClientView();
+    SetSingleWorldNet(single);
 }
 
 }  // namespace
