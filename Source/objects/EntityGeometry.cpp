@@ -227,10 +227,9 @@ void EntityGeometry::SpawnChunks(float scale) {
         ChunkDesc* d = c->chunkKinds[i];
         if (d == nullptr) continue;
         ChunkSpawn spawn;
+        d->FillSpawn(spawn);
         spawn.placement = start[i];
         spawn.owner = static_cast<const RedSceneObject*>(this);
-        spawn.body = d->physicsBody;
-        spawn.mode = d->physicsMode;
         CollisionModel* kindModel = c->chunkCollision[i];
         if (kindModel != nullptr && kindModel->GetBodyCount() > 0) spawn.restModel = kindModel;
 
