@@ -1,5 +1,6 @@
 #include "Source/collision/ChunkClusterManager.h"
 
+#include <cmath>
 #include <new>
 
 #include "Source/collision/CollisionLevelServices.h"
@@ -11,8 +12,21 @@ ChunkClusterManager* s_secondary = nullptr;
 bool s_secondaryOffline = false;
 }  // namespace
 
+ChunkClusterManager::ChunkClusterManager() {
+    for (int i = 0; i < kClusters; ++i) clusters_[i].SetIndex(i);
+}
+
+bool ChunkClusterManager::Run(float timeStep) {
+    if (!std::isfinite(timeStep)) return true;
+    for (ChunkCluster& c : clusters_) c.Update(timeStep);
+    return true;
+}
+
 void CreateChunkClusterManager() {
-    if (s_primary == nullptr) s_primary = new (std::nothrow) ChunkClusterManager;
+    if (s_primary == nullptr) {
+        s_primary = new (std::nothrow) ChunkClusterManager;
+        if (s_primary != nullptr) s_primary->Start(-10, 1);
+    }
     s_current = s_primary;
 }
 
@@ -24,7 +38,10 @@ void DestroyChunkClusterManager() {
 }
 
 void CreateSecondaryChunkClusterManager(bool offline) {
-    if (s_secondary == nullptr) s_secondary = new (std::nothrow) ChunkClusterManager;
+    if (s_secondary == nullptr) {
+        s_secondary = new (std::nothrow) ChunkClusterManager;
+        if (s_secondary != nullptr && !offline) s_secondary->Start(-10, 1);
+    }
     s_secondaryOffline = offline;
 }
 

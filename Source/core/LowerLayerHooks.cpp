@@ -7,10 +7,13 @@
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/SceneRegions.h"
 #include "Graphics/scene/SceneServices.h"
+#include "Source/collision/Chunk.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/SaveList.h"
 #include "Source/core/Shell.h"
 #include "Source/core/UpdateRates.h"
+#include "Source/effects/OvEffectClass.h"
+#include "Source/effects/OvEffectObject.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
@@ -92,6 +95,21 @@ void InstallLowerLayerHooks() {
         return static_cast<EntityClass*>(cls)->CreateObject(desc) != nullptr;
     };
     SetPathPropHooks(paths);
+    // Debris: its impact effect, and the game object a fast piece crushes.
+    ChunkHooks debris;
+    debris.spawnEffect = [](uint32_t effectClass, const Matrix4& at) {
+        OvEffectClass* c = OvEffectClass::Find(effectClass);
+        OvEffectObject* instance = c != nullptr ? c->CreateInstance() : nullptr;
+        if (instance != nullptr) instance->PlaceAtPoint(&at, false);
+    };
+    debris.crush = [](CollisionObject* other) {
+        GameObject* g = other != nullptr ? other->AsGameObject() : nullptr;
+        if (g == nullptr) return false;
+        const DamageOwner none;
+        g->Kill(&none, true);
+        return true;
+    };
+    SetChunkHooks(debris);
     // A level animation held while its object has a team asks the object's team.
     SetAnimatedObjectTeamQuery([](const CollisionObject& object) {
         const GameObject* g = object.AsGameObject();

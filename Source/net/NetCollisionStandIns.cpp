@@ -1,6 +1,6 @@
 // Stand-in for the network layer's collision-side tests until networking is built: every object is simulated here
 // (during the host's late-move rewind only the replayed players' objects), the smoothing step corrects nothing
-// unless a test says so (its calls are counted), and the tree-grid active region is only recorded (the grid has none).
+// unless a test says so (its calls are counted), debris announcements and rest events are counted, and the tree-grid active region is only recorded (the grid has none).
 #include "Source/net/NetCollisionServices.h"
 
 #include "Source/net/NetHostTick.h"
@@ -11,6 +11,7 @@ bool s_clientView = false;
 bool s_smoothingCorrects = false;
 int s_smoothCalls = 0;
 int s_debrisAnnounced = 0;
+int s_chunkEvents = 0;
 bool s_regionMarked = false;
 Vector3 s_regionCentre;
 float s_regionRadius = 0.0f;
@@ -31,6 +32,11 @@ void NetAnnounceDebris(const ChunkCluster* cluster) {
     if (cluster != nullptr) ++s_debrisAnnounced;
 }
 int GetNetAnnouncedDebrisCount() { return s_debrisAnnounced; }
+// Nothing is sent yet; the rest events are counted.
+void SendChunkEvent(const ChunkCluster* cluster, const void* source, int slot) {
+    if (cluster != nullptr && source != nullptr && slot >= 0) ++s_chunkEvents;
+}
+int GetSentChunkEventCount() { return s_chunkEvents; }
 
 void NetMarkTreeGridActiveRegion(const Vector3& centre, float radius) {
     s_regionMarked = true;

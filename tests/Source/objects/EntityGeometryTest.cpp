@@ -512,8 +512,12 @@ TEST(ChunkClusterManager, BusyClustersAreRecycledInCursorOrderSparingStaticPiece
     CreateChunkClusterManager();
     ChunkClusterManager* m = ChunkClusterManager::GetCurrent();
     ASSERT_NE(m, nullptr);
+    CollisionPrimitive ball;
+    ball.SetSphere(0.5f);
+    const CollisionBodyPrimitive body(1, Matrix4::Identity(), 0, ball);   // every piece needs a body
     ChunkSpawn moving;
-    ChunkSpawn resting;
+    moving.body = &body;
+    ChunkSpawn resting = moving;
     resting.mode = Chunk::kModeStatic;
     std::vector<int> order;
     auto indexOf = [&](ChunkCluster* c) { return c == nullptr ? -1 : static_cast<int>(c - &m->GetCluster(0)); };
