@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Graphics/PC/RedModel.h"
 #include "Source/collision/ChunkCluster.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionContact.h"
@@ -63,6 +64,7 @@ bool Chunk::Init(const ChunkSpawn& r) {
     SetGridRadius(radius);
     velocity_ = Finite(r.velocity) ? r.velocity : Vector3(0, 0, 0);
     owner_ = r.owner;
+    ownerGone_ = 0;
     body_.SetShape(r.body->GetStoredLocalMatrix(), r.body->GetBoneHash(), *primitive);
     model_.Clear(false);
     model_.AddBody(&body_);
@@ -263,7 +265,7 @@ void Chunk::ComeToRest() {
     if (IsNetworkGame() && !IsNetClientViewActive() && source != nullptr) SendChunkEvent(cluster_, source, slot_);
     Settle();
     if (source == nullptr) timer_ = 3.0f;
-    const Vector3& p = GetPosition();
+    const Vector3 p = world_.Row(3);   // the body's centre
     SK_LOG(LOG_INFORM, "debris at rest: cluster %d slot %d at (%.2f, %.2f, %.2f)",
            cluster_ != nullptr ? cluster_->GetIndex() : -1, static_cast<int>(slot_), p.x, p.y, p.z);
 }
@@ -274,6 +276,20 @@ void Chunk::Settle() {
     velocity_ = angularVelocity_ = angularMomentum_ = Vector3(0, 0, 0);
     if (restModel_ != nullptr) SetModel(restModel_);
     if (IsTerrainPresent()) RegisterAsStatic();
+}
+
+void Chunk::ForgetOwner() {
+    if (owner_ == nullptr) return;
+    owner_ = nullptr;
+    ownerGone_ = 1;
+}
+
+void Chunk::Render(float alpha, uint32_t drawFlags) const {
+    if (!active_ || ownerGone_ || spawn_.drawModel == nullptr) return;
+    const uint32_t a = static_cast<uint32_t>(GetDrawAlpha(alpha));
+    if (a == 0) return;
+    Matrix4 m = render_;
+    spawn_.drawModel->Render(&m, nullptr, (a << 24) | 0x00FFFFFFu, drawFlags | 8u, nullptr);
 }
 
 float Chunk::GetDrawAlpha(float alpha) const {
@@ -295,6 +311,11 @@ bool Chunk::OnCollision(CollisionContact& contact, CollisionObject* other, Conta
     }
 }
 
+// The count stops at 255 (a byte; a limit of 255 is never passed).
+void Chunk::CountBounce() {
+    if (bounceCount_ < 255) ++bounceCount_;
+}
+
 bool Chunk::ImpactAtLimit(const CollisionContact& contact, uint32_t otherClass) {
     if (bounceCount_ < bounceLimit_ || otherClass != COLLISION_CLASS_TERRAIN) return false;
     if (bounceCount_ == bounceLimit_) {
@@ -303,7 +324,7 @@ bool Chunk::ImpactAtLimit(const CollisionContact& contact, uint32_t otherClass) 
             if (IsTerrainPresent()) p.y = GetTerrainHeight(p.x, p.z);
             s_hooks.spawnEffect(impactEffect_, At(p));
         }
-        ++bounceCount_;
+        CountBounce();
     }
     return true;
 }
@@ -341,7 +362,7 @@ bool Chunk::RigidResponse(CollisionContact& contact, CollisionObject* other, Con
             }
         }
     }
-    ++bounceCount_;
+    CountBounce();
     return CollisionObject::OnCollision(contact, other, planes);
 }
 
@@ -372,7 +393,7 @@ bool Chunk::BouncingResponse(CollisionContact& contact, CollisionObject* other, 
                 }
             }
         }
-        if (c == COLLISION_CLASS_TERRAIN || n.y > 0.8f) ++bounceCount_;
+        if (c == COLLISION_CLASS_TERRAIN || n.y > 0.8f) CountBounce();
     }
     return CollisionObject::OnCollision(contact, other, planes);
 }

@@ -50,6 +50,11 @@ public:
     // The drawn alpha (0 to 255) from the cluster's alpha: fading over the
     // last 2 s of the lifetime, never below 0.
     float GetDrawAlpha(float alpha) const;
+    // Draws the piece's model at its matrix, faded (GetDrawAlpha); nothing
+    // once the object that threw it is gone.
+    void Render(float alpha, uint32_t drawFlags) const;
+    // The object that threw the piece is gone.
+    void ForgetOwner();
     // Seconds the piece lives (while resting, or always when its bounce limit is 255).
     float GetLifetimeLimit() const;
 
@@ -82,6 +87,7 @@ private:
     bool BouncingResponse(CollisionContact& contact, CollisionObject* other, ContactPlanes* planes);
     // At the bounce limit a terrain contact spawns the impact effect once; true when the contact ends there.
     bool ImpactAtLimit(const CollisionContact& contact, uint32_t otherClass);
+    void CountBounce();
     void RefreshInertia();
     void PlaceFromWorld();
     void ComeToRest();
@@ -92,6 +98,7 @@ private:
     Matrix4 world_ = Matrix4::Identity();
     Matrix4 offset_ = Matrix4::Identity();
     const void* owner_ = nullptr;
+    uint8_t ownerGone_ = 0;
     uint8_t slot_ = 0;
     ChunkCluster* cluster_ = nullptr;
     CollisionBodyPrimitive body_;
@@ -121,3 +128,6 @@ private:
     float angularDrag_ = 0.0f;
     ChunkSpawn spawn_;
 };
+
+// The objects that threw pieces of the current managers are gone: those pieces draw nothing.
+void ForgetDebrisOwner(const void* owner);

@@ -52,6 +52,11 @@ void ChunkCluster::UpdateBounds() {
     SetCenter(centre);
 }
 
+void ChunkCluster::Render(int, float alpha, uint32_t passFlags) {
+    for (const Chunk& c : chunks_)
+        if (c.IsActive()) c.Render(alpha, passFlags);
+}
+
 void ChunkCluster::Reset() {
     RemoveFromScene();
     for (Chunk& c : chunks_) c.Reset();

@@ -25,6 +25,8 @@ public:
     bool Update(float dt);
     // Centre = mean of the active pieces' bound centres; radius = the largest reach + 1.
     void UpdateBounds();
+    // Draws every active piece (Chunk::Render).
+    void Render(int level, float alpha, uint32_t passFlags) override;
     // Out of the scene, every slot freed.
     void Reset();
     bool HasActiveChunk() const;

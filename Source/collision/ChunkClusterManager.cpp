@@ -1,6 +1,7 @@
 #include "Source/collision/ChunkClusterManager.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <new>
 
 #include "Source/collision/CollisionLevelServices.h"
@@ -98,4 +99,16 @@ ChunkCluster* ChunkClusterManager::FindClusterByOwner(int32_t ownerIndex, bool c
     ChunkCluster* c = s_current->Acquire(true);
     if (c != nullptr) c->SetOwnerIndex(ownerIndex);
     return c;
+}
+
+void ForgetDebrisOwner(const void* owner) {
+    if (owner == nullptr) return;
+    for (ChunkClusterManager* m : {s_primary, s_secondary}) {
+        if (m == nullptr) continue;
+        for (int i = 0; i < ChunkClusterManager::kClusters; ++i)
+            for (int k = 0; k < ChunkCluster::kSlots; ++k) {
+                Chunk& c = m->GetCluster(i).GetChunk(k);
+                if (c.IsActive() && c.GetOwner() == owner) c.ForgetOwner();
+            }
+    }
 }
