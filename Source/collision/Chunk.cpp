@@ -235,22 +235,30 @@ void Chunk::Update(float dt) {
         D3DXMatrixRotationQuaternion(&world_, &q);
         world_.Row(3) = at;
     }
+    const Vector3 before = world_.Row(3);
     world_.Row(3) = world_.Row(3) + velocity_ * dt;
     PlaceFromWorld();
 
-    const Vector3 at = world_.Row(3);
+    Vector3 at = world_.Row(3);
     const float radius = GetBoundRadius();
+    const float restFraction = mode_ == kModeAligned ? 0.3f : 0.75f;
+    // A long frame took the piece through the surface: it is put back just
+    // into it, for the collision pass to bounce or the rest test to settle.
+    if (IsTerrainPresent() && at.y < GetTerrainHeight(at.x, at.z) && before.y >= GetTerrainHeight(before.x, before.z)) {
+        world_.Row(3).y = GetTerrainHeight(at.x, at.z) + 0.9f * restFraction * radius;
+        PlaceFromWorld();
+        at = world_.Row(3);
+    }
     if (bounceCount_ > bounceLimit_) {
         CollisionObject* hit = nullptr;
         const float f = CollisionRayCast(at, Vector3(0, -1, 0), radius * kRestTestStretch, &hit, nullptr, nullptr, 0,
                                          kStaticAndTerrain, false);
-        const bool ground = f < (mode_ == kModeAligned ? 0.3f : 0.75f);
-        if (ground || mode_ == kModeStatic || bounceCount_ > bounceLimit_ + 5) {
+        if (f < restFraction || mode_ == kModeStatic || bounceCount_ > bounceLimit_ + 5) {
             ComeToRest();
             return;
         }
     }
-    // Fallen through the terrain with nothing static under it: gone.
+    // Under the ground before this step, with nothing static under it: gone.
     if (IsTerrainPresent() && GetTerrainHeight(at.x, at.z) > at.y + radius) {
         CollisionObject* hit = nullptr;
         if (CollisionRayCast(at, Vector3(0, -1, 0), 256.0f, &hit, nullptr, nullptr, 0, COLLISION_CLASS_STATIC, false) >=

@@ -62,10 +62,10 @@ protected:
         EXPECT_TRUE(cluster->AddChunk(spawn));
         return cluster->GetChunk(0);
     }
-    void Frames(int n) {
+    void Frames(int n, float step = kStep) {
         for (int i = 0; i < n; ++i) {
-            ChunkClusterManager::GetCurrent()->Run(kStep);
-            Manager().Run(kStep);
+            ChunkClusterManager::GetCurrent()->Run(step);
+            Manager().Run(step);
         }
     }
     static constexpr float kStep = 1.0f / 30.0f;
@@ -107,6 +107,22 @@ TEST_F(ChunkTest, ABouncingPieceSpawnsItsImpactEffectOnceAtItsLimitAndRestsOnThe
     EXPECT_FALSE(c.IsActive());
     EXPECT_EQ(cluster->GetOwnerIndex(), -1);
     EXPECT_EQ(s_effects, 1);
+}
+
+// A slow machine's long frames: a piece falling fast goes through the surface
+// within one step; it is put back, bounces and rests, it does not vanish.
+TEST_F(ChunkTest, APieceThroughTheSurfaceInOneLongFrameBouncesAndRestsInsteadOfGoing) {
+    spawn.bounceLimit = 1;
+    spawn.restitution = 0.4f;
+    Chunk& c = Spawn(Vector3(0, 3, 0), Vector3(0, -20, 0));
+    float lowest = 10.0f;
+    for (int i = 0; i < 100 && c.IsActive() && c.IsMoving(); ++i) {
+        Frames(1, 0.12f);
+        if (c.IsActive()) lowest = std::min(lowest, c.GetBoundCenter().y);
+    }
+    ASSERT_TRUE(c.IsActive());
+    EXPECT_FALSE(c.IsMoving());
+    EXPECT_GT(lowest, 0.0f) << "its centre never under the ground";
 }
 
 TEST_F(ChunkTest, AStaticPieceIsAtRestAtOnceAndGoesAfter53Seconds) {
