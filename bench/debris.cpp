@@ -1,7 +1,7 @@
 // One frame of debris on flat terrain: eight clusters of ten bouncing pieces
 // stepped by the cluster manager, then the collision pass; against the
 // collision pass alone over 80 plain bodies of the same size at the same
-// places. Prints the ratio (debris frame / collision pass) from Google
+// places, with the same collision masks (only the ground). Prints the ratio (debris frame / collision pass) from Google
 // Benchmark's own times; the aim is at most 2.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include "Source/collision/ChunkClusterManager.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionManager.h"
+#include "Source/collision/CollisionMask.h"
 #include "Source/world/EntityTerrain.h"
 #include "Source/world/TerrainHeightField.h"
 #include "support/CollisionTestWorld.h"
@@ -101,6 +102,7 @@ void BM_CollisionPassAlone(benchmark::State& state) {
     World& w = TheWorld();
     CollisionManager& manager = *GetCollisionManager();
     auto model = SphereModel(kRadius);
+    model->SetKindMask(2, CollisionMask());   // as debris: nothing against units, only the ground
     std::vector<std::unique_ptr<Placed>> bodies;
     for (const Vector3& p : w.places) {
         bodies.push_back(std::make_unique<Placed>(model.get(), p, kRadius));
