@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "CollisionWorldHelpers.h"
+#include "Graphics/PC/VideoModeCache.h"
 #include "Source/collision/Chunk.h"
 #include "Source/collision/ChunkClusterManager.h"
 #include "Source/collision/CollisionLevelServices.h"
@@ -52,7 +53,9 @@ protected:
         DestroyChunkClusterManager();
         terrain.reset();
         UnloadTerrainData();
-        InstallLowerLayerHooks();   // the game's own debris hooks again
+        // The game's own debris hooks again, as the test programs start (without the player's folder).
+        InstallLowerLayerHooks();
+        SetVideoModeUserFolderHook(nullptr);
         CollisionWorld::TearDown();
     }
     Chunk& Spawn(const Vector3& at, const Vector3& velocity) {
