@@ -153,8 +153,8 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
     // crate, bunker, trooper, big crate, the script's supply crate, two side troopers, the scout, the sapper, post,
     // its hologram, medkit, the cape and its trooper; the red lamp, its post and the supply station; the hover; the
-    // flyer; the plateau's tremor; the glass floor; the crate lift
-    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 22u);
+    // flyer; the plateau's tremor; the glass floor
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 21u);
     // crate, barrel and its three pieces, generator, bunker, post, two troopers, the caped one, the hover, the flyer
     EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 13u);
     EXPECT_EQ(Kept(ChunkTag("CLTH")).size(), 1u);   // the cape's shape
