@@ -13,11 +13,22 @@ ChunkCluster::~ChunkCluster() {
 bool ChunkCluster::AddChunk(const ChunkSpawn& spawn) {
     for (Chunk& c : chunks_) {
         if (c.IsActive()) continue;
-        c.Init(spawn);
+        if (!c.Init(spawn)) return false;
         UpdateBounds();
         return true;
     }
     return false;
+}
+
+bool ChunkCluster::Update(float dt) {
+    bool moved = false;
+    for (Chunk& c : chunks_) {
+        moved = moved || (c.IsActive() && c.IsMoving());
+        c.Update(dt);
+    }
+    if (moved) UpdateBounds();
+    if (!HasActiveChunk()) ownerIndex_ = -1;
+    return true;
 }
 
 void ChunkCluster::UpdateBounds() {
@@ -25,7 +36,7 @@ void ChunkCluster::UpdateBounds() {
     int n = 0;
     for (const Chunk& c : chunks_) {
         if (!c.IsActive()) continue;
-        sum += c.GetPosition();
+        sum += c.GetBoundCenter();
         ++n;
     }
     if (n == 0) return;
@@ -33,12 +44,17 @@ void ChunkCluster::UpdateBounds() {
     float radius = 0.0f;
     for (const Chunk& c : chunks_) {
         if (!c.IsActive()) continue;
-        const Vector3 d = c.GetPosition() - centre;
+        const Vector3 d = c.GetBoundCenter() - centre;
         const float reach = D3DXVec3Length(&d) + c.GetBoundRadius() + 1.0f;
         if (reach > radius) radius = reach;
     }
     SetRadius(radius);
     SetCenter(centre);
+}
+
+void ChunkCluster::Render(int, float alpha, uint32_t passFlags) {
+    for (const Chunk& c : chunks_)
+        if (c.IsActive()) c.Render(alpha, passFlags);
 }
 
 void ChunkCluster::Reset() {

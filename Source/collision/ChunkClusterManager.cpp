@@ -1,5 +1,7 @@
 #include "Source/collision/ChunkClusterManager.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <new>
 
 #include "Source/collision/CollisionLevelServices.h"
@@ -11,8 +13,21 @@ ChunkClusterManager* s_secondary = nullptr;
 bool s_secondaryOffline = false;
 }  // namespace
 
+ChunkClusterManager::ChunkClusterManager() {
+    for (int i = 0; i < kClusters; ++i) clusters_[i].SetIndex(i);
+}
+
+bool ChunkClusterManager::Run(float timeStep) {
+    if (!std::isfinite(timeStep)) return true;
+    for (ChunkCluster& c : clusters_) c.Update(timeStep);
+    return true;
+}
+
 void CreateChunkClusterManager() {
-    if (s_primary == nullptr) s_primary = new (std::nothrow) ChunkClusterManager;
+    if (s_primary == nullptr) {
+        s_primary = new (std::nothrow) ChunkClusterManager;
+        if (s_primary != nullptr) s_primary->Start(-10, 1);
+    }
     s_current = s_primary;
 }
 
@@ -24,7 +39,10 @@ void DestroyChunkClusterManager() {
 }
 
 void CreateSecondaryChunkClusterManager(bool offline) {
-    if (s_secondary == nullptr) s_secondary = new (std::nothrow) ChunkClusterManager;
+    if (s_secondary == nullptr) {
+        s_secondary = new (std::nothrow) ChunkClusterManager;
+        if (s_secondary != nullptr && !offline) s_secondary->Start(-10, 1);
+    }
     s_secondaryOffline = offline;
 }
 
@@ -81,4 +99,16 @@ ChunkCluster* ChunkClusterManager::FindClusterByOwner(int32_t ownerIndex, bool c
     ChunkCluster* c = s_current->Acquire(true);
     if (c != nullptr) c->SetOwnerIndex(ownerIndex);
     return c;
+}
+
+void ForgetDebrisOwner(const void* owner) {
+    if (owner == nullptr) return;
+    for (ChunkClusterManager* m : {s_primary, s_secondary}) {
+        if (m == nullptr) continue;
+        for (int i = 0; i < ChunkClusterManager::kClusters; ++i)
+            for (int k = 0; k < ChunkCluster::kSlots; ++k) {
+                Chunk& c = m->GetCluster(i).GetChunk(k);
+                if (c.IsActive() && c.GetOwner() == owner) c.ForgetOwner();
+            }
+    }
 }

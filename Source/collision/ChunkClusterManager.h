@@ -1,6 +1,7 @@
-// ChunkClusterManager: the level's eight debris clusters. A spawning event
-// takes a free cluster; when all are busy they are recycled in cursor order,
-// sparing those that hold a resting static piece.
+// ChunkClusterManager: the level's eight debris clusters, a task (priority
+// -10, group 1) that steps them every frame. A spawning event takes a free
+// cluster; when all are busy they are recycled in cursor order, sparing those
+// that hold a resting static piece.
 //
 //   CreateChunkClusterManager();                       // level load (CollisionLevelServices.h)
 //   ChunkCluster* c = ChunkClusterManager::AcquireCluster(true);
@@ -10,10 +11,15 @@
 #include <cstdint>
 
 #include "Source/collision/ChunkCluster.h"
+#include "base/Thread.h"
 
-class ChunkClusterManager {
+class ChunkClusterManager : public Thread {
 public:
     static constexpr int kClusters = 8;
+
+    ChunkClusterManager();
+    // Steps the eight clusters in order.
+    bool Run(float timeStep) override;
 
     // A cluster of the current manager, in the scene; null without a manager.
     // With `keepOwner` its owner index is its position, else -1.

@@ -1,8 +1,20 @@
 // ChunkDesc: one kind of physics debris chunk of a geometry class, filled
-// from class properties; the debris code reads the rest.
+// from class properties; FillSpawn gives each piece's spawn record its part.
 //
 //   ChunkDesc* d = new ChunkDesc;       // defaults of a new chunk kind
 //   d->geometry = FindGameModel(name);
+//   ChunkSpawn s; d->FillSpawn(s);      // then placement, owner, velocity
+//
+// What the spawn record takes from the description:
+//   physicsMode -> mode; physicsBody -> body; count -> bounce limit;
+//   nameHash -> impact effect; vectorA -> initial angular velocity;
+//   vectorB -> gravity when not zero (zero keeps (0, -9.8, 0)); flag -> planar;
+//   values[0..6] -> restitution, friction, roll factor, lifetime (below 0:
+//   the mode's default), crush speed, linear drag, angular drag;
+//   listA -> the flight effects and their bones, listB -> the rest effects
+//   and theirs ({effect name hash, bone hash}; bone 0: the piece itself).
+// Every default drops a bouncing piece under (0, -9.8, 0) that rests after
+// its first contact and lives its mode's default time.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +24,7 @@
 class CollisionBody;
 class CollisionModel;
 class GameModel;
+struct ChunkSpawn;
 
 struct ChunkDesc {
     struct BonePair {
@@ -37,4 +50,6 @@ struct ChunkDesc {
     Vector3 velocity;   // while spawning: the chunk's initial velocity
 
     ~ChunkDesc();
+    // Every field the description holds, onto the spawn record (above).
+    void FillSpawn(ChunkSpawn& spawn) const;
 };

@@ -13,6 +13,7 @@
 class CollisionBody;
 class CollisionModel;
 class GameModel;
+class RedModel;
 
 struct ChunkSpawn {
     Matrix4 placement = Matrix4::Identity();
@@ -40,5 +41,6 @@ struct ChunkSpawn {
     float linearDrag = 0.0f;
     float angularDrag = 0.0f;
     GameModel* geometry = nullptr;        // the piece's model (explosion debris); null: the owner's
+    RedModel* drawModel = nullptr;        // what draws the piece (the piece's model's first)
     uint8_t explosionDebris = 0;          // 1: thrown by an explosion
 };

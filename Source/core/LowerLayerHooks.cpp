@@ -7,17 +7,22 @@
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/SceneRegions.h"
 #include "Graphics/scene/SceneServices.h"
+#include "Source/collision/Chunk.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/SaveList.h"
 #include "Source/core/Shell.h"
 #include "Source/core/UpdateRates.h"
+#include "Source/effects/OvEffectClass.h"
+#include "Source/effects/OvEffectObject.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/GameModel.h"
+#include "Source/objects/GameObject.h"
 #include "Source/shell/ShellLevelServices.h"
+#include "Source/world/LevelAnimations.h"
 #include "Source/world/PathProps.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RedReflectionRegionFactory.h"
@@ -90,6 +95,26 @@ void InstallLowerLayerHooks() {
         return static_cast<EntityClass*>(cls)->CreateObject(desc) != nullptr;
     };
     SetPathPropHooks(paths);
+    // Debris: its impact effect, and the game object a fast piece crushes.
+    ChunkHooks debris;
+    debris.spawnEffect = [](uint32_t effectClass, const Matrix4& at) {
+        OvEffectClass* c = OvEffectClass::Find(effectClass);
+        OvEffectObject* instance = c != nullptr ? c->CreateInstance() : nullptr;
+        if (instance != nullptr) instance->PlaceAtPoint(&at, false);
+    };
+    debris.crush = [](CollisionObject* other) {
+        GameObject* g = other != nullptr ? other->AsGameObject() : nullptr;
+        if (g == nullptr) return false;
+        const DamageOwner none;
+        g->Kill(&none, true);
+        return true;
+    };
+    SetChunkHooks(debris);
+    // A level animation held while its object has a team asks the object's team.
+    SetAnimatedObjectTeamQuery([](const CollisionObject& object) {
+        const GameObject* g = object.AsGameObject();
+        return g != nullptr ? g->GetTeam() : 0;
+    });
     // The online code's return to the shell with an error is the shell's message when settled.
     SetOnlineReturnToShellHook([](int code, const char* key) { ShowShellMessageWhenSettled(code, key); });
 }

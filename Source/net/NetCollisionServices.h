@@ -43,6 +43,10 @@ int GetNetSmoothCallCount();
 // Host of a network game: sends a new debris cluster and its pieces to the clients.
 void NetAnnounceDebris(const ChunkCluster* cluster);
 int GetNetAnnouncedDebrisCount();
+// Host of a network game: a debris piece of the cluster came to rest (the
+// chunk event of kind 4). `source` is the cluster's class record.
+void SendChunkEvent(const ChunkCluster* cluster, const void* source, int slot);
+int GetSentChunkEventCount();
 // The client's re-stepping marks the tree-grid cells within `radius` of
 // `centre` as the active region for the frame's steps and ends it after them.
 void NetMarkTreeGridActiveRegion(const Vector3& centre, float radius);

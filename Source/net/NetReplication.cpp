@@ -19,6 +19,7 @@
 #include "Source/objects/PlayerView.h"
 #include "Source/objects/SpawnManager.h"
 #include "Source/objects/Team.h"
+#include "Source/world/WorldLevelServices.h"
 #include "base/MemoryPool.h"
 #include "base/ThreadScheduler.h"
 
@@ -124,6 +125,7 @@ void NetBeginClientView() {
     SelectClientViewThreadSchedules();
     SelectSecondaryCollisionManager();
     SelectSecondaryChunkClusterManager();
+    SelectSecondaryPAManager();
     SelectClientViewPlayerViews();
     SelectClientViewTeams();
     SelectClientViewCharacters();
@@ -141,6 +143,7 @@ void NetEndClientView() {
     if (!s_clientView) return;
     AIVehicleRegistry::UseHostList();
     SelectPrimaryChunkClusterManager();
+    SelectPrimaryPAManager();
     SelectHostTeams();
     SelectHostCharacters();
     SelectHostMissionClock();

@@ -14,6 +14,7 @@
 #include "Graphics/scene/StencilShadows.h"
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/collision/ChunkClusterManager.h"
+#include "Source/collision/Chunk.h"
 #include "Source/collision/ChunkDesc.h"
 #include "Source/collision/CollisionBody.h"
 #include "Source/collision/CollisionQueries.h"
@@ -67,6 +68,7 @@ EntityGeometry::EntityGeometry(EntityGeometryClass* entityClass, const EntityDes
 
 EntityGeometry::~EntityGeometry() {
     UnbindAnimatedObject(this);
+    ForgetDebrisOwner(static_cast<const RedSceneObject*>(this));
     delete attached_;
     attached_ = nullptr;
 }
@@ -227,10 +229,11 @@ void EntityGeometry::SpawnChunks(float scale) {
         ChunkDesc* d = c->chunkKinds[i];
         if (d == nullptr) continue;
         ChunkSpawn spawn;
+        d->FillSpawn(spawn);
+        spawn.geometry = d->geometry;
+        spawn.drawModel = d->geometry != nullptr ? d->geometry->firstModel : nullptr;
         spawn.placement = start[i];
         spawn.owner = static_cast<const RedSceneObject*>(this);
-        spawn.body = d->physicsBody;
-        spawn.mode = d->physicsMode;
         CollisionModel* kindModel = c->chunkCollision[i];
         if (kindModel != nullptr && kindModel->GetBodyCount() > 0) spawn.restModel = kindModel;
 

@@ -17,6 +17,7 @@
 #include "Source/net/NetServices.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/ControllableClass.h"
+#include "Source/objects/GameModel.h"
 #include "Source/objects/GameObject.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "base/KtlHandleRef.h"
@@ -119,6 +120,7 @@ int ExplosionClass::ThrowDebris(const Vector3& point, bool anyDirection) {
     for (int i = 0; i < count; ++i) {
         ChunkSpawn spawn = chunk;
         spawn.owner = nullptr;
+        spawn.drawModel = chunk.geometry->firstModel;
         // A random rotation at the blast point.
         float s1, c1, s2, c2, s3, c3;
         FastSinCos(kTwoPi * random.NextFloat(), &s1, &c1);

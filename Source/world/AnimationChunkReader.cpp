@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Source/world/LevelAnimationReaders.h"
+#include "Source/world/LevelAnimations.h"
 #include "Source/world/PAAnimation.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
@@ -25,6 +26,7 @@ Vector3 ReadVector(FileChunk& c) {
 }  // namespace
 
 bool ReadAnimationChunk(FileChunk& chunk) {
+    ClearLevelAnimationsWithLevel();
     FileChunk child;
     bool malformed = false;
     PAAnimation* current = nullptr;

@@ -1,5 +1,6 @@
 // The "anmg" reader: animation groups and their slots into the PAAnimationGroup tables.
 #include "Source/world/LevelAnimationReaders.h"
+#include "Source/world/LevelAnimations.h"
 #include "Source/world/PAAnimationGroup.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
@@ -7,6 +8,7 @@
 #include "base/NameHash.h"
 
 bool ReadAnimationGroupChunk(FileChunk& chunk) {
+    ClearLevelAnimationsWithLevel();
     FileChunk child;
     bool malformed = false;
     PAAnimationGroup* current = nullptr;

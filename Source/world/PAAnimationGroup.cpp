@@ -1,8 +1,12 @@
 #include "Source/world/PAAnimationGroup.h"
 
+#include <utility>
+
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionObject.h"
+#include "Source/world/LevelAnimations.h"
 #include "Source/world/PAAnimation.h"
+#include "Source/world/PAHierarchy.h"
 
 namespace {
 
@@ -10,6 +14,7 @@ PAAnimationGroup s_groups[PAAnimationGroup::kMaxGroups];
 int s_count = 0;
 PAAnimationGroup::Slot s_slots[PAAnimationGroup::kMaxSlots];
 int s_slotCount = 0;
+int s_world = 0;   // the copy in use
 
 }  // namespace
 
@@ -43,12 +48,31 @@ bool PAAnimationGroup::AddSlot(uint32_t animationHash, uint32_t objectHash) {
     return true;
 }
 
+int PAAnimationGroup::GetCount() { return s_count; }
+
+PAAnimationGroup* PAAnimationGroup::Get(int index) { return index >= 0 && index < s_count ? &s_groups[index] : nullptr; }
+
 void PAAnimationGroup::ClearAll() {
     for (PAAnimationGroup& g : s_groups) g = PAAnimationGroup();
     for (Slot& s : s_slots) s = Slot();
     s_count = 0;
     s_slotCount = 0;
+    s_world = 0;
 }
+
+// The copy in use lies in the plain fields; the other waits beside it.
+void PAAnimationGroup::SelectWorld(int copy) {
+    copy = copy != 0 ? 1 : 0;
+    if (copy == s_world) return;
+    s_world = copy;
+    for (int i = 0; i < s_count; ++i) std::swap(s_groups[i].playing_, s_groups[i].otherPlaying_);
+    for (int i = 0; i < s_slotCount; ++i) {
+        std::swap(s_slots[i].bound, s_slots[i].otherBound);
+        std::swap(s_slots[i].time, s_slots[i].otherTime);
+    }
+}
+
+int PAAnimationGroup::GetSelectedWorld() { return s_world; }
 
 void PAAnimationGroup::BindObject(uint32_t objectHash, CollisionObject* object, const Matrix4& matrix) {
     if (objectHash == 0 || object == nullptr) return;
@@ -68,8 +92,10 @@ void PAAnimationGroup::BindObject(uint32_t objectHash, CollisionObject* object, 
 
 void PAAnimationGroup::UnbindObject(const CollisionObject* object) {
     if (object == nullptr) return;
-    for (int i = 0; i < s_slotCount; ++i)
+    for (int i = 0; i < s_slotCount; ++i) {
         if (s_slots[i].bound == object) s_slots[i].bound = nullptr;
+        if (s_slots[i].otherBound == object) s_slots[i].otherBound = nullptr;
+    }
 }
 
 void PAAnimationGroup::RebindObject(uint32_t objectHash, CollisionObject* object) {
@@ -89,6 +115,12 @@ void PAAnimationGroup::Run(float dt) {
         Slot& s = s_slots[first_ + i];
         const PAAnimation* a = PAAnimation::Find(s.animation);
         if (a == nullptr || s.bound == nullptr) continue;
+        // Held while a team owns the object: it starts again from where it stands.
+        if ((flags_ & kHoldWhileTeamed) != 0 && GetAnimatedObjectTeam(*s.bound) != 0) {
+            s.time = 0.0f;
+            s.base = s.bound->GetMatrix();
+            continue;
+        }
         float step = dt;
         if (stopTime_ > 0.0f) {
             if (stopTime_ <= s.time) {
@@ -100,10 +132,12 @@ void PAAnimationGroup::Run(float dt) {
                 stop = true;
             }
         }
-        if (!s.bound->IsCollisionEnabled()) continue;
-        Matrix4 m = s.bound->GetMatrix();
-        EvaluateAnimation(*a, step, s.time, s.base, m);
-        s.bound->SetMatrix(m);
+        if (s.bound->IsCollisionEnabled()) {
+            Matrix4 m = s.bound->GetMatrix();
+            EvaluateAnimation(*a, step, s.time, s.base, m);
+            PlaceAnimatedObject(*s.bound, m);
+        }
+        if ((flags_ & kNoHierarchy) == 0) PAHierarchy::MoveChildren(s.object);
     }
     // Every slot takes its last step before the group stops.
     if (stop) playing_ = false;
@@ -115,6 +149,10 @@ void PAAnimationGroup::SetTime(float seconds) {
 
 float PAAnimationGroup::GetSlotTime(int slot) const {
     return slot >= 0 && slot < count_ ? s_slots[first_ + slot].time : 0.0f;
+}
+
+void PAAnimationGroup::SetSlotTime(int slot, float seconds) {
+    if (slot >= 0 && slot < count_) s_slots[first_ + slot].time = seconds;
 }
 
 const PAAnimationGroup::Slot* PAAnimationGroup::GetSlot(int slot) const {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Source/world/PAAnimation.h"
+#include "Source/world/LevelAnimations.h"
 #include "Source/world/PAAnimationGroup.h"
 #include "Source/world/WorldLevelServices.h"
 
@@ -35,6 +35,9 @@ void DestroyPAManager() {
         s_manager->Stop();
         s_manager = nullptr;
     }
-    PAAnimationGroup::ClearAll();
-    PAAnimation::ClearAll();
+    ClearLevelAnimations();
 }
+
+void SelectSecondaryPAManager() { PAAnimationGroup::SelectWorld(1); }
+
+void SelectPrimaryPAManager() { PAAnimationGroup::SelectWorld(0); }

@@ -26,6 +26,10 @@ void ReleaseTerrain();
 // The level-animation manager.
 void CreatePAManager();
 void DestroyPAManager();
+// A listening host's client-side view: the animation groups' playing flags
+// and their slots' objects and times of the second world, and back.
+void SelectSecondaryPAManager();
+void SelectPrimaryPAManager();
 // The terrain and water surface as collision objects (made anew each call).
 void CreateTerrainCollision();
 void DestroyTerrainCollision();

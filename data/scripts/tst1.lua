@@ -229,6 +229,18 @@ function ScriptPostLoad()
     end, crateTimer)
     StartTimer(crateTimer)
 
+    -- The crate lift beside bunker2 (worlds/tst1.wld) rises and sinks on
+    -- its own; its place is printed now and every second.
+    print("lift at", GetWorldPosition(GetEntityPtr("lift1")))
+    local liftTimer = CreateTimer("tst1_lift")
+    SetTimerValue(liftTimer, 1.0)
+    OnTimerElapse(function()
+        print("lift at", GetWorldPosition(GetEntityPtr("lift1")))
+        SetTimerValue(liftTimer, 1.0)
+        StartTimer(liftTimer)
+    end, liftTimer)
+    StartTimer(liftTimer)
+
     -- A user event "E": CreateUserEvent defines OnE, OnEMatch, ReleaseE and TriggerE.
     CreateUserEvent("E")
     if not OnE or not TriggerE then

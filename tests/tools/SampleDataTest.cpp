@@ -155,8 +155,9 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     // its hologram, medkit, the cape and its trooper; the red lamp, its post and the supply station; the hover; the
     // flyer; the plateau's tremor; the glass floor; the mine and the spring plate
     EXPECT_EQ(Kept(ChunkTag("entc")).size(), 23u);
-    // crate, barrel, generator, bunker, post, two troopers, the caped one, the hover, the flyer, the mine, the plate
-    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 12u);
+    // crate, barrel and its three pieces, generator, bunker, post, two troopers, the caped one, the hover, the flyer,
+    // the mine, the plate
+    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 15u);
     EXPECT_EQ(Kept(ChunkTag("CLTH")).size(), 1u);   // the cape's shape
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE"), ChunkTag("inst")).size(), 3u);

@@ -14,7 +14,7 @@ bool Number(const std::string& word, float& out) { return SourceText::ParseFloat
 
 bool LevelAnimationSource::Takes(const std::string& keyword) {
     return keyword == "animation" || keyword == "poskey" || keyword == "rotkey" || keyword == "group" ||
-           keyword == "member" || keyword == "nohierarchy";
+           keyword == "member" || keyword == "nohierarchy" || keyword == "hierarchy";
 }
 
 bool LevelAnimationSource::ParseGroupLine(const std::vector<std::string>& words, const std::string& file, int line,
@@ -69,6 +69,17 @@ bool LevelAnimationSource::ParseLine(const std::vector<std::string>& words, cons
     const std::string& keyword = words[0];
     if (keyword == "group" || keyword == "member" || keyword == "nohierarchy")
         return ParseGroupLine(words, file, line, log);
+    if (keyword == "hierarchy") {
+        bool ok = words.size() >= 3 && words.size() - 2 <= kMaxHierarchyChildren;
+        for (size_t i = 1; ok && i < words.size(); ++i) ok = !words[i].empty() && words[i].size() <= kMaxTextLength;
+        if (!ok) {
+            log.Error(file, line, "expected 'hierarchy <root> <child> ...' (1 to %zu children, names of 1 to %zu characters)",
+                      kMaxHierarchyChildren, kMaxTextLength);
+            return false;
+        }
+        hierarchies_.emplace_back(words.begin() + 1, words.end());
+        return true;
+    }
     if (keyword == "animation") {
         Animation a;
         if (words.size() < 3 || words.size() > 5 || words[1].empty() || words[1].size() > kMaxTextLength ||
@@ -128,6 +139,16 @@ bool LevelAnimationSource::ParseLine(const std::vector<std::string>& words, cons
 
 void LevelAnimationSource::Write(ChunkWriter& writer) const {
     WriteGroups(writer);
+    if (!hierarchies_.empty()) {
+        writer.Begin("anmh");
+        for (const std::vector<std::string>& h : hierarchies_) {
+            writer.Begin("INFO");
+            writer.U8(static_cast<uint8_t>(h.size()));
+            for (const std::string& name : h) writer.String(name.c_str());
+            writer.End();
+        }
+        writer.End();
+    }
     if (animations_.empty()) return;
     writer.Begin("anim");
     auto key = [&writer](const char (&tag)[5], const Key& k) {

@@ -10,6 +10,7 @@
 //   group     lift  [play] [hold]      // played from the start; held while its object has a team
 //   member    lift_up  tst_lift        // a slot: an animation driving a named object
 //   nohierarchy                        // the group moves no hierarchy children
+//   hierarchy tst_lift tst_lift_rail   // children follow the root object (1 to 254 of them)
 //
 // The keys belong to the animation line above them. The chunk holds per
 // animation an INFO {name, float duration, byte looping, byte relative},
@@ -17,7 +18,9 @@
 // {float time, x, y, z, byte interpolation (0 step, 1 linear, 2 spline),
 // tangent A x y z, tangent B x y z}; rotation values in radians. Groups go
 // to an "anmg" chunk: per group an INFO {name, byte play, byte hold}, an ANIM
-// {animation name, object name} per member and a NOHI when asked.
+// {animation name, object name} per member and a NOHI when asked;
+// hierarchies to an "anmh" chunk, an INFO {byte n, root name, n - 1 child
+// names} each.
 #pragma once
 
 #include <string>
@@ -53,16 +56,19 @@ public:
     };
 
     static constexpr size_t kMaxTextLength = 127;
+    static constexpr size_t kMaxHierarchyChildren = 254;
 
     // True when the keyword is one of this source's lines.
     static bool Takes(const std::string& keyword);
     // One line of words (the keyword first); false with an error logged.
     bool ParseLine(const std::vector<std::string>& words, const std::string& file, int line, BuildLog& log);
-    // The "anim" and "anmg" chunks; nothing without animations or groups.
+    // The "anim", "anmg" and "anmh" chunks; none of a kind without its lines.
     void Write(ChunkWriter& writer) const;
 
     const std::vector<Animation>& Animations() const { return animations_; }
     const std::vector<Group>& Groups() const { return groups_; }
+    // Root first, then the children.
+    const std::vector<std::vector<std::string>>& Hierarchies() const { return hierarchies_; }
 
 private:
     void WriteGroups(ChunkWriter& writer) const;
@@ -70,4 +76,5 @@ private:
 
     std::vector<Animation> animations_;
     std::vector<Group> groups_;
+    std::vector<std::vector<std::string>> hierarchies_;
 };

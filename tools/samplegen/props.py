@@ -45,6 +45,21 @@ def barrel(folder):
         (("tst_barrel_rim", "../textures/tst_metal", {}), rims)])
 
 
+def barrel_pieces(folder):
+    """What a burst barrel breaks into: its lid and its bottom (a slice of the
+    barrel each) and a bent plate of its side, each where it sat in the barrel."""
+    paint = ("tst_barrel_paint", "../textures/tst_metal", {"color": (0.9, 0.35, 0.2, 1)})
+    rim = ("tst_barrel_rim", "../textures/tst_metal", {})
+    n = _save(folder, "tst_barrel_piece_lid", [
+        (paint, shapes.cylinder(0.35, 0.25, 14, (0, 0.875, 0))),
+        (rim, shapes.cylinder(0.37, 0.05, 14, (0, 0.85, 0), caps=False))])
+    n += _save(folder, "tst_barrel_piece_bottom", [
+        (paint, shapes.cylinder(0.35, 0.3, 14, (0, 0.15, 0))),
+        (rim, shapes.cylinder(0.37, 0.05, 14, (0, 0.15, 0), caps=False))])
+    n += _save(folder, "tst_barrel_piece_plate", [(paint, shapes.box(0.4, 0.45, 0.06, (0, 0.5, 0.32)))])
+    return n
+
+
 def generator(folder):
     body = _union(shapes.box(2.0, 1.2, 1.4, (0, 0.6, 0)), shapes.box(0.6, 0.5, 0.6, (0.5, 1.45, 0)))
     coils = _union(shapes.cylinder(0.25, 0.9, 10, (-0.5, 1.65, 0.3)), shapes.cylinder(0.25, 0.9, 10, (-0.5, 1.65, -0.3)))
@@ -322,7 +337,7 @@ def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
     counts = {}
-    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, mine, spring_plate, hover, flyer, gun_tower, rock, bush,
+    for f in (crate, barrel, barrel_pieces, generator, bunker, command_post, flag, rifle, grenade, mine, spring_plate, hover, flyer, gun_tower, rock, bush,
               map_models):
         counts[f.__name__] = f(folder)
     return counts

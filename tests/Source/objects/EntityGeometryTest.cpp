@@ -267,6 +267,57 @@ TEST_F(SpawnChunksTest, EveryKindLeavesFromItsStartMatrixAwayFromTheCentre) {
     EXPECT_LT(Length(top.velocity) / 2.0f, 34.7f / 4.0f + 3.0f);
 }
 
+// Every field of a chunk kind reaches its pieces' spawn records; a kind left
+// at its defaults drops a bouncing piece under (0, -9.8, 0).
+TEST_F(SpawnChunksTest, EachPieceTakesEveryFieldOfItsKindAndTheDefaultsFallUnderGravity) {
+    using C = EntityGeometryClass;
+    const uint32_t floats[7] = {0xC2F5FFD5u, 0xB94AE34Eu, 0x1CDAEBC2u, 0xED35B79Bu, 0x4F17FC11u, 0xFEB5ED07u,
+                                0x0E3BEC8Eu};
+    cls->SetProperty(kChunkIndex, "chunk1");
+    const struct {
+        uint32_t property;
+        const char* value;
+    } set[] = {{C::kPropChunkCount, "3"},          {C::kPropChunkName, "tst_dust"},
+               {C::kPropChunkPhysics, "full"},     {C::kPropChunkVectorA, "0 2 0"},
+               {C::kPropChunkVectorB, "0 -4 0"},   {C::kPropChunkFlag, "1"},
+               {floats[0], "0.25"},                {floats[1], "0.5"},
+               {floats[2], "0.75"},                {floats[3], "12"},
+               {floats[4], "20"},                  {floats[5], "0.01"},
+               {floats[6], "0.02"},                {C::kPropChunkListAName, "tst_trail"},
+               {C::kPropChunkListABone, "hp_top"}, {C::kPropChunkListBName, "tst_smoulder"}};
+    for (const auto& p : set) ASSERT_TRUE(cls->SetProperty(p.property, p.value)) << p.value;
+    object->SpawnChunks(1.0f);
+    const ChunkCluster* cluster = OnlyCluster();
+    ASSERT_NE(cluster, nullptr);
+    const ChunkSpawn& s = cluster->GetChunk(0).GetSpawn();
+    EXPECT_EQ(s.bounceLimit, 3);
+    EXPECT_EQ(s.impactEffect, HashName("tst_dust"));
+    EXPECT_EQ(s.mode, 0);
+    EXPECT_FLOAT_EQ(s.angularVelocity.y, 2.0f);
+    EXPECT_FLOAT_EQ(s.gravity.y, -4.0f);
+    EXPECT_EQ(s.planar, 1);
+    const float want[7] = {0.25f, 0.5f, 0.75f, 12.0f, 20.0f, 0.01f, 0.02f};
+    const float got[7] = {s.restitution, s.friction, s.rollFactor, s.lifetime, s.crushSpeed, s.linearDrag,
+                          s.angularDrag};
+    for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << "float " << i;
+    EXPECT_EQ(s.flightEffects[0], HashName("tst_trail"));
+    EXPECT_EQ(s.flightEffectBones[0], HashNameCrc("hp_top"));
+    EXPECT_EQ(s.restEffects[0], HashName("tst_smoulder"));
+    EXPECT_EQ(s.restEffects[1], 0u);
+
+    // The second kind kept its defaults.
+    const ChunkSpawn& d = cluster->GetChunk(1).GetSpawn();
+    EXPECT_EQ(d.mode, 1);
+    EXPECT_FLOAT_EQ(d.gravity.x, 0.0f);
+    EXPECT_FLOAT_EQ(d.gravity.y, -9.8f);
+    EXPECT_FLOAT_EQ(d.gravity.z, 0.0f);
+    EXPECT_FLOAT_EQ(d.lifetime, -1.0f);
+    EXPECT_FLOAT_EQ(d.restitution, 0.6f);
+    EXPECT_EQ(d.crushSpeed, 0.0f);
+    EXPECT_EQ(d.planar, 0);
+    EXPECT_EQ(d.flightEffects[0], 0u);
+}
+
 TEST_F(SpawnChunksTest, GuardsTable) {
     struct Case {
         const char* what;
@@ -461,8 +512,12 @@ TEST(ChunkClusterManager, BusyClustersAreRecycledInCursorOrderSparingStaticPiece
     CreateChunkClusterManager();
     ChunkClusterManager* m = ChunkClusterManager::GetCurrent();
     ASSERT_NE(m, nullptr);
+    CollisionPrimitive ball;
+    ball.SetSphere(0.5f);
+    const CollisionBodyPrimitive body(1, Matrix4::Identity(), 0, ball);   // every piece needs a body
     ChunkSpawn moving;
-    ChunkSpawn resting;
+    moving.body = &body;
+    ChunkSpawn resting = moving;
     resting.mode = Chunk::kModeStatic;
     std::vector<int> order;
     auto indexOf = [&](ChunkCluster* c) { return c == nullptr ? -1 : static_cast<int>(c - &m->GetCluster(0)); };

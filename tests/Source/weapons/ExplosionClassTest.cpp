@@ -33,6 +33,7 @@
 #include "Source/world/EntityTerrain.h"
 #include "base/RandomGenerator.h"
 #include "base/ThreadScheduler.h"
+#include "support/TestRedModels.h"
 
 namespace {
 
@@ -295,6 +296,8 @@ TEST_F(ExplosionTest, AtTheWaterSurfaceItSplashesAndScattersFish) {
 TEST_F(ExplosionTest, DebrisTakesAtMostTenSlotsAndNeverGoesNonFinite) {
     GameModel chunkModel;
     chunkModel.name = HashName("tst_chunk");
+    // A piece needs a body with a size: the model's box gives its sphere.
+    chunkModel.firstModel = LoadTestRedModel("tst_chunk", Vector3(-0.2f, -0.2f, -0.2f), Vector3(0.2f, 0.2f, 0.2f));
     ASSERT_TRUE(AddGameModel(&chunkModel));
     ExplosionClass* c = Blast("tst_debris", {{ExplosionClass::kPropChunkCount, "25"},
                                              {ExplosionClass::kPropChunkGeometry, "tst_chunk"},
@@ -320,6 +323,7 @@ TEST_F(ExplosionTest, DebrisTakesAtMostTenSlotsAndNeverGoesNonFinite) {
         }
     }
     EXPECT_EQ(full, 2);
+    ClearModelTable();
 }
 
 TEST_F(ExplosionTest, ChunkGeometryTakesALoneLevelBodyElseASphereAboutTheModel) {

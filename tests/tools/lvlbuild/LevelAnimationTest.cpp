@@ -21,6 +21,7 @@
 #include "Source/world/LevelAnimations.h"
 #include "Source/world/PAAnimation.h"
 #include "Source/world/PAAnimationGroup.h"
+#include "Source/world/PAHierarchy.h"
 #include "Source/world/PAManager.h"
 #include "Source/world/WorldLevelServices.h"
 #include "WorldLevelBuild.h"
@@ -219,6 +220,7 @@ TEST_F(LevelAnimationTest, TheBuilderRefusesBadAnimationLines) {
         "animation a 2\nrotkey 0 0 0 0 cubic\n",
         "animation a 2\nposkey 0 0 0 0 spline 1 2 3\n",
         "animation a 2\nposkey 0 nan 0 0\n",
+        "hierarchy root\n",                                    // no child
     };
     for (const char* text : bad) {
         dir.Write("w/w.wld", std::string("name w\n") + text);
@@ -343,5 +345,78 @@ TEST_F(LevelAnimationGroupTest, PlayFromToStopsAtItsEndExactlyAndABackwardRangeD
     EXPECT_NEAR(cls->Named("tst_lift")->matrix.m[3][1], 1.5f, 1e-4f);
     Frames(3);
     EXPECT_NEAR(cls->Named("tst_lift")->matrix.m[3][1], 1.5f, 1e-4f) << "stopped";
+}
+// A child placed beside its root, turned, follows the root's rise and turn;
+// a group flagged "nohierarchy" leaves the children where they stand.
+TEST_F(LevelAnimationGroupTest, HierarchyChildrenFollowTheirRootUnlessTheGroupSaysNot) {
+    Load("animation raise 2\n"
+         "poskey 0  0 0 0  linear\n"
+         "poskey 2  0 4 0  linear\n"
+         "rotkey 0  0 0 0  linear\n"
+         "rotkey 2  0 90 0\n"
+         "group up play\n"
+         "member raise tst_root\n"
+         "group alone\n"
+         "member raise tst_root2\n"
+         "nohierarchy\n"
+         "hierarchy tst_root tst_arm tst_missing\n"
+         "hierarchy tst_root2 tst_arm2\n"
+         // The child comes first: its local placement is taken when the root binds.
+         "inst tst_movable tst_arm 12 1 0 0\n"
+         "inst tst_movable tst_root 10 0 0 0\n"
+         "inst tst_movable tst_root2 0 0 20 0\n"
+         "inst tst_movable tst_arm2 0 0 22 0\n");
+    ASSERT_EQ(PAHierarchy::GetCount(), 2);
+    EXPECT_EQ(PAHierarchy::Get(0)->GetChildCount(), 2);
+    EXPECT_EQ(PAHierarchy::Get(0)->GetChild(1)->bound, nullptr);
+    Frames(20);   // 2 s: the root 4 m up, turned 90 degrees about y
+    MovableObject* root = cls->Named("tst_root");
+    MovableObject* arm = cls->Named("tst_arm");
+    ExpectNear(Position(root->matrix), {10, 4, 0}, "root");
+    // The arm stood 2 m along the root's x and 1 m up; the root's x now points along -z.
+    ExpectNear(Position(arm->matrix), {10, 5, -2}, "child");
+    EXPECT_NEAR(arm->matrix.m[0][2], root->matrix.m[0][2], 1e-4f) << "turned with its root";
+
+    ASSERT_EQ(RunMissionScriptText("PlayAnimation('alone')"), "");
+    Frames(10);
+    EXPECT_NEAR(cls->Named("tst_root2")->matrix.m[3][1], 2.0f, 1e-4f);
+    ExpectNear(Position(cls->Named("tst_arm2")->matrix), {0, 0, 22}, "no hierarchy");
+}
+
+// A group flagged "hold" waits while its object has a team, starting from
+// where the object then stands; the level's discard empties every table.
+TEST_F(LevelAnimationGroupTest, AHeldGroupWaitsForATeamlessObjectAndTheLevelsDiscardEmptiesTheTables) {
+    static int32_t s_team = 1;
+    SetAnimatedObjectTeamQuery([](const CollisionObject&) { return s_team; });
+    Load("animation rise 10\n"
+         "poskey 0  0 0 0  linear\n"
+         "poskey 10 0 10 0 linear\n"
+         "group lift play hold\n"
+         "member rise tst_lift\n"
+         "hierarchy tst_lift tst_rail\n"
+         "inst tst_movable tst_lift 0 0 0\n"
+         "inst tst_movable tst_rail 0 0 1\n");
+    MovableObject* lift = cls->Named("tst_lift");
+    PAAnimationGroup* g = PAAnimationGroup::Find(HashName("lift"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetFlags(), PAAnimationGroup::kHoldWhileTeamed);
+    Frames(10);
+    EXPECT_EQ(lift->matrix.m[3][1], 0.0f) << "held while teamed";
+    EXPECT_EQ(g->GetSlotTime(0), 0.0f);
+    lift->matrix.m[3][0] = 3.0f;   // moved meanwhile: the new base
+    Frames(1);
+    s_team = 0;
+    Frames(10);
+    SetAnimatedObjectTeamQuery(nullptr);
+    ExpectNear(Position(lift->matrix), {3, 1, 0}, "after the team left");
+
+    EXPECT_NE(PAAnimation::Find(HashName("rise")), nullptr);
+    CloseLuaState();
+    SetupLevelHeaps(true);   // the next load lays the heaps out anew
+    OpenLuaState();
+    EXPECT_EQ(PAAnimation::Find(HashName("rise")), nullptr);
+    EXPECT_EQ(PAAnimationGroup::Find(HashName("lift")), nullptr);
+    EXPECT_EQ(PAHierarchy::GetCount(), 0);
+    EXPECT_EQ(PAAnimation::GetKeyCount(), 0);
 }
 }  // namespace
