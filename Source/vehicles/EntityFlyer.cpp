@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/Reflections.h"
@@ -354,10 +355,34 @@ bool SetFlyerLandingWeightInRegion(GameObject* object, const RedRegion& region) 
 }
 
 Matrix4 EntityFlyer::FlightMatrix() const {
+    const Matrix4& world = GameObject::GetMatrix();
+    const float angles[2] = {visualBank_, visualPitch_};
+    FlightFrameCache& cache = flightFrame_;
+    if (cache.valid && std::memcmp(&cache.world, &world, sizeof(Matrix4)) == 0 &&
+        std::memcmp(cache.angles, angles, sizeof(angles)) == 0)
+        return cache.flight;
+    // Rz(-bank) * Rx(-pitch) without its zero terms, then the world matrix.
     Matrix4 rz, rx;
     D3DXMatrixRotationZ(&rz, -visualBank_);
     D3DXMatrixRotationX(&rx, -visualPitch_);
-    return rz * rx * GameObject::GetMatrix();
+    const float cz = rz.m[0][0], sz = rz.m[0][1], cx = rx.m[1][1], sx = rx.m[1][2];
+    const float turn[3][3] = {{cz, sz * cx, sz * sx}, {-sz, cz * cx, cz * sx}, {0.0f, -sx, cx}};
+    cache.world = world;
+    cache.angles[0] = angles[0];
+    cache.angles[1] = angles[1];
+    cache.flight = TurnedFrame(turn, world);
+    cache.valid = true;
+    return cache.flight;
+}
+
+Matrix4 EntityFlyer::TurnedFrame(const float (&turn)[3][3], const Matrix4& frame) {
+    // The row-vector product without the terms of the rotation's zero row and column; the position row stays.
+    Matrix4 r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = turn[i][0] * frame.m[0][j] + turn[i][1] * frame.m[1][j] + turn[i][2] * frame.m[2][j];
+    for (int j = 0; j < 4; ++j) r.m[3][j] = frame.m[3][j];
+    return r;
 }
 
 // ---- Path following ----

@@ -243,6 +243,8 @@ public:
     void SetEffectiveLandingHeight(float h);
     // The flight frame: the world matrix without the shown pitch and bank.
     Matrix4 FlightMatrix() const;
+    // turn * frame for the 3x3 rows of a rotation (its last row and column those of the identity).
+    static Matrix4 TurnedFrame(const float (&turn)[3][3], const Matrix4& frame);
     // The roll input after the 0.3 dead zone (the stand-alone form of the input step).
     static float RollDeadZone(float roll);
 
@@ -429,6 +431,15 @@ private:
     float visualPitchLag_ = 0.0f;
     float visualBank_ = 0.0f;
     float visualBankLag_ = 0.0f;
+    // The last flight frame and the world matrix and angles it came from (reused while they are bit for bit the same:
+    // the after-collision step and the next frame's run ask for the same one).
+    struct FlightFrameCache {
+        Matrix4 world;
+        float angles[2] = {0.0f, 0.0f};
+        Matrix4 flight;
+        bool valid = false;
+    };
+    mutable FlightFrameCache flightFrame_;
     float rollAngle_ = 0.0f;
     float rollTarget_ = 0.0f;
     float loopAngle_ = 0.0f;

@@ -550,10 +550,11 @@ void EntityFlyer::Integrate(float dt, const Matrix4& flight) {
     }
     const Matrix4 M = FrameOf(q, position);
     if (!IsFinite(M.Row(0)) || !IsFinite(M.Row(1)) || !IsFinite(M.Row(2)) || !IsFinite(position)) return;
-    Matrix4 rx, rz;
-    D3DXMatrixRotationX(&rx, visualPitch_);
-    D3DXMatrixRotationZ(&rz, visualBank_);
-    SetMatrix(rx * rz * M);
+    // Rx(pitch) * Rz(bank) without its zero terms, then the flight frame.
+    const float pitch = visualPitch_, bank = visualBank_;
+    const float sx = std::sin(pitch), cx = std::cos(pitch), sz = std::sin(bank), cz = std::cos(bank);
+    const float turn[3][3] = {{cz, sz, 0.0f}, {cx * -sz, cx * cz, sx}, {-sx * -sz, -sx * cz, cx}};
+    SetMatrix(TurnedFrame(turn, M));
 }
 
 // ---- Seats, tool tips, effects, sound ----
