@@ -110,6 +110,9 @@ TEST_F(LevelAnimationNetStateTest, AMatrixNotWhollyFiniteIsSkipped) {
 TEST_F(LevelAnimationNetStateTest, TheClientViewOfAHostDrivesItsOwnCopiesOfTheObjects) {
     const bool single = IsSingleWorldNet();
     SetSingleWorldNet(false);
+    SetNetGameActive(true);   // a listening host of a network game keeps the two worlds
+    SetNetGamePending(true);
+    NetSetAmHost(true);
     PAAnimationGroup* lift = PAAnimationGroup::Find(HashName("lift"));
     lift->Play();
     lift->SetSlotTime(0, 1.0f);
@@ -131,6 +134,9 @@ TEST_F(LevelAnimationNetStateTest, TheClientViewOfAHostDrivesItsOwnCopiesOfTheOb
     EXPECT_EQ(lift->GetSlot(0)->bound, nullptr);
     EXPECT_NEAR(lift->GetSlotTime(0), 0.5f, 1e-6f);
     NetEndClientView();
+    NetSetAmHost(false);
+    SetNetGamePending(false);
+    SetNetGameActive(false);
     SetSingleWorldNet(single);
 }
 
