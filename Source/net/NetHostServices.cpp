@@ -6,6 +6,7 @@
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/DoorRegistry.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/objects/SpawnManager.h"
@@ -28,6 +29,7 @@ void NetBeginClientView() {
     SelectClientViewPlayerViews();
     UseClientMarkerTable();
     AIVehicleRegistry::UseClientViewList();
+    UseClientDoorRegistry();
     SetNetClientViewActive(true);
 }
 
@@ -41,6 +43,7 @@ void NetEndClientView() {
     SelectHostPlayerViews();
     UseHostMarkerTable();
     AIVehicleRegistry::UseHostList();
+    UseHostDoorRegistry();
     SetNetClientViewActive(false);
 }
 

@@ -166,9 +166,18 @@ bool EntityGeometryClass::AddBodyToKind(uint32_t kind, const char* name) {
         kindMasks_[m] = 0;
     } else {
         const int body = collisionModel.FindBodyByName(hash);
-        if (body < 0 || body > 31) return true;   // unknown name: nothing changes
+        if (body < 0 || body >= CollisionModel::kMaxBodies) return true;   // unknown name: nothing changes
         kindMasks_[m] |= 1ull << body;
     }
+    collisionModel.SetKindMask(kind, CollisionMask::FromBits(kindMasks_[m]));
+    return true;
+}
+
+bool EntityGeometryClass::RemoveBodyFromKind(uint32_t kind, const char* name) {
+    const int m = IndexOf(kMaskKinds, kind);
+    const int body = collisionModel.FindBodyByName(HashName(name));
+    if (m < 0 || body < 0 || body >= CollisionModel::kMaxBodies) return m >= 0;
+    kindMasks_[m] &= ~(1ull << body);
     collisionModel.SetKindMask(kind, CollisionMask::FromBits(kindMasks_[m]));
     return true;
 }

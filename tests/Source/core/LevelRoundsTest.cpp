@@ -57,6 +57,10 @@
 #include "Source/net/NetObjectList.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/EntityCloth.h"
+#include "Source/objects/DoorRegistry.h"
+#include "Source/objects/EntityDoor.h"
+#include "Source/objects/EntityProp.h"
+#include "Graphics/scene/pvs/Portal.h"
 #include "Source/objects/Controllable.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/EntityItem.h"
@@ -441,6 +445,42 @@ TEST_F(LevelRounds, ThePropLookUpIsFiledPerMissionAndGoneInTheFrontEnd) {
         EXPECT_EQ(PropGenerator::GetFiledClusterCount(), 0);
         for (const Vector3& p : points) ASSERT_EQ(FindPropAtPoint(p), nullptr);
         EXPECT_EQ(PropObjectMesh::GetFreeCount(), PropObjectMesh::kPoolSize);
+    }
+}
+
+TEST_F(LevelRounds, TheCratesStandAndTheCellDoorShutsAndOpensItsDoorwayRoundAfterRound) {
+    LevelObjectsAreNotLeaks unreported;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameState::SetState(GameState::kMissionId);
+        ASSERT_TRUE(GameState::Frame());
+        for (const char* name : {"crate1", "crate2", "crate3"}) {
+            Entity* e = FindObjectById(HashName(name));
+            ASSERT_NE(e, nullptr) << name;
+            ASSERT_TRUE(e->IsKindOf(EntityProp::kTypeId)) << name;
+            const auto* crate = static_cast<EntityProp*>(e);
+            EXPECT_TRUE(crate->IsRegistered()) << name;
+            EXPECT_TRUE(crate->IsInScene()) << name;
+            // A ray down onto it stops on its top.
+            CollisionObject* hit = nullptr;
+            const Vector3 top = crate->GetPosition() + Vector3(0, 5, 0);
+            CollisionRayCast(top, Vector3(0, -1, 0), 10.0f, &hit, nullptr, nullptr, 0, 0, false);
+            EXPECT_EQ(hit, static_cast<const CollisionObject*>(crate)) << name;
+        }
+        EntityDoor* door = FindDoor(HashName("door1"));
+        ASSERT_NE(door, nullptr);
+        EXPECT_EQ(static_cast<Entity*>(door), FindObjectById(HashName("door1")));
+        for (int frame = 0; frame < 5; ++frame) ASSERT_TRUE(GameState::Frame());
+        ASSERT_NE(door->GetPortal(), nullptr) << "the doorway of cp1_room";
+        door->SetInstanceProperty(EntityDoor::kInstHeldOpen, "1");
+        for (int frame = 0; frame < 40 && door->GetOpenPosition() < 1.0f; ++frame) ASSERT_TRUE(GameState::Frame());
+        EXPECT_EQ(door->GetOpenPosition(), 1.0f);
+        EXPECT_TRUE(door->GetPortal()->IsOpen());
+        door->SetInstanceProperty(EntityDoor::kInstHeldOpen, "0");
+        for (int frame = 0; frame < 60 && door->GetOpenPosition() > 0.0f; ++frame) ASSERT_TRUE(GameState::Frame());
+        if (door->GetOpenPosition() == 0.0f) EXPECT_FALSE(door->GetPortal()->IsOpen());
+        GameState::SetState(GameState::kShellId);
+        ASSERT_TRUE(GameState::Frame());
     }
 }
 
