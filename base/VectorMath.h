@@ -14,16 +14,6 @@
 // Every component finite (no infinity, no NaN).
 inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Alpha-max-plus-beta-min estimate of sqrt(a^2 + b^2), without a square
-// root: 0.94805944 x the larger magnitude + 0.3926991 x the smaller.
-inline float ApproxHypot(float a, float b) {
-    a = std::fabs(a);
-    b = std::fabs(b);
-    return a > b ? 0.94805944f * a + 0.3926991f * b : 0.94805944f * b + 0.3926991f * a;
-}
-// The same estimate of a vector's length: x and y first, then that and z.
-inline float ApproxLength(const Vector3& v) { return ApproxHypot(ApproxHypot(v.x, v.y), v.z); }
-
 // Inverse of a rotation-and-translation matrix: the 3x3 transposed (the fourth
 // column kept as it was), the fourth row -(translation x transposed 3x3) with
 // w 1. `out` may be `m`. Yields out.

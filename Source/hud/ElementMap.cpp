@@ -6,7 +6,6 @@
 #include <new>
 
 #include "Graphics/PC/pcRedRenderer.h"
-#include "base/VectorMath.h"
 #include "Graphics/interface/ScreenTransform2D.h"
 #include "Source/control/CameraManager.h"
 #include "Source/core/MissionSession.h"
@@ -55,7 +54,11 @@ constexpr float kPi = 3.14159265f;
 
 KtlList<ElementMap> s_maps;
 
-float ApproxLength(float a, float b) { return ApproxHypot(a, b); }
+float ApproxLength(float a, float b) {
+    a = std::fabs(a);
+    b = std::fabs(b);
+    return 0.94805944f * std::max(a, b) + 0.3926991f * std::min(a, b);
+}
 
 uint32_t BlendColor(uint32_t a, uint32_t b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);

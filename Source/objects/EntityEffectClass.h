@@ -33,6 +33,9 @@ public:
     OvEffectClass* effect = nullptr;
 };
 
-// `v` scaled by 1 / its alpha-max-plus-beta-min length (ApproxLength,
-// base/VectorMath.h): about unit length; a zero vector comes back unchanged.
+// Alpha-max-plus-beta-min estimate of a vector's length, without a square
+// root: 0.94805944 x the larger + 0.3926991 x the smaller magnitude, of x and
+// y first, then of that and z.
+float ApproxLength(const Vector3& v);
+// `v` scaled by 1 / ApproxLength(v): about unit length; a zero vector comes back unchanged.
 Vector3 NormalizeVectorApprox(const Vector3& v);

@@ -173,15 +173,6 @@ bool EntityGeometryClass::AddBodyToKind(uint32_t kind, const char* name) {
     return true;
 }
 
-bool EntityGeometryClass::RemoveBodyFromKind(uint32_t kind, const char* name) {
-    const int m = IndexOf(kMaskKinds, kind);
-    const int body = collisionModel.FindBodyByName(HashName(name));
-    if (m < 0 || body < 0 || body >= CollisionModel::kMaxBodies) return m >= 0;
-    kindMasks_[m] &= ~(1ull << body);
-    collisionModel.SetKindMask(kind, CollisionMask::FromBits(kindMasks_[m]));
-    return true;
-}
-
 bool EntityGeometryClass::AddInlinePrimitive(uint32_t kind, const char* value) {
     char name[128] = {}, shape[64] = {}, bone[128] = {};
     float px = 0, py = 0, pz = 0, a = 0, b = 0, c = 0;

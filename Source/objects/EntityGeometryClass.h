@@ -116,10 +116,6 @@ public:
 protected:
     // Parsed property failed: a debug line with the class and the property hash.
     void ReportBadProperty(uint32_t nameHash, const char* value) const;
-    // The named body joins (or, "None"/"Clear", empties) the body set of a
-    // collision kind, or leaves it; an unknown name changes nothing.
-    bool AddBodyToKind(uint32_t kind, const char* name);
-    bool RemoveBodyFromKind(uint32_t kind, const char* name);
 
 private:
     bool SetChunkProperty(uint32_t nameHash, const char* value, bool* handled);
@@ -128,6 +124,7 @@ private:
     void BeginChunkKind(int index, const char* name);
     bool AddCollisionSets(CollisionModel& model, const char* name, int* added);
     bool AddInlinePrimitive(uint32_t kind, const char* value);
+    bool AddBodyToKind(uint32_t kind, const char* name);
 
     uint32_t ownedChunks_ = 0;          // bit i: chunk kind i begun by this class
     uint64_t kindMasks_[6] = {};        // the per-kind body masks being collected

@@ -14,7 +14,7 @@
 #include "Source/collision/CollisionModel.h"
 #include "Source/objects/EntityCloth.h"
 #include "Source/objects/EntityClothClass.h"
-#include "base/VectorMath.h"
+#include "Source/objects/EntityEffectClass.h"
 #include "Source/objects/EntityPropClass.h"
 #include "base/RandomGenerator.h"
 

@@ -60,6 +60,8 @@ public:
     int GetAttachedCount() const { return attachedCount_; }
     Entity* GetAttached(int i) const { return i >= 0 && i < attachedCount_ ? attached_[i] : nullptr; }
     int GetClassAttachmentCount() const { return classAttachedCount_; }
+    // The objects of the class's attachment records: placed objects of their own (not deleted with the prop).
+    Entity* GetClassAttachment(int i) const { return i >= 0 && i < classAttachedCount_ ? classAttached_[i] : nullptr; }
 
 protected:
     // The lighting bit of the render flags and the model's draw in the tint.

@@ -38,6 +38,12 @@ EntityPropAnimated::EntityPropAnimated(EntityPropAnimatedClass* cls, const Entit
     const Animation* idle = cls->animations[0];
     if (idle != nullptr && !cls->sideFreeze) time_ = RandomFloat() * Seconds(idle);
     DropShadowProxy();
+    const RedModel* model = GetGeometry() != nullptr ? GetGeometry()->firstModel : nullptr;
+    for (int i = 0; i < EntityPropAnimatedClass::kTriggers; ++i) {
+        Matrix4 bone = Matrix4::Identity();
+        const uint32_t b = cls->triggers[i].bone;
+        triggerAt_[i] = b != 0 && model != nullptr && model->GetBoneMatrix(b, &bone) ? bone.Row(3) : Vector3(0, 0, 0);
+    }
     const AnimSkeleton* skeleton = cls->bank != nullptr ? cls->bank->GetSkeleton() : nullptr;
     posed_ = skeleton != nullptr && matrices_.Bind(skeleton, &pose_);
     if (posed_) {
@@ -101,14 +107,9 @@ bool EntityPropAnimated::Frozen() const {
     return team != nullptr && (team->GetSideId() == 3 || team->GetSideId() == 4);
 }
 
-Vector3 EntityPropAnimated::BoneAt(uint32_t bone, bool posed) const {
-    Matrix4 m = Matrix4::Identity();
-    if (posed) {
-        if (const Matrix4* b = bones_.Find(bone)) m = *b;
-    } else if (const RedModel* model = GetGeometry() != nullptr ? GetGeometry()->firstModel : nullptr) {
-        model->GetBoneMatrix(bone, &m);
-    }
-    return Transform(m.Row(3), matrix_);
+Vector3 EntityPropAnimated::PosedBoneAt(uint32_t bone) const {
+    const Matrix4* b = bones_.Find(bone);
+    return Transform(b != nullptr ? b->Row(3) : Vector3(0, 0, 0), matrix_);
 }
 
 bool EntityPropAnimated::Run(float dt) {
@@ -132,7 +133,7 @@ bool EntityPropAnimated::Run(float dt) {
         for (int k = 0; k < EntityPropAnimatedClass::kTriggers; ++k) {
             const EntityPropAnimatedClass::Trigger& t = c.triggers[k];
             if (t.bone == 0 || t.slot == current_ || blend_ < 0.5f) continue;
-            const Vector3 at = BoneAt(t.bone, false);
+            const Vector3 at = Transform(triggerAt_[k], matrix_);
             if (UnitNear(at, t.radius) == nullptr) continue;
             time_ = 0.0f;
             blend_ = 0.0f;
@@ -144,7 +145,7 @@ bool EntityPropAnimated::Run(float dt) {
     for (int k = 0; k < EntityPropAnimatedClass::kGrabs && held_.Get() == nullptr; ++k) {
         const EntityPropAnimatedClass::Grab& g = c.grabs[k];
         if (g.bone == 0 || g.slot != current_ || time_ > g.latestTime || bones_.Find(g.bone) == nullptr) continue;
-        GameObject* unit = UnitNear(BoneAt(g.bone, true), g.radius);
+        GameObject* unit = UnitNear(PosedBoneAt(g.bone), g.radius);
         if (unit == nullptr || !unit->IsKindOf(kSoldierType) || !unit->IsActive()) continue;
         if (!SeizeSoldierForProp(unit, c.cameraFlag)) continue;
         held_.Set(unit);

@@ -56,7 +56,8 @@ private:
     // The held soldier, still there, is killed with the kill sound; the hold is cleared.
     void KillHeld();
     bool Frozen() const;
-    Vector3 BoneAt(uint32_t bone, bool posed) const;
+    // The world position of a bone of the pose.
+    Vector3 PosedBoneAt(uint32_t bone) const;
 
     EntityPropAnimatedClass* animatedClass_;
     float time_ = 0.0f;
@@ -72,4 +73,5 @@ private:
     int32_t holdAnimation_ = -1;
     uint32_t holdBone_ = 0;
     float endPause_ = 0.0f;
+    Vector3 triggerAt_[3];   // the trigger bones in the model's rest pose
 };

@@ -124,13 +124,26 @@ bool EntityPropClass::ReadInlinePrimitive(uint32_t nameHash, const char* value) 
     return EntityGeometryClass::SetProperty(nameHash, line);
 }
 
+void EntityPropClass::KeepVehicleOnlyBodies() {
+    if (vehicleOnly_ == 0) return;
+    for (uint32_t kind : {0x02u, 0x400u})
+        collisionModel.SetKindMask(kind, CollisionMask::FromBits(collisionModel.GetKindMask(kind).Bits() & ~vehicleOnly_));
+}
+
 bool EntityPropClass::SetProperty(uint32_t nameHash, const char* value) {
+    const bool taken = ReadProperty(nameHash, value);
+    KeepVehicleOnlyBodies();
+    return taken;
+}
+
+bool EntityPropClass::ReadProperty(uint32_t nameHash, const char* value) {
     if (value == nullptr) return EntityGeometryClass::SetProperty(nameHash, value);
     for (uint32_t key : kPrimitiveKeys)
         if (key == nameHash) return ReadInlinePrimitive(nameHash, value);
     switch (nameHash) {
         case kPropModel:
             EntityGeometryClass::SetProperty(nameHash, value);
+            vehicleOnly_ = 0;
             ReadModel(value);
             return true;
         case kPropSecondModel:
@@ -174,9 +187,10 @@ bool EntityPropClass::SetProperty(uint32_t nameHash, const char* value) {
         case kPropVehicleOnly: {
             char word[1][64];
             if (!ReadBoundedWords(value, 1, word, nullptr)) return true;
-            AddBodyToKind(0x08, word[0]);
-            RemoveBodyFromKind(0x02, word[0]);
-            RemoveBodyFromKind(0x400, word[0]);
+            const int body = collisionModel.FindBodyByName(HashName(word[0]));
+            if (body < 0 || body >= CollisionModel::kMaxBodies) return true;   // unknown: nothing changes
+            EntityGeometryClass::SetProperty(kPropVehicleMask, word[0]);
+            vehicleOnly_ |= 1ull << body;
             return true;
         }
         default:

@@ -48,6 +48,7 @@ public:
     static constexpr uint32_t kPropAttachClear = 0x6A6C7E0Du;
     static constexpr uint32_t kPropModelFlag3 = 0xF31D1478u;
     static constexpr uint32_t kPropVehicleOnly = 0xC3F25CBBu;
+    static constexpr uint32_t kPropVehicleMask = 0xDE5365A1u;   // the body set of kind 8
     // The value an attached object is given (printed with "%f").
     static constexpr uint32_t kInstAttachValue = 0xE6915CF6u;
 
@@ -92,8 +93,13 @@ private:
     bool ReadTint(const char* value, uint8_t* out);
     bool ReadAttachment(const char* value);
     bool ReadInlinePrimitive(uint32_t nameHash, const char* value);
+    bool ReadProperty(uint32_t nameHash, const char* value);
+
+    // The vehicle-only bodies leave the unit and shot sets again after every key.
+    void KeepVehicleOnlyBodies();
 
     Attachment* attachments_ = nullptr;   // owned, kMaxAttachments
+    uint64_t vehicleOnly_ = 0;            // bodies of the vehicles-only key
     int attachmentCount_ = 0;
     EntityClass* selected_ = nullptr;     // class of the attachment lines being read
 };

@@ -12,7 +12,9 @@
 // "armedanimatedbuilding", "commandarmedanimatedbuilding",
 // "armedbuildingdynamic", "hologram", "light", "powerupitem" and
 // "powerupstation" (the post, building, armed, animated and command building,
-// hologram, light, power-up and station kinds; after the load every post of
+// hologram, light, power-up and station kinds), "prop", "door", "animatedprop"
+// (drawn with the game model "fz_prop_model"; every door and animated prop runs
+// 10 frames) and "effectprop"; after the load every post of
 // the table, every armed building with its turrets and every animated
 // building, destroyed half-way, runs 10 frames), "hover" (each
 // hover class makes a hover that runs 10 frames) and "flyer" and "carrier"
@@ -43,7 +45,11 @@
 #include "Source/objects/EntityEx.h"
 #include "Source/objects/GameModel.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/objects/DoorRegistry.h"
+#include "Source/objects/EntityDoor.h"
+#include "Source/objects/EntityPropAnimated.h"
 #include "Source/objects/ObjectIdTable.h"
+#include "Source/objects/PropClasses.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/EntityBuildingAnimated.h"
@@ -149,6 +155,9 @@ void Prepare() {
 }
 
 // The game models the input entered: every NAME child of the chunk is a candidate.
+// The game model the prop roots are drawn with (not the input's: never deleted).
+GameModel s_propModel;
+
 std::set<GameModel*> MadeGameModels(std::vector<uint8_t>& level) {
     std::set<GameModel*> found;
     FileStream stream;
@@ -167,6 +176,8 @@ void Release(std::vector<uint8_t>& level) {
     for (Entity* e : s_objects) delete e;
     s_objects.clear();
     DeleteCommandPosts();
+    ResetDoorRegistry();
+    OvEffectObject::DestroyAll();
     ClearLightAndHologramTables();
     std::vector<EntityClass*> classes;
     for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
@@ -177,7 +188,8 @@ void Release(std::vector<uint8_t>& level) {
         if (!(*c)->IsKindOf(MountedTurretClass::kTypeId)) delete *c;
     ObjectIdTable::Clear();
 
-    for (GameModel* m : MadeGameModels(level)) delete m;
+    for (GameModel* m : MadeGameModels(level))
+        if (m != &s_propModel) delete m;
     ClearGameModelTable();
 
     SetWorldName(nullptr);
@@ -342,6 +354,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new EntityHoverClass(HashName("hover"));
     new EntityFlyerClass(HashName("flyer"));
     new EntityCarrierClass(HashName("carrier"));
+    // The prop kinds, their roots drawn with "fz_prop_model" so that a world's instances stand.
+    s_propModel.name = HashName("fz_prop_model");
+    s_propModel.firstModel = RedModel::Find(HashName("m_lod0"));
+    AddGameModel(&s_propModel);
+    for (EntityPropClass* c : {static_cast<EntityPropClass*>(new Tracked<EntityPropClass>(HashName("prop"))),
+                               static_cast<EntityPropClass*>(new Tracked<EntityDoorClass>(HashName("door"))),
+                               static_cast<EntityPropClass*>(new Tracked<EntityPropAnimatedClass>(HashName("animatedprop")))})
+        c->SetProperty(EntityPropClass::kPropModel, "fz_prop_model");
+    new Tracked<EntityEffectClass>(HashName("effectprop"));
+    ResetDoorRegistry();
     InitCommandPostTables();
 
     {
@@ -361,6 +383,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 armed->Run(1.0f / 30.0f);
                 for (int i = 0; i < armed->GetTurretCount(); ++i) armed->GetTurret(i)->Run(1.0f / 30.0f);
             }
+        if (auto* door = dynamic_cast<EntityDoor*>(e))
+            for (int frame = 0; frame < 10; ++frame) door->Run(1.0f / 30.0f);
+        if (auto* prop = dynamic_cast<EntityPropAnimated*>(e))
+            for (int frame = 0; frame < 10; ++frame) prop->Run(1.0f / 30.0f);
         if (auto* animated = dynamic_cast<EntityBuildingAnimated*>(e)) {
             auto* armed = dynamic_cast<EntityBuildingAnimatedArmed*>(e);
             for (int frame = 0; frame < 10; ++frame) {

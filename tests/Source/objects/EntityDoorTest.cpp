@@ -225,9 +225,12 @@ TEST_F(EntityDoorTest, ALockSetInANetworkGameIsSentToEveryPlayer) {
     EntityDoor* d = Place<EntityDoor>(DoorClass("open"), "door1");
     d->SetInstanceProperty(EntityDoor::kInstLocked, "1");
     EXPECT_EQ(GetNetDoorEventRecord().count, 0u) << "outside network games nothing is sent";
+    SetNetGamePending(true);
     SetNetGameActive(true);
+    ASSERT_TRUE(IsNetworkGame());
     d->SetInstanceProperty(EntityDoor::kInstLocked, "0");
     SetNetGameActive(false);
+    SetNetGamePending(false);
     const NetDoorEventRecord r = GetNetDoorEventRecord();
     EXPECT_EQ(r.count, 1u);
     EXPECT_EQ(r.objectId, HashName("door1"));

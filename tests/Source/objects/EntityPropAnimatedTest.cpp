@@ -35,7 +35,8 @@ protected:
         c->SetProperty(C::kPropBank, "tst_claw");
         if (idle) c->SetProperty(C::kPropAnimation, "idle");
         c->SetProperty(C::kPropAnimation, "grab");
-        c->SetProperty(C::kPropAnimationSound, "grab tst_snap");
+        // Trigger k plays the sound of slot k, whatever animation it starts.
+        c->SetProperty(C::kPropAnimationSound, "idle tst_snap");
         c->SetProperty(C::kPropTrigger, "grab tip 1.0");
         c->SetProperty(C::kPropGrab, "jaw 2.0 grab held_pose 0.5 unused unused");
         c->SetProperty(C::kPropKillSound, "tst_crunch");
@@ -48,7 +49,8 @@ TEST_F(EntityPropAnimatedTest, TheClassReadsItsSlotsTriggersAndGrabsAndSkipsLong
     EXPECT_NE(c->animations[0], nullptr);
     EXPECT_NE(c->animations[1], nullptr);
     EXPECT_EQ(c->animations[2], nullptr);
-    EXPECT_TRUE(c->sounds[1].IsSet());
+    EXPECT_TRUE(c->sounds[0].IsSet());
+    EXPECT_FALSE(c->sounds[1].IsSet());
     EXPECT_EQ(c->triggers[0].bone, HashNameCrc("tip"));
     EXPECT_EQ(c->triggers[0].slot, 1);
     EXPECT_EQ(c->grabs[0].bone, HashNameCrc("jaw"));
@@ -69,6 +71,7 @@ TEST_F(EntityPropAnimatedTest, TheClassReadsItsSlotsTriggersAndGrabsAndSkipsLong
 }
 
 TEST_F(EntityPropAnimatedTest, OfTwoSoldiersNearTheGrabBoneOneIsSeizedCarriedAndKilledWhenTheReactionEnds) {
+    ArmWithFakeWeapon();   // an active soldier holds a weapon
     auto* claw = Place<EntityPropAnimated>(ClawClass(true), "claw1");
     ASSERT_NE(claw, nullptr);
     EXPECT_TRUE(claw->IsRunning());

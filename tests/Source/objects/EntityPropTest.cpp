@@ -96,10 +96,13 @@ TEST_F(EntityPropTest, AttachmentsAreMadeAtTheirBonesUpToSixteenAndNoneOnAMultip
     for (int i = 0; i < 17; ++i) c->SetProperty(C::kPropAttachBone, "hp_top 0.5");
     EXPECT_EQ(c->GetAttachmentCount(), C::kMaxAttachments) << "the seventeenth is ignored";
 
-    const size_t before = objects.size();
     EntityProp* p = Place<EntityProp>(c, nullptr, Vector3(4, 0, 0));
-    EXPECT_EQ(p->GetClassAttachmentCount(), 16);
-    (void)before;
+    ASSERT_EQ(p->GetClassAttachmentCount(), 16);
+    for (int i = 0; i < 16; ++i) objects.emplace_back(p->GetClassAttachment(i));
+    // At the bone (1 m up) of the prop's matrix.
+    const Vector3 at = static_cast<EntityProp*>(p->GetClassAttachment(0))->GetPosition();
+    EXPECT_NEAR(at.x, 4.0f, 1e-4f);
+    EXPECT_NEAR(at.y, 1.0f, 1e-4f);
     // A derived class copies the records.
     std::unique_ptr<C> derived(static_cast<C*>(c->CreateDerivedClass(HashName("tst_crate_child"))));
     EXPECT_EQ(derived->GetAttachmentCount(), 16);
@@ -173,13 +176,14 @@ TEST_F(EntityPropTest, AnEffectPropStartsItsEffectAndMakesNoObject) {
     EXPECT_EQ(c->effect, nullptr);
     EntityDesc desc;
     desc.placement.Row(3) = Vector3(5, 1, 2);
+    const int live = OvEffectObject::GetLiveCount();
     EXPECT_EQ(c->CreateObject(desc), nullptr);
-    EXPECT_EQ(OvEffectObject::GetLiveCount(), 0) << "no effect: nothing starts";
+    EXPECT_EQ(OvEffectObject::GetLiveCount(), live) << "no effect: nothing starts";
     OvEffectClass smoke(HashName("tst_smoke"));
     EXPECT_TRUE(c->SetProperty(EntityEffectClass::kPropEffect, "tst_smoke"));
     EXPECT_EQ(c->effect, &smoke);
     EXPECT_EQ(c->CreateObject(desc), nullptr);
-    EXPECT_EQ(OvEffectObject::GetLiveCount(), 1);
+    EXPECT_EQ(OvEffectObject::GetLiveCount(), live + 1);
     OvEffectObject::DestroyAll();
     EXPECT_TRUE(c->SetProperty(EntityClass::kPropFlag, "1")) << "other keys go to the entity class";
 
