@@ -241,17 +241,19 @@ def gun_tower(folder):
 
 
 # The door of team 1's cell: one leaf 8 m wide and 4 m high standing in the
-# doorway, hung on the joint "door_hinge" at its left edge (x = -4), which
-# the clip "open" turns by 90 degrees into the room over one second (31
-# frames). The joints "trigger_out" and "trigger_in" stand 3 m before and
-# behind the doorway; a unit near either opens the door.
-DOOR = {"width": 8.0, "height": 4.0, "thickness": 0.2, "hinge": (-4.0, 0, 0), "triggers": {"trigger_out": (0, 1, 3),
-                                                                                      "trigger_in": (0, 1, -3)}}
+# doorway, hung on the joint "door_hinge" along its top edge, which the clip
+# "open" turns by 90 degrees over one second (31 frames): the leaf swings out
+# and up until it lies flat over the doorway. The joints "trigger_out" and
+# "trigger_in" stand 3 m before and behind the doorway; a unit near either
+# opens the door.
+DOOR = {"width": 8.0, "height": 4.0, "thickness": 0.2, "hinge": (0, 4.0, 0), "triggers": {"trigger_out": (0, 1, 3),
+                                                                                    "trigger_in": (0, 1, -3)}}
 
 
 def door(folder):
     w, h, t = DOOR["width"], DOOR["height"], DOOR["thickness"]
-    leaf = _union(shapes.box(w, h, t, (w / 2, h / 2, 0)), shapes.box(0.12, 0.5, 0.3, (w - 0.5, 1.1, 0)))
+    # The leaf in the door's frame (its foot on the ground), a handle on its outer face.
+    leaf = _union(shapes.box(w, h, t, (0, h / 2, 0)), shapes.box(0.5, 0.12, 0.3, (0, 1.1, 0.1)))
     g = Gltf()
     wood = g.material("tst_door_leaf", texture="../textures/tst_metal.png", color=(0.55, 0.4, 0.26, 1))
     root = g.node("tst_door")
@@ -262,16 +264,14 @@ def door(folder):
     for name, at in DOOR["triggers"].items():
         joints.append(g.node(name, parent=root, translation=at))
         binds.append((1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -at[0], -at[1], -at[2], 1))
-    # The leaf's vertices in the door's frame, bound to the hinge.
-    positions = [(x + hx, y + hy, z + hz) for x, y, z in leaf["positions"]]
-    count = len(positions)
+    count = len(leaf["positions"])
     skin = g.skin("tst_door", joints, binds)
     g.skins[skin]["skeleton"] = root
-    g.node("tst_door_leaf", mesh=g.mesh("tst_door", [Primitive(positions, leaf["normals"], leaf["uvs"], leaf["indices"],
-                                                                 wood, [(1, 0, 0, 0)] * count,
+    g.node("tst_door_leaf", mesh=g.mesh("tst_door", [Primitive(leaf["positions"], leaf["normals"], leaf["uvs"],
+                                                                 leaf["indices"], wood, [(1, 0, 0, 0)] * count,
                                                                  [(1.0, 0.0, 0.0, 0.0)] * count)]), skin=skin)
     half = math.sqrt(0.5)
-    g.animation("open", [(hinge, "rotation", [0.0, 1.0], [(0, 0, 0, 1), (0, half, 0, half)])])
+    g.animation("open", [(hinge, "rotation", [0.0, 1.0], [(0, 0, 0, 1), (-half, 0, 0, half)])])
     g.save(os.path.join(folder, "tst_door"))
     return shapes.triangles(leaf)
 
