@@ -22,23 +22,10 @@
 #include "base/NameHash.h"
 #include "base/TerrainChunkWriter.h"
 #include "sound/SoundFileThread.h"
+#include "support/LevelHeapLeaks.h"
 #include "support/TempFolder.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
-
-// The level's classes live in the per-load heaps and go with them; this test
-// program has no heap-backed operator new, so the prop class it derives would
-// be reported as a leak once the class list forgets it.
-struct LevelClassesAreNotLeaks {
-#if defined(__SANITIZE_ADDRESS__)
-    LevelClassesAreNotLeaks() { __lsan_disable(); }
-    ~LevelClassesAreNotLeaks() { __lsan_enable(); }
-#endif
-};
 
 using V = ChunkWriter::Value;
 
@@ -110,7 +97,7 @@ protected:
 };
 
 TEST_F(EffectLevelRounds, EveryRoundReadsTheClassesAndUnloadLeavesNothing) {
-    LevelClassesAreNotLeaks unreported;
+    LevelHeapObjectsAreNotLeaks unreported;   // the prop class the level derives
     SaveLevels();
     static Vector3 point(0, 1, 0);
     for (int round = 0; round < 3; ++round) {
