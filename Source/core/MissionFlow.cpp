@@ -38,6 +38,7 @@
 #include "Source/net/NetServices.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetTickLoop.h"
+#include "Source/objects/DoorRegistry.h"
 #include "Source/objects/EntityDeleteQueue.h"
 #include "Source/objects/MissionRules.h"
 #include "Source/objects/MissionTimers.h"

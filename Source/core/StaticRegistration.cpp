@@ -17,6 +17,7 @@
 #include "Source/effects/OvEffectThread.h"
 #include "Source/gamesound/Music.h"
 #include "Source/net/QosTextSwitch.h"
+#include "Source/objects/DoorRegistry.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/EntityBuildingArmedDynamic.h"

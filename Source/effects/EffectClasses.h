@@ -12,7 +12,6 @@ SK_STAND_IN_ENTITY_CLASS(CloudClusterClass);
 SK_STAND_IN_ENTITY_CLASS(GrassPatchClass);
 SK_STAND_IN_ENTITY_CLASS(LeafPatchClass);
 SK_STAND_IN_ENTITY_CLASS(GodrayClass);
-SK_STAND_IN_ENTITY_CLASS(EntityEffectClass);
 
 // What the world's rumble regions read of a rumble effect class
 // (RumbleEffectClass.h): the ranges their delays, shake strengths and

@@ -28,6 +28,7 @@
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "Source/posts/FlagItem.h"
+#include "Source/objects/DoorRegistry.h"
 #include "Source/posts/PostLevelServices.h"
 #include "base/AllocationHooks.h"
 #include "base/MemHeap.h"

@@ -14,6 +14,7 @@
 #include "Source/net/NetViewSlots.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/DoorRegistry.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/PlayerView.h"
@@ -135,6 +136,7 @@ void NetBeginClientView() {
     SaveHostAiSeed();
     UseClientMarkerTable();
     SelectClientObjectiveList();
+    UseClientDoorRegistry();
     EnterClientPools();
     s_worldEntered = true;
 }
@@ -154,6 +156,7 @@ void NetEndClientView() {
     if (s_worldEntered) RestoreHostAiSeed();
     UseHostMarkerTable();
     SelectHostObjectiveList();
+    UseHostDoorRegistry();
     if (s_worldEntered) LeaveClientPools();
     s_worldEntered = false;
     SetNetClientViewActive(false);

@@ -114,6 +114,9 @@ uint32_t GetNetEventRingTail();
 void AcknowledgeNetEvents(int slot);
 void SendAllCommandPostsEvent(int slot);
 void SendDoorStateEvent(int slot);
+// The door-lock event of one door (its object id and locked bit) queued for
+// the players whose bits are set in `mask`.
+void SendDoorStateEvent(uint32_t objectId, uint64_t mask);
 void SendObjectiveStateEvents(int slot);
 // The post-load roster news about a slot.
 void MarkPlayerRosterDirty(int slot);
@@ -132,6 +135,13 @@ struct NetSlotServiceCounts {
     uint32_t adminRemoved = 0;
 };
 NetSlotServiceCounts GetNetSlotServiceCounts(int slot);
+// The door-lock events asked for: how many, and the last one's door and players.
+struct NetDoorEventRecord {
+    uint32_t count = 0;
+    uint32_t objectId = 0;
+    uint64_t mask = 0;
+};
+NetDoorEventRecord GetNetDoorEventRecord();
 void ResetNetSlotServiceCounts();
 // The host's tick history of late-move replay: frees the tick's packets; false when it held none.
 bool NetFreeTickHistory(uint32_t tick);

@@ -7,6 +7,7 @@ namespace {
 
 NetSlotServiceCounts s_counts[kNetPlayerSlots];
 bool s_rosterDirty[kNetPlayerSlots] = {};
+NetDoorEventRecord s_doorEvents;
 
 NetSlotServiceCounts* Counts(int slot) { return slot >= 0 && slot < kNetPlayerSlots ? &s_counts[slot] : nullptr; }
 
@@ -22,6 +23,12 @@ void SendAllCommandPostsEvent(int slot) {
 void SendDoorStateEvent(int slot) {
     if (NetSlotServiceCounts* c = Counts(slot)) ++c->doors;
 }
+void SendDoorStateEvent(uint32_t objectId, uint64_t mask) {
+    ++s_doorEvents.count;
+    s_doorEvents.objectId = objectId;
+    s_doorEvents.mask = mask;
+}
+NetDoorEventRecord GetNetDoorEventRecord() { return s_doorEvents; }
 void SendObjectiveStateEvents(int slot) {
     if (NetSlotServiceCounts* c = Counts(slot)) ++c->objectives;
 }
@@ -45,4 +52,5 @@ NetSlotServiceCounts GetNetSlotServiceCounts(int slot) {
 void ResetNetSlotServiceCounts() {
     for (NetSlotServiceCounts& c : s_counts) c = NetSlotServiceCounts{};
     for (bool& d : s_rosterDirty) d = false;
+    s_doorEvents = NetDoorEventRecord{};
 }

@@ -166,7 +166,7 @@ bool EntityGeometryClass::AddBodyToKind(uint32_t kind, const char* name) {
         kindMasks_[m] = 0;
     } else {
         const int body = collisionModel.FindBodyByName(hash);
-        if (body < 0 || body > 31) return true;   // unknown name: nothing changes
+        if (body < 0 || body >= CollisionModel::kMaxBodies) return true;   // unknown name: nothing changes
         kindMasks_[m] |= 1ull << body;
     }
     collisionModel.SetKindMask(kind, CollisionMask::FromBits(kindMasks_[m]));

@@ -1,9 +1,10 @@
-// Stand-in root classes of placed props until they are built (they create no objects).
+// The root classes of placed props, animated props, doors and placed effects
+// that every level load registers under their labels.
 //
-//   new EntityPropClass(HashName("...")); // a root class under its label
+//   new EntityPropClass(HashName("prop")); // a root class under its label
 #pragma once
 
-#include "Source/objects/ObjectClassKit.h"
-
-SK_STAND_IN_ENTITY_CLASS(EntityPropClass);
-SK_STAND_IN_ENTITY_CLASS(EntityPropAnimatedClass);
+#include "Source/objects/EntityDoorClass.h"
+#include "Source/objects/EntityEffectClass.h"
+#include "Source/objects/EntityPropAnimatedClass.h"
+#include "Source/objects/EntityPropClass.h"

@@ -1,8 +1,7 @@
 // Stand-in root classes of command posts and remote terminals
 // until they are built: their
 // objects are plain GameObjects (health, shields, teams, damage and the
-// object events work). Doors are no game objects; their stand-in creates
-// no objects. The building kinds (EntityBuildingClass, EntityBuildingAnimatedClass,
+// object events work). The building kinds (EntityBuildingClass, EntityBuildingAnimatedClass,
 // EntityBuildingAnimatedArmedClass, EntityBuildingArmedClass, EntityBuildingArmedDynamicClass),
 // the command buildings (CommandBuildingClass, CommandBuildingArmedClass,
 // CommandBuildingAnimatedArmedClass), EntityHologramClass, EntityLightClass,
@@ -29,5 +28,4 @@
 #include "Source/posts/FlagItem.h"
 #include "Source/posts/PowerupStation.h"
 
-SK_STAND_IN_ENTITY_CLASS(EntityDoorClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityRemoteTerminalClass);

@@ -1,6 +1,6 @@
 // The level-scoped hooks of objects and command posts: set-up and tear-down around a level and its frame updates.
 //
-//   InitCommandPostTables(); ResetDoorRegistry(); DeleteCommandPosts();
+//   InitCommandPostTables(); DeleteCommandPosts();
 #pragma once
 
 #include "Source/posts/CommandPost.h"
@@ -9,7 +9,6 @@
 // How near a soldier must be to use an interactive object (its class's use distance); 0 for other objects.
 float GetInteractiveUseDistance(const GameObject* object);
 
-void ResetDoorRegistry();
 // The hologram class table (and the light tables) emptied at unload.
 void ClearLightAndHologramTables();
 

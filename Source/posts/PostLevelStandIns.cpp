@@ -2,6 +2,4 @@
 // nothing, and no object is interactive yet (use distance 0).
 #include "Source/posts/PostLevelServices.h"
 
-void ResetDoorRegistry() {}
-
 float GetInteractiveUseDistance(const GameObject*) { return 0.0f; }

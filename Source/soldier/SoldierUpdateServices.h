@@ -28,3 +28,10 @@ void RollFirstPersonView(int32_t view, int32_t side);
 // The local player's first-person arms take the soldier's action.
 void UpdateFirstPersonState(EntitySoldier* soldier);
 
+
+// What an animated prop asks of the soldier it seizes: the soldier leaves its
+// collision list for the animated one and is held (false for an object that
+// is no active soldier; `switchView`: a player's view follows the hold).
+bool SeizeSoldierForProp(GameObject* object, bool switchView);
+// The held soldier takes the matrix and plays `animation` for dt.
+void HoldSoldierForProp(GameObject* object, const Matrix4& matrix, int32_t animation, float dt);

@@ -11,10 +11,11 @@
 // "armedbuilding", "commandarmedbuilding", "animatedbuilding",
 // "armedanimatedbuilding", "commandarmedanimatedbuilding",
 // "armedbuildingdynamic", "hologram", "light", "powerupitem",
-// "powerupstation", "mine", "trap", "portableturret" and "defensegridturret"
-// (the post, building, armed, animated and command building, hologram, light,
-// power-up, station, mine, trap and turret kinds; mines, traps and turrets
-// step 30 frames; after the load every post of
+// "powerupstation", "mine", "trap", "portableturret", "defensegridturret", "prop",
+// "door", "animatedprop" and "effectprop" (the post, building, armed, animated and
+// command building, hologram, light, power-up, station, mine, trap, turret and prop
+// kinds, the props drawn with the game model "fz_prop_model"; mines, traps and
+// turrets step 30 frames, every door and animated prop 10 frames; after the load every post of
 // the table, every armed building with its turrets and every animated
 // building, destroyed half-way, runs 10 frames), "hover" (each
 // hover class makes a hover that runs 10 frames) and "flyer" and "carrier"
@@ -48,7 +49,11 @@
 #include "Source/objects/EntityEx.h"
 #include "Source/objects/GameModel.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/objects/DoorRegistry.h"
+#include "Source/objects/EntityDoor.h"
+#include "Source/objects/EntityPropAnimated.h"
 #include "Source/objects/ObjectIdTable.h"
+#include "Source/objects/PropClasses.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/EntityBuildingAnimated.h"
@@ -167,6 +172,9 @@ void Prepare() {
 }
 
 // The game models the input entered: every NAME child of the chunk is a candidate.
+// The game model the prop roots are drawn with (not the input's: never deleted).
+GameModel s_propModel;
+
 std::set<GameModel*> MadeGameModels(std::vector<uint8_t>& level) {
     std::set<GameModel*> found;
     FileStream stream;
@@ -185,6 +193,8 @@ void Release(std::vector<uint8_t>& level) {
     for (Entity* e : s_objects) delete e;
     s_objects.clear();
     DeleteCommandPosts();
+    ResetDoorRegistry();
+    OvEffectObject::DestroyAll();
     ClearLightAndHologramTables();
     std::vector<EntityClass*> classes;
     for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
@@ -195,7 +205,8 @@ void Release(std::vector<uint8_t>& level) {
         if (!(*c)->IsKindOf(MountedTurretClass::kTypeId)) delete *c;
     ObjectIdTable::Clear();
 
-    for (GameModel* m : MadeGameModels(level)) delete m;
+    for (GameModel* m : MadeGameModels(level))
+        if (m != &s_propModel) delete m;
     ClearGameModelTable();
 
     SetWorldName(nullptr);
@@ -383,6 +394,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new EntityWalkerClass(HashName("walker"));
     new Tracked<VehicleSpawnClass>(HashName("vehiclespawn"));
     new Tracked<VehicleSpawnClass>(HashName("vehiclepad"));
+    // The prop kinds, their roots drawn with "fz_prop_model" so that a world's instances stand.
+    s_propModel.name = HashName("fz_prop_model");
+    s_propModel.firstModel = RedModel::Find(HashName("m_lod0"));
+    AddGameModel(&s_propModel);
+    for (EntityPropClass* c : {static_cast<EntityPropClass*>(new Tracked<EntityPropClass>(HashName("prop"))),
+                               static_cast<EntityPropClass*>(new Tracked<EntityDoorClass>(HashName("door"))),
+                               static_cast<EntityPropClass*>(new Tracked<EntityPropAnimatedClass>(HashName("animatedprop")))})
+        c->SetProperty(EntityPropClass::kPropModel, "fz_prop_model");
+    new Tracked<EntityEffectClass>(HashName("effectprop"));
+    ResetDoorRegistry();
     InitCommandPostTables();
 
     {
@@ -410,6 +431,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 armed->Run(1.0f / 30.0f);
                 for (int i = 0; i < armed->GetTurretCount(); ++i) armed->GetTurret(i)->Run(1.0f / 30.0f);
             }
+        if (auto* door = dynamic_cast<EntityDoor*>(e))
+            for (int frame = 0; frame < 10; ++frame) door->Run(1.0f / 30.0f);
+        if (auto* prop = dynamic_cast<EntityPropAnimated*>(e))
+            for (int frame = 0; frame < 10; ++frame) prop->Run(1.0f / 30.0f);
         if (auto* animated = dynamic_cast<EntityBuildingAnimated*>(e)) {
             auto* armed = dynamic_cast<EntityBuildingAnimatedArmed*>(e);
             for (int frame = 0; frame < 10; ++frame) {

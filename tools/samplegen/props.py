@@ -296,6 +296,42 @@ def gun_tower(folder):
     return sum(shapes.triangles(m) for m in (base, housing, gun))
 
 
+# The door of team 1's cell: one leaf 8 m wide and 4 m high standing in the
+# doorway, hung on the joint "door_hinge" along its top edge, which the clip
+# "open" turns by 90 degrees over one second (31 frames): the leaf swings out
+# and up until it lies flat over the doorway. The joints "trigger_out" and
+# "trigger_in" stand 3 m before and behind the doorway; a unit near either
+# opens the door.
+DOOR = {"width": 8.0, "height": 4.0, "thickness": 0.2, "hinge": (0, 4.0, 0), "triggers": {"trigger_out": (0, 1, 3),
+                                                                                    "trigger_in": (0, 1, -3)}}
+
+
+def door(folder):
+    w, h, t = DOOR["width"], DOOR["height"], DOOR["thickness"]
+    # The leaf in the door's frame (its foot on the ground), a handle on its outer face.
+    leaf = _union(shapes.box(w, h, t, (0, h / 2, 0)), shapes.box(0.5, 0.12, 0.3, (0, 1.1, 0.1)))
+    g = Gltf()
+    wood = g.material("tst_door_leaf", texture="../textures/tst_metal.png", color=(0.55, 0.4, 0.26, 1))
+    root = g.node("tst_door")
+    hinge = g.node("door_hinge", parent=root, translation=DOOR["hinge"])
+    joints = [root, hinge]
+    hx, hy, hz = DOOR["hinge"]
+    binds = [(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), (1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -hx, -hy, -hz, 1)]
+    for name, at in DOOR["triggers"].items():
+        joints.append(g.node(name, parent=root, translation=at))
+        binds.append((1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -at[0], -at[1], -at[2], 1))
+    count = len(leaf["positions"])
+    skin = g.skin("tst_door", joints, binds)
+    g.skins[skin]["skeleton"] = root
+    g.node("tst_door_leaf", mesh=g.mesh("tst_door", [Primitive(leaf["positions"], leaf["normals"], leaf["uvs"],
+                                                                 leaf["indices"], wood, [(1, 0, 0, 0)] * count,
+                                                                 [(1.0, 0.0, 0.0, 0.0)] * count)]), skin=skin)
+    half = math.sqrt(0.5)
+    g.animation("open", [(hinge, "rotation", [0.0, 1.0], [(0, 0, 0, 1), (-half, 0, 0, half)])])
+    g.save(os.path.join(folder, "tst_door"))
+    return shapes.triangles(leaf)
+
+
 def rock(folder):
     """A grey boulder of three stacked boxes, about 2.4 m across and 1.2 m high (its collision: collision/tst_rock.col)."""
     body = _union(shapes.box(2.4, 0.7, 1.8, (0, 0.35, 0)), shapes.box(1.8, 0.4, 1.4, (0.1, 0.9, -0.1)),
@@ -337,7 +373,7 @@ def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
     counts = {}
-    for f in (crate, barrel, barrel_pieces, generator, bunker, command_post, flag, rifle, grenade, mine, spring_plate, hover, flyer, gun_tower, rock, bush,
+    for f in (crate, barrel, barrel_pieces, generator, bunker, command_post, flag, rifle, grenade, mine, spring_plate, hover, flyer, gun_tower, door, rock, bush,
               map_models):
         counts[f.__name__] = f(folder)
     return counts

@@ -58,6 +58,10 @@ public:
     bool Test(ICamera* camera, ClipBox* clip, ViewVolume* view, Sector* from);
     void ClearWalkState() { rejected_ = 0; state_ = 0; }
 
+    // A closed portal (a shut door) is never passed by the walk.
+    void SetOpen(bool open) { closed_ = open ? 0 : 1; }
+    bool IsOpen() const { return closed_ == 0; }
+
     const Vector4& GetSphere() const { return sphere_; }
     const Vector3& GetNormal() const { return normal_; }
     int GetState() const { return state_; }
@@ -70,6 +74,7 @@ private:
     Sector* sectorB_ = nullptr;
     uint8_t twoWay_ = 1;
     uint8_t rejected_ = 0;
+    uint8_t closed_ = 0;
     int32_t state_ = 0;
     Vector3 normal_;
     util::Array<Vector3> vertices_;

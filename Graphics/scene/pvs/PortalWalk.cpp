@@ -150,7 +150,7 @@ void Sector::WalkFrom(ICamera* camera, ClipBox* clip, ViewVolume* view, int fram
 }
 
 bool Portal::Test(ICamera* camera, ClipBox* clip, ViewVolume* view, Sector* from) {
-    if (rejected_ != 0) return false;
+    if (rejected_ != 0 || closed_ != 0) return false;
     const int n = vertices_.Count();
     if (n < 3 || n > kMaxVertices) return false;
     Vector3 eye;

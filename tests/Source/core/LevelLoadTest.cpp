@@ -32,6 +32,7 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/weapons/WeaponClass.h"
 #include "Source/world/SkyDome.h"
+#include "support/LevelHeapLeaks.h"
 #include "base/ChunkWriter.h"
 #include "base/TerrainChunkWriter.h"
 #include "base/Log.h"
@@ -173,6 +174,7 @@ TEST_F(LevelLoad, LoadRegistersTheLevelAndUnloadReleasesEveryCount) {
 }
 
 TEST_F(LevelLoad, MissionStateRunsTheScriptsInOrderAndReloadsCleanly) {
+    LevelHeapObjectsAreNotLeaks unreported;   // the prop class the level derives
     ChunkWriter w;
     WriteMission(w, kScript);
     Save(w);

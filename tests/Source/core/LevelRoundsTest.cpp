@@ -61,6 +61,10 @@
 #include "Source/net/NetObjectList.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/EntityCloth.h"
+#include "Source/objects/DoorRegistry.h"
+#include "Source/objects/EntityDoor.h"
+#include "Source/objects/EntityProp.h"
+#include "Graphics/scene/pvs/Portal.h"
 #include "Source/objects/Controllable.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/EntityItem.h"
@@ -456,6 +460,35 @@ TEST_F(LevelRounds, ThePropLookUpIsFiledPerMissionAndGoneInTheFrontEnd) {
         EXPECT_EQ(PropGenerator::GetFiledClusterCount(), 0);
         for (const Vector3& p : points) ASSERT_EQ(FindPropAtPoint(p), nullptr);
         EXPECT_EQ(PropObjectMesh::GetFreeCount(), PropObjectMesh::kPoolSize);
+    }
+}
+
+TEST_F(LevelRounds, TheCratesStandAndTheCellDoorOpensItsDoorwayForTheTrooperAtItRoundAfterRound) {
+    LevelObjectsAreNotLeaks unreported;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameState::SetState(GameState::kMissionId);
+        ASSERT_TRUE(GameState::Frame());
+        for (const char* name : {"crate1", "crate2", "crate3"}) {
+            Entity* e = FindObjectById(HashName(name));
+            ASSERT_NE(e, nullptr) << name;
+            ASSERT_TRUE(e->IsKindOf(EntityProp::kTypeId)) << name;
+            const auto* crate = static_cast<EntityProp*>(e);
+            EXPECT_TRUE(crate->IsRegistered()) << name;
+            EXPECT_TRUE(crate->IsInScene()) << name;
+            EXPECT_NE(crate->GetGeometry(), nullptr) << name;
+        }
+        EntityDoor* door = FindDoor(HashName("door1"));
+        ASSERT_NE(door, nullptr);
+        EXPECT_EQ(static_cast<Entity*>(door), FindObjectById(HashName("door1")));
+        ASSERT_TRUE(GameState::Frame());
+        ASSERT_NE(door->GetPortal(), nullptr) << "the doorway of cp1_room";
+        // The caped trooper standing at the door (trooper3) opens it within the first seconds.
+        for (int frame = 0; frame < 90 && door->GetOpenPosition() < 1.0f; ++frame) ASSERT_TRUE(GameState::Frame());
+        EXPECT_EQ(door->GetOpenPosition(), 1.0f);
+        EXPECT_TRUE(door->GetPortal()->IsOpen());
+        GameState::SetState(GameState::kShellId);
+        ASSERT_TRUE(GameState::Frame());
     }
 }
 

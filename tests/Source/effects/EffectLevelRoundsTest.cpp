@@ -22,6 +22,7 @@
 #include "base/NameHash.h"
 #include "base/TerrainChunkWriter.h"
 #include "sound/SoundFileThread.h"
+#include "support/LevelHeapLeaks.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -96,6 +97,7 @@ protected:
 };
 
 TEST_F(EffectLevelRounds, EveryRoundReadsTheClassesAndUnloadLeavesNothing) {
+    LevelHeapObjectsAreNotLeaks unreported;   // the prop class the level derives
     SaveLevels();
     static Vector3 point(0, 1, 0);
     for (int round = 0; round < 3; ++round) {

@@ -36,6 +36,9 @@
 #include "Source/vehicles/VehicleMusic.h"
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/EntityLightClass.h"
+#include "Source/objects/EntityDoor.h"
+#include "Source/objects/EntityProp.h"
+#include "Source/objects/PropClasses.h"
 
 namespace {
 
@@ -731,6 +734,81 @@ std::vector<Seed> MakeSeeds() {
     add("seed-model-coll.bin", 2, [](ChunkWriter& w) {
         w.StringChunk("NAME", "coll_fz_bunker");
         Lod(w, "LOD1", "m_lod1", 5);
+    });
+    // A prop class with every key of its reader, words of 63 and 64
+    // characters, a seventeenth attachment, then a door, an animated prop and
+    // a placed effect of every key of theirs.
+    add("seed-class-props.bin", 0, [](ChunkWriter& w) {
+        using P = EntityPropClass;
+        const std::string w63(63, 'p'), w64(64, 'q');
+        w.StringChunk("BASE", "prop");
+        w.StringChunk("TYPE", "fz_crate");
+        for (const auto& [key, value] : std::initializer_list<std::pair<uint32_t, std::string>>{
+                 {P::kPropModel, "fz_prop_model"}, {P::kPropSecondModel, "m_lod1"}, {P::kPropAlternateModel, "m_lod2"},
+                 {P::kPropTintMin, "10 20 30 40"}, {P::kPropTintMax, "300 -5 30"}, {P::kPropTintHsv, ""},
+                 {P::kPropReflections, "1"}, {P::kPropLoopAtRest, "x"}, {P::kPropLighting, "Dyn"},
+                 {P::kPropLoopSound, "fz_hum"}, {P::kPropStartSound, w64}, {P::kPropStopSound, "fz_stop"},
+                 {P::kPropEmitterOffset, "0 1 nan"}, {P::kPropAttachClass, "fz_crate"}, {P::kPropAttachBone, "bone_a 0.5"},
+                 {P::kPropAttachBone, w64 + " 1"}, {P::kPropAttachBone, w63}, {P::kPropAttachClear, ""},
+                 {P::kPropModelFlag3, ""}, {0x6D8FE606u, "1"}, {0xD9D02E03u, "0"},
+                 {0x8CF29543u, "lid root box 0 1 0 0.5 0.1 0.5"}, {0x7CDCCF2Au, w64 + " root box 0 0 0 1 1 1"},
+                 {0x07D00083u, w63 + " " + w63 + " " + w63 + " 1 2 3 4 5 6"}, {0x330ACAABu, "a b"},
+                 {0xFEC8CEA9u, "knob lid sphere 0 0 0 0.2 0 0"}, {0x5DFDC07Fu, "lid"}, {0xDE5365A1u, "clear"},
+                 {0xFB2BDF07u, "none"}, {0x9828F43Fu, w64}, {0xAFE693CEu, "knob"}, {0xD23DBAF8u, "lid"},
+                 {P::kPropVehicleOnly, "lid"}})
+            w.HashTextChunk("PROP", key, value.c_str());
+        for (int i = 0; i < 17; ++i) w.HashTextChunk("PROP", P::kPropAttachBone, "root -1");
+        using D = EntityDoorClass;
+        w.StringChunk("BASE", "door");
+        w.StringChunk("TYPE", "fz_door");
+        for (const auto& [key, value] : std::initializer_list<std::pair<uint32_t, std::string>>{
+                 {D::kPropAnimation, "open"}, {D::kPropBank, "fz_bank"}, {D::kPropAnimation, w64},
+                 {D::kPropTrigger, "root 2.5"}, {D::kPropTrigger, w64 + " 1"}, {D::kPropTrigger, "root inf"},
+                 {D::kPropTrigger, "a 1"}, {D::kPropTrigger, "b 1"}, {D::kPropTrigger, "c 1"},
+                 {D::kPropOpenSound, "fz_open"}, {D::kPropCloseSound, w63}, {D::kPropLockedSound, ""}})
+            w.HashTextChunk("PROP", key, value.c_str());
+        using A = EntityPropAnimatedClass;
+        w.StringChunk("BASE", "animatedprop");
+        w.StringChunk("TYPE", "fz_claw");
+        for (const auto& [key, value] : std::initializer_list<std::pair<uint32_t, std::string>>{
+                 {A::kPropBank, "fz_bank"}, {A::kPropAnimation, "idle"}, {A::kPropAnimation, "snap"},
+                 {A::kPropAnimationSound, "idle fz_hum"}, {A::kPropAnimationSound, w64 + " fz_hum"},
+                 {A::kPropTrigger, "snap tip 2"}, {A::kPropTrigger, "snap " + w64 + " 2"},
+                 {A::kPropGrab, "jaw 1.5 snap held 0.5 a b"}, {A::kPropGrab, "jaw 1.5 snap " + w64 + " 0.5 a b"},
+                 {A::kPropGrab, "jaw x"}, {A::kPropKillSound, "fz_crunch"}, {A::kPropSideFreeze, "1"},
+                 {A::kPropEndPause, "-1"}, {A::kPropCamera, "2147483648"}})
+            w.HashTextChunk("PROP", key, value.c_str());
+        w.StringChunk("BASE", "effectprop");
+        w.StringChunk("TYPE", "fz_fx");
+        w.HashTextChunk("PROP", EntityEffectClass::kPropEffect, "fz_smoke");
+        w.HashTextChunk("PROP", EntityEffectClass::kPropEffect, w64.c_str());
+    });
+    // Props, doors and a placed effect standing in a world, with their instance keys.
+    add("seed-world-props.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_prop_world");
+        const struct {
+            const char* type;
+            const char* name;
+            uint32_t key;
+            const char* value;
+        } insts[] = {{"prop", "crate1", EntityProp::kInstTint, "1 2 3 4"},
+                     {"prop", "crate2", EntityProp::kInstTint, "1 2"},
+                     {"door", "door1", EntityDoor::kInstOpenPosition, "7"},
+                     {"door", "door1", EntityDoor::kInstLocked, "1"},
+                     {"door", "door2", EntityDoor::kInstHeldOpen, "1"},
+                     {"door", "door3", EntityDoor::kInstOpenPosition, "nan"},
+                     {"animatedprop", "claw1", EntityProp::kInstTint, "9 9 9 9"},
+                     {"effectprop", "fx1", EntityGeometry::kInstRenderDistance, "2"}};
+        for (const auto& i : insts) {
+            w.Begin("inst");
+            w.Begin("INFO");
+            w.StringChunk("TYPE", i.type);
+            w.StringChunk("NAME", i.name);
+            Transform(w, 1, 0, 2);
+            w.End();
+            w.HashTextChunk("PROP", i.key, i.value);
+            w.End();
+        }
     });
     add("seed-script.bin", 3, [](ChunkWriter& w) {
         w.StringChunk("NAME", "fz_script");

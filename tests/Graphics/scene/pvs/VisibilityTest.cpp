@@ -190,6 +190,19 @@ TEST_F(VisibilityTest, ACameraInAFacingTheDoorSeesBAndFacingAwayDoesNot) {
     EXPECT_EQ(door->GetState(), 2);
 }
 
+TEST_F(VisibilityTest, AClosedDoorHidesWhatLiesBeyondItFacedFromNearOrFar) {
+    Body* inB = Static(b, {15, 1, 5});
+    door->SetOpen(false);
+    for (const Vector3& eye : {Vector3(2, 1.5f, 5), Vector3(5, 1.5f, 5)}) {   // the eye's sphere (4) short of B
+        Aim(camera, eye, {1, 0, 0});
+        m->Update(camera.GetCameraInterface());
+        EXPECT_FALSE(Seen(inB)) << eye.x;
+    }
+    door->SetOpen(true);
+    m->Update(camera.GetCameraInterface());
+    EXPECT_TRUE(Seen(inB));
+}
+
 TEST_F(VisibilityTest, StraightUpOrDownStillWalksAndTheBackOfADoorIsNotPassed) {
     Body* inB = Static(b, {15, 1, 5});
     Aim(camera, {4, 1.5f, 5}, {0, 1, 0});
