@@ -11,6 +11,7 @@
 #include "Source/effects/EffectManagers.h"
 #include "Source/effects/ScreenEffectChain.h"
 #include "base/ChunkCursor.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 #include "base/PropertyRecord.h"
 
@@ -22,9 +23,18 @@ constexpr FilterTap kBlurTaps[8] = {{0.125f, -0.5f, -0.5f}, {0.125f, -0.5f, 0.5f
                                     {0.125f, 0.5f, -0.5f},  {0.125f, -1.5f, 0.0f}, {0.125f, 0.0f, -1.5f},
                                     {0.125f, 1.5f, 0.0f},   {0.125f, 0.0f, 1.5f}};
 
+// A manager made in the level's heaps lets go of its device resources when they go undestroyed.
+void DiscardLevelBlurEffect(const void* begin, const void* end) {
+    if (!LiesInSpan(s_blur, begin, end)) return;
+    s_blur->OnLevelUnloaded();
+    s_blur = nullptr;
+}
+
 }  // namespace
 
 void CreateBlurEffect() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DiscardLevelBlurEffect);
+    (void)s_hooked;
     if (s_blur == nullptr) s_blur = new (std::nothrow) BlurEffect;
 }
 

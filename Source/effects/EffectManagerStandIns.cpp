@@ -1,6 +1,6 @@
 // Stand-in for effect managers 1 to 24 until their kinds are built: each create and destroy function makes and
-// deletes nothing (the water effect, the colour control, the HDR effect and the shadow effect are stand-ins of
-// their own; the blur and the scope blur are built).
+// deletes nothing (the water effect, the HDR effect and the shadow effect are stand-ins of their own; the blur,
+// the scope blur, the screen filter and the colour control are built).
 #include "Source/effects/EffectManagers.h"
 
 void CreateLightBeamEffect() {}
@@ -31,8 +31,6 @@ void CreateDecalManager() {}
 void DestroyDecalManager() {}
 void CreateShieldEffectManager() {}
 void DestroyShieldEffectManager() {}
-void CreateScreenFilterEffect() {}
-void DestroyScreenFilterEffect() {}
 void CreateSpaceDustEffect() {}
 void DestroySpaceDustEffect() {}
 void CreateLumbrandTrailEffect() {}

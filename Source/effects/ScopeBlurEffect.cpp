@@ -11,6 +11,7 @@
 #include "Source/effects/EffectManagers.h"
 #include "Source/effects/ScreenEffectChain.h"
 #include "base/ChunkCursor.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 #include "base/PropertyRecord.h"
 
@@ -26,6 +27,13 @@ constexpr FilterTap kScopeTaps[9] = {{0.125f, -3, 3}, {0.125f, -2, 2}, {0.125f, 
 
 bool IsView(int view) { return view >= 0 && view < ScopeBlurEffect::kViews; }
 
+// A manager made in the level's heaps lets go of its device resources when they go undestroyed.
+void DiscardLevelScopeBlurEffect(const void* begin, const void* end) {
+    if (!LiesInSpan(s_scope, begin, end)) return;
+    s_scope->OnLevelUnloaded();
+    s_scope = nullptr;
+}
+
 }  // namespace
 
 void ScopeBlurEffect::SetScopeStrength(int view, uint32_t strength) {
@@ -35,6 +43,8 @@ void ScopeBlurEffect::SetScopeStrength(int view, uint32_t strength) {
 uint32_t ScopeBlurEffect::GetScopeStrength(int view) { return IsView(view) ? s_strength[view] : 0u; }
 
 void CreateScopeBlurEffect() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DiscardLevelScopeBlurEffect);
+    (void)s_hooked;
     if (s_scope == nullptr) s_scope = new (std::nothrow) ScopeBlurEffect;
 }
 

@@ -31,9 +31,12 @@ constexpr uint32_t kPixelQuadLayout = 0x203u;
 constexpr uint32_t kPixelQuad2Layout = 0x403u;
 
 // Sort keys left to us: the blur alone in its layer (7); in layer 9 the
-// scope blur after the bloom (10010) and the motion blur (10011).
+// scope blur after the bloom (10010) and the motion blur (10011), the flash
+// over all of them, the colour control (which draws nothing) last.
 constexpr uint32_t kBlurSortKey = 10000u;
 constexpr uint32_t kScopeBlurSortKey = 10020u;
+constexpr uint32_t kScreenFilterSortKey = 10030u;
+constexpr uint32_t kColorControlSortKey = 10040u;
 
 struct QuadRect {
     float left, top, right, bottom;
