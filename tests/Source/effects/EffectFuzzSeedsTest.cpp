@@ -124,13 +124,16 @@ std::vector<uint8_t> ScreenEffectRecords() {
         w.End();
         w.End();
     }
-    w.Begin("fx__");
-    w.U32Chunk("INFO", 0);
-    w.Property(0x6E6E8D54u, {V("ScopeBlur")});
-    w.Begin("SCOP");
-    w.Property(0xAF8BB8CEu, {V(1.0f)});
-    w.End();
-    w.End();
+    for (const char* manager : {"ScopeBlur", "ScreenFilter", "ColorControl"}) {
+        w.Begin("fx__");
+        w.U32Chunk("INFO", 0);
+        w.Property(0x6E6E8D54u, {V(manager)});
+        w.Begin("SCOP");
+        w.Property(0xAF8BB8CEu, {V(1.0f)});
+        w.Property(0xAF8BB8CEu, {V(std::numeric_limits<float>::quiet_NaN())});
+        w.End();
+        w.End();
+    }
     w.End();
     return w.Bytes();
 }
