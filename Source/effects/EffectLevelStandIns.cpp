@@ -11,7 +11,6 @@ void CreateBirdParticles() {}
 void CreateFishParticles() {}
 // The muzzle-flash renderer goes; the leaf, bird and fish particles are not made yet.
 void DestroyParticleManagers() { DestroyMuzzleFlashRenderer(); }
-void CreateScreenEffectRenderables() {}
 void SetupEffectRenderData() {}
 void ReleaseMotionBlurResources() {}
 void ReleaseEnvironmentPatches() {}

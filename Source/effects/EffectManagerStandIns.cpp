@@ -1,5 +1,6 @@
 // Stand-in for effect managers 1 to 24 until their kinds are built: each create and destroy function makes and
-// deletes nothing (the water effect, the colour control, the HDR effect and the shadow effect are stand-ins of their own).
+// deletes nothing (the water effect, the HDR effect and the shadow effect are stand-ins of their own; the blur,
+// the scope blur, the screen filter and the colour control are built).
 #include "Source/effects/EffectManagers.h"
 
 void CreateLightBeamEffect() {}
@@ -18,24 +19,18 @@ void CreateLightningEffect() {}
 void DestroyLightningEffect() {}
 void CreateGodrayManager() {}
 void DestroyGodrayManager() {}
-void CreateBlurEffect() {}
-void DestroyBlurEffect() {}
 void CreateLightningBoltEffect() {}
 void DestroyLightningBoltEffect() {}
 void CreateWorldShadowMapEffect() {}
 void DestroyWorldShadowMapEffect() {}
 void CreateMotionBlurEffect() {}
 void DestroyMotionBlurEffect() {}
-void CreateScopeBlurEffect() {}
-void DestroyScopeBlurEffect() {}
 void CreateHeatShimmerEffect() {}
 void DestroyHeatShimmerEffect() {}
 void CreateDecalManager() {}
 void DestroyDecalManager() {}
 void CreateShieldEffectManager() {}
 void DestroyShieldEffectManager() {}
-void CreateScreenFilterEffect() {}
-void DestroyScreenFilterEffect() {}
 void CreateSpaceDustEffect() {}
 void DestroySpaceDustEffect() {}
 void CreateLumbrandTrailEffect() {}

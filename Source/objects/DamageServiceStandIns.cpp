@@ -9,7 +9,6 @@
 namespace {
 
 int32_t s_difficulty = 2;
-ScreenFlashRecord s_flash;
 uint32_t s_unitMessages = 0;
 uint32_t s_weakSpotEffects = 0;
 constexpr int kMaxEffectClasses = 32;
@@ -26,13 +25,6 @@ bool s_sessionSharedWorld = false;
 
 int32_t GetDifficultyLevel() { return s_difficulty; }
 void SetDifficultyLevel(int32_t level) { s_difficulty = level; }
-
-void StartScreenFlash(int32_t playerIndex, float duration, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
-    const uint32_t count = s_flash.count + 1;
-    s_flash = {playerIndex, duration, red, green, blue, alpha, count};
-}
-
-const ScreenFlashRecord& GetLastScreenFlash() { return s_flash; }
 
 void FeedAiAlert(Character*, float) {}
 
@@ -73,7 +65,7 @@ void SetSessionSharedWorld(bool on) { s_sessionSharedWorld = on; }
 
 void ResetDamageServiceStandIns() {
     s_difficulty = 2;
-    s_flash = ScreenFlashRecord();
+    ResetLastScreenFlash();
     s_unitMessages = 0;
     s_weakSpotEffects = 0;
     s_sessionFriendlyFire = true;

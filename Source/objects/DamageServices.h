@@ -35,7 +35,9 @@ struct ScreenFlashRecord {
     uint32_t count = 0;
 };
 void StartScreenFlash(int32_t playerIndex, float duration, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+// The last flash asked for (kept for tests); the reset clears it.
 const ScreenFlashRecord& GetLastScreenFlash();
+void ResetLastScreenFlash();
 
 // AI alert level of a character (fed by hits).
 void FeedAiAlert(Character* character, float level);

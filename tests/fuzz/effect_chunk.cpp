@@ -1,18 +1,21 @@
 // Fuzz target: arbitrary bytes as the children of a level root; every "fx__"
 // chunk is read into the effect classes, one instance of each class read is
-// placed, and 90 frames of the scheduler passes and the instances' drawing run;
-// then the level's effects are destroyed.
+// placed, and 90 frames of the scheduler passes and the instances' drawing run
+// (the first 30 also draw the screen effects' layers, with view 0's scope
+// open); then the level's effects are destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedParticleRenderer.h"
+#include "Graphics/scene/Renderable.h"
 #include "Source/effects/EffectChunkReaders.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/ParticleEmitterObject.h"
+#include "Source/effects/ScopeBlurEffect.h"
 #include "base/ChunkCursor.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
@@ -67,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (e->GetEffectClass() != nullptr && e->GetEffectClass()->GetKind() == OvEffectClass::kParticleEmitter)
                     static_cast<ParticleEmitterObject*>(e)->Draw(0, 1.0f, 0);
         RedParticleRenderer::Flush();
+        if (frame < 30) {
+            ScopeBlurEffect::SetScopeStrength(0, 255);
+            BeginScene();
+            DrawLayer(7);
+            DrawLayer(9);
+            EndScene();
+        }
     }
     SetCurrentCamera(nullptr);
     DestroyAllEffects();

@@ -277,6 +277,17 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {
     return hr;
 }
 
+void GlDevice::SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) {
+    RecordingDevice::SetGammaRamp(swapChain, flags, ramp);
+    if (ramp == nullptr || window_ == nullptr) return;
+    if (SDL_SetWindowGammaRamp(window_, ramp->red, ramp->green, ramp->blue) != 0 && !gammaRefused_) {
+        gammaRefused_ = true;
+        char line[256];
+        std::snprintf(line, sizeof line, "gl: the window system refuses gamma ramps (%s)\n", SDL_GetError());
+        OutputDebugStringA(line);
+    }
+}
+
 HRESULT GlDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) {
     PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     if (WindowLost() || ContextLost() || lost_) {

@@ -80,6 +80,9 @@ public:
     HRESULT TestCooperativeLevel() override;
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
     HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) override;
+    // Kept as the recording device keeps it, then given to the window; a
+    // window system that refuses ramps gets one debug line.
+    void SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) override;
     HRESULT SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DSurface9* cursor) override;
     HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) override;
     HRESULT GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destination) override;
@@ -188,6 +191,7 @@ private:
     bool seenVisible_ = false;
     bool robust_ = false;
     bool contextLost_ = false;
+    bool gammaRefused_ = false;
     std::unordered_map<const RecordingTracked*, GlTexture> textures_gl_;
     std::unordered_map<const RecordingTracked*, GLuint> renderbuffers_;
     std::unordered_map<const RecordingTracked*, GlBuffer> buffers_;

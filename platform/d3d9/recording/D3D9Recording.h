@@ -285,6 +285,8 @@ public:
     UINT CursorHotSpotX() const { return cursorX_; }
     UINT CursorHotSpotY() const { return cursorY_; }
     uint32_t CursorSerial() const { return cursorSerial_; }
+    // The ramp of the last SetGammaRamp with one (all zero before any).
+    const D3DGAMMARAMP& GammaRamp() const { return gammaRamp_; }
 
 protected:
     virtual ~RecordingDevice();
@@ -353,6 +355,7 @@ protected:
     uint32_t refusedResets_ = 0;
     UINT cursorX_ = 0, cursorY_ = 0;
     uint32_t cursorSerial_ = 0;
+    D3DGAMMARAMP gammaRamp_{};
     BOOL cursorShown_ = FALSE;
     // Off: clears, fills, copies and presents leave the surfaces' memory alone
     // (a subclass keeps the pixels elsewhere).

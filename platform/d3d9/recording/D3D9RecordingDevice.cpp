@@ -360,7 +360,8 @@ HRESULT RecordingDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER
     return hr;
 }
 
-void RecordingDevice::SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP*) {
+void RecordingDevice::SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) {
+    if (ramp != nullptr) gammaRamp_ = *ramp;
     Log("SetGammaRamp", S_OK, {swapChain, flags});
 }
 

@@ -8,6 +8,7 @@
 #include "base/NameHash.h"
 #include "support/FuzzSeedFiles.h"
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -107,6 +108,36 @@ std::vector<uint8_t> LightRecords() {
     return w.Bytes();
 }
 
+// Settings records of the screen effects with every key, usable and not.
+std::vector<uint8_t> ScreenEffectRecords() {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    const float scales[] = {0.0f, -1.0f, 1e9f, std::numeric_limits<float>::quiet_NaN(), 0.5f};
+    for (float scale : scales) {
+        w.Begin("fx__");
+        w.U32Chunk("INFO", 0);
+        w.Property(0x6E6E8D54u, {V("Blur")});
+        w.Begin("SCOP");
+        w.Property(0xAF8BB8CEu, {V(1.0f)});
+        w.Property(0x7E1194B8u, {V(scale)});
+        w.Property(0x7E6C7187u, {V(scale)});
+        w.End();
+        w.End();
+    }
+    for (const char* manager : {"ScopeBlur", "ScreenFilter", "ColorControl"}) {
+        w.Begin("fx__");
+        w.U32Chunk("INFO", 0);
+        w.Property(0x6E6E8D54u, {V(manager)});
+        w.Begin("SCOP");
+        w.Property(0xAF8BB8CEu, {V(1.0f)});
+        w.Property(0xAF8BB8CEu, {V(std::numeric_limits<float>::quiet_NaN())});
+        w.End();
+        w.End();
+    }
+    w.End();
+    return w.Bytes();
+}
+
 TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
     ChunkWriter w;
     w.Begin("ucfb");
@@ -120,7 +151,8 @@ TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
     w.End();
     w.End();
     w.End();
-    CheckFuzzSeedFiles({{"effect_chunk", "seed-emitters.bin", w.Bytes()}, {"effect_chunk", "seed-lights.bin", LightRecords()}});
+    CheckFuzzSeedFiles({{"effect_chunk", "seed-emitters.bin", w.Bytes()}, {"effect_chunk", "seed-lights.bin", LightRecords()},
+                        {"effect_chunk", "seed-screen.bin", ScreenEffectRecords()}});
 }
 
 }  // namespace

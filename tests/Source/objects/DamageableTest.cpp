@@ -10,6 +10,11 @@
 #include <string>
 
 #include "Source/core/MissionSession.h"
+#include "Graphics/PC/pcRedRenderer.h"
+#include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/OvEffect.h"
+#include "Source/effects/ScreenFilterEffect.h"
+#include "base/GameClock.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
@@ -343,6 +348,50 @@ TEST_F(DamageableTest, LargeHitsFlashAPlayersScreen) {
     target->ApplyDamage(&small, Damageable::kDamageShieldAndHealth);
     EXPECT_EQ(GetLastScreenFlash().count, 1u);
     target->SetControllable(nullptr);
+}
+
+// The hit's flash reaches the player's view through the screen filter: alpha
+// 128 fading linearly to 0 over 0.3 s of the render clock.
+TEST_F(DamageableTest, ALargeHitFlashesThePlayersViewRedForAFifthOfASecondAndMore) {
+    GameClock clock;
+    GameClock* const before = GetRenderClock();
+    SetRenderClock(&clock);
+    CreateAllEffects();
+    ScreenFilterEffect* filter = ScreenFilterEffect::Get();
+    ASSERT_NE(filter, nullptr);
+    auto target = Make(nullptr, 2);
+    TestControllable seat;
+    target->SetControllable(&seat);
+    seat.Seat(Character::Get(0), 0);
+    clock.AdvanceSeconds(2.0f);
+    DamageDesc hit = Hit(49, 3, 1, nullptr);   // g limited to 1
+    target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
+    const ScreenFilterEffect::FlashRecord& r = filter->GetRecord(0);
+    EXPECT_EQ(r.colour, 0x80DF2020u);
+    EXPECT_EQ(r.state, ScreenFilterEffect::kFadeIn);
+    EXPECT_EQ(filter->GetRecord(1).state, ScreenFilterEffect::kIdle) << "another view is untouched";
+    const float dt = 1.0f / 60.0f;
+    float elapsed = 0.0f;
+    for (int step = 0; step < 2; ++step) {   // the fade in, then the hold, end at once
+        clock.AdvanceSeconds(dt);
+        elapsed += dt;
+        filter->Update(dt);
+    }
+    EXPECT_EQ(r.state, ScreenFilterEffect::kFadeOut);
+    float last = 1.0f;
+    while (r.state != ScreenFilterEffect::kIdle && elapsed < 1.0f) {
+        clock.AdvanceSeconds(dt);
+        elapsed += dt;
+        filter->Update(dt);
+        EXPECT_LE(r.level, last);
+        if (r.state == ScreenFilterEffect::kFadeOut) EXPECT_NEAR(r.level, 1.0f - elapsed / 0.3f, 0.02f) << elapsed;
+        last = r.level;
+    }
+    EXPECT_EQ(r.state, ScreenFilterEffect::kIdle);
+    EXPECT_NEAR(elapsed, 0.3f, 0.02f);
+    target->SetControllable(nullptr);
+    DestroyAllEffects();
+    SetRenderClock(before);
 }
 
 TEST_F(DamageableTest, DamageEffectsFollowTheHealthBand) {

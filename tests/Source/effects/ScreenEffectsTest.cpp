@@ -1,0 +1,286 @@
+// The blur and the scope blur on the recording device, made by the effect
+// chain and set up through a level's "fx__" records: what each draw sends,
+// the pass and device conditions, and the resets between missions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/VideoSettings.h"
+#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/shaders/pcClearShader.h"
+#include "Graphics/PC/shaders/pcFilterCopyShader.h"
+#include "Graphics/PC/RenderDeviceFixture.h"
+#include "Graphics/scene/RenderViews.h"
+#include "Graphics/scene/Renderable.h"
+#include "Source/effects/BlurEffect.h"
+#include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/LetterboxEffectRenderable.h"
+#include "Source/effects/ScopeBlurEffect.h"
+#include "Source/effects/ScreenEffectChain.h"
+#include "Source/effects/VideoEffectRenderable.h"
+#include "base/ChunkWriter.h"
+#include "base/NameHash.h"
+#include "support/MemoryLevel.h"
+
+namespace {
+
+using V = ChunkWriter::Value;
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct DrawLog {
+    uint64_t draws = 0;
+    int copies = 0;
+    DWORD factor = 0;   // the draw colour of the last draw
+};
+
+class ScreenEffects : public RenderDeviceFixture {
+protected:
+    void Begin(const RecordingProfile& profile) {
+        Start(profile);
+        SetCurrentViewIndex(0);
+        CreateAllEffects();
+        ASSERT_NE(BlurEffect::Get(), nullptr);
+        ASSERT_NE(ScopeBlurEffect::Get(), nullptr);
+    }
+    void TearDown() override {
+        if (OvEffect::AreEffectsLive()) DestroyAllEffects();
+        ScopeBlurEffect::SetScopeStrength(0, 0);
+        ScopeBlurEffect::SetScopeStrength(1, 0);
+        RenderDeviceFixture::TearDown();
+    }
+    // One "effect" record naming the manager, with its property records.
+    bool ReadSettings(const char* manager, std::initializer_list<std::pair<uint32_t, float>> props) {
+        ChunkWriter w;
+        w.Begin("ucfb");
+        w.Begin("fx__");
+        w.U32Chunk("INFO", HashName("tst_screen"));
+        w.Property("effect", {V(manager)});
+        w.Begin("SCOP");
+        for (const auto& p : props) w.Property(p.first, {V(p.second)});
+        w.End();
+        w.End();
+        w.End();
+        bytes_ = w.Bytes();
+        return ReadMemoryLevel(bytes_);
+    }
+    DrawLog Draw(Renderable* effect, uint32_t flags = 0) {
+        BeginScene();
+        const size_t from = Device()->CallLines().size();
+        const uint64_t draws = GetDrawCallCount();
+        effect->Render(flags);
+        DrawLog log;
+        log.draws = GetDrawCallCount() - draws;
+        for (const std::string& line : LinesSince(from))
+            if (line.rfind("StretchRect(", 0) == 0) ++log.copies;
+        GetD3DDevice()->GetRenderState(D3DRS_TEXTUREFACTOR, &log.factor);
+        EndScene();
+        return log;
+    }
+    static bool SameTaps(const pcFilterCopyShader* f, const std::vector<FilterTap>& taps) {
+        if (f->tapCount_ != taps.size()) return false;
+        for (size_t i = 0; i < taps.size(); ++i)
+            if (f->taps_[i].weight != taps[i].weight || f->taps_[i].offsetX != taps[i].offsetX ||
+                f->taps_[i].offsetY != taps[i].offsetY)
+                return false;
+        return true;
+    }
+    std::vector<uint8_t> bytes_;
+};
+
+TEST_F(ScreenEffects, TheChainPlacesBothInTheirLayersAndNeitherDrawsInTheReflectionPass) {
+    Begin(RecordingProfile::PixelShader20());
+    BlurEffect* blur = BlurEffect::Get();
+    ScopeBlurEffect* scope = ScopeBlurEffect::Get();
+    EXPECT_EQ(blur->GetLayer(), 7u);
+    EXPECT_EQ(scope->GetLayer(), 9u);
+    EXPECT_FALSE(blur->IsActive()) << "a level without blur settings never blurs";
+    EXPECT_TRUE(scope->IsActive());
+    EXPECT_EQ(scope->GetKey(), kScopeBlurSortKey);
+    EXPECT_FALSE(blur->DrawsInReflection());
+    EXPECT_FALSE(scope->DrawsInReflection());
+    for (pcRedShader* s : {blur->GetFilterShader(), blur->GetCompositeShader(), scope->GetFilterShader(),
+                           scope->GetCompositeShader()})
+        EXPECT_NE(s, nullptr);
+
+    ASSERT_TRUE(ReadSettings("Blur", {{kEnableKey, 1.0f}}));
+    EXPECT_TRUE(blur->IsActive());
+    ScopeBlurEffect::SetScopeStrength(0, 255);
+    for (Renderable* e : {static_cast<Renderable*>(blur), static_cast<Renderable*>(scope)}) {
+        const DrawLog reflected = Draw(e, kReflectionPassFlag);
+        EXPECT_EQ(reflected.draws, 0u);
+        EXPECT_EQ(reflected.copies, 0);
+        EXPECT_GT(Draw(e).copies, 0) << "outside the reflection pass it copies the view";
+    }
+
+    // The letterbox and video renderables are made once and never enter layer 9.
+    const uint32_t inLayer = GetRenderLayerCount(9);
+    CreateScreenEffectRenderables();
+    CreateScreenEffectRenderables();
+    ASSERT_NE(LetterboxEffectRenderable::Get(), nullptr);
+    ASSERT_NE(VideoEffectRenderable::Get(), nullptr);
+    EXPECT_FALSE(LetterboxEffectRenderable::Get()->IsActive());
+    EXPECT_FALSE(VideoEffectRenderable::Get()->IsActive());
+    EXPECT_EQ(GetRenderLayerCount(9), inLayer);
+}
+
+TEST_F(ScreenEffects, TheBlurShrinksFiltersAndLaysTheViewBackByItsStrength) {
+    Begin(RecordingProfile::PixelShader20());
+    BlurEffect* blur = BlurEffect::Get();
+    ASSERT_TRUE(ReadSettings("Blur", {{kEnableKey, 0.5f}}));
+    EXPECT_FALSE(blur->IsEnabled()) << "0.5 truncates to 0";
+    ASSERT_TRUE(ReadSettings("Blur", {{kEnableKey, 2.0f}, {BlurEffect::kStrengthKey, 0.5f}}));
+    EXPECT_TRUE(blur->IsEnabled());
+
+    const DrawLog log = Draw(blur);
+    EXPECT_EQ(log.copies, 1);
+    EXPECT_GE(log.draws, 1u) << "the composite (the filter pass draws once the level defines its programs)";
+    EXPECT_EQ(log.factor, 0x7FFFFFFFu) << "white at int(0.5 x 255)";
+    auto* filter = static_cast<pcFilterCopyShader*>(blur->GetFilterShader());
+    EXPECT_TRUE(SameTaps(filter, {{0.125f, -0.5f, -0.5f},
+                                  {0.125f, -0.5f, 0.5f},
+                                  {0.125f, 0.5f, 0.5f},
+                                  {0.125f, 0.5f, -0.5f},
+                                  {0.125f, -1.5f, 0},
+                                  {0.125f, 0, -1.5f},
+                                  {0.125f, 1.5f, 0},
+                                  {0.125f, 0, 1.5f}}));
+    EXPECT_EQ(filter->source_, GetRenderTargetTexture(0));
+    EXPECT_EQ(filter->target_, GetRenderTargetTexture(1));
+    auto* composite = static_cast<pcClearShader*>(blur->GetCompositeShader());
+    EXPECT_EQ(composite->texture0_, GetRenderTargetTexture(1));
+    EXPECT_EQ(composite->blendMode_, 4u);
+
+    // Scales from data: unusable ones keep 0.25, large ones are held to what the targets hold.
+    const QuadRect view = ViewportPixels();
+    const float w = view.right - view.left, h = view.bottom - view.top;
+    ASSERT_GT(w, 0.0f);
+    struct Case {
+        float scale;
+        float stored;
+    };
+    for (const Case c : {Case{0.0f, 0.25f}, Case{-1.0f, 0.25f}, Case{kNaN, 0.25f}, Case{0.5f, 0.5f}, Case{1e9f, 1e9f}}) {
+        ASSERT_TRUE(ReadSettings("Blur", {{BlurEffect::kScaleKey, c.scale}}));
+        EXPECT_EQ(blur->GetScale(), c.stored) << c.scale;
+        const float fitted = blur->FittedScale(w, h);
+        for (int t = 0; t < 2; ++t) {
+            const RedTexture* target = GetRenderTargetTexture(t);
+            EXPECT_LE(w * fitted, static_cast<float>(target->width)) << c.scale;
+            EXPECT_LE(h * fitted, static_cast<float>(target->height)) << c.scale;
+        }
+        EXPECT_EQ(Draw(blur).copies, 1) << c.scale;
+    }
+    // Strengths outside 0..1 are held; one that is not finite is not taken.
+    ASSERT_TRUE(ReadSettings("Blur", {{BlurEffect::kStrengthKey, 3.0f}}));
+    EXPECT_EQ(blur->GetStrength(), 1.0f);
+    ASSERT_TRUE(ReadSettings("Blur", {{BlurEffect::kStrengthKey, kNaN}}));
+    EXPECT_EQ(blur->GetStrength(), 1.0f);
+    EXPECT_EQ(Draw(blur).factor, 0xFFFFFFFFu);
+}
+
+TEST_F(ScreenEffects, WithoutPixelShadersTheBlurDrawsNothingWhileTheScopeStillDraws) {
+    Begin(RecordingProfile::FixedFunction());
+    ASSERT_TRUE(ReadSettings("Blur", {{kEnableKey, 1.0f}}));
+    const DrawLog blurred = Draw(BlurEffect::Get());
+    EXPECT_EQ(blurred.draws, 0u);
+    EXPECT_EQ(blurred.copies, 0);
+
+    // The scope's streak asks for stretch copies and the switch, not pixel shaders:
+    // the fixed-function filter draws a pass a tap, then the composite.
+    ScopeBlurEffect::SetScopeStrength(0, 255);
+    const DrawLog scoped = Draw(ScopeBlurEffect::Get());
+    EXPECT_EQ(scoped.copies, 1);
+    EXPECT_GT(scoped.draws, 1u);
+    EXPECT_EQ(scoped.factor, 0xFFFFFFFFu);
+}
+
+TEST_F(ScreenEffects, TheScopeStreaksTheViewThroughTheMaskWhileItsScopeIsOpen) {
+    Begin(RecordingProfile::PixelShader20());
+    ScopeBlurEffect* scope = ScopeBlurEffect::Get();
+    EXPECT_EQ(Draw(scope).draws, 0u) << "strength 0 after construction";
+
+    ScopeBlurEffect::SetScopeStrength(0, 255);
+    const DrawLog open = Draw(scope);
+    EXPECT_EQ(open.copies, 1);
+    EXPECT_GE(open.draws, 1u);
+    EXPECT_EQ(open.factor, 0xFFFFFFFFu);
+    auto* filter = static_cast<pcFilterCopyShader*>(scope->GetFilterShader());
+    EXPECT_TRUE(SameTaps(filter, {{0.125f, -3, 3},
+                                  {0.125f, -2, 2},
+                                  {0.125f, -1, 1},
+                                  {0.125f, 3, -3},
+                                  {0, 0, 0},
+                                  {0.125f, -4, 4},
+                                  {0.125f, 1, -1},
+                                  {0.125f, 2, -2},
+                                  {0.125f, 4, -4}}));
+    EXPECT_EQ(filter->source_, scope->GetTarget());
+    EXPECT_EQ(filter->target_, GetRenderTargetTexture(0));
+    ASSERT_NE(scope->GetTarget(), nullptr);
+    EXPECT_EQ(scope->GetTarget()->width, 256u);
+    EXPECT_EQ(static_cast<pcClearShader*>(scope->GetCompositeShader())->texture0_, GetRenderTargetTexture(0));
+
+    // Another view's scope, a view outside 0..1 and a closed scope.
+    SetCurrentViewIndex(1);
+    EXPECT_EQ(Draw(scope).draws, 0u);
+    ScopeBlurEffect::SetScopeStrength(2, 255);
+    ScopeBlurEffect::SetScopeStrength(-1, 255);
+    EXPECT_EQ(ScopeBlurEffect::GetScopeStrength(2), 0u);
+    SetCurrentViewIndex(0);
+    ScopeBlurEffect::SetScopeStrength(0, 0);
+    EXPECT_EQ(Draw(scope).draws, 0u) << "closing stops it the same frame";
+
+    // The post-processing switch off: the dark surround, scaled by the strength.
+    VideoSettings v = GetVideoSettings();
+    v.postEffects = 0;
+    SetVideoSettings(v);
+    ScopeBlurEffect::SetScopeStrength(0, 100);
+    const DrawLog dark = Draw(scope);
+    EXPECT_EQ(dark.copies, 0);
+    EXPECT_EQ(dark.factor, 0x3C000000u) << "int(100 x 0.6)";
+    v.postEffects = 1;
+    SetVideoSettings(v);
+}
+
+TEST_F(ScreenEffects, ADeviceThatCannotStretchFromTexturesDarkensTheSurround) {
+    for (const RecordingProfile& profile : {RecordingProfile::PixelShader20().WithStretchRectFromTextures(false),
+                                            RecordingProfile::FixedFunction().WithStretchRectFromTextures(false)}) {
+        Begin(profile);
+        ScopeBlurEffect::SetScopeStrength(0, 255);
+        const DrawLog log = Draw(ScopeBlurEffect::Get());
+        EXPECT_EQ(log.copies, 0);
+        EXPECT_EQ(log.draws, 1u);
+        EXPECT_EQ(log.factor, 0x99000000u) << "black at alpha 153";
+        auto* composite = static_cast<pcClearShader*>(ScopeBlurEffect::Get()->GetCompositeShader());
+        EXPECT_EQ(composite->texture0_, RedTexture::Find(HashName("white")));
+        TearDown();
+        started_ = false;
+        d3d_ = nullptr;
+    }
+}
+
+TEST_F(ScreenEffects, NothingSurvivesIntoTheNextMission) {
+    Begin(RecordingProfile::PixelShader20());
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(ReadSettings("Blur", {{kEnableKey, 1.0f}, {BlurEffect::kStrengthKey, 0.9f}}));
+        ScopeBlurEffect::SetScopeStrength(0, 255);
+        EXPECT_TRUE(BlurEffect::Get()->IsActive()) << round;
+        DestroyAllEffects();
+        EXPECT_EQ(BlurEffect::Get(), nullptr);
+        EXPECT_EQ(ScopeBlurEffect::Get(), nullptr);
+        CreateAllEffects();
+        ASSERT_NE(BlurEffect::Get(), nullptr);
+        EXPECT_FALSE(BlurEffect::Get()->IsActive()) << round;
+        EXPECT_EQ(BlurEffect::Get()->GetStrength(), 0.25f) << round;
+        EXPECT_EQ(ScopeBlurEffect::GetScopeStrength(0), 0u) << round;
+        EXPECT_EQ(Draw(ScopeBlurEffect::Get()).draws, 0u) << round;
+    }
+}
+
+}  // namespace
