@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/collision/CollisionPrimitive.h"
 #include "BenchmarkTimes.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/objects/BonusManager.h"
@@ -54,6 +56,11 @@ public:
         postRoot_ = std::make_unique<CommandBuildingClass>(HashName("bench_post_root"));
         turretRoot_ = std::make_unique<EntityDefenseGridTurretClass>(HashName("bench_grid_root"));
         turretClass_.reset(turretRoot_->CreateDerivedClass(BonusManager::kTurretClass));
+        if (auto* grid = static_cast<EntityDefenseGridTurretClass*>(turretClass_.get())) {
+            CollisionPrimitive base;   // a turret class makes turrets only with a model or a body
+            base.SetSphere(0.5f);
+            grid->collisionModel.AddBody(new CollisionBodyPrimitive(HashName("base"), Matrix4::Identity(), 0, base));
+        }
         CreateCharacters(kMembers);
         Team* team = Team::GetByIndex(1);
         for (int i = 0; i < kMembers; ++i) {

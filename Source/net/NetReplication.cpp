@@ -166,8 +166,9 @@ bool NetSkipObjectUpdate(GameObject* object, float& timeStep) {
     if (!IsNetGameActive() || object == nullptr) return false;
     if (!IsMultiplayerClient()) return IsNetReplaying() && !IsNetReplayObject(object);
     const NetClientSteps& steps = GetNetClientSteps();
-    // The newest predicted tick (and anything outside the re-stepping) simulates everything.
-    if (steps.lastNewTick) return false;
+    // The newest predicted tick, and anything outside the tick phase (the drawing between the ticks), simulates
+    // everything.
+    if (steps.lastNewTick || !IsNetTickPhase()) return false;
     const int index = object->GetInterpolationSlot();
     if (IsLevelPlacedKind(object->GetObjectKind())) return IsLevelObjectSkipped(index);
     if (index < 0 || IsNetViewSlotMissed(index)) return true;
