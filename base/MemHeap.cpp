@@ -42,7 +42,7 @@ uint8_t* s_debugBegin = nullptr;
 uint8_t* s_debugEnd = nullptr;
 bool s_noTableFallbackWarned = false;
 std::atomic<MemLevelPoolsHook> s_levelPoolsHook{nullptr};
-constexpr int kLevelDiscardHooks = 64;
+constexpr int kLevelDiscardHooks = 256;
 std::atomic<MemLevelDiscardHook> s_levelDiscardHooks[kLevelDiscardHooks] = {};
 std::atomic<MemOutOfMemoryHook> s_oomHook{nullptr};
 

@@ -131,7 +131,7 @@ bool MemHeapIsLevelHeap(int index);
 // Called by SetupLevelHeaps before it lays the per-load heaps out anew (and by
 // MemoryPool::ReleaseAll), with the span they held: registries drop the level's
 // objects (those in the span, and those made while a per-load heap was
-// current, which the level's code will never destroy either). At most 64
+// current, which the level's code will never destroy either). At most 256
 // hooks; false (and an error line) when the table is full.
 using MemLevelDiscardHook = void (*)(const void* begin, const void* end);
 bool MemHeapAddLevelDiscardHook(MemLevelDiscardHook hook);

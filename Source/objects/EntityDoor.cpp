@@ -35,12 +35,7 @@ bool UnitWithin(const Vector3& at, float radius) {
 
 EntityDoor::EntityDoor(EntityDoorClass* cls, const EntityDesc& desc) : EntityProp(cls, desc), doorClass_(cls) {
     DropShadowProxy();
-    const RedModel* model = GetGeometry() != nullptr ? GetGeometry()->firstModel : nullptr;
-    for (int i = 0; i < EntityDoorClass::kTriggers; ++i) {
-        Matrix4 bone = Matrix4::Identity();
-        const uint32_t b = cls->triggers[i].bone;
-        triggerAt_[i] = b != 0 && model != nullptr && model->GetBoneMatrix(b, &bone) ? bone.Row(3) : Vector3(0, 0, 0);
-    }
+    for (int i = 0; i < EntityDoorClass::kTriggers; ++i) triggerAt_[i] = RestBonePoint(cls->triggers[i].bone);
     const AnimSkeleton* skeleton = cls->bank != nullptr ? cls->bank->GetSkeleton() : nullptr;
     posed_ = skeleton != nullptr && matrices_.Bind(skeleton, &pose_);
     if (posed_) {

@@ -181,6 +181,12 @@ void EntityProp::RemoveFromWorld() {
     if (IsInScene()) RemoveFromScene();
 }
 
+Vector3 EntityProp::RestBonePoint(uint32_t bone) const {
+    const RedModel* model = GetGeometry() != nullptr ? GetGeometry()->firstModel : nullptr;
+    Matrix4 m = Matrix4::Identity();
+    return bone != 0 && model != nullptr && model->GetBoneMatrix(bone, &m) ? m.Row(3) : Vector3(0, 0, 0);
+}
+
 void EntityProp::DropShadowProxy() {
     if (shadow_ != nullptr) shadow_->Detach();
 }

@@ -72,6 +72,8 @@ protected:
     void RenderReflection(uint32_t passFlags, BoneMatrixTable* bones, uint32_t colour);
     // The shadow proxy leaves the scene (the kinds that cast their shadow when drawn).
     void DropShadowProxy();
+    // Where bone `bone` (HashNameCrc; 0: none) of the model lies in its rest pose; the origin when unknown.
+    Vector3 RestBonePoint(uint32_t bone) const;
     Vector3 EmitterTarget() const;
     // The model drawn (with the pose when given) in `colour`, and its mirrored copy.
     void RenderModel(int level, float alpha, uint32_t flags, BoneMatrixTable* bones, uint32_t colour);

@@ -38,12 +38,7 @@ EntityPropAnimated::EntityPropAnimated(EntityPropAnimatedClass* cls, const Entit
     const Animation* idle = cls->animations[0];
     if (idle != nullptr && !cls->sideFreeze) time_ = RandomFloat() * Seconds(idle);
     DropShadowProxy();
-    const RedModel* model = GetGeometry() != nullptr ? GetGeometry()->firstModel : nullptr;
-    for (int i = 0; i < EntityPropAnimatedClass::kTriggers; ++i) {
-        Matrix4 bone = Matrix4::Identity();
-        const uint32_t b = cls->triggers[i].bone;
-        triggerAt_[i] = b != 0 && model != nullptr && model->GetBoneMatrix(b, &bone) ? bone.Row(3) : Vector3(0, 0, 0);
-    }
+    for (int i = 0; i < EntityPropAnimatedClass::kTriggers; ++i) triggerAt_[i] = RestBonePoint(cls->triggers[i].bone);
     const AnimSkeleton* skeleton = cls->bank != nullptr ? cls->bank->GetSkeleton() : nullptr;
     posed_ = skeleton != nullptr && matrices_.Bind(skeleton, &pose_);
     if (posed_) {

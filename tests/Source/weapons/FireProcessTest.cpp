@@ -190,7 +190,9 @@ TEST(FireProcess, TheLaserBeamsTheNearBotAndAnArcHopsToTheNextButNotTheFarOne) {
     const std::string text = ReadTextFile(log);
     const int status = Finish(child, runtimeDir);
     EXPECT_TRUE(beamed) << text;
-    EXPECT_FALSE(HasCharacterDamage(beforeArc, 2, 0)) << "the beam strikes only what it meets first\n" << text;
+    // While the near bot lives (the fixed-rate game can run faster than the clock), the beam reaches no further.
+    EXPECT_FALSE(HasCharacterDamage(beforeArc.substr(0, beforeArc.find("character 1 died")), 2, 0))
+        << "the beam strikes only what it meets first\n" << text;
     EXPECT_TRUE(hopped) << text;
     EXPECT_FALSE(HasCharacterDamage(text, 3, 0)) << text;
     EXPECT_FALSE(HasCharacterDamage(text, 0, 0)) << text;
@@ -207,13 +209,13 @@ TEST(FireProcess, ASaberSwingStrikesTheNearBotButNotTheFarOne) {
     const pid_t child = StartFocusedMission("tstmelee", log, runtimeDir);
     ASSERT_GT(child, 0) << ReadTextFile(log);
     // As in "tstfire": a frame sees the button up before the press; the swing starts on the short release.
-    // A tap whose swing does not come is tapped again, up to three times.
+    // The fixed-rate game can run faster than the clock, so the tap is a click (the input holds a press
+    // released within a frame for that frame). A tap whose swing does not come is tapped again, up to three
+    // times.
     bool struck = false;
     for (int attempt = 0; attempt < 3 && !struck; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        RunShell("xdotool mousedown 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        RunShell("xdotool mouseup 1");
+        RunShell("xdotool click 1");
         struck = WaitForLogText(log, CharacterDamage(1, 0), child, 8);
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -240,7 +242,10 @@ TEST(FireProcess, TheRightButtonBeamsTheNearBotWithTheFencersProjector) {
     const int status = Finish(child, runtimeDir);
     EXPECT_NE(text.find("weapon tst_beam_projector made for tst_oru_fencer"), std::string::npos) << text;
     EXPECT_TRUE(beamed) << text;
-    EXPECT_FALSE(HasCharacterDamage(text, 2, 0)) << "the beam stops at the near bot\n" << text;
+    // The fixed-rate game can run faster than the clock, so the held beam may kill the near bot and go on to
+    // the one behind: while the near bot lives, the beam never reaches past it.
+    const size_t nearDied = text.find("character 1 died");
+    EXPECT_FALSE(HasCharacterDamage(text.substr(0, nearDied), 2, 0)) << "the beam stops at the near bot\n" << text;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.find("FATAL"), std::string::npos);
 }
