@@ -96,18 +96,21 @@ bool SubmitClipQuad(pcRedShader* shader, const QuadRect& position, const QuadRec
         colour);
 }
 
+namespace {
+// A pre-transformed corner (x, y, 0, 1) and its first texture coordinates.
+void WritePixelCorner(float* v, const QuadRect& position, const QuadRect& uv, int c) {
+    v[0] = CornerX(position, c);
+    v[1] = CornerY(position, c);
+    v[2] = 0.0f;
+    v[3] = 1.0f;
+    v[4] = CornerX(uv, c);
+    v[5] = CornerY(uv, c);
+}
+}  // namespace
+
 bool SubmitPixelQuad(pcRedShader* shader, const QuadRect& position, const QuadRect& uv, uint32_t colour) {
     return SubmitQuad(
-        shader, kPixelQuadLayout,
-        [&](float* v, int c) {
-            v[0] = CornerX(position, c);
-            v[1] = CornerY(position, c);
-            v[2] = 0.0f;
-            v[3] = 1.0f;
-            v[4] = CornerX(uv, c);
-            v[5] = CornerY(uv, c);
-        },
-        colour);
+        shader, kPixelQuadLayout, [&](float* v, int c) { WritePixelCorner(v, position, uv, c); }, colour);
 }
 
 bool SubmitPixelQuad2(pcRedShader* shader, const QuadRect& position, const QuadRect& uv, const QuadRect& uv2,
@@ -115,12 +118,7 @@ bool SubmitPixelQuad2(pcRedShader* shader, const QuadRect& position, const QuadR
     return SubmitQuad(
         shader, kPixelQuad2Layout,
         [&](float* v, int c) {
-            v[0] = CornerX(position, c);
-            v[1] = CornerY(position, c);
-            v[2] = 0.0f;
-            v[3] = 1.0f;
-            v[4] = CornerX(uv, c);
-            v[5] = CornerY(uv, c);
+            WritePixelCorner(v, position, uv, c);
             v[6] = CornerX(uv2, c);
             v[7] = CornerY(uv2, c);
         },

@@ -16,6 +16,7 @@
 #include "Source/net/NetDisplayServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "base/ChunkWriter.h"
+#include "support/LocaleTexts.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/Localize.h"
@@ -25,23 +26,6 @@
 
 namespace {
 
-void LoadTexts(std::initializer_list<std::pair<uint32_t, const char16_t*>> texts) {
-    ChunkWriter w;
-    w.Begin("Locl");
-    w.StringChunk("NAME", "english");
-    w.Begin("BODY");
-    for (const auto& t : texts) w.LocaleRecord(t.first, t.second);
-    w.End();
-    w.End();
-    static std::vector<uint8_t> bytes;
-    bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    FileChunk root;
-    ASSERT_TRUE(root.Open(stream, "locale.lvl"));
-    ClearLocale();
-    ReadLocaleChunk(root);
-}
 
 // The order in which the probed events fired.
 std::vector<std::string> s_order;
@@ -71,7 +55,7 @@ public:   // the case table's lambdas arrange through the helpers
         CreateHudGameEvents();
         CreateMessageDisplays();
         SetLocalPlayerCount(1);
-        LoadTexts({{HeroMessageDisplay::kOfferKey, u"Play %s?"}, {HeroMessageDisplay::kSpawnedKey, u"%s is %s"}});
+        LoadLocaleTexts({{HeroMessageDisplay::kOfferKey, u"Play %s?"}, {HeroMessageDisplay::kSpawnedKey, u"%s is %s"}});
         hero = new EntitySoldierClass(soldierRoot.get(), HashName("rules_hero"));
         hero->displayName = u"Tarn Vosk";
         ownedClasses.emplace_back(hero);

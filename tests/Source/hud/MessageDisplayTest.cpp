@@ -12,6 +12,7 @@
 #include "Source/hud/MessageDisplay.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "base/ChunkWriter.h"
+#include "support/LocaleTexts.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/Localize.h"
@@ -23,24 +24,6 @@ namespace {
 constexpr uint32_t kTeamSayKey = ChatMessageDisplay::kTeamPromptKey;
 constexpr uint32_t kSayKey = ChatMessageDisplay::kAllPromptKey;
 
-// The texts of the keys under test, read as a level's locale.
-void LoadTexts(std::initializer_list<std::pair<uint32_t, const char16_t*>> texts) {
-    ChunkWriter w;
-    w.Begin("Locl");
-    w.StringChunk("NAME", "english");
-    w.Begin("BODY");
-    for (const auto& t : texts) w.LocaleRecord(t.first, t.second);
-    w.End();
-    w.End();
-    static std::vector<uint8_t> bytes;
-    bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    FileChunk root;
-    ASSERT_TRUE(root.Open(stream, "locale.lvl"));
-    ClearLocale();
-    ReadLocaleChunk(root);
-}
 
 class KillLines : public MissionRulesTest {
 protected:
@@ -49,7 +32,7 @@ protected:
         CreateHudGameEvents();
         CreateMessageDisplays();
         SetLocalPlayerCount(1);
-        LoadTexts({{MessageDisplay::kKillKey, u"%s killed %s"},
+        LoadLocaleTexts({{MessageDisplay::kKillKey, u"%s killed %s"},
                    {MessageDisplay::kTeamKillKey, u"%s killed teammate %s"},
                    {MessageDisplay::kHeroKillKey, u"%s defeated %s"}});
         ASSERT_TRUE(message.Attach("player1.message"));
@@ -186,7 +169,7 @@ class ChatLine : public HudFixture {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
-        LoadTexts({{kSayKey, u"say:"}, {kTeamSayKey, u"say to team:"}});
+        LoadLocaleTexts({{kSayKey, u"say:"}, {kTeamSayKey, u"say to team:"}});
         CreateChatMessageDisplay();
         ChatMessageDisplay::Init();
     }
