@@ -11,16 +11,16 @@ namespace Snd {
 void LayerControl::Reset() { std::fill(std::begin(multipliers_), std::end(multipliers_), 1.0f); }
 
 void LayerControl::ApplyMapping(const ParameterMapping& mapping, float value, bool direct) {
-    const int index = ControllablePropertyIndex(mapping.propertyHash);
+    const int index = mapping.propertyIndex != ParameterMapping::kUnresolved
+                          ? mapping.propertyIndex
+                          : ControllablePropertyIndex(mapping.propertyHash);
     if (index < 0) return;
     float factor = value;
     if (!direct) {
         if (mapping.curve == nullptr) return;
         factor = static_cast<const SoundCurve*>(mapping.curve)->Evaluate(value);
     }
-    if (!std::isfinite(factor)) factor = 1.0f;
-    multipliers_[index] *= factor;
-    if (!std::isfinite(multipliers_[index])) multipliers_[index] = 1.0f;
+    MultiplyBy(index, factor);
 }
 
 LayerValues LayerControl::ValuesOf(const DefinitionBase& d) const {

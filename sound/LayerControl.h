@@ -10,6 +10,8 @@
 // Game thread, under the engine lock.
 #pragma once
 
+#include <cmath>
+
 #include "sound/ControllableProperty.h"
 
 namespace Snd {
@@ -39,6 +41,15 @@ public:
     // naming no property of the table changes nothing, and a factor that is
     // not finite counts as 1. Mappings to one property multiply together.
     void ApplyMapping(const ParameterMapping& mapping, float value, bool direct);
+    // The multiplier at `index` (a property index) times `factor`, as above.
+    void MultiplyBy(int index, float factor) { MultiplyFinite(multipliers_[index], FiniteFactor(factor)); }
+    float* MultiplierSlot(int index) { return &multipliers_[index]; }
+    static float FiniteFactor(float factor) { return std::isfinite(factor) ? factor : 1.0f; }
+    // A finite factor on a multiplier; a product that is not finite is 1.
+    static void MultiplyFinite(float& multiplier, float factor) {
+        multiplier *= factor;
+        if (!std::isfinite(multiplier)) multiplier = 1.0f;
+    }
     // Each value is the definition's times its multiplier: gain clamped to
     // [0, 1], pitch at least 0.1, pan clamped to [-1, 1], the mute distance
     // at least the min distance and the max at least the mute. "Trigger" is

@@ -7,9 +7,11 @@
 #include "base/MemHeap.h"
 #include "sound/BlockPool.h"
 #include "sound/Engine.h"
+#include "sound/ControllableProperty.h"
 #include "sound/LayerControl.h"
 #include "sound/LayeredSound.h"
 #include "sound/SinkVoice.h"
+#include "sound/SoundCurve.h"
 #include "sound/SoundDefinitions.h"
 #include "sound/SoundRandom.h"
 #include "sound/Voice.h"
@@ -25,6 +27,7 @@ struct LayerVoice {
     LayerVoice* next = nullptr;
     float start = 0.0f;
     float stop = 3.4028235e38f;
+    bool mapped = false;   // some entry of the sound names this voice's layer
     LayerControl control;
 };
 
@@ -94,6 +97,8 @@ void ParameterSoundInstance::DropIn(const void* begin, const void* end) {
 }
 
 void ParameterSoundInstance::DropSound() {
+    planned_ = false;
+    planParameters_ = 0;
     layers_ = nullptr;
     flags_ = 0;
     sound_ = nullptr;
@@ -129,9 +134,43 @@ bool ParameterSoundInstance::SetParameterSound(const ParameterSound* sound) {
         v.source_velocity_ = &velocity_;
         GetVoiceOutputGroup().AddIdleVoice(&v);
     }
+    for (const ParameterEntry* e = sound->entries; e; e = e->next)
+        if (LayerVoice* lv = VoiceOfLayer(e->layerId)) lv->mapped = true;
     layers_ = sound->layered;
     sound_ = sound;
+    BuildPlan();
     return true;
+}
+
+void ParameterSoundInstance::BuildPlan() {
+    planned_ = false;
+    planParameters_ = 0;
+    int bindings = 0;
+    for (const ParameterEntry* e = sound_->entries; e; e = e->next)
+        for (const ParameterMapping* m = e->mappings; m; m = m->next) {
+            uint32_t* end = planHash_ + planParameters_;
+            if (std::find(planHash_, end, m->parameterHash) != end) continue;
+            if (planParameters_ == kPlanParameters) return;
+            planHash_[planParameters_++] = m->parameterHash;
+        }
+    for (int p = 0; p < planParameters_; ++p) {
+        planFirst_[p] = static_cast<uint8_t>(bindings);
+        for (const ParameterEntry* e = sound_->entries; e; e = e->next) {
+            LayerVoice* lv = VoiceOfLayer(e->layerId);
+            if (lv == nullptr) continue;
+            for (const ParameterMapping* m = e->mappings; m; m = m->next) {
+                if (m->parameterHash != planHash_[p]) continue;
+                const int index = m->propertyIndex != ParameterMapping::kUnresolved
+                                      ? m->propertyIndex
+                                      : ControllablePropertyIndex(m->propertyHash);
+                if (index < 0) continue;   // changes nothing
+                if (bindings == kPlanBindings) return;
+                plan_[bindings++] = {static_cast<const SoundCurve*>(m->curve), lv->control.MultiplierSlot(index)};
+            }
+        }
+    }
+    planFirst_[planParameters_] = static_cast<uint8_t>(bindings);
+    planned_ = true;
 }
 
 bool ParameterSoundInstance::HasParameter(uint32_t hash) const {
@@ -150,12 +189,35 @@ LayerVoice* ParameterSoundInstance::VoiceOfLayer(uint32_t layerId) const {
 
 void ParameterSoundInstance::ResetMultipliers() {
     if (sound_ == nullptr) return;
-    for (const ParameterEntry* e = sound_->entries; e; e = e->next)
-        if (LayerVoice* lv = VoiceOfLayer(e->layerId)) lv->control.Reset();
+    for (LayerVoice* lv = voices_; lv; lv = lv->next)
+        if (lv->mapped) lv->control.Reset();
 }
 
 void ParameterSoundInstance::SetParameter(uint32_t hash, float value, bool direct) {
     if (sound_ == nullptr) return;
+    if (planned_) {
+        const int p = static_cast<int>(std::find(planHash_, planHash_ + planParameters_, hash) - planHash_);
+        if (p == planParameters_) return;
+        const Binding* b = plan_ + planFirst_[p];
+        const Binding* const end = plan_ + planFirst_[p + 1];
+        if (direct) {
+            const float factor = LayerControl::FiniteFactor(value);
+            for (; b != end; ++b) LayerControl::MultiplyFinite(*b->multiplier, factor);
+            return;
+        }
+        // Layers mapped through one curve share its value at `value`.
+        const SoundCurve* lastCurve = nullptr;
+        float factor = 1.0f;
+        for (; b != end; ++b) {
+            if (b->curve == nullptr) continue;
+            if (b->curve != lastCurve) {
+                lastCurve = b->curve;
+                factor = LayerControl::FiniteFactor(lastCurve->Evaluate(value));
+            }
+            LayerControl::MultiplyFinite(*b->multiplier, factor);
+        }
+        return;
+    }
     for (const ParameterEntry* e = sound_->entries; e; e = e->next) {
         LayerVoice* lv = nullptr;
         for (const ParameterMapping* m = e->mappings; m; m = m->next) {
@@ -168,9 +230,9 @@ void ParameterSoundInstance::SetParameter(uint32_t hash, float value, bool direc
 
 void ParameterSoundInstance::ApplyMultipliers() {
     if (flags_ & kHasTime) SetParameter(kParameterTime, elapsed_, false);
-    for (const ParameterEntry* e = sound_->entries; e; e = e->next) {
-        LayerVoice* lv = VoiceOfLayer(e->layerId);
-        if (lv == nullptr) continue;
+    // Every voice an entry names (a layer two entries name takes the same values twice).
+    for (LayerVoice* lv = voices_; lv; lv = lv->next) {
+        if (!lv->mapped) continue;
         Voice& v = lv->voice;
         const LayerValues values = lv->control.ValuesOf(*lv->layer->definition);
         v.GetBusLink().SetGain(v, values.gain);

@@ -23,7 +23,9 @@ namespace Snd {
 
 struct LayeredSound;
 struct LayerVoice;
+struct ParameterMapping;
 struct ParameterSound;
+struct SoundCurve;
 class Voice;
 
 constexpr int kLayerVoiceCount = 160;
@@ -74,10 +76,26 @@ private:
     static void DropIn(const void* begin, const void* end);
     void DropSound();
     LayerVoice* VoiceOfLayer(uint32_t layerId) const;
+    void BuildPlan();
     void ApplyMultipliers();
+
+    static constexpr int kPlanParameters = 8;
+    static constexpr int kPlanBindings = 24;
 
     SourceTransport transport_;
     LayerVoice* voices_ = nullptr;
+    // The sound's mappings grouped by parameter, each with its curve and the
+    // multiplier it scales, in entry and mapping order, made when
+    // the sound is set; a sound with more than fits walks its entries.
+    struct Binding {
+        const SoundCurve* curve;   // none: only direct values apply
+        float* multiplier;                // in the voice's layer control
+    };
+    bool planned_ = false;
+    uint8_t planParameters_ = 0;
+    uint32_t planHash_[kPlanParameters] = {};
+    uint8_t planFirst_[kPlanParameters + 1] = {};
+    Binding plan_[kPlanBindings] = {};
     ParameterSoundInstance* next_ = nullptr;
     bool linked_ = false;
     float elapsed_ = 0.0f;

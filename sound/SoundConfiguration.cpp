@@ -11,6 +11,7 @@
 #include "sound/Bus.h"
 #include "sound/ReverbPreset.h"
 #include "sound/SoundBank.h"
+#include "sound/ControllableProperty.h"
 #include "sound/SoundClampLocal.h"
 #include "sound/SoundCurve.h"
 #include "sound/SoundDataLocal.h"
@@ -338,6 +339,7 @@ void ReadParameter(FileChunk& props, const char* context) {
                     m->parameterHash = q.U();
                     m->curve = FindCurve(q.U());   // among the curves read so far; none when missing
                     m->propertyHash = q.U();
+                    m->propertyIndex = static_cast<int8_t>(ControllablePropertyIndex(m->propertyHash));
                     Append(e->mappings, m);
                 }
             });

@@ -1,6 +1,10 @@
 #include "sound/SoundCurve.h"
 
+#include <cmath>
+#include <limits>
 #include <new>
+
+#include <xmmintrin.h>
 
 #include "base/FileChunk.h"
 #include "sound/BlockPool.h"
@@ -29,6 +33,20 @@ void PreparePools() {
 }  // namespace
 
 float SoundCurve::Evaluate(float x) const {
+    if (tableCount > 0) {
+        // The first point right of x, counted four at a time without
+        // branches: the points are sorted, so those not right of x are a
+        // prefix (all of them for a NaN, as the walk below finds none).
+        static constexpr uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        const __m128 v = _mm_set1_ps(x);
+        int i = 0;
+        for (int g = 0; g < tableCount; g += 4)
+            i += kBits[_mm_movemask_ps(_mm_cmpngt_ps(_mm_loadu_ps(tableX + g), v))];
+        if (i >= tableCount) return tableY[tableCount - 1];
+        if (i == 0) return tableY[0];
+        const float w = (tableX[i] - x) * tableInvWidth[i];
+        return tableY[i - 1] * w + tableY[i] * (1.0f - w);
+    }
     if (points == nullptr) return 1.0f;
     const CurvePoint* previous = nullptr;
     for (const CurvePoint* p = points; p; p = p->next) {
@@ -40,6 +58,24 @@ float SoundCurve::Evaluate(float x) const {
         previous = p;
     }
     return previous->y;
+}
+
+void SoundCurve::BuildTable() {
+    tableCount = 0;
+    int n = 0;
+    for (const CurvePoint* p = points; p; p = p->next) {
+        if (n == kTablePoints || !std::isfinite(p->x) || !std::isfinite(p->y)) return;
+        tableX[n] = p->x;
+        tableY[n] = p->y;
+        tableInvWidth[n] = n > 0 ? 1.0f / (p->x - tableX[n - 1]) : 0.0f;
+        ++n;
+    }
+    for (int j = n; j < kTablePoints; ++j) {
+        tableX[j] = std::numeric_limits<float>::infinity();
+        tableY[j] = 0.0f;
+        tableInvWidth[j] = 0.0f;
+    }
+    tableCount = n;
 }
 
 int SoundCurve::PointCount() const {
@@ -85,6 +121,7 @@ void ReadCurveRecord(FileChunk& properties, const char* context) {
         s_curvePool.Free(curve);
         return;
     }
+    curve->BuildTable();
     SoundCurve** tail = &s_curves;
     while (*tail) tail = &(*tail)->next;
     *tail = curve;

@@ -22,14 +22,24 @@ struct CurvePoint {
 };
 
 struct SoundCurve {
+    static constexpr int kTablePoints = 16;
     uint32_t nameHash = 0;
     CurvePoint* points = nullptr;
     SoundCurve* next = nullptr;
+    // The points copied in order once the record is read (finite ones only,
+    // at most kTablePoints; otherwise 0 and the list is walked), with the
+    // reciprocal of each segment's width. Past the last point x is +inf.
+    int tableCount = 0;
+    alignas(16) float tableX[kTablePoints];
+    float tableY[kTablePoints];
+    float tableInvWidth[kTablePoints];
 
     // The first point's y before it, the last's after it, a blend between;
     // a curve without points reads 1.
     float Evaluate(float x) const;
     int PointCount() const;
+    // Fills the table from the list (after the last point is added).
+    void BuildTable();
 };
 
 // A curve record's property container.

@@ -127,10 +127,14 @@ struct LayeredSound {
 };
 
 struct ParameterMapping {
+    static constexpr int8_t kUnresolved = -2;
     const void* curve = nullptr;
     uint32_t parameterHash = 0;
     uint32_t propertyHash = 0;
     ParameterMapping* next = nullptr;
+    // ControllablePropertyIndex(propertyHash), kept by the reader; a mapping
+    // made elsewhere looks it up when applied.
+    int8_t propertyIndex = kUnresolved;
 };
 
 struct ParameterEntry {

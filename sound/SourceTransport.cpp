@@ -21,21 +21,6 @@ void SourceTransport::SetRequest(int request) {
     if (request == kStop) transport_ |= kStopRequest;
 }
 
-int SourceTransport::GetRequest() const {
-    if (transport_ & kPlayRequest) return kPlay;
-    if (transport_ & kPauseRequest) return kPause;
-    if (transport_ & kStopRequest) return kStop;
-    return kNone;
-}
-
-int SourceTransport::GetState() const {
-    if (transport_ & kPlaying) return kPlay;
-    if (transport_ & kPaused) return kPause;
-    if (transport_ & kPausing) return kPausingState;
-    if (transport_ & kStopped) return kStop;
-    return kNone;
-}
-
 void SourceTransport::SetState(int state) {
     transport_ &= static_cast<uint16_t>(~kStates);
     if (state == kPlay) transport_ |= kPlaying;

@@ -43,8 +43,19 @@ public:
     void PostPause();
     void PostStop();
     void SetRequest(int request);
-    int GetRequest() const;
-    int GetState() const;
+    int GetRequest() const {
+        if (transport_ & kPlayRequest) return kPlay;
+        if (transport_ & kPauseRequest) return kPause;
+        if (transport_ & kStopRequest) return kStop;
+        return kNone;
+    }
+    int GetState() const {
+        if (transport_ & kPlaying) return kPlay;
+        if (transport_ & kPaused) return kPause;
+        if (transport_ & kPausing) return kPausingState;
+        if (transport_ & kStopped) return kStop;
+        return kNone;
+    }
     void SetState(int state);
     // Takes the request; true only when it stopped the node.
     bool ApplyRequest(bool pausingAllowed);

@@ -7,11 +7,13 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "SoundChunkWriter.h"
 #include "SoundTestSupport.h"
 #include "sound/LayerControl.h"
 #include "sound/SoundConfiguration.h"
+#include "sound/SoundCurve.h"
 #include "sound/SoundDefinitions.h"
 
 namespace {
@@ -74,6 +76,37 @@ TEST_F(LayerControlTest, TwoHalfCurvesOnOneGainGiveAQuarterAndNonFiniteFactorsCo
     // A parameter without a mapping changes nothing.
     set(0x0E0E, 0.0f, true);
     EXPECT_FLOAT_EQ(c.ValuesOf(*d).gain, 0.8f * 0.25f);
+}
+
+// A curve read from a configuration answers as a walk of its sorted points
+// does, for inputs before, on, between and after them, at a repeated x, past
+// the first four points and for infinities and NaN.
+TEST_F(LayerControlTest, ACurveReadsBetweenItsPointsAndHoldsItsEndsForEveryInput) {
+    SoundChunkWriter w;
+    w.Begin("snd_");
+    w.Record(kCurve).PropU(kName, {0xC5});
+    for (const auto& [x, y] : {std::pair{0.5f, 2.0f}, {-1.0f, 4.0f}, {0.0f, 0.0f}, {0.5f, 3.0f}, {2.0f, 1.0f}, {3.0f, 5.0f}})
+        w.Prop(kPoint, {x, y});
+    w.End();
+    w.End();
+    ChunkFixture f(w);
+    ASSERT_TRUE(Snd::EngineBase::LoadConfiguration(f.root, "fixture", true, nullptr, 0));
+    const Snd::SoundCurve* c = Snd::FindCurve(0xC5);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->PointCount(), 6);
+    Snd::SoundCurve walked = *c;
+    walked.tableCount = 0;   // the list walk
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float x, y;
+    } cases[] = {{-inf, 4.0f}, {-5.0f, 4.0f}, {-1.0f, 4.0f}, {-0.5f, 2.0f}, {0.0f, 0.0f}, {0.25f, 1.0f},
+                 {0.5f, 3.0f},  {1.25f, 2.0f}, {2.0f, 1.0f},  {2.5f, 3.0f},  {3.0f, 5.0f}, {7.0f, 5.0f},
+                 {inf, 5.0f},   {nan, 5.0f}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.x);
+        EXPECT_NEAR(c->Evaluate(k.x), k.y, 1e-5f);
+        EXPECT_NEAR(walked.Evaluate(k.x), k.y, 1e-5f);
+    }
 }
 
 TEST_F(LayerControlTest, MuteIsNeverBelowMinNorMaxBelowMute) {

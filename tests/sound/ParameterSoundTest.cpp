@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "sound/LayeredSound.h"
 #include "sound/ParameterSoundInstance.h"
 #include "sound/SoundConfiguration.h"
+#include "sound/SoundCurve.h"
 #include "sound/SoundDefinitions.h"
 #include "sound/SoundRandom.h"
 #include "sound/Voice.h"
@@ -157,6 +159,46 @@ TEST_F(ParameterSoundTest, LayersPlayInTheirWindowsWithTheParametersOfEachStep) 
     EXPECT_EQ(instance.GetAudibleMuteDistance(), 0.0f);
     Snd::Engine::Step(0.5f);
     EXPECT_FALSE(Playing(high)) << "a stopped instance restarts nothing";
+}
+
+// Hand-made sounds on the two layers of kTwo: `parameters` names, each with a
+// direct mapping to layer 7's gain and a half curve to layer 8's gain (the
+// first name a ramp), and a second entry for layer 7 (and one for a missing
+// layer) mapping the first name through the half curve. Up to eight names are grouped when the
+// sound is set; more are found by walking the entries: both give one result.
+TEST_F(ParameterSoundTest, EveryMappingOfAParameterReachesItsLayerHoweverManyParametersTheSoundHas) {
+    const void* half = Snd::FindCurve(kHalf);
+    const void* ramp = Snd::FindCurve(kRamp);
+    ASSERT_NE(half, nullptr);
+    ASSERT_NE(ramp, nullptr);
+    for (int parameters : {1, 8, 9, 12}) {
+        SCOPED_TRACE(parameters);
+        std::vector<Snd::ParameterMapping> low(parameters), high(parameters);
+        for (int i = 0; i < parameters; ++i) {
+            low[i] = {nullptr, 0x100u + i, kGain, i + 1 < parameters ? &low[i + 1] : nullptr};
+            high[i] = {i == 0 ? ramp : half, 0x100u + i, kGain, i + 1 < parameters ? &high[i + 1] : nullptr};
+        }
+        Snd::ParameterMapping again{half, 0x100u, kGain, nullptr}, lost{half, 0x100u, kGain, nullptr};
+        Snd::ParameterEntry missing{99, &lost, nullptr}, second{7, &again, &missing};
+        Snd::ParameterEntry eight{8, high.data(), &second}, seven{7, low.data(), &eight};
+        Snd::ParameterSound sound;
+        sound.entries = &seven;
+        sound.layered = Snd::FindLayeredSound(kTwo);
+        Snd::ParameterSoundInstance instance;
+        ASSERT_TRUE(instance.SetParameterSound(&sound));
+        instance.Transport().SetRequest(Snd::SourceTransport::kPlay);
+        for (int frame = 0; frame < 2; ++frame) {   // the second frame starts from reset multipliers
+            instance.ResetMultipliers();
+            for (int i = 0; i < parameters; ++i) instance.SetParameter(0x100u + i, 0.9f, true);
+            instance.SetParameter(0x100u, 0.25f, false);   // curves only: the ramp 0.25, the half 0.5
+            instance.SetParameter(0x0E0E, 9.0f, true);
+            instance.Update(0.02f);
+            const float directs = std::pow(0.9f, static_cast<float>(parameters));
+            // Layer 7 has the first name twice (its second entry), directly and through the curve.
+            EXPECT_NEAR(instance.LayerVoiceAt(0)->GetBusLink().GetGain(), 0.8f * directs * 0.9f * 0.5f, 1e-5f);
+            EXPECT_NEAR(instance.LayerVoiceAt(1)->GetBusLink().GetGain(), 0.6f * directs * 0.25f, 1e-5f);
+        }
+    }
 }
 
 TEST_F(ParameterSoundTest, AWindowedRunStopsAtItsEndAndASoundOfNoLayersPlaysNothing) {
