@@ -25,6 +25,7 @@
 #include "Source/posts/EntityDefenseGridTurret.h"
 #include "Source/posts/EntityMine.h"
 #include "Source/posts/EntityPortableTurret.h"
+#include "Source/posts/EntityRemoteTerminal.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/hud/FlashyTextManager.h"
 #include "Source/hud/SpawnDisplay.h"
@@ -84,7 +85,7 @@ constexpr PoolRow kPools[] = {
     {"EntityLight", 0, [] { return &EntityLight::GetPool(); }},
     {"EntityMine", 0, [] { return &EntityMine::GetPool(); }},
     {"EntityPortableTurret", 0, [] { return &EntityPortableTurret::GetPool(); }},
-    {"EntityRemoteTerminal", kStandInElementSize, nullptr},
+    {"EntityRemoteTerminal", 0, [] { return &EntityRemoteTerminal::GetPool(); }},
     {"EntityRollgard", kStandInElementSize, nullptr},
     {"EntityWalker", kStandInElementSize, nullptr},
     {"OvEffectObject::OffsetMatrix", 0, [] { return &OvEffectObject::GetOffsetMatrixPool(); }},

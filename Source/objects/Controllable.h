@@ -232,6 +232,8 @@ public:
     int32_t GetPlayerIndex() const { return playerIndex_; }
     int32_t GetLastPlayerIndex() const { return lastPlayerIndex_; }
     int32_t GetControlKind() const { return controlKind_; }
+    // A remote terminal makes its linked object's seats remote-controlled (kind 3).
+    void SetControlKind(int32_t kind) { controlKind_ = kind; }
     bool IsSelfControlledKind() const {
         return controlKind_ == kControlSelf || (controlKind_ == kControlContainer && occupant_ == this);
     }

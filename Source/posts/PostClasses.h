@@ -1,12 +1,10 @@
-// Stand-in root classes of command posts and remote terminals
-// until they are built: their
-// objects are plain GameObjects (health, shields, teams, damage and the
-// object events work). The building kinds (EntityBuildingClass, EntityBuildingAnimatedClass,
+// The root classes of command posts and the objects around them, under
+// their labels. The building kinds (EntityBuildingClass, EntityBuildingAnimatedClass,
 // EntityBuildingAnimatedArmedClass, EntityBuildingArmedClass, EntityBuildingArmedDynamicClass),
 // the command buildings (CommandBuildingClass, CommandBuildingArmedClass,
 // CommandBuildingAnimatedArmedClass), EntityHologramClass, EntityLightClass,
-// PowerupItemClass, PowerupStationClass, FlagItemClass, EntityMineClass, EntityTrapClass and the portable
-// and defense-grid turrets have their own headers.
+// PowerupItemClass, PowerupStationClass, FlagItemClass, EntityMineClass, EntityTrapClass, the portable
+// and defense-grid turrets and EntityRemoteTerminalClass have their own headers.
 //
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
@@ -23,9 +21,9 @@
 #include "Source/posts/EntityLightClass.h"
 #include "Source/posts/EntityMine.h"
 #include "Source/posts/EntityPortableTurret.h"
+#include "Source/posts/EntityRemoteTerminal.h"
 #include "Source/posts/EntityTrap.h"
 #include "Source/posts/PowerupItem.h"
 #include "Source/posts/FlagItem.h"
 #include "Source/posts/PowerupStation.h"
 
-SK_STAND_IN_GAME_OBJECT_CLASS(EntityRemoteTerminalClass);

@@ -1,7 +1,9 @@
 -- Test mission "tsthover": on flat ground the script makes a tst_hover 4 m
 -- up and spawns the local player beside it; a second later it prints the
 -- ground under the player's feet and puts the player in the hover's driver
--- seat. The hover's position is printed every half second.
+-- seat. The hover's position is printed every half second; at the first
+-- print, so are the health and maximum of the console console1 and of the
+-- drone drone1 it drives (the console mirrors the drone).
 
 local hover
 
@@ -25,6 +27,9 @@ function ScriptPostLoad()
         print("tsthover ground", y)
         EnterVehicle(0, hover)
         print("tsthover entered", GetCharacterVehicle(0) == hover)
+        local health, most = GetObjectHealth("console1")
+        local droneHealth, droneMost = GetObjectHealth("drone1")
+        print("tsthover console", health, most, droneHealth, droneMost)
     end, board)
     StartTimer(board)
     local tick = CreateTimer("tsthover_tick")

@@ -86,7 +86,7 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         bool owned = false;
         for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "EntityBuildingArmedDynamic",
                                   "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer", "EntityHover", "EntityLight",
-                                  "EntityMine", "EntityPortableTurret", "GuiManager::Event",
+                                  "EntityMine", "EntityPortableTurret", "EntityRemoteTerminal", "GuiManager::Event",
                                   "LightFlash", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack", "TriggerSoundRegion",
                                   "TriggerSoundRegion::Group", "TriggerSoundRegion::Properties", "VehicleSpawn::VehicleTracker",

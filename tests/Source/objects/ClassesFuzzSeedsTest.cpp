@@ -31,6 +31,7 @@
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/vehicles/EntityWalkerClass.h"
 #include "Source/vehicles/VehicleSpawn.h"
+#include "Source/posts/EntityRemoteTerminal.h"
 #include "Source/vehicles/MountedTurretClass.h"
 #include "Source/vehicles/PassengerSlot.h"
 #include "Source/vehicles/VehicleMusic.h"
@@ -647,6 +648,33 @@ std::vector<Seed> MakeSeeds() {
         w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "fz_bunker");
         for (const char* v : {"-inf", "0", "5"}) w.HashTextChunk("PROP", 0xBD94B44Eu, v);
         w.HashTextChunk("PROP", 0xD89B1A5Cu, "turret2");
+    });
+    // A terminal class with every key of its own (a vehicle type word, a model without a mesh), then a world of
+    // three chained terminals: one linked to itself, one to a missing object, one to the first, in a loop.
+    add("seed-class-terminal.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "remoteterminal");
+        w.StringChunk("TYPE", "fz_console");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "fz_bunker");
+        const std::string longWord(300, 'v');
+        for (const char* type : {"remoteterminal", "light", "", longWord.c_str()})
+            w.HashTextChunk("PROP", EntityRemoteTerminalClass::kPropVehicleType, type);
+    });
+    add("seed-world-terminals.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_terminals");
+        const char* names[] = {"fz_t0", "fz_t1", "fz_t2"};
+        const char* links[] = {"fz_t0", "fz_missing", "fz_t0"};
+        for (int i = 0; i < 3; ++i) {
+            w.Begin("inst");
+            w.Begin("INFO");
+            w.StringChunk("TYPE", "remoteterminal");
+            w.StringChunk("NAME", names[i]);
+            Transform(w, 2.0f * i, 0.0f, -3.0f);
+            w.End();
+            w.HashTextChunk("PROP", EntityRemoteTerminal::kInstLinkedObject, links[i]);
+            w.HashTextChunk("PROP", EntityRemoteTerminal::kInstForwardTerminal, names[(i + 1) % 3]);
+            w.HashTextChunk("PROP", EntityRemoteTerminal::kInstBackTerminal, names[(i + 2) % 3]);
+            w.End();
+        }
     });
     add("seed-world-traps.bin", 1, [](ChunkWriter& w) {
         w.StringChunk("NAME", "fz_traps");

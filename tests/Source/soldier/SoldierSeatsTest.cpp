@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/CollisionTestWorld.h"
@@ -19,6 +21,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/ControllableClass.h"
+#include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/EntityRemoteTerminal.h"
 #include "Source/vehicles/EntityFlyer.h"
@@ -318,10 +321,13 @@ TEST_F(SoldierSeats, TheExitSpotEndsAboutTwoMetresUpAndKeepsTheVehiclesVelocity)
 }
 
 TEST_F(SoldierSeats, RemoteControlThroughATerminalReturnsToTheEarlierUnitWhileItLives) {
-    EntityRemoteTerminal terminal(vehicleClass.get(), EntityDesc());
+    EntityRemoteTerminalClass terminalClass(HashName("tst_console"));
     auto droid = std::make_unique<Vehicle>(vehicleClass.get(), Vector3(10, 0, 0), false);
     Seat droidSeat(droid.get(), &remoteClass);
-    terminal.SetRemoteUnit(droid.get());
+    ASSERT_TRUE(ObjectIdTable::Insert(HashName("tst_droid"), droid.get()));
+    EntityRemoteTerminal terminal(&terminalClass, EntityDesc());
+    terminal.SetInstanceProperty(EntityRemoteTerminal::kInstLinkedObject, "tst_droid");
+    ASSERT_EQ(terminal.GetLinkedObject(), droid.get());
     EntitySoldier* player = Rider(Vector3(-3, 0, 0), true, 0);
     Character* c = Character::Get(0);
     EXPECT_TRUE(player->CanBoardVehicle(&terminal));
@@ -337,10 +343,109 @@ TEST_F(SoldierSeats, RemoteControlThroughATerminalReturnsToTheEarlierUnitWhileIt
     ASSERT_TRUE(player->EndRemoteControl());
     EXPECT_EQ(c->GetRemoteControlled(), &droidSeat) << "back to the earlier unit";
     ASSERT_TRUE(player->BeginRemoteControl(&second));
+    ObjectIdTable::Remove(HashName("tst_droid"), droid.get());
     droid.reset();   // the earlier unit goes
     EXPECT_EQ(player->GetPreviousRemote(), nullptr);
+    EXPECT_EQ(terminal.GetLinkedObject(), nullptr);
     ASSERT_TRUE(player->EndRemoteControl());
     EXPECT_EQ(c->GetRemoteControlled(), nullptr);
+}
+
+// Seated in a terminal the soldier drives its linked unit (whose seats become remote ones) and leaves it on the
+// way out; the terminal shows the unit's health and maximum, passes its own damage on, and has none without a unit.
+TEST_F(SoldierSeats, ATerminalHandsItsSoldierTheLinkedUnitAndMirrorsTheUnitsHealth) {
+    EntityRemoteTerminalClass terminalClass(HashName("tst_console"));
+    Vehicle droid(vehicleClass.get(), Vector3(10, 0, 0), false);
+    Seat droidSeat(&droid, &remoteClass);
+    ASSERT_TRUE(ObjectIdTable::Insert(HashName("tst_droid"), &droid));
+    EntityRemoteTerminal unlinked(&terminalClass, EntityDesc());
+    unlinked.SyncWithLinkedObject(5.0f);
+    EXPECT_EQ(unlinked.GetHealth(), 0.0f) << "no linked object: no health";
+
+    EntityRemoteTerminal terminal(&terminalClass, EntityDesc());
+    terminal.SetInstanceProperty(EntityRemoteTerminal::kInstLinkedObject, "tst_droid");
+    EXPECT_EQ(terminal.GetObjectKind(), 15);
+    droid.SetHealth(300.0f, false);
+    terminal.SetDamageFlags(terminal.GetDamageFlags() & ~Damageable::kFlagAlive);
+    terminal.SyncWithLinkedObject(0.0f);
+    EXPECT_FLOAT_EQ(terminal.GetHealth(), 300.0f);
+    EXPECT_FLOAT_EQ(terminal.GetMaxHealth(), 500.0f);
+    EXPECT_FALSE(terminal.IsAlive()) << "only a unit at full health sets the alive bit";
+    // A hit on the terminal is the unit's, passed on once.
+    terminal.SetHealth(220.0f, true);
+    EXPECT_FLOAT_EQ(droid.GetHealth(), 220.0f);
+    EXPECT_FLOAT_EQ(terminal.GetHealth(), 220.0f);
+    terminal.SyncWithLinkedObject(1000.0f);   // held to the maximum
+    EXPECT_FLOAT_EQ(droid.GetHealth(), 500.0f);
+    EXPECT_FLOAT_EQ(terminal.GetHealth(), 500.0f);
+    EXPECT_TRUE(terminal.IsAlive());
+
+    EntitySoldier* player = Rider(Vector3(-3, 0, 0), true, 0);
+    Character* c = Character::Get(0);
+    ASSERT_TRUE(player->CanBoardVehicle(&terminal));
+    ASSERT_TRUE(player->BoardVehicle(&terminal));
+    EXPECT_EQ(terminal.GetOccupant(), player);
+    EXPECT_EQ(droidSeat.GetControlKind(), Controllable::kControlRemote);
+    EXPECT_EQ(c->GetRemoteControlled(), &droidSeat);
+    EXPECT_EQ(droidSeat.GetOccupant(), player);
+    ASSERT_TRUE(player->LeaveVehicle(false, true));
+    EXPECT_EQ(terminal.GetOccupant(), nullptr);
+    EXPECT_EQ(c->GetRemoteControlled(), nullptr) << "leaving the terminal hands the unit back";
+    ObjectIdTable::Remove(HashName("tst_droid"), &droid);
+}
+
+// The chain searches: the first terminal whose unit the soldier may take, never past 20 terminals nor round a
+// loop; forward and backward alike.
+TEST_F(SoldierSeats, TerminalChainsFindTheFirstTerminalWhoseUnitTheSoldierMayTake) {
+    EntityRemoteTerminalClass terminalClass(HashName("tst_console"));
+    const ControllableClass ownClass = SeatClass(Controllable::kControlSelf);   // a unit nobody may take
+    EntitySoldier* player = Rider(Vector3(-3, 0, 0), true, 0);
+    struct Case {
+        int terminals;      // t0 .. t(n-1), each linked forward to the next and backward to the one before
+        bool loop;          // the last links back to t0 (and t0 back to the last)
+        int free;           // the terminal whose unit is free (-1: none)
+        int expectForward;  // the terminal t0's forward search finds (-1: none)
+        int expectBackward;
+    } cases[] = {
+        {4, false, 2, 2, -1}, {4, true, 2, 2, 2}, {4, true, -1, -1, -1},
+        {21, false, 20, 20, -1}, {22, false, 21, -1, -1}, {22, true, 21, -1, 21},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.terminals << " terminals, free " << k.free);
+        std::vector<std::unique_ptr<Vehicle>> units;
+        std::vector<std::unique_ptr<Seat>> seats;
+        std::list<EntityRemoteTerminal> made;   // terminals have no plain operator new
+        std::vector<EntityRemoteTerminal*> terminals;
+        auto name = [](const char* what, int i) { return std::string(what) + std::to_string(i); };
+        for (int i = 0; i < k.terminals; ++i) {
+            units.push_back(std::make_unique<Vehicle>(vehicleClass.get(), Vector3(10.0f + i, 0, 0), false));
+            seats.push_back(std::make_unique<Seat>(units.back().get(), i == k.free ? &remoteClass : &ownClass));
+            ASSERT_TRUE(ObjectIdTable::Insert(HashName(name("tst_unit", i).c_str()), units.back().get()));
+            EntityDesc desc;
+            desc.objectId = HashName(name("tst_terminal", i).c_str());
+            terminals.push_back(&made.emplace_back(&terminalClass, desc));
+            ASSERT_EQ(FindObjectById(desc.objectId), terminals.back()) << "a named object enters the table itself";
+        }
+        for (int i = 0; i < k.terminals; ++i) {
+            EntityRemoteTerminal& t = *terminals[i];
+            t.SetInstanceProperty(EntityRemoteTerminal::kInstLinkedObject, name("tst_unit", i).c_str());
+            const int next = i + 1 < k.terminals ? i + 1 : (k.loop ? 0 : -1);
+            const int previous = i > 0 ? i - 1 : (k.loop ? k.terminals - 1 : -1);
+            if (next >= 0) t.SetInstanceProperty(EntityRemoteTerminal::kInstForwardTerminal, name("tst_terminal", next).c_str());
+            if (previous >= 0)
+                t.SetInstanceProperty(EntityRemoteTerminal::kInstBackTerminal, name("tst_terminal", previous).c_str());
+        }
+        auto index = [&](EntityRemoteTerminal* found) {
+            for (int i = 0; i < k.terminals; ++i)
+                if (terminals[i] == found) return i;
+            return -1;
+        };
+        EXPECT_EQ(index(terminals[0]->FindForward(player)), k.expectForward);
+        EXPECT_EQ(index(terminals[0]->FindBackward(player)), k.expectBackward);
+        for (int i = 0; i < k.terminals; ++i) {
+            ObjectIdTable::Remove(HashName(name("tst_unit", i).c_str()), units[i].get());
+        }
+    }
 }
 
 // ---- The use button ----

@@ -1,7 +1,8 @@
 // The real executable on the test mission "tsthover": the script makes a
 // tst_hover 4 m over flat ground and puts the local player in its driver
-// seat. Headless, the hover settles where its spring balances gravity and
-// the player's character answers the hover as its vehicle; in a window of an
+// seat. Headless, the hover settles where its spring balances gravity, the
+// player's character answers the hover as its vehicle and the world's console
+// shows the health of the drone it drives; in a window of an
 // X server of its own (CTest: hover_process_under_xvfb) the forward key held
 // for three seconds drives it forward.
 #include <gtest/gtest.h>
@@ -71,6 +72,8 @@ TEST(HoverProcess, TheScriptsHoverSettlesAtItsHeightAndTakesThePlayer) {
     EXPECT_TRUE(HasLine(log, {"tsthover ground", "0"})) << log;
     EXPECT_TRUE(HasLine(log, {"character 0 boards tst_hover seat 0"})) << log;
     EXPECT_TRUE(HasLine(log, {"tsthover entered", "true"})) << "GetCharacterVehicle answers the hover\n" << log;
+    // The world's console mirrors the drone it drives: both at the hover class's 600.
+    EXPECT_TRUE(HasLine(log, {"tsthover console", "600", "600", "600", "600"})) << log;
     const std::vector<Point> at = HoverPositions(log);
     ASSERT_GE(at.size(), 14u) << log;
     EXPECT_GT(at.front().y, 2.0f) << "made 4 m up, raised by its hover height";
