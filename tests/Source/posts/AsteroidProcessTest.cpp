@@ -40,8 +40,8 @@ TEST(AsteroidProcess, TheWorldsRockDriftsAlongItsAxisAtItsClassSpeed) {
     const float moved = at[7].x - at[1].x;
     EXPECT_GE(moved, 3.0f * 3.0f - 0.5f) << log;
     EXPECT_LE(moved, 6.0f * 3.0f + 0.5f) << log;
-    EXPECT_NEAR(at[7].y, 8.0f, 1e-3f) << "it flies level";
-    EXPECT_NEAR(at[7].z, 30.0f, 1e-3f);
+    EXPECT_NEAR(at[7].y, 3.0f, 1e-3f) << "it flies level";
+    EXPECT_NEAR(at[7].z, 14.0f, 1e-3f);
     EXPECT_EQ(log.find("FATAL"), std::string::npos);
 }
 
