@@ -14,7 +14,6 @@
 #include "Source/soldier/SoldierClasses.h"
 #include "Source/vehicles/VehicleClasses.h"
 #include "Source/weapons/WeaponClasses.h"
-#include "Source/world/WorldClasses.h"
 #include "Source/world/WorldFactories.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"

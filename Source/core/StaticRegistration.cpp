@@ -24,6 +24,7 @@
 #include "Source/posts/EntityLight.h"
 #include "Source/posts/EntityDefenseGridTurret.h"
 #include "Source/posts/EntityMine.h"
+#include "Source/posts/Asteroid.h"
 #include "Source/posts/EntityPortableTurret.h"
 #include "Source/posts/EntityRemoteTerminal.h"
 #include "Source/posts/PostLevelServices.h"
@@ -72,7 +73,7 @@ constexpr PoolRow kPools[] = {
     {"AIGoal", 0, [] { return &AI::AIGoal::GetPool(); }},
     {"Aimer", 0, [] { return &Aimer::GetPool(); }},
     {"AmmoCounter", 0, [] { return &GetAmmoCounterPool(); }},
-    {"Asteroid", kStandInElementSize, nullptr},
+    {"Asteroid", 0, [] { return &Asteroid::GetPool(); }},
     {"BaseHint", 0, [] { return &GetHintPool(); }},
     {"ConnectivityGraphFollower", 0, [] { return &ConnectivityGraphFollower::GetPool(); }},
     {"Decal", kStandInElementSize, nullptr},

@@ -4,12 +4,13 @@
 // the command buildings (CommandBuildingClass, CommandBuildingArmedClass,
 // CommandBuildingAnimatedArmedClass), EntityHologramClass, EntityLightClass,
 // PowerupItemClass, PowerupStationClass, FlagItemClass, EntityMineClass, EntityTrapClass, the portable
-// and defense-grid turrets and EntityRemoteTerminalClass have their own headers.
+// and defense-grid turrets, EntityRemoteTerminalClass and AsteroidClass have their own headers.
 //
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
 
 #include "Source/objects/ObjectClassKit.h"
+#include "Source/posts/AsteroidClass.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/EntityBuildingAnimatedArmed.h"
 #include "Source/posts/EntityBuildingAnimatedClass.h"

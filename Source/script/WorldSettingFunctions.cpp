@@ -15,7 +15,7 @@
 #include "Source/script/ScriptArgs.h"
 #include "Source/soldier/SoldierFlyHeight.h"
 #include "Source/vehicles/FlyHeightLimits.h"
-#include "Source/world/AsteroidField.h"
+#include "Source/posts/AsteroidField.h"
 #include "Source/world/TriggerRegionManager.h"
 #include "base/NameHash.h"
 

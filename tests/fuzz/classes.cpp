@@ -11,11 +11,11 @@
 // "armedbuilding", "commandarmedbuilding", "animatedbuilding",
 // "armedanimatedbuilding", "commandarmedanimatedbuilding",
 // "armedbuildingdynamic", "hologram", "light", "powerupitem",
-// "powerupstation", "mine", "trap", "portableturret", "defensegridturret", "remoteterminal", "prop",
+// "powerupstation", "mine", "trap", "portableturret", "defensegridturret", "remoteterminal", "asteroid", "prop",
 // "door", "animatedprop" and "effectprop" (the post, building, armed, animated and
 // command building, hologram, light, power-up, station, mine, trap, turret and prop
 // kinds, the props drawn with the game model "fz_prop_model"; mines, traps,
-// turrets and terminals step 30 frames, every door and animated prop 10 frames; after the load every post of
+// turrets, terminals and asteroids step 30 frames, every door and animated prop 10 frames; after the load every post of
 // the table, every armed building with its turrets and every animated
 // building, destroyed half-way, runs 10 frames), "hover" (each
 // hover class makes a hover that runs 10 frames) and "flyer" and "carrier"
@@ -66,6 +66,8 @@
 #include "Source/posts/EntityDefenseGridTurret.h"
 #include "Source/posts/EntityMine.h"
 #include "Source/posts/EntityPortableTurret.h"
+#include "Source/posts/Asteroid.h"
+#include "Source/posts/AsteroidClass.h"
 #include "Source/posts/EntityRemoteTerminal.h"
 #include "Source/posts/EntityTrap.h"
 #include "Source/posts/EntityHologramClass.h"
@@ -168,6 +170,7 @@ void Prepare() {
     EntityPortableTurret::GetPool().SetCapacity(8);
     EntityDefenseGridTurret::GetPool().SetCapacity(8);
     EntityRemoteTerminal::GetPool().SetCapacity(8);
+    Asteroid::GetPool().SetCapacity(16);
     ClearModelTable();
     for (const char* name : {"m_lod0", "m_lod1", "m_lod2", "m_lowd"})
         LoadTestRedModel(name, Vector3(-1, -1, -1), Vector3(1, 1, 1));
@@ -391,6 +394,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new Tracked<EntityPortableTurretClass>(HashName("portableturret"));
     new Tracked<EntityDefenseGridTurretClass>(HashName("defensegridturret"));
     new Tracked<EntityRemoteTerminalClass>(HashName("remoteterminal"));
+    new Tracked<AsteroidClass>(HashName("asteroid"));
     new EntityHoverClass(HashName("hover"));
     new EntityFlyerClass(HashName("flyer"));
     new EntityCarrierClass(HashName("carrier"));
@@ -422,12 +426,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunFlyers();
     RunVehicleSpawns();
     for (Entity* e : s_objects) {
-        // Mines, traps, turrets and terminals step 30 frames (a false step ends an object's run; the release deletes it).
+        // Mines, traps, turrets, terminals and asteroids step 30 frames (a false step ends an object's run; the release deletes it).
         Thread* task = dynamic_cast<EntityMine*>(e);
         if (task == nullptr) task = dynamic_cast<EntityTrap*>(e);
         if (task == nullptr) task = dynamic_cast<EntityPortableTurret*>(e);
         if (task == nullptr) task = dynamic_cast<EntityDefenseGridTurret*>(e);
         if (task == nullptr) task = dynamic_cast<EntityRemoteTerminal*>(e);
+        if (task == nullptr) task = dynamic_cast<Asteroid*>(e);
         for (int frame = 0; task != nullptr && frame < 30; ++frame)
             if (!task->Run(1.0f / 30.0f)) break;
         if (auto* armed = dynamic_cast<EntityBuildingArmed*>(e))

@@ -339,6 +339,17 @@ def rock(folder):
     return _save(folder, "tst_rock", [(("tst_boulder", "../textures/tst_rock", {"color": (0.75, 0.72, 0.68, 1)}), body)])
 
 
+def asteroid(folder):
+    """A drifting rock of three overlapping boxes about 3 m across, with the two bones its pieces appear at
+    ("chip_a" above, "chip_b" to the side), and the piece it breaks into, a 0.8 m chip."""
+    body = _union(shapes.box(3.0, 2.2, 2.6), shapes.box(2.2, 2.8, 1.8, (0.3, 0.2, -0.2)),
+                  shapes.box(1.6, 1.4, 3.2, (-0.4, -0.3, 0.2)))
+    triangles = _save(folder, "tst_asteroid", [(("tst_asteroid_stone", "../textures/tst_rock", {"color": (0.55, 0.5, 0.45, 1)}), body)],
+                      extra_nodes=[("chip_a", (0.0, 1.4, 0.0)), ("chip_b", (1.5, 0.0, 0.0))])
+    chip = shapes.box(0.8, 0.6, 0.7)
+    return triangles + _save(folder, "tst_asteroid_chip", [(("tst_asteroid_chip", "../textures/tst_rock", {"color": (0.6, 0.55, 0.5, 1)}), chip)])
+
+
 def bush(folder):
     """A green bush of three overlapping cylinders, about 1.6 m across and 1.1 m high."""
     body = _union(shapes.cylinder(0.8, 0.7, 10, (0, 0.35, 0)), shapes.cylinder(0.55, 0.5, 10, (0.2, 0.85, 0.1)),
@@ -373,7 +384,7 @@ def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
     counts = {}
-    for f in (crate, barrel, barrel_pieces, generator, bunker, command_post, flag, rifle, grenade, mine, spring_plate, hover, flyer, gun_tower, door, rock, bush,
+    for f in (crate, barrel, barrel_pieces, generator, bunker, command_post, flag, rifle, grenade, mine, spring_plate, hover, flyer, gun_tower, door, rock, asteroid, bush,
               map_models):
         counts[f.__name__] = f(folder)
     return counts

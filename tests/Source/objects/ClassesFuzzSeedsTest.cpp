@@ -676,6 +676,38 @@ std::vector<Seed> MakeSeeds() {
             w.End();
         }
     });
+    // An asteroid class with every key (pieces past ten, a piece of itself, unknown explosions and bodies,
+    // numbers that do not parse), then a world placing two of them touching.
+    add("seed-class-asteroid.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "asteroid");
+        w.StringChunk("TYPE", "fz_rock");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "fz_bunker");
+        for (uint32_t key : {0xFBE2EB62u, 0x86DF0364u, 0x8EC2719Eu, 0x38970514u}) {
+            w.HashTextChunk("PROP", key, "nan");
+            w.HashTextChunk("PROP", key, "x");
+            w.HashTextChunk("PROP", key, "2");
+        }
+        w.HashTextChunk("PROP", 0x74E9DBAEu, "1");
+        for (int i = 0; i < 12; ++i) w.HashTextChunk("PROP", 0xA20A3388u, i % 2 ? "fz_rock bone_a" : "fuzz_object m_lod0");
+        w.HashTextChunk("PROP", 0xA20A3388u, "only_a_class");
+        for (uint32_t key : {0x02BB1FE0u, 0x8A323F32u, 0x9B30E763u, 0x0E15A87Fu}) w.HashTextChunk("PROP", key, "no_blast");
+        for (uint32_t key : {0x5DFDC07Fu, 0xFB2BDF07u}) {
+            w.HashTextChunk("PROP", key, "CollisionMesh");
+            w.HashTextChunk("PROP", key, "no_body");
+        }
+    });
+    add("seed-world-asteroids.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_rocks");
+        for (int i = 0; i < 2; ++i) {
+            w.Begin("inst");
+            w.Begin("INFO");
+            w.StringChunk("TYPE", "asteroid");
+            w.StringChunk("NAME", i == 0 ? "fz_rock0" : "fz_rock1");
+            Transform(w, 0.5f * i, 10.0f, -3.0f);
+            w.End();
+            w.End();
+        }
+    });
     add("seed-world-traps.bin", 1, [](ChunkWriter& w) {
         w.StringChunk("NAME", "fz_traps");
         for (const char* type : {"mine", "trap", "portableturret", "defensegridturret"}) {

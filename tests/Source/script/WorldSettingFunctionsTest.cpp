@@ -21,7 +21,7 @@
 #include "Source/script/ScriptRegistration.h"
 #include "Source/soldier/SoldierFlyHeight.h"
 #include "Source/vehicles/FlyHeightLimits.h"
-#include "Source/world/AsteroidField.h"
+#include "Source/posts/AsteroidField.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/TriggerRegionManager.h"
 #include "ScriptTestFixture.h"
@@ -40,7 +40,6 @@ protected:
         ResetFlyHeightLimits();
         ResetLeafBirdRecord();
         ResetFishScatterRecord();
-        ResetAsteroidRequests();
         TriggerRegionManager::Clear();
     }
     void TearDown() override {
@@ -325,22 +324,36 @@ TEST_F(WorldSettingsTest, TriggerRegionsAndAsteroids) {
     EXPECT_EQ(TriggerRegionManager::CountRegions(), TriggerRegionManager::kSlots);
     TriggerRegionManager::Clear();
 
-    GameObjectClass rock(HashName("tst_rock"));
+    // The spawners make objects of the named class in the region, flying along the direction between the corners.
+    struct Rocks : GameObjectClass {
+        using GameObjectClass::GameObjectClass;
+        Entity* CreateObject(const EntityDesc& desc) override {
+            made.push_back(desc.placement);
+            return nullptr;
+        }
+        std::vector<Matrix4> made;
+    } rock(HashName("tst_rock"));
+    RegionRecord record;
+    record.matrix.Row(3) = Vector3(10.0f, 0.0f, 0.0f);
+    record.radius = 5.0f;
+    record.id = HashName("tst_belt");
+    record.shape = REGION_SHAPE_SPHERE;
+    RedRegion belt;
+    belt.ConstructFromRecord(record);
     Call("FillAsteroidRegion('tst_belt', 'no_class', 5, 1, 2, 3, 4, 5, 6) "
          "FillAsteroidRegion('tst_belt', 'tst_rock', 5, 1, 2, 3, 4, 5, 0/0) "
-         "FillAsteroidRegion('tst_belt', 'tst_rock', -5, 1, 2, 3, 4, 5, 6)");
-    EXPECT_EQ(GetAsteroidRequest().calls, 0u);
-    Call("FillAsteroidRegion('tst_belt', 'tst_rock', 40, 1, 2, 3, 4, 5, 6)");
-    EXPECT_EQ(GetAsteroidRequest().calls, 1u);
-    EXPECT_EQ(GetAsteroidRequest().cls, &rock);
-    EXPECT_EQ(GetAsteroidRequest().name, HashName("tst_belt"));
-    EXPECT_EQ(GetAsteroidRequest().count, 40);
-    EXPECT_FLOAT_EQ(GetAsteroidRequest().numbers[5], 6.0f);
-    Call("FillAsteroidPath('tst_lane', 2, 'tst_rock', 1, 2, 3, 4, 5, 6, 7) FillAsteroidPath('tst_lane', 2, 'tst_rock', 1)");
-    EXPECT_EQ(GetAsteroidRequest().calls, 2u);
-    EXPECT_EQ(GetAsteroidRequest().name, HashName("tst_lane"));
-    EXPECT_FLOAT_EQ(GetAsteroidRequest().numbers[0], 2.0f);
-    EXPECT_FLOAT_EQ(GetAsteroidRequest().numbers[7], 7.0f);
+         "FillAsteroidRegion('tst_belt', 'tst_rock', -5, 1, 2, 3, 4, 5, 6) "
+         "FillAsteroidRegion('no_belt', 'tst_rock', 5, 1, 2, 3, 4, 5, 6) "
+         "FillAsteroidPath('no_lane', 2, 'tst_rock', 5, 1, 2, 3, 4, 5, 6) FillAsteroidPath('tst_lane', 2, 'tst_rock', 1)");
+    EXPECT_TRUE(rock.made.empty());
+    Call("FillAsteroidRegion('tst_belt', 'tst_rock', 40, 1, 2, 3, 1, 2, 3)");
+    ASSERT_EQ(rock.made.size(), 40u);
+    const Vector3 heading = Normalized(Vector3(1.0f, 2.0f, 3.0f));
+    for (const Matrix4& m : rock.made) {
+        const Vector3 off = m.Row(3) - Vector3(10.0f, 0.0f, 0.0f);
+        EXPECT_LE(std::sqrt(Dot(off, off)), 5.0f + 1e-4f);
+        EXPECT_NEAR(Dot(m.Row(2), heading), 1.0f, 1e-5f) << "equal corners give that exact heading";
+    }
 }
 
 }  // namespace
