@@ -306,6 +306,7 @@ bool EntityWalker::Run(float dt) {
     UpdateVehicleTargeting(*this, this, weapons_, fireGroup_, localSlot);
     if ((state_ & kDying) != 0) {
         zoomed_ = false;
+        deathClock_ += dt;   // the fade runs on mission time, however often the walker is drawn
     } else {
         UpdateWater(dt);
         if (IsAlive()) {
@@ -520,7 +521,6 @@ void EntityWalker::Render(int, float alpha, uint32_t passFlags) {
     if (model == nullptr) return;
     float a = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
     if ((state_ & kDying) != 0 && states_.GetState() != WalkerAnimationStates::kDead) {
-        deathClock_ += 1.0f / 30.0f;
         if (class_->fadeEnd > 0.0f) {
             if (deathClock_ > class_->fadeEnd) return;
             if (deathClock_ > class_->fadeStart && class_->fadeEnd > class_->fadeStart)

@@ -292,7 +292,6 @@ private:
     float turnAngle_ = 0.0f;
     float airborneTime_ = 0.0f;
     float deathClock_ = 0.0f;
-    float deathEffectClock_ = 0.0f;
     Vector3 eyeReference_{-66.6f, 66.6f, -66.6f};
     float waterClock_ = 1.0f;
     float specialTimer_ = 0.0f;

@@ -36,20 +36,20 @@ protected:
 TEST_F(WalkerLife, TheClassMakesWalkersFromItsPoolAndAClassWithoutAnimationsStandsStill) {
     LoadBank({});
     EntityWalkerClass* cls = Walker("tst_walker", OneLegPair());
+    // No bank at all: no table, no skeleton.
+    EntityWalkerClass* bare = Walker("tst_walker_bare", {{EntityWalkerClass::kPropLegPairCount, "1"}});
     ASSERT_NE(cls, nullptr);
-    EntityWalker::GetPool().SetCapacity(1);
+    ASSERT_NE(bare, nullptr);
+    EntityWalker::GetPool().SetCapacity(2);
     EntityWalker* first = MakeWalker(cls, Vector3(0, 2, 0));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetObjectKind(), 3);
     EXPECT_EQ(first->GetLegPairCount(), 1);
     EXPECT_EQ(first->GetFootCount(), 2);
-    EXPECT_EQ(MakeWalker(cls, Vector3(5, 2, 0)), nullptr) << "a full pool makes nothing";
-    EntityWalker::GetPool().SetCapacity(0);
-    // No bank at all: no table, no skeleton; it neither crashes nor moves however it is driven.
-    EntityWalkerClass* bare = Walker("tst_walker_bare", {{EntityWalkerClass::kPropLegPairCount, "1"}});
-    ASSERT_NE(bare, nullptr);
     EntityWalker* still = MakeWalker(bare, Vector3(10, 0, 0));
     ASSERT_NE(still, nullptr);
+    EXPECT_EQ(MakeWalker(cls, Vector3(5, 2, 0)), nullptr) << "a full pool makes nothing";
+    // It neither crashes nor moves however it is driven.
     for (int i = 0; i < 30; ++i) WalkerFrame(still, 1.0f, 0.0f);
     EXPECT_NEAR(still->GetPosition().x, 10.0f, 1e-4f);
     EXPECT_NEAR(still->GetPosition().z, 0.0f, 1e-4f);

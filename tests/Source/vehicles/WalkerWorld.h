@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "Source/collision/CollisionManager.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/vehicles/EntityWalker.h"
 #include "Source/world/EntityTerrain.h"
@@ -33,6 +34,9 @@ protected:
         WalkerClassWorld::SetUp();
         for (const char* name : {"EntityWalker", "WalkerLegPair", "WalkerBlend", "WalkerBlendUnit", "Aimer"})
             if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->ResetBlocks();
+        ASSERT_TRUE(CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024)));
+        const Vector3 view(0, 0, 0);
+        SetCollisionViewPositions(&view, 1);
         ASSERT_TRUE(LoadFlatTerrain(0.0f));
         terrain = std::make_unique<EntityTerrain>();
     }
@@ -43,6 +47,8 @@ protected:
         ClearAllThreadSchedules();
         terrain.reset();
         UnloadTerrainData();
+        DestroyCollisionManager();
+        SetCollisionViewPositions(nullptr, 0);
         WalkerClassWorld::TearDown();
     }
 
