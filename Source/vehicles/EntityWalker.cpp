@@ -26,7 +26,6 @@
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetPlayerServices.h"
-#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"

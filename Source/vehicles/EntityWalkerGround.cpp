@@ -243,16 +243,17 @@ void EntityWalker::RemoveBodyTilt() {
 void EntityWalker::PoseSkeleton() {
     if (matrices_.GetSkeleton() == nullptr) return;
     // A pose that would give a non-finite matrix keeps the previous one.
+    const int n = std::clamp(matrices_.GetJointCount(), 0, BonePose64::kMaxJoints);
     BoneKey keep[BonePose64::kMaxJoints];
-    std::copy(pose_.keys, pose_.keys + BonePose64::kMaxJoints, keep);
+    std::copy(pose_.keys, pose_.keys + n, keep);
     EvaluateAnimations();
     ApplyBodyTilt();
     matrices_.Compute(Matrix4::Identity());
     RemoveBodyTilt();
     bool finite = true;
-    for (int j = 0; j < matrices_.GetJointCount() && finite; ++j) finite = IsFiniteMatrix(matrices_.GetMatrix(j));
+    for (int j = 0; j < n && finite; ++j) finite = IsFiniteMatrix(matrices_.GetMatrix(j));
     if (finite) return;
-    std::copy(keep, keep + BonePose64::kMaxJoints, pose_.keys);
+    std::copy(keep, keep + n, pose_.keys);
     ApplyBodyTilt();
     matrices_.Compute(Matrix4::Identity());
     RemoveBodyTilt();
