@@ -9,6 +9,12 @@
 #include <string>
 
 #include "Graphics/scene/WaterData.h"
+#include "Source/collision/CollisionClass.h"
+#include "Source/collision/CollisionContact.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/EntitySoldierClass.h"
+#include "Source/vehicles/EntityHover.h"
+#include "Source/vehicles/EntityHoverClass.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/vehicles/EntityWalker.h"
 #include "Source/vehicles/WalkerBlend.h"
@@ -295,6 +301,90 @@ TEST_F(WalkerLife, TowCableWrapMarksFollowTheGroupsOfItsWrapPoints) {
     // Three points: no whole group, nothing indexed by a group, every listed body answers 1.
     cls->wrapPointCount = 3;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(w->GetTowCableWrapState(body(i), body(1), body(0)), 1) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// A vehicle that is neither a walker nor a hover.
+class Truck : public GameObject {
+public:
+    Truck(GameObjectClass* cls, const EntityDesc& desc) : GameObject(cls, desc, COLLISION_CLASS_VEHICLE, nullptr) {}
+    float GetDamageMultiplier(int32_t) override { return 1.0f; }
+};
+
+// A foot coming down on a soldier (normal up part above 0.9) kills it whatever the speed; another body or a
+// sideways touch does not.
+TEST_F(WalkerLife, AFootFromAboveCrushesASoldier) {
+    EntityWalker* w = Standing();
+    ASSERT_NE(w, nullptr);
+    EntitySoldierClass soldierRoot(HashName("soldier"));
+    std::unique_ptr<EntitySoldierClass> trooper(
+        static_cast<EntitySoldierClass*>(soldierRoot.CreateDerivedClass(HashName("tst_crushed"))));
+    trooper->SetProperty(GameObjectClass::kPropMaxHealth, "100");
+    trooper->Finish();
+    const int32_t foot = w->GetWalkerClass()->feet[0];
+    const int32_t hull = w->GetModel()->GetBodyCount();   // no body of that index: not a foot
+    struct Case {
+        const char* what;
+        int32_t body;
+        float up;
+        bool dies;
+    } const cases[] = {{"foot from above", foot, 0.95f, true},
+                       {"foot from the side", foot, 0.5f, false},
+                       {"another body from above", hull, 0.95f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EntityDesc desc;
+        desc.placement = Matrix4::Identity();
+        desc.placement.Row(3) = Vector3(0, 0, 0);
+        std::unique_ptr<EntitySoldier> s(static_cast<EntitySoldier*>(trooper->CreateObject(desc)));
+        ASSERT_NE(s, nullptr);
+        CollisionContact contact;
+        contact.normal = Normalized(Vector3(std::sqrt(1.0f - c.up * c.up), c.up, 0.0f));
+        contact.body = static_cast<uint8_t>(c.body);
+        w->OnCollision(contact, s.get(), nullptr);
+        EXPECT_EQ(!s->IsAlive(), c.dies);
+    }
+}
+
+// The impact threshold (7.5 at the default) and damage factor (1): a head-on 20 m/s meeting hurts the walker by
+// (7.5 - 20)^2 from a plain vehicle, not at all from another walker or a hover; a walker blocking its way holds it.
+TEST_F(WalkerLife, OnlyVehiclesThatAreNeitherWalkersNorHoversDealImpactDamage) {
+    LoadBank({});
+    EntityWalkerClass* cls = Walker("tst_walker", OneLegPair({{GameObjectClass::kPropMaxHealth, "1000"}}));
+    ASSERT_NE(cls, nullptr);
+    EntityWalker* w = MakeWalker(cls, Vector3(0, 2, 0));
+    EntityWalker* other = MakeWalker(cls, Vector3(0, 2, 8));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(other, nullptr);
+    EntityHoverClass hoverRoot(HashName("hover"));
+    EntityHover hover(&hoverRoot, EntityDesc());
+    GameObjectClass truckClass(HashName("tst_truck"));
+    Truck truck(&truckClass, EntityDesc());
+    struct Case {
+        const char* what;
+        GameObject* by;
+        float damage;
+    } const cases[] = {{"another walker", other, 0.0f}, {"a hover", &hover, 0.0f}, {"a plain vehicle", &truck, 156.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float before = w->GetHealth();
+        w->SetVelocity(Vector3(0, 0, 20));
+        CollisionContact contact;
+        contact.normal = Vector3(0, 0, -1);   // head on
+        w->OnCollision(contact, c.by, nullptr);
+        EXPECT_NEAR(before - w->GetHealth(), c.damage, 0.01f);
+    }
+    // The other walker walking the same way ahead of it blocks it: the hold stamp is taken.
+    SetMissionTimeForTests(12.0f);
+    w->SetVelocity(Vector3(0, 0, 2));
+    other->SetVelocity(Vector3(0, 0, 2));
+    CollisionContact contact;
+    contact.normal = Vector3(0, 0, -1);
+    w->OnCollision(contact, other, nullptr);
+    EXPECT_FLOAT_EQ(w->GetHoldTime(), 12.0f);
 }
 
 }  // namespace
