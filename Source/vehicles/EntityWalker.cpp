@@ -538,8 +538,34 @@ void EntityWalker::Render(int, float alpha, uint32_t passFlags) {
     ComputeObjectShadow(this, geometry, 0, &flags, nullptr);
     flags &= ~kModelWorldInPool;
     Matrix4 world = GetMatrix();
-    if (IsMultiplayerClient() && GetInterpolationSlot() >= 0) GetInterpolatedMatrix(GetInterpolationSlot(), &world);
+    const bool replicated = IsMultiplayerClient() && GetInterpolationSlot() >= 0;
+    if (replicated) {
+        GetInterpolatedMatrix(GetInterpolationSlot(), &world);
+        ApplyReplicatedTimes();
+    }
     model->Render(&world, &bones_, colour, flags, nullptr);
+    if (replicated) {
+        // Back to the walker's own times for its next step.
+        if (body_ != nullptr) body_->ResetTime();
+        for (int i = 0; i < legPairCount_ && i < 2; ++i) legPairs_[i]->GetBlend()->ResetTime();
+        PoseSkeleton();
+    }
+}
+
+float EntityWalker::HeldFrame(float frame, const WalkerBlend* blend) {
+    // A replicated time is held to the animation's frames: 0 to frames - 1.
+    const float last = blend != nullptr ? blend->GetLastFrame() : 0.0f;
+    return std::isfinite(frame) ? std::clamp(frame, 0.0f, last) : 0.0f;
+}
+
+void EntityWalker::ApplyReplicatedTimes() {
+    const int slot = GetInterpolationSlot();
+    if (body_ != nullptr) body_->SetTime(HeldFrame(GetInterpolatedValue(slot, 0), body_));
+    for (int i = 0; i < legPairCount_ && i < 2; ++i) {
+        WalkerBlend* leg = legPairs_[i]->GetBlend();
+        leg->SetTime(HeldFrame(GetInterpolatedValue(slot, 1 + i), leg));
+    }
+    PoseSkeleton();
 }
 
 // ---- Cameras ----

@@ -182,6 +182,9 @@ public:
     void SendAnimationEvent(int event);
     void StartAnimationState(int state);
 
+    // A replicated animation time (frames) held to the blend's animation: 0 to frames - 1 (0 when not finite).
+    static float HeldFrame(float frame, const WalkerBlend* blend);
+
     // ---- Tow cable ----
     // 1 keep wrapping, 0 ignore, -1 let go (-1 for a body that is no wrap point).
     int32_t GetTowCableWrapState(int32_t hitBody, int32_t previousBody, int32_t firstBody) const;
@@ -246,6 +249,8 @@ private:
     void HandleSeatInput();
     void UpdateAimAngles(float dt, float movementRate);
     void UpdateEngine(float dt);
+    // A client's draw: the body's and the first two leg pairs' replicated animation times, then the pose.
+    void ApplyReplicatedTimes();
     // Movement's parts.
     float AdvanceAnimations(float dt, float b, float c, bool walking, float speed);
     void AdvanceAll(float u);

@@ -387,4 +387,17 @@ TEST_F(WalkerLife, OnlyVehiclesThatAreNeitherWalkersNorHoversDealImpactDamage) {
     EXPECT_FLOAT_EQ(w->GetHoldTime(), 12.0f);
 }
 
+// A client draws the host's animation times, held to the animation's frames (the bank's clips have 31).
+TEST_F(WalkerLife, ReplicatedAnimationTimesAreHeldToTheFrames) {
+    EntityWalker* w = Standing();
+    ASSERT_NE(w, nullptr);
+    const WalkerBlend* body = w->GetBodyBlend();
+    ASSERT_FLOAT_EQ(body->GetLastFrame(), 30.0f);
+    struct Case {
+        float frame, held;
+    } const cases[] = {{12.5f, 12.5f}, {-4.0f, 0.0f}, {1e9f, 30.0f}, {NAN, 0.0f}, {INFINITY, 0.0f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(EntityWalker::HeldFrame(c.frame, body), c.held) << c.frame;
+    EXPECT_FLOAT_EQ(EntityWalker::HeldFrame(7.0f, nullptr), 0.0f);
+}
+
 }  // namespace
