@@ -400,4 +400,31 @@ TEST_F(WalkerLife, ReplicatedAnimationTimesAreHeldToTheFrames) {
     EXPECT_FLOAT_EQ(EntityWalker::HeldFrame(7.0f, nullptr), 0.0f);
 }
 
+// A killed walker dies in stages: the dying bit and "death01" from any living state, the dead state at its end,
+// then its frame ends it (the scheduler deletes it).
+TEST_F(WalkerLife, AKilledWalkerPlaysItsDeathAndIsGoneAfterIt) {
+    EntityWalker* w = Standing();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 20; ++i) WalkerFrame(w, 1.0f);   // walking
+    ASSERT_NE(w->GetAnimationState(), S::kIdle);
+    KtlHandleRef<GameObject> ref(w);
+    w->Kill(nullptr, false);
+    WalkerFrame(w);
+    EXPECT_NE(w->GetStateWord() & EntityWalker::kDying, 0u);
+    EXPECT_FALSE(w->IsAlive());
+    int frames = 0;
+    while (ref.Get() != nullptr && w->GetAnimationState() != S::kDeath && frames < 60) {
+        WalkerFrame(w);
+        ++frames;
+    }
+    ASSERT_NE(ref.Get(), nullptr);
+    EXPECT_EQ(w->GetAnimationState(), S::kDeath) << "the stride ends, then death01";
+    while (ref.Get() != nullptr && frames < 200) {
+        WalkerFrame(ref.Get() != nullptr ? w : nullptr);
+        ++frames;
+    }
+    EXPECT_EQ(ref.Get(), nullptr) << "gone after its death animation";
+    walkers.clear();
+}
+
 }  // namespace
