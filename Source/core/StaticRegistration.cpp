@@ -37,9 +37,11 @@
 #include "Source/vehicles/EntityCarrier.h"
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/EntityHover.h"
+#include "Source/vehicles/EntityWalker.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/VehicleSpawn.h"
 #include "Source/vehicles/WalkerBlend.h"
+#include "Source/vehicles/WalkerLegPair.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/OrdnanceSticky.h"
 #include "Source/world/PAManagerInterpolator.h"
@@ -88,7 +90,7 @@ constexpr PoolRow kPools[] = {
     {"EntityPortableTurret", 0, [] { return &EntityPortableTurret::GetPool(); }},
     {"EntityRemoteTerminal", 0, [] { return &EntityRemoteTerminal::GetPool(); }},
     {"EntityRollgard", kStandInElementSize, nullptr},
-    {"EntityWalker", kStandInElementSize, nullptr},
+    {"EntityWalker", 0, [] { return &EntityWalker::GetPool(); }},
     {"OvEffectObject::OffsetMatrix", 0, [] { return &OvEffectObject::GetOffsetMatrixPool(); }},
     {"GuiManager::Event", 0, &GetGuiEventPool},
     {"LightFlash", 0, [] { return &GetLightFlashPool(); }},
@@ -110,7 +112,7 @@ constexpr PoolRow kPools[] = {
     {"VehicleSpawn::VehicleTracker", 0, [] { return &VehicleSpawn::GetTrackerPool(); }},
     {"WalkerBlend", 0, [] { return &WalkerBlend::GetPool(); }},
     {"WalkerBlendUnit", 0, [] { return &WalkerBlend::GetUnitPool(); }},
-    {"WalkerLegPair", kStandInElementSize, nullptr},
+    {"WalkerLegPair", 0, [] { return &WalkerLegPair::GetPool(); }},
 };
 constexpr int kPoolCount = sizeof(kPools) / sizeof(kPools[0]);
 static_assert(kPoolCount == 41);

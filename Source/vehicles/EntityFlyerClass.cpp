@@ -45,14 +45,6 @@ void AtLeastOne(const char* text, float* out) {
     if (ReadClassFloats(text, &v, 1)) *out = std::max(v, 1.0f);
 }
 
-// A clip of the bank by its own name, else as the level builder stores it ("<bank>_<clip>"); null when neither.
-const Animation* BankClip(const RedAnimation* bank, const char* bankName, const char* clip) {
-    if (bank == nullptr) return nullptr;
-    if (const Animation* a = RedAnimation::FindAnimation(bank, clip)) return a;
-    const std::string prefixed = std::string(bankName) + "_" + clip;
-    return RedAnimation::FindAnimation(bank, prefixed.c_str());
-}
-
 void Fill(float* to, int count, const char* text) {
     float v = 0.0f;
     if (ReadClassFloats(text, &v, 1)) std::fill(to, to + count, v);
@@ -147,8 +139,8 @@ bool EntityFlyerClass::SetOwnProperty(uint32_t h, const char* value, bool* handl
     case kPropModel: SetModel(value); return true;
     case 0x98557A5Eu:
         FlyerClassValues::animationBank = FindRedAnimation(ClassNameOf(value));
-        takeoffAnimation = BankClip(FlyerClassValues::animationBank, value, "takeoff");
-        finsAnimation = BankClip(FlyerClassValues::animationBank, value, "fins");
+        takeoffAnimation = RedAnimation::FindClip(FlyerClassValues::animationBank, value, "takeoff");
+        finsAnimation = RedAnimation::FindClip(FlyerClassValues::animationBank, value, "fins");
         return true;
     case 0xEF563A98u:
         if (FlyerClassValues::animationBank != nullptr) finsAnimation = RedAnimation::FindAnimation(FlyerClassValues::animationBank, value);

@@ -363,8 +363,12 @@ bool EntityWalkerClass::SetLegPairProperty(uint32_t h, const char* value, bool* 
 bool EntityWalkerClass::SetSpecialProperty(uint32_t h, const char* value, bool* handled) {
     if (h == kPropSpecial) {
         if (specialCount >= kMaxSpecials) return false;
+        // The name goes into a bounded buffer; a name that does not fit is skipped.
+        const size_t length = std::strcspn(value, " \t");
+        if (length == 0 || length >= WalkerSpecialAnimation::kNameLength) return false;
         specials[specialCount] = WalkerSpecialAnimation();
-        specials[specialCount].animation = HashNameCrc(value);
+        std::memcpy(specials[specialCount].name, value, length);
+        specials[specialCount].animation = HashNameCrc(specials[specialCount].name);
         ++specialCount;
         return true;
     }
@@ -495,8 +499,10 @@ void EntityWalkerClass::AddWrapPoint(const char* value) {
 bool EntityWalkerClass::LoadAnimationBanks(const char* name) {
     bankCount = 0;
     for (const RedAnimation*& b : banks) b = nullptr;
+    for (char* n : bankNames) n[0] = '\0';
     const RedAnimation* first = FindRedAnimation(ClassNameOf(name));
     if (first == nullptr) return false;
+    std::snprintf(bankNames[0], sizeof bankNames[0], "%s", name);
     banks[bankCount++] = first;
     if (!skeletonSet) skeleton = first->GetSkeleton();
     while (bankCount < kMaxBanks) {
@@ -505,6 +511,7 @@ bool EntityWalkerClass::LoadAnimationBanks(const char* name) {
         if (written < 0 || written >= static_cast<int>(sizeof next)) break;
         const RedAnimation* bank = FindRedAnimation(HashName(next));
         if (bank == nullptr) break;
+        std::snprintf(bankNames[bankCount], sizeof bankNames[bankCount], "%s", next);
         banks[bankCount++] = bank;
     }
     return true;
@@ -528,15 +535,16 @@ void EntityWalkerClass::Finish() {
     animationTable_ = new (std::nothrow) WalkerAnimation*[count]();
     if (animationTable_ == nullptr) return;
     animationCount_ = count;
+    const char* names[kMaxBanks] = {bankNames[0], bankNames[1], bankNames[2]};
     for (int i = 0; i < kAnimationStates; ++i) {
         if (kStates[i].names == nullptr) continue;
         if (i == kDeathState)
-            animationTable_[i] = new (std::nothrow) WalkerAnimation(banks, bankCount, kStates[i].names, false);
+            animationTable_[i] = new (std::nothrow) WalkerAnimation(banks, names, bankCount, kStates[i].names, false);
         else
-            animationTable_[i] = new (std::nothrow) WalkerAnimationIdle(banks, bankCount, kStates[i].names, kStates[i].looping);
+            animationTable_[i] = new (std::nothrow) WalkerAnimationIdle(banks, names, bankCount, kStates[i].names, kStates[i].looping);
     }
     for (int i = 0; i < specialCount; ++i)
-        animationTable_[kAnimationStates + i] = new (std::nothrow) WalkerAnimation(banks, bankCount, specials[i].animation);
+        animationTable_[kAnimationStates + i] = new (std::nothrow) WalkerAnimation(banks, names, bankCount, specials[i].name, false);
 }
 
 void EntityWalkerClass::ScaleDistances(float k) {

@@ -45,7 +45,9 @@ struct WalkerLegPairRecord {
 };
 
 struct WalkerSpecialAnimation {
+    static constexpr int kNameLength = 64;
     uint32_t animation = 0;   // HashNameCrc
+    char name[kNameLength] = {};
     int32_t inputMask = 0;    // fire buttons: 1, 2 or 3
     Vector3 point{0, 0, 0};   // walker space
     float triggerTime = 0.0f;
@@ -108,7 +110,9 @@ struct WalkerClassValues {
     int32_t ignoredBodyCount = 0;
 
     // Animation banks.
+    static constexpr int kBankNameLength = 48;
     const RedAnimation* banks[kMaxBanks] = {};
+    char bankNames[kMaxBanks][kBankNameLength] = {};   // clips stored as "<bank>_<clip>" are found by these
     int32_t bankCount = 0;
     const AnimSkeleton* skeleton = nullptr;
     bool skeletonSet = false;   // by its own property: bank loading keeps it

@@ -16,11 +16,19 @@ const Animation* FindWalkerAnimation(const RedAnimation* const* banks, int bankC
     return nullptr;
 }
 
-const Animation* FindWalkerAnimation(const RedAnimation* const* banks, int bankCount, const char* name) {
-    return name != nullptr ? FindWalkerAnimation(banks, bankCount, HashNameCrc(name)) : nullptr;
+const Animation* FindWalkerAnimation(const RedAnimation* const* banks, const char* const* bankNames, int bankCount,
+                                     const char* name) {
+    if (banks == nullptr || name == nullptr) return nullptr;
+    for (int i = 0; i < bankCount; ++i) {
+        if (banks[i] == nullptr) continue;
+        if (const Animation* a = RedAnimation::FindClip(banks[i], bankNames != nullptr ? bankNames[i] : nullptr, name))
+            return a;
+    }
+    return nullptr;
 }
 
-WalkerAnimation::WalkerAnimation(const RedAnimation* const* banks, int bankCount, const char* names, bool looping)
+WalkerAnimation::WalkerAnimation(const RedAnimation* const* banks, const char* const* bankNames, int bankCount,
+                                 const char* names, bool looping)
     : looping_(looping) {
     const Animation* found[3] = {};
     int count = 0;
@@ -34,7 +42,7 @@ WalkerAnimation::WalkerAnimation(const RedAnimation* const* banks, int bankCount
             char name[kNameLength];
             std::memcpy(name, p, length);
             name[length] = '\0';
-            found[count] = FindWalkerAnimation(banks, bankCount, name);
+            found[count] = FindWalkerAnimation(banks, bankNames, bankCount, name);
         }
         ++count;
         p += length;
@@ -45,11 +53,6 @@ WalkerAnimation::WalkerAnimation(const RedAnimation* const* banks, int bankCount
     } else {
         animations_[0] = found[0];
     }
-    Measure();
-}
-
-WalkerAnimation::WalkerAnimation(const RedAnimation* const* banks, int bankCount, uint32_t crcName) {
-    animations_[0] = FindWalkerAnimation(banks, bankCount, crcName);
     Measure();
 }
 

@@ -5,7 +5,8 @@
 // variants on channels 1 and 2).
 //
 //   const RedAnimation* banks[] = {FindRedAnimation(HashName("tst_walker"))};
-//   WalkerAnimation walk(banks, 1, "walk_leftfoot_rightfoot walk_leftfoot_rightfoot_leftup ...", true);
+//   const char* names[] = {"tst_walker"};
+//   WalkerAnimation walk(banks, names, 1, "walk_leftfoot_rightfoot walk_leftfoot_rightfoot_leftup ...", true);
 //   walk.Start(blend, 0.0f, 0.2f, false, false);   // from time 0, blending in over 0.2 s
 //
 // Main thread only.
@@ -19,7 +20,10 @@ struct Animation;
 
 // The first animation of that CRC name over the banks in order; null when none has it.
 const Animation* FindWalkerAnimation(const RedAnimation* const* banks, int bankCount, uint32_t crcName);
-const Animation* FindWalkerAnimation(const RedAnimation* const* banks, int bankCount, const char* name);
+// By name over the banks in order: in each bank the name itself, else "<bank name>_<name>" as the level builder
+// stores clips (bankNames may be null: plain names only).
+const Animation* FindWalkerAnimation(const RedAnimation* const* banks, const char* const* bankNames, int bankCount,
+                                     const char* name);
 
 class WalkerAnimation {
 public:
@@ -27,9 +31,8 @@ public:
     static constexpr int kNameLength = 64;
 
     // From a list of up to three names split at spaces; a name longer than kNameLength - 1 is not found.
-    WalkerAnimation(const RedAnimation* const* banks, int bankCount, const char* names, bool looping);
-    // A single animation by its CRC name (never looping).
-    WalkerAnimation(const RedAnimation* const* banks, int bankCount, uint32_t crcName);
+    WalkerAnimation(const RedAnimation* const* banks, const char* const* bankNames, int bankCount, const char* names,
+                    bool looping);
     virtual ~WalkerAnimation() = default;
     WalkerAnimation(const WalkerAnimation&) = delete;
     WalkerAnimation& operator=(const WalkerAnimation&) = delete;

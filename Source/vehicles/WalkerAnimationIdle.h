@@ -2,7 +2,7 @@
 // "_leftup", "_rightup") all play, on channels 0 to 2 of the blend, so a leg
 // pair can lean toward the raised foot by weight (WalkerAnimation.h).
 //
-//   WalkerAnimationIdle idle(banks, 1, "idle idle_leftup idle_rightup", false);
+//   WalkerAnimationIdle idle(banks, names, 1, "idle idle_leftup idle_rightup", false);
 //   idle.Start(blend, 0.0f, 0.0f, false, false);   // 3 active channels when all three were found
 //
 // Main thread only.

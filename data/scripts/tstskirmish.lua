@@ -10,6 +10,8 @@ function ScriptInit()
     -- The sides first: the vehicle spawns of tstskirmish.lvl choose their classes by side.
     SetTeamName(1, "orusene")
     SetTeamName(2, "ulm")
+    -- Room for the two walkers of the walker spawns (one leg pair each).
+    AddWalkerType(1, 2)
     ReadDataFile("tst1.lvl")
     ReadDataFile("tstskirmish.lvl")
     SetTeamAsEnemy(1, 2)
@@ -70,7 +72,7 @@ function ScriptPostLoad()
     local vehicles = CreateTimer("tstskirmish_vehicles")
     SetTimerValue(vehicles, 5)
     OnTimerElapse(function()
-        for _, name in ipairs({"spawn11", "spawn21"}) do
+        for _, name in ipairs({"spawn11", "spawn21", "spawn31", "spawn41"}) do
             local vehicle = GetEntityPtr(name)
             if vehicle == nil then
                 print("SpawnedVehicle", name, "none")

@@ -20,7 +20,7 @@
 // building, destroyed half-way, runs 10 frames), "hover" (each
 // hover class makes a hover that runs 10 frames) and "flyer" and "carrier"
 // (each flyer or carrier class makes one that takes off and runs 10 frames), "walker" (walker classes with their
-// leg pairs and animation table; the walker object is not built yet, so none is made), "vehiclespawn" and
+// leg pairs and animation table; each walker class makes a walker that runs 30 frames), "vehiclespawn" and
 // "vehiclepad" (every spawn a world places runs 30 frames, making hovers of a hover class and deleting them
 // again), renderer models "m_lod0", "m_lod1",
 // "m_lod2", "m_lowd", effect classes "fz_spark" and "fz_smoke" for attached
@@ -83,6 +83,7 @@
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/MountedTurretClass.h"
+#include "Source/vehicles/EntityWalker.h"
 #include "Source/vehicles/EntityWalkerClass.h"
 #include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/vehicles/VehicleSpawn.h"
@@ -338,6 +339,33 @@ void RunFlyers() {
     }
 }
 
+// A walker of every walker class the input made, 30 frames each (its own steps: seat, then physics), walking and
+// turning, the last ten dying.
+void RunWalkers() {
+    std::vector<EntityWalkerClass*> classes;
+    for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next()) {
+        auto* c = static_cast<EntityClass*>(it.Get());
+        if (c->IsKindOf(EntityWalkerClass::kTypeId) && c->GetBaseClass() != nullptr) classes.push_back(static_cast<EntityWalkerClass*>(c));
+    }
+    for (EntityWalkerClass* c : classes) {
+        EntityDesc desc;
+        desc.placement.Row(3) = Vector3(0.0f, 2.0f, 0.0f);
+        auto* walker = static_cast<EntityWalker*>(c->CreateObject(desc));
+        if (walker == nullptr) continue;
+        walker->StopThreads();
+        walker->Initialize();
+        for (int frame = 0; frame < 30; ++frame) {
+            walker->SetMoveAxes(frame < 15 ? 0.0f : 1.0f, frame < 10 ? 1.0f : -0.5f);
+            walker->SetLookInput(0.5f, -0.5f);
+            if (frame == 20) walker->SetHealth(0.0f, false);
+            if (!walker->Run(1.0f / 30.0f)) break;
+            walker->PhysicsStep(1.0f / 30.0f);
+            (void)walker->GetTowCableWrapState(frame, frame - 1, 0);
+        }
+        delete walker;
+    }
+}
+
 // Every vehicle spawn the world placed: 30 frames each, then the vehicles they made are deleted.
 void RunVehicleSpawns() {
     std::vector<VehicleSpawn*> spawns;
@@ -424,6 +452,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunHovers();
     RunAttachedEffects();
     RunFlyers();
+    RunWalkers();
     RunVehicleSpawns();
     for (Entity* e : s_objects) {
         // Mines, traps, turrets, terminals and asteroids step 30 frames (a false step ends an object's run; the release deletes it).

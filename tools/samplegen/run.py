@@ -23,6 +23,7 @@ import sky  # noqa: E402
 import sounds  # noqa: E402
 import terrain  # noqa: E402
 import textures  # noqa: E402
+import walker  # noqa: E402
 
 
 def main():
@@ -37,6 +38,7 @@ def main():
     trooper = soldier.generate(args.data)
     print("trooper: %(bones)d bones, %(triangles)d triangles, %(clips)d clips" % trooper)
     print("first-person arms: %(bones)d bones, %(triangles)d triangles, %(clips)d clips" % arms.generate(args.data))
+    print("walker: %(bones)d bones, %(triangles)d triangles, %(clips)d clips" % walker.generate(args.data))
     print("sounds:", " ".join(sounds.generate(args.data)))
     print("sky dome: %d triangles" % sky.generate(args.data))
     print("movie sources:", " ".join(movies.generate(args.data)))

@@ -1,5 +1,7 @@
 #include "Graphics/scene/animation/RedAnimation.h"
 
+#include <cstdio>
+
 #include "Graphics/scene/animation/AnimationEventTable.h"
 #include "Graphics/scene/animation/AnimationSet.h"
 #include "Graphics/scene/animation/SkeletonFile.h"
@@ -22,6 +24,14 @@ const AnimJointSet* RedAnimation::GetJointSet(int i) const {
 const Animation* RedAnimation::FindAnimation(const RedAnimation* bank, const char* name) {
     if (bank == nullptr || bank->animations_ == nullptr || name == nullptr) return nullptr;
     return AnimationSet::Find(bank->animations_, HashNameCrc(name));
+}
+
+const Animation* RedAnimation::FindClip(const RedAnimation* bank, const char* bankName, const char* clip) {
+    if (const Animation* a = FindAnimation(bank, clip)) return a;
+    if (bankName == nullptr || clip == nullptr) return nullptr;
+    char prefixed[160];
+    const int n = std::snprintf(prefixed, sizeof prefixed, "%s_%s", bankName, clip);
+    return n > 0 && n < static_cast<int>(sizeof prefixed) ? FindAnimation(bank, prefixed) : nullptr;
 }
 
 bool RedAnimation::TakeSkeleton(SkeletonFile* skeleton) {

@@ -7,6 +7,7 @@
 //
 //   const RedAnimation* bank = FindRedAnimation(HashName("tst_trooper"));
 //   const Animation* idle = RedAnimation::FindAnimation(bank, "idle");   // by HashNameCrc; null without animations
+//   const Animation* walk = RedAnimation::FindClip(bank, "tst_walker", "walk");   // "walk", else "tst_walker_walk"
 //   AnimSkeleton* skeleton = bank->GetSkeleton();                        // null when "zaf_" gave none
 //
 // Main thread only.
@@ -41,6 +42,8 @@ public:
     // Null when the bank (or its animation set) is absent, else the set's
     // animation of HashNameCrc(name).
     static const Animation* FindAnimation(const RedAnimation* bank, const char* name);
+    // A clip by its own name, else as the level builder stores it ("<bank>_<clip>"); null when neither.
+    static const Animation* FindClip(const RedAnimation* bank, const char* bankName, const char* clip);
 
     // Each part is taken once (false, nothing taken, when the bank has it);
     // the bank owns what it takes.

@@ -86,6 +86,7 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         bool owned = false;
         for (const char* owner : {"AmmoCounter", "Asteroid", "BaseHint", "ConnectivityGraphFollower", "EntityBuildingArmedDynamic",
                                   "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer", "EntityHover", "EntityLight",
+                                  "EntityWalker", "WalkerLegPair",
                                   "EntityMine", "EntityPortableTurret", "EntityRemoteTerminal", "GuiManager::Event",
                                   "LightFlash", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack", "TriggerSoundRegion",

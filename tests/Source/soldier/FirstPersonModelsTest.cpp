@@ -32,6 +32,7 @@
 #include "Source/vehicles/EntityHover.h"
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/vehicles/EntityWalker.h"
+#include "Source/vehicles/EntityWalkerClass.h"
 #include "SoldierWorld.h"
 #include "support/CapturedLog.h"
 #include "support/TestRedModels.h"
@@ -285,7 +286,8 @@ TEST_F(FirstPersonModelsTest, TheCockpitSitsByTheVehicleAFlyersBySpeedAWalkersWi
     EntityHoverClass hoverClass(HashName("tst_fp_hover"));
     EntityHover hover(&hoverClass, EntityDesc());
     EntityFlyer flyer(&vehicleClass, EntityDesc());
-    EntityWalker walker(&vehicleClass, EntityDesc());
+    EntityWalkerClass walkerClass(HashName("tst_fp_walker"));
+    EntityWalker walker(&walkerClass, EntityDesc());
     Matrix4 eyeBone = Matrix4::Identity();
     eyeBone.Row(3) = Vector3(0.0f, 3.0f, 0.5f);
     ASSERT_TRUE(walker.GetBoneMatrixTable().SetBone(EntityWalker::kEyeBone, eyeBone));

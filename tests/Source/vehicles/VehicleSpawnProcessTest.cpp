@@ -2,7 +2,8 @@
 // spawns its level places beside cp1 and cp2, bound to the posts by their
 // host names, make a tst_hover each for the posts' owners, named after the
 // spawn with the first free number; the script prints both 5 s in (empty, so
-// neutral, or already taken by a bot of the post's side).
+// neutral, or already taken by a bot of the post's side). The walker spawns on
+// the other side of the posts make a tst_walker each.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -28,7 +29,11 @@ std::vector<std::string> LineOf(const std::string& log, const std::string& vehic
     return {};
 }
 
-bool BothPrinted(const std::string& log) { return !LineOf(log, "spawn11").empty() && !LineOf(log, "spawn21").empty(); }
+bool BothPrinted(const std::string& log) {
+    for (const char* name : {"spawn11", "spawn21", "spawn31", "spawn41"})
+        if (LineOf(log, name).empty()) return false;
+    return true;
+}
 
 TEST(VehicleSpawnProcess, EachPostsSpawnMakesItsOwnersHoverUnderTheSpawnsName) {
     if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
@@ -36,7 +41,8 @@ TEST(VehicleSpawnProcess, EachPostsSpawnMakesItsOwnersHoverUnderTheSpawnsName) {
     const std::string log = RunSampleMission("vehicle_spawn_run.log", 0, &status, BothPrinted, "1", "tstskirmish",
                                              "ScriptPostLoad", 120);
     ASSERT_TRUE(BothPrinted(log)) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
-    for (const auto& [name, side] : {std::pair<const char*, const char*>{"spawn11", "1"}, {"spawn21", "2"}}) {
+    for (const auto& [name, side] : {std::pair<const char*, const char*>{"spawn11", "1"}, {"spawn21", "2"},
+                                     {"spawn31", "1"}, {"spawn41", "2"}}) {
         SCOPED_TRACE(name);
         const std::vector<std::string> words = LineOf(log, name);
         ASSERT_GE(words.size(), 6u) << "made";

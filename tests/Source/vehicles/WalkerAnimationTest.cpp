@@ -189,17 +189,24 @@ TEST_F(WalkerCycle, ReplicatedTimesAreTakenOnlyWhenNotAheadOfTheStoredOne) {
     EXPECT_NEAR(body->GetUnit(0)->channel.position * 30.0f, 15.0f, 0.01f);
 }
 
-TEST_F(WalkerCycle, AOneFrameAnimationHasNoDurationNorRootSpeed) {
+// Clips are found by their own names, else as the level builder stores them ("<bank>_<clip>"), bank by bank.
+TEST_F(WalkerCycle, AOneFrameAnimationHasNoDurationNorRootSpeedAndClipsAreFoundAsTheBuilderStoresThem) {
     LoadBank({});
-    ASSERT_TRUE(LoadTestAnimationBank("tst_walker1", {Moving("blink", 1, 0.0f)}));
+    ASSERT_TRUE(LoadTestAnimationBank("tst_walker1", {Moving("blink", 1, 0.0f), Moving("tst_walker1_stride", 31, 2.0f)}));
     const RedAnimation* banks[] = {FindRedAnimation(HashName("tst_walker")), FindRedAnimation(HashName("tst_walker1"))};
-    WalkerAnimation blink(banks, 2, HashNameCrc("blink"));
+    const char* names[] = {"tst_walker", "tst_walker1"};
+    WalkerAnimation blink(banks, names, 2, "blink", false);
     ASSERT_NE(blink.GetAnimation(), nullptr);
     EXPECT_FLOAT_EQ(blink.GetDuration(), 0.0f);
     EXPECT_FLOAT_EQ(blink.GetRootSpeed(), 0.0f);
-    WalkerAnimation missing(banks, 2, "no_such_animation idle idle", false);
+    WalkerAnimation missing(banks, names, 2, "no_such_animation idle idle", false);
     EXPECT_EQ(missing.GetAnimation(), nullptr);
     EXPECT_FALSE(missing.HasVariants());
+    WalkerAnimation stride(banks, names, 2, "stride", true);
+    ASSERT_NE(stride.GetAnimation(), nullptr) << "stored as tst_walker1_stride";
+    EXPECT_NEAR(stride.GetRootSpeed(), 2.0f, 1e-3f);
+    EXPECT_EQ(WalkerAnimation(banks, nullptr, 2, "stride", true).GetAnimation(), nullptr) << "plain names only";
+    EXPECT_EQ(FindWalkerAnimation(banks, names, 2, "tst_walker1_stride"), stride.GetAnimation());
 }
 
 }  // namespace

@@ -59,11 +59,13 @@ protected:
         for (const auto& j : kJoints) names.push_back(HashNameCrc(j[0]));
         return names;
     }
-    // An animation of the joints, the root moving `metresPerSecond` forward (z) at 30 frames a second.
+    // An animation of the joints, the root moving `metresPerSecond` forward (z) at 30 frames a second, the other
+    // joints at their places under their parents (0.5 m down).
     static AnimationChunkWriter::Animation Moving(const std::string& name, uint16_t frames, float metresPerSecond) {
         AnimationChunkWriter::Animation a = StillAnimation(name.c_str(), frames, JointNames());
         AnimationChunkWriter::Channel& root = a.channels[0];
         for (uint16_t f = 0; f < frames; ++f) root.positions.push_back(Vector3(0, 1, metresPerSecond * f / 30.0f));
+        for (size_t j = 1; j < a.channels.size(); ++j) a.channels[j].positions.assign(frames, Vector3(0, -0.5f, 0));
         return a;
     }
     // The skeleton and the bank "tst_walker" (also "tst_walker1" with `companion`); `left out` names are not written.

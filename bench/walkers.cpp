@@ -1,0 +1,178 @@
+// Walkers against soldiers. One ratio from Google Benchmark's times: one frame
+// of 16 walkers walking and turning over rolling hills (each walker's Run and
+// its physics step, as its two threads make them: the walk cycle, two foot
+// probes per leg pair and two terrain probes) against the same frame of 16
+// soldiers' updates and post-collision steps (aim at most 6).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchmarkTimes.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/EntitySoldierClass.h"
+#include "Source/vehicles/EntityWalker.h"
+#include "Source/vehicles/EntityWalkerClass.h"
+#include "Source/world/EntityTerrain.h"
+#include "Source/world/TerrainFixture.h"
+#include "base/KtlHandleRef.h"
+#include "base/MemHeap.h"
+#include "base/NameHash.h"
+#include "support/AnimationBankFixture.h"
+
+namespace {
+
+constexpr int kUnits = 16;
+constexpr float kDt = 1.0f / 30.0f;
+constexpr float kSpacing = 12.0f;
+
+const char* const kJoints[][2] = {{"bench_root", nullptr},        {"bench_body", "bench_root"},
+                                  {"bench_l_thigh", "bench_body"}, {"bench_l_foot", "bench_l_thigh"},
+                                  {"bench_r_thigh", "bench_body"}, {"bench_r_foot", "bench_r_thigh"}};
+const char* const kClips[] = {"idle", "turnl", "turnr", "death01", "idle_to_leftfoot", "idle_to_rightfoot",
+                              "walk_leftfoot_rightfoot", "walk_rightfoot_leftfoot", "leftfoot_to_idle",
+                              "rightfoot_to_idle"};
+
+float Hills(float x, float z) { return 2.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f); }
+
+// The walk cycle on a six-joint skeleton, the strides moving the root 2 m/s.
+void LoadWalkerBank() {
+    std::vector<AnimationChunkWriter::Joint> joints;
+    std::vector<uint32_t> names;
+    for (const auto& j : kJoints) {
+        joints.push_back({HashNameCrc(j[0]), j[1] != nullptr ? HashNameCrc(j[1]) : 0u, Quaternion(),
+                          Vector3(0, j[1] != nullptr ? -1.0f : 2.0f, 0)});
+        names.push_back(HashNameCrc(j[0]));
+    }
+    if (!LoadTestSkeletonBank("bench_walker", joints)) std::printf("skeleton not loaded\n");
+    std::vector<AnimationChunkWriter::Animation> clips;
+    for (const char* name : kClips) {
+        AnimationChunkWriter::Animation a = StillAnimation(name, 19, names);
+        const bool walk = std::string(name).find("foot") != std::string::npos;
+        for (uint16_t f = 0; f < 19; ++f) a.channels[0].positions.push_back(Vector3(0, 0, walk ? 2.0f * f / 30.0f : 0.0f));
+        clips.push_back(a);
+    }
+    if (!LoadTestAnimationBank("bench_walker", clips)) std::printf("bank not loaded\n");
+}
+
+struct World {
+    EntityWalkerClass walkerRoot{HashName("walker")};
+    EntitySoldierClass soldierRoot{HashName("soldier")};
+    std::unique_ptr<EntityWalkerClass> walkerClass;
+    std::unique_ptr<EntitySoldierClass> trooper;
+    std::unique_ptr<EntityTerrain> terrain;
+    std::vector<EntityWalker*> walkers;
+    std::vector<KtlHandleRef<GameObject>> soldiers;
+    int frame = 0;
+
+    World() {
+        SetupLevelHeaps(false);
+        CreateCollisionManager(Vector3(-512, 0, -512), Vector3(512, 0, 512));
+        const Vector3 view(0, 0, 0);
+        SetCollisionViewPositions(&view, 1);
+        LoadTerrainFromHeights(128, 2.0f, Hills);
+        terrain = std::make_unique<EntityTerrain>();
+        LoadWalkerBank();
+        walkerClass.reset(static_cast<EntityWalkerClass*>(walkerRoot.CreateDerivedClass(HashName("bench_walker"))));
+        const std::pair<uint32_t, const char*> lines[] = {
+            {0x7CDCCF2Au, "foot_l sphere bench_l_foot 0 0.3 0 0.3"},
+            {0x7CDCCF2Au, "foot_r sphere bench_r_foot 0 0.3 0 0.3"},
+            {EntityWalkerClass::kPropAnimationBank, "bench_walker"},
+            {EntityWalkerClass::kPropLegPairCount, "1"},
+            {EntityWalkerClass::kPropLegPair, ""},
+            {0x21322ADBu, "foot_l"},
+            {0xB62DEB24u, "foot_r"},
+            {0x03FD0638u, "bench_l_thigh"},
+            {0xC42BE48Du, "bench_r_thigh"},
+            {0x86DF0364u, "2"},
+            {0x7C8F02C0u, "0.4"},
+            {0x7EAB3C84u, "0.3"}};
+        for (const auto& [key, value] : lines) walkerClass->SetProperty(key, value);
+        walkerClass->Finish();
+        trooper.reset(static_cast<EntitySoldierClass*>(soldierRoot.CreateDerivedClass(HashName("bench_trooper"))));
+        trooper->SetProperty(GameObjectClass::kPropMaxHealth, "100000");
+        trooper->Finish();
+        for (int i = 0; i < kUnits; ++i) {
+            const float x = kSpacing * (i % 4) - 18.0f, z = kSpacing * (i / 4) - 18.0f;
+            EntityDesc d;
+            d.placement = Matrix4::Identity();
+            d.placement.Row(3) = Vector3(x, Hills(x, z) + 2.0f, z);
+            if (auto* w = static_cast<EntityWalker*>(walkerClass->CreateObject(d))) {
+                w->StopThreads();   // the benchmark runs the steps itself
+                w->Initialize();
+                walkers.push_back(w);
+            }
+            d.placement.Row(3) = Vector3(x + 150.0f, Hills(x + 150.0f, z) + 1.0f, z);
+            d.characterIndex = i;
+            soldiers.emplace_back(static_cast<EntitySoldier*>(trooper->CreateObject(d)));
+        }
+        if (walkers.size() != kUnits) std::printf("%zu walkers made\n", walkers.size());
+        for (int i = 0; i < 60; ++i) {
+            WalkerFrame();
+            SoldierFrame();
+        }
+    }
+    // Sticks as a pilot steers: ahead with a slow turn, every walker its own phase, back and forth every 4 s.
+    void Sticks(Controllable* c, int i) {
+        const float t = static_cast<float>((frame + 17 * i) % 240) / 240.0f;
+        c->SetMoveAxes(0.3f * std::sin(6.2831853f * t), t < 0.5f ? 1.0f : -1.0f);
+        c->SetLookInput(0.2f * std::cos(6.2831853f * t), 0.0f);
+    }
+    bool WalkerFrame() {
+        ++frame;
+        bool kept = true;
+        for (int i = 0; i < static_cast<int>(walkers.size()); ++i) {
+            Sticks(walkers[i], i);
+            kept &= walkers[i]->Run(kDt);
+        }
+        for (EntityWalker* w : walkers) kept &= w->PhysicsStep(kDt);
+        return kept;
+    }
+    int SoldierFrame() {
+        ++frame;
+        int alive = 0;
+        for (int i = 0; i < kUnits; ++i)
+            if (auto* s = static_cast<EntitySoldier*>(soldiers[i].Get())) {
+                Sticks(s, i);
+                alive += s->Update(kDt) ? 1 : 0;
+            }
+        for (KtlHandleRef<GameObject>& ref : soldiers)
+            if (auto* s = static_cast<EntitySoldier*>(ref.Get())) s->PostCollisionStep(kDt);
+        return alive;
+    }
+};
+
+World& The() {
+    static World w;
+    return w;
+}
+
+void BM_WalkerFrame(benchmark::State& state) {
+    World& w = The();
+    for (auto _ : state) benchmark::DoNotOptimize(w.WalkerFrame());
+    state.SetItemsProcessed(state.iterations() * kUnits);
+}
+BENCHMARK(BM_WalkerFrame);
+
+void BM_SoldierFrame(benchmark::State& state) {
+    World& w = The();
+    for (auto _ : state) benchmark::DoNotOptimize(w.SoldierFrame());
+    state.SetItemsProcessed(state.iterations() * kUnits);
+}
+BENCHMARK(BM_SoldierFrame);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    The();
+    benchmark::Initialize(&argc, argv);
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    times.PrintRatio("16 walkers' frame / 16 soldiers' frame (aim <= 6)", "BM_WalkerFrame", "BM_SoldierFrame");
+    benchmark::Shutdown();
+    return 0;
+}
