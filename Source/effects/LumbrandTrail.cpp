@@ -16,6 +16,7 @@ struct SegmentCursor {
     int next = 0;
 };
 SegmentCursor s_cursor;
+LumbrandTrail::StepSource s_step = &GetSimDt;
 
 float LengthOf(const Vector3& v) { return std::sqrt(Dot(v, v)); }
 
@@ -41,7 +42,9 @@ void LumbrandTrail::SetEmitting(bool on) {
     else bits_ &= static_cast<uint8_t>(~kEmitting);
 }
 
-void LumbrandTrail::OnTransformChanged() { TakeSample(GetSimDt()); }
+void LumbrandTrail::SetStepSource(StepSource source) { s_step = source != nullptr ? source : &GetSimDt; }
+
+void LumbrandTrail::OnTransformChanged() { TakeSample(s_step()); }
 
 void LumbrandTrail::TakeSample(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;

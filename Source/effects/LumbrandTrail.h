@@ -66,6 +66,10 @@ public:
 
     // One sample of the blade at the world matrix, `dt` seconds after the last (nothing for dt <= 0).
     void TakeSample(float dt);
+    // Where placements read their step: the tick's step (GetSimDt) unless a tool or test gives its own (null:
+    // the tick's again).
+    using StepSource = float (*)();
+    static void SetStepSource(StepSource source);
     // The ring step of a sample (base and direction in world space).
     void Update(float dt, const Vector3& base, const Vector3& direction, const Vector3& previousBase,
                 const Vector3& previousDirection, bool emit);

@@ -7,7 +7,6 @@
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/shaders/pcShieldShader.h"
-#include "Graphics/scene/LodInfo.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneSettings.h"
 #include "Source/effects/EffectPools.h"
@@ -22,8 +21,6 @@ constexpr uint32_t kShaderPathFlags = 0x100C4u;
 constexpr uint32_t kFixedPathFlags = 0x100C0u;
 constexpr float kInsideLevel = 0.2f;
 
-// Costs 1, 1, 1, 0; levels {0}; bin 3; far-capable with a low level; drawn out to 500.
-LodInfo s_lod{{1, 1, 1, 0}, 1, 3, 3, 500.0f};
 
 bool IsFixedPath(const ShieldEffectClass* cls) { return cls->GetMeshFormat() == ShieldEffectClass::kFixedFormat; }
 
@@ -61,7 +58,7 @@ ShieldEffect* ShieldEffect::Create(ShieldEffectClass* cls) {
     return shield;
 }
 
-ShieldEffect::ShieldEffect(ShieldEffectClass* cls) : OvEffectObject(cls), RedSceneObject(this, &s_lod), class_(cls) {
+ShieldEffect::ShieldEffect(ShieldEffectClass* cls) : OvEffectObject(cls), RedSceneObject(this, nullptr), class_(cls) {
     SetFlag(kSelfUpdating, true);
     CreateShader();
 }

@@ -172,8 +172,9 @@ void ShieldEffectClass::BuildMesh() {
     meshFormat_ = fixed ? kFixedFormat : (GetShaderSupport() != 0 ? kPackedFormat : kFloatFormat);
     const bool dome = kind == kDome;
     const uint32_t rows = dome ? kDomeRows : kBubbleRows;
+    // A static range: the dynamic ranges are written anew every frame, and this mesh is written once.
     mesh = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, meshFormat_, StrideOf(meshFormat_),
-                                  dome ? kDomeVertices : kBubbleVertices, dome ? kDomeIndices : kBubbleIndices, true);
+                                  dome ? kDomeVertices : kBubbleVertices, dome ? kDomeIndices : kBubbleIndices, false);
     if (mesh == nullptr) return;
     const float R = radius, H = height;
     if (dome) {

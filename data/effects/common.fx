@@ -230,7 +230,7 @@ class Shield "tst_shield" {
     radius 3
     height 3
     color 150 200 255
-    SpecularColor 90 120 160
+    SpecularColor 40 60 90
     0x08AAB3AA 0.5      # fade-in time
     0xC8A9E3C6 1        # fade-out time
     ScrollRate 0.25

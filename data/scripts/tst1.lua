@@ -103,6 +103,7 @@ function ScriptPostLoad()
     end
     -- A shield bubble round the generator (effects/common.fx); it moves and goes with the generator.
     local shield = CreateEffect("tst_shield")
+    print("shield", shield and "made" or "none")
     if shield then
         AttachEffectToObject(shield, GetEntityPtr("generator1"))
         SetEffectActive(shield, 1)   -- a shield shows once activated

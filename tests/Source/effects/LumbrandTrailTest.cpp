@@ -19,6 +19,9 @@
 
 namespace {
 
+float s_step = 0.0f;
+float Step() { return s_step; }
+
 class LumbrandTrailTest : public RenderDeviceFixture {
 protected:
     void Begin(const RecordingProfile& profile = RecordingProfile::Shader11()) {
@@ -38,20 +41,23 @@ protected:
             blade_.colourB[k] = b[k];
         }
         trail_ = new LumbrandTrail(nullptr, blade_);
+        LumbrandTrail::SetStepSource(&Step);
     }
     void TearDown() override {
+        LumbrandTrail::SetStepSource(nullptr);
         delete trail_;
         if (OvEffect::AreEffectsLive()) DestroyAllEffects();
         SetCurrentCamera(nullptr);
         ClearAllThreadSchedules();
         RenderDeviceFixture::TearDown();
     }
-    // The blade placed at x along the ground, `dt` after the last placement.
+    // The blade placed at x along the ground in a tick of `dt`, as the melee weapon places it.
     void PlaceAt(float x, float dt) {
         Matrix4 m = Matrix4::Identity();
         m.Row(3) = Vector3(x, 0.0f, -5.0f);
-        trail_->SetMatrix(m);   // outside a tick: no sample
-        trail_->TakeSample(dt);
+        s_step = dt;
+        trail_->PlaceAtPoint(&m, false);
+        s_step = 0.0f;
     }
     uint32_t Draw(const LumbrandStation** stations) {
         BeginScene();

@@ -12,7 +12,9 @@
 
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
+#include "Graphics/PC/pcRedIndexBuffer.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/PC/shaders/pcShieldShader.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Source/effects/EffectFramework.h"
@@ -79,11 +81,27 @@ protected:
         return e;
     }
     static void Step(float dt) { RunThreadSchedules(true, false, dt); }
-    // The mesh's indices as the primitive holds them.
+    // The mesh's indices and vertex bytes as its buffers hold them (read back from the device: locking the
+    // primitive again would take it a new range).
     static std::vector<uint16_t> Indices(pcRedPrimitive* mesh) {
-        const uint16_t* i = mesh->LockIndices();
-        std::vector<uint16_t> out(i, i + mesh->indexCount_);
-        mesh->UnlockIndices();
+        std::vector<uint16_t> out(mesh->indexCount_);
+        void* p = nullptr;
+        IDirect3DIndexBuffer9* b = mesh->indexBuffer_->D3DBuffer();
+        if (b->Lock(mesh->firstIndex_ * 2, mesh->indexCount_ * 2, &p, D3DLOCK_READONLY) >= 0 && p != nullptr) {
+            std::memcpy(out.data(), p, out.size() * 2);
+            b->Unlock();
+        }
+        return out;
+    }
+    static std::vector<uint8_t> Vertices(pcRedPrimitive* mesh, uint32_t stride) {
+        std::vector<uint8_t> out(mesh->vertexCount_ * stride);
+        void* p = nullptr;
+        IDirect3DVertexBuffer9* b = mesh->vertexBuffer_->D3DBuffer();
+        if (b->Lock(mesh->firstVertex_ * stride, static_cast<UINT>(out.size()), &p, D3DLOCK_READONLY) >= 0 &&
+            p != nullptr) {
+            std::memcpy(out.data(), p, out.size());
+            b->Unlock();
+        }
         return out;
     }
 
@@ -194,8 +212,8 @@ TEST_F(ShieldEffectTest, PackedBubblePolesAndTheDomesWavyLowerEdge) {
     ShieldEffectClass* bubble = ReadClass("tst_bubble", {{HashName("height"), {V(2.0f)}}});
     ShieldEffectClass* dome = ReadClass("tst_dome", {{HashName("Type"), {V("f")}}});
     ASSERT_EQ(bubble->GetMeshFormat(), ShieldEffectClass::kPackedFormat);
-    const auto* v = static_cast<const uint8_t*>(bubble->mesh->LockVertices());
-    ASSERT_NE(v, nullptr);
+    const std::vector<uint8_t> bytes = Vertices(bubble->mesh, 16);
+    const uint8_t* v = bytes.data();
     auto packed = [](const uint8_t* at, int i) {
         int16_t x;
         std::memcpy(&x, at + 2 * i, 2);
@@ -208,13 +226,11 @@ TEST_F(ShieldEffectTest, PackedBubblePolesAndTheDomesWavyLowerEdge) {
         EXPECT_EQ(packed(bottom, 1), -32767) << j;
         EXPECT_LE(std::abs(packed(top, 0)) + std::abs(packed(top, 2)), 2) << j;
     }
-    bubble->mesh->UnlockVertices();
 
-    const auto* dv = static_cast<const uint8_t*>(dome->mesh->LockVertices());
-    ASSERT_NE(dv, nullptr);
+    const std::vector<uint8_t> domeBytes = Vertices(dome->mesh, 16);
+    const uint8_t* dv = domeBytes.data();
     std::vector<int16_t> edge;
     for (int j = 0; j < 33; ++j) edge.push_back(packed(dv + 16 * j + 12, 1));
-    dome->mesh->UnlockVertices();
     // v = 1 + 0.08 w: the wave's four cosines give an edge between about 0.92 and 1.08 that changes round the dome.
     int16_t lo = edge[0], hi = edge[0];
     for (int16_t e : edge) {
@@ -361,8 +377,8 @@ TEST_F(ShieldEffectTest, WithoutPixelShadersABubbleDrawsTheFixedFunctionShellAnd
     EXPECT_EQ(dome->GetMeshFormat(), ShieldEffectClass::kFloatFormat);
     EXPECT_FLOAT_EQ(bubble->mesh->boundsMax_[2], 3.0f) << "the height runs along z";
 
-    const auto* v = static_cast<const uint8_t*>(bubble->mesh->LockVertices());
-    ASSERT_NE(v, nullptr);
+    const std::vector<uint8_t> bytes = Vertices(bubble->mesh, 28);
+    const uint8_t* v = bytes.data();
     auto alpha = [&](int row) {
         uint32_t c;
         std::memcpy(&c, v + 28 * (33 * row) + 24, 4);
@@ -371,7 +387,6 @@ TEST_F(ShieldEffectTest, WithoutPixelShadersABubbleDrawsTheFixedFunctionShellAnd
     EXPECT_EQ(alpha(0), 0u) << "clear at the poles";
     EXPECT_EQ(alpha(6), 255u) << "opaque at the rim";
     EXPECT_LT(alpha(3), 255u);
-    bubble->mesh->UnlockVertices();
 
     ShieldEffect* e = Make(bubble);
     ASSERT_NE(e, nullptr);
