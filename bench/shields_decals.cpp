@@ -13,6 +13,8 @@
 #include "BenchmarkTimes.h"
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/shaders/pcShieldShader.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/effects/DecalClass.h"
@@ -127,9 +129,11 @@ World& The() {
 void BM_ShieldsAndDecals(benchmark::State& state) {
     World& w = The();
     for (auto _ : state) {
+        BeginFrame();   // the dynamic ranges start again, as every frame
         for (ShieldEffect* s : w.shields) s->Render(0, 1.0f, 0);
         DecalManager::Get()->Render(0);
         FlushDrawQueues();
+        EndFrame();
         benchmark::DoNotOptimize(w.decalClass->vertexTotal);
         benchmark::DoNotOptimize(w.shields.back()->GetShader()->animation_[2]);
     }
@@ -139,12 +143,14 @@ BENCHMARK(BM_ShieldsAndDecals)->Unit(benchmark::kMicrosecond);
 void BM_PrebuiltSubmits(benchmark::State& state) {
     World& w = The();
     for (auto _ : state) {
+        BeginFrame();
         for (size_t i = 0; i < w.shields.size(); ++i)
             SubmitPrimitive(w.shieldClass->mesh, w.shields[i]->GetShader(), &w.matrices[i], 0xFFFFFFFFu, 0, nullptr, 0,
                             nullptr);
         SubmitPrimitive(w.prebuilt, w.decalClass->renderState, &IdentityMatrix, 0xFFFFFFFFu, DecalManager::kDrawFlags,
                         nullptr, 0, nullptr);
         FlushDrawQueues();
+        EndFrame();
         benchmark::DoNotOptimize(w.prebuilt->vertexCount_);
     }
 }

@@ -1,6 +1,7 @@
 #include "Source/effects/DecalManager.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "Graphics/PC/DrawQueues.h"
@@ -92,11 +93,12 @@ void DecalManager::Render(uint32_t flags) {
     for (KtlList<DecalClass>::Iterator it(classes_); DecalClass* cls = it.Get(); it.Next()) {
         cls->vertexTotal = cls->indexTotal = cls->visibleCount = 0;
         for (KtlList<Decal>::Iterator d(cls->decals); Decal* decal = d.Get(); d.Next()) {
-            decal->visibility = camera->ClassifySphere(decal->centre, decal->radius, camera->GetFar());
             decal->distanceFade = 0.0f;
-            if (decal->visibility == -1) continue;
             const Vector3 to = decal->centre - eye;
             const float distance = std::sqrt(Dot(to, to));
+            // Beyond the draw distance no camera test is needed: the decal is not drawn either way.
+            decal->visibility = distance < kDrawDistance ? camera->ClassifySphere(decal->centre, decal->radius, camera->GetFar()) : -1;
+            if (decal->visibility == -1) continue;
             // One strip per class: a decal that would take it past 16-bit indices waits for a later frame.
             if (!(distance < kDrawDistance) || cls->vertexTotal + decal->vertexCount > kMaxStripVertices) continue;
             cls->vertexTotal += decal->vertexCount;
@@ -124,11 +126,9 @@ void DecalManager::Render(uint32_t flags) {
             if (decal->visibility == -1 || !(decal->distanceFade > 0.0f)) continue;
             const uint32_t alpha = static_cast<uint32_t>(static_cast<float>(decal->colour >> 24) * decal->distanceFade);
             const uint32_t colour = WithAlpha(decal->colour, alpha);
-            for (uint32_t v = 0; v < decal->vertexCount; ++v) {
-                *vertices = decal->vertices[v];
-                vertices->colour = colour;
-                ++vertices;
-            }
+            std::memcpy(vertices, decal->vertices, sizeof(DecalVertex) * decal->vertexCount);
+            for (uint32_t v = 0; v < decal->vertexCount; ++v) vertices[v].colour = colour;
+            vertices += decal->vertexCount;
             *indices++ = static_cast<uint16_t>(base + decal->indices[0]);
             for (uint32_t i = 0; i < decal->indexCount; ++i) *indices++ = static_cast<uint16_t>(base + decal->indices[i]);
             *indices++ = static_cast<uint16_t>(base + decal->indices[decal->indexCount - 1]);

@@ -235,3 +235,10 @@ class Shield "tst_shield" {
     0xC8A9E3C6 1        # fade-out time
     ScrollRate 0.25
 }
+
+# A scorch mark: a decal class (nothing in the game lays decals yet) that lives 30 s and fades over its last 10.
+class Decal "tst_scorch" {
+    LifeTime 30
+    FadeOutTime 10
+    texture "tst_scorch"
+}
