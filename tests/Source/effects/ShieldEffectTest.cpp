@@ -23,6 +23,7 @@
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/ShieldEffect.h"
 #include "Source/effects/ShieldEffectClass.h"
+#include "Source/objects/GameObject.h"
 #include "base/ChunkWriter.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
@@ -399,4 +400,24 @@ TEST_F(ShieldEffectTest, WithoutPixelShadersABubbleDrawsTheFixedFunctionShellAnd
     EndScene();
     EXPECT_EQ(GetDrawCallCount() - before, 1u);
     EXPECT_FLOAT_EQ(e->GetShader()->animation_[2], 0.0f) << "outside: level 0";
+}
+
+TEST_F(ShieldEffectTest, AShieldRoundAnObjectMovesWithItAndEndsWhenItGoes) {
+    Begin(RecordingProfile::Shader11());
+    ShieldEffectClass* cls = ReadClass("tst_shield", {});
+    auto* unit = new GameObject;
+    unit->SetMatrix(Matrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, -10, 1));
+    ASSERT_NE(unit->GetHandleId(), 0);
+    ShieldEffect* e = static_cast<ShieldEffect*>(cls->CreateInstance());
+    ASSERT_NE(e, nullptr);
+    e->AttachToObject(unit);
+    e->Activate();
+    Step(0.1f);
+    EXPECT_FLOAT_EQ(e->GetCenter().x, 5.0f);
+    unit->SetMatrix(Matrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 8, 0, -10, 1));
+    Step(0.1f);
+    EXPECT_FLOAT_EQ(e->GetCenter().x, 8.0f) << "the scene sphere follows";
+    delete unit;
+    Step(0.1f);
+    EXPECT_EQ(ShieldEffect::Pool().GetInUse(), 0u) << "ended at once with its object, no fade-out";
 }
