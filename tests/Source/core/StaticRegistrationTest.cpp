@@ -84,10 +84,10 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         // The owner rows are their modules' own pools, registered (and, in this program, used by
         // other tests) by those modules.
         bool owned = false;
-        for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "EntityBuildingArmedDynamic",
+        for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "Decal", "EntityBuildingArmedDynamic",
                                   "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer", "EntityHover", "EntityLight",
                                   "EntityMine", "EntityPortableTurret", "GuiManager::Event",
-                                  "LightFlash", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest",
+                                  "LightFlash", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest", "ShieldEffect",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack", "TriggerSoundRegion",
                                   "TriggerSoundRegion::Group", "TriggerSoundRegion::Properties", "VehicleSpawn::VehicleTracker",
                                   "WalkerBlend", "WalkerBlendUnit"})
