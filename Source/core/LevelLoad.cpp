@@ -415,6 +415,7 @@ void Unload(int kind) {
 
     DestroyParticleManagers();
     ReleaseCableRenderResources();
+    ReleaseGrapplingHookShader();
     ReleaseMotionBlurResources();
     CleanupClaims();
     SkyDome::Clear();

@@ -405,6 +405,7 @@ void StartMission() {
     NetSetupQualityDisplay();
     SetupEffectRenderData();
     SetupCableRenderResources();
+    CreateGrapplingHookShader();
     SetupSoundDebugDisplay();
     SkyDome::Setup();
     if (!direct) NetEndClientView();

@@ -12,9 +12,11 @@
 #include "Source/ai/ConnectivityGraphFollower.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/core/LevelHooks.h"
+#include "Source/effects/DecalClass.h"
 #include "Source/effects/LightFlash.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/OvEffectThread.h"
+#include "Source/effects/ShieldEffect.h"
 #include "Source/gamesound/Music.h"
 #include "Source/net/QosTextSwitch.h"
 #include "Source/objects/DoorRegistry.h"
@@ -78,7 +80,7 @@ constexpr PoolRow kPools[] = {
     {"Asteroid", 0, [] { return &Asteroid::GetPool(); }},
     {"BaseHint", 0, [] { return &GetHintPool(); }},
     {"ConnectivityGraphFollower", 0, [] { return &ConnectivityGraphFollower::GetPool(); }},
-    {"Decal", kStandInElementSize, nullptr},
+    {"Decal", 0, [] { return &DecalClass::Pool(); }},
     {"EntityAutomek", kStandInElementSize, nullptr},
     {"EntityBuildingArmedDynamic", 0, [] { return &EntityBuildingArmedDynamic::GetPool(); }},
     {"EntityCarrier", 0, [] { return &EntityCarrier::GetPool(); }},
@@ -98,7 +100,7 @@ constexpr PoolRow kPools[] = {
     {"MountedTurret", 0, [] { return &MountedTurret::GetPool(); }},
     {"Music", 0, [] { return &GetMusicPool(); }},
     {"RayRequest", 0, [] { return &GetRayRequestPool(); }},
-    {"ShieldEffect", kStandInElementSize, nullptr},
+    {"ShieldEffect", 0, [] { return &ShieldEffect::Pool(); }},
     {"SoldierAnimation", kStandInElementSize, nullptr},
     {"SpaceAssault::ViewportData", kStandInElementSize, nullptr},
     {"StickInfo", 0, &OrdnanceSticky::GetStickPool},

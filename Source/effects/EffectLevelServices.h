@@ -26,6 +26,12 @@ void ReleaseMotionBlurResources();
 void ReleaseParticleEmitters();
 // Dust effects, leaf patches and grass patches.
 void ReleaseEnvironmentPatches();
+// The grappling hook's cable shader ("particle", untextured): made at mission start, released at every unload
+// (null in between, and when no "particle" shader is registered). Its one reference is the global's.
+class pcRedShader;
+void CreateGrapplingHookShader();
+void ReleaseGrapplingHookShader();
+pcRedShader* GetGrapplingHookShader();
 
 class ScreenTransition {
 public:

@@ -1,6 +1,7 @@
-// Stand-in for effect managers 1 to 24 until their kinds are built: each create and destroy function makes and
+// Stand-in for the effect managers whose kinds are not built yet: each create and destroy function makes and
 // deletes nothing (the water effect, the HDR effect and the shadow effect are stand-ins of their own; the blur,
-// the scope blur, the screen filter and the colour control are built).
+// the scope blur, the screen filter, the colour control, the decals, the shields, the space dust and the blade
+// trails are built).
 #include "Source/effects/EffectManagers.h"
 
 void CreateLightBeamEffect() {}
@@ -27,11 +28,3 @@ void CreateMotionBlurEffect() {}
 void DestroyMotionBlurEffect() {}
 void CreateHeatShimmerEffect() {}
 void DestroyHeatShimmerEffect() {}
-void CreateDecalManager() {}
-void DestroyDecalManager() {}
-void CreateShieldEffectManager() {}
-void DestroyShieldEffectManager() {}
-void CreateSpaceDustEffect() {}
-void DestroySpaceDustEffect() {}
-void CreateLumbrandTrailEffect() {}
-void DestroyLumbrandTrailEffect() {}

@@ -5,7 +5,18 @@
 #include "Source/effects/LumbrandTrail.h"
 #include "Source/weapons/WeaponMeleeClass.h"
 
-OvEffectObject* LumbrandTrailClass::CreateInstance() { return new (std::nothrow) LumbrandTrail(this); }
+OvEffectObject* LumbrandTrailClass::CreateInstance() {
+    LumbrandBlade blade;
+    blade.base = base;
+    blade.direction = direction;
+    blade.length = length;
+    blade.width = width;
+    for (int k = 0; k < 4; ++k) {
+        blade.colourA[k] = colour[k];
+        blade.colourB[k] = trailColour[k];
+    }
+    return new (std::nothrow) LumbrandTrail(this, blade);
+}
 
 void LumbrandTrailClass::Fill(const BladeRecord& blade) {
     base = blade.base;

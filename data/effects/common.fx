@@ -223,3 +223,22 @@ emitter "tst_splash" {
         type "Particle"
     }
 }
+
+# A shield bubble: a pale blue shell of radius 3 that fades in over half a second and out over one; its rim
+# glows where the shell runs edge-on to the view. The sample mission puts one round its generator.
+class Shield "tst_shield" {
+    radius 3
+    height 3
+    color 150 200 255
+    SpecularColor 40 60 90
+    0x08AAB3AA 0.5      # fade-in time
+    0xC8A9E3C6 1        # fade-out time
+    ScrollRate 0.25
+}
+
+# A scorch mark: a decal class (nothing in the game lays decals yet) that lives 30 s and fades over its last 10.
+class Decal "tst_scorch" {
+    LifeTime 30
+    FadeOutTime 10
+    texture "tst_scorch"
+}

@@ -101,6 +101,13 @@ function ScriptPostLoad()
     if smoke then
         AttachEffectToObject(smoke, GetEntityPtr("bunker1"))
     end
+    -- A shield bubble round the generator (effects/common.fx); it moves and goes with the generator.
+    local shield = CreateEffect("tst_shield")
+    print("shield", shield and "made" or "none")
+    if shield then
+        AttachEffectToObject(shield, GetEntityPtr("generator1"))
+        SetEffectActive(shield, 1)   -- a shield shows once activated
+    end
     OnObjectDamage(function(object, attacker)
         print("ObjectDamage", ObjectName(object), attacker)
     end)

@@ -1,8 +1,10 @@
 // Fuzz target: arbitrary bytes as the children of a level root; every "fx__"
 // chunk is read into the effect classes, one instance of each class read is
-// placed, and 90 frames of the scheduler passes and the instances' drawing run
-// (the first 30 also draw the screen effects' layers, with view 0's scope
-// open); then the level's effects are destroyed.
+// placed (a shield is activated; a decal class gets one decal), and 90 frames
+// of the scheduler passes and the instances' drawing run (the first 30 also
+// draw the screen effects' layers, with view 0's scope open, the shields,
+// the decals, a blade trail and the space dust); then the level's effects
+// are destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,12 +12,18 @@
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedParticleRenderer.h"
 #include "Graphics/scene/Renderable.h"
+#include "Source/effects/DecalClass.h"
+#include "Source/effects/DecalManager.h"
 #include "Source/effects/EffectChunkReaders.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/ParticleEmitterObject.h"
+#include "Source/effects/LumbrandTrail.h"
 #include "Source/effects/ScopeBlurEffect.h"
+#include "Source/effects/ShieldEffect.h"
+#include "Source/effects/SpaceDustEffect.h"
+#include "Graphics/PC/DrawQueues.h"
 #include "base/ChunkCursor.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
@@ -56,12 +64,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetCurrentCamera(&camera);
     static const Vector3 origin(0, 0, 0);
     std::vector<KtlHandleRef<OvEffectObject>> held;
-    for (uint32_t name : names)
-        if (OvEffectClass* cls = OvEffectClass::Find(name))
-            if (OvEffectObject* e = cls->CreateInstance()) {
-                e->PlaceAtPointUpright(&origin, false);
-                held.emplace_back(e);
+    std::vector<KtlHandleRef<OvEffectObject>> shields;
+    static const DecalVertex kQuad[4] = {{-1, 0, -1, 0, 0, 0}, {1, 0, -1, 0, 1, 0}, {-1, 0, 1, 0, 0, 1}, {1, 0, 1, 0, 1, 1}};
+    static const uint16_t kStrip[4] = {0, 1, 2, 3};
+    for (uint32_t name : names) {
+        OvEffectClass* cls = OvEffectClass::Find(name);
+        if (cls == nullptr) continue;
+        if (OvEffectObject* e = cls->CreateInstance()) {
+            e->PlaceAtPointUpright(&origin, false);
+            if (auto* shield = dynamic_cast<ShieldEffect*>(e)) {
+                shield->Activate();
+                shields.emplace_back(e);
             }
+            held.emplace_back(e);
+        } else if (auto* decals = dynamic_cast<DecalClass*>(cls)) {
+            decals->AddDecal(Vector3(0, 0, 0), 1.5f, kQuad, 4, kStrip, 4);
+        }
+    }
+    LumbrandBlade blade;
+    blade.length = 1.0f;
+    blade.width = 0.1f;
+    auto* trail = new LumbrandTrail(nullptr, blade);   // an effect instance: DestroyAllEffects deletes it
+    trail->SetEmitting(true);
+    SpaceDustEffect::EnableForView(0);
     for (int frame = 0; frame < 90; ++frame) {
         RunThreadSchedules(false, false, 1.0f / 30.0f);
         RunThreadSchedules(true, false, 1.0f / 30.0f);
@@ -75,6 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             BeginScene();
             DrawLayer(7);
             DrawLayer(9);
+            for (KtlHandleRef<OvEffectObject>& h : shields)
+                if (OvEffectObject* e = h.Get()) static_cast<ShieldEffect*>(e)->Render(0, 1.0f, 0);
+            if (DecalManager* d = DecalManager::Get()) d->Render(0);
+            const Vector3 at(static_cast<float>(frame) * 0.1f, 0.0f, 0.0f);
+            trail->Update(1.0f / 30.0f, at, Vector3(0, 1, 0), at, Vector3(0, 1, 0), frame < 20);
+            DrawLumbrandTrail(trail, 0);
+            if (SpaceDustEffect* dust = SpaceDustEffect::Get()) dust->Render(0);
+            FlushDrawQueues();
             EndScene();
         }
     }

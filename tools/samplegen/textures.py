@@ -213,6 +213,14 @@ def puff(u, v, big, small):
     return (255, 255, 255, 255 * a * (0.85 + 0.15 * big))
 
 
+def scorch(u, v, big, small):
+    # A scorch mark for the 2x decal blend: a mottled dark blot fading to mid grey (no change) at the rim.
+    d = math.hypot(u + 1.0 / 128 - 0.5, v + 1.0 / 128 - 0.5) / 0.5
+    k = min(1.0, d * d * (0.8 + 0.4 * big))
+    c = _mix((40, 34, 28), (128, 128, 128), k)
+    return (c[0], c[1], c[2], 255 * max(0.0, 1.0 - d) ** 0.5)
+
+
 def player_shadow(u, v, big, small):
     # The blob shadow under troopers and objects: white, the alpha a soft round fall-off.
     d = math.hypot(u + 1.0 / 128 - 0.5, v + 1.0 / 128 - 0.5) / 0.5
@@ -312,6 +320,7 @@ def generate(data):
         ("tst_saber_glow", 32, 26, _streak(32, 0.35, 1.0, 0.9, (60, 255, 120)), 4),
         ("tst_beam", 32, 27, _streak(32, 0.22, 1.0, 1.0, (255, 120, 240)), 4),
         ("tst_puff", 64, 25, puff, 4),
+        ("tst_scorch", 64, 41, scorch, 4),
         ("player_shadow", 64, 37, player_shadow, 4),
         # The pond: its base map, four frames of moving crests, the splash
         # ring, the ring's bump and the hemisphere of normals.

@@ -55,6 +55,11 @@
 #include "Source/gamesound/VehicleEngine.h"
 #include "Source/gamesound/VehicleEngineClass.h"
 #include "Source/effects/WaterEffect.h"
+#include "Source/effects/DecalClass.h"
+#include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/ShieldEffect.h"
+#include "Source/effects/ShieldEffectManager.h"
+#include "Source/effects/OvEffectClass.h"
 #include "Source/hud/ElementMap.h"
 #include "Source/hud/HudMapServices.h"
 #include "Source/hud/TargetTracker.h"
@@ -651,6 +656,33 @@ TEST_F(LevelRounds, TheSampleMineLiesStuckAndTheSpringPlateStandsArmedEachRoundA
         ASSERT_TRUE(GameState::Frame());
         EXPECT_EQ(last.Get(), nullptr);
         EXPECT_EQ(lastTrap.Get(), nullptr);
+    }
+}
+
+TEST_F(LevelRounds, TheGeneratorsShieldTheScorchClassAndTheCableShaderLiveOnlyWithTheirMission) {
+    LevelObjectsAreNotLeaks unreported;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameState::SetState(GameState::kMissionId);
+        ASSERT_TRUE(GameState::Frame());
+        for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(GameState::Frame());
+        // The script's shield round generator1: one instance, shown, fully faded in after a second.
+        ASSERT_NE(ShieldEffectManager::Get(), nullptr);
+        EXPECT_EQ(ShieldEffect::Pool().GetInUse(), 1u);
+        EXPECT_NE(OvEffectClass::Find(HashName("tst_shield")), nullptr);
+        auto* scorch = static_cast<DecalClass*>(OvEffectClass::Find(HashName("tst_scorch")));
+        ASSERT_NE(scorch, nullptr);
+        EXPECT_FLOAT_EQ(scorch->lifetime, 30.0f);
+        EXPECT_TRUE(scorch->decals.IsEmpty()) << "nothing lays decals";
+        EXPECT_NE(GetGrapplingHookShader(), nullptr);
+
+        GameState::SetState(GameState::kShellId);
+        ASSERT_TRUE(GameState::Frame());
+        EXPECT_EQ(ShieldEffect::Pool().GetInUse(), 0u);
+        // The front end reads the common classes anew, and nothing places a shield there.
+        EXPECT_NE(OvEffectClass::Find(HashName("tst_shield")), nullptr);
+        EXPECT_EQ(DecalClass::Pool().GetInUse(), 0u);
+        EXPECT_EQ(GetGrapplingHookShader(), nullptr) << "released at the unload";
     }
 }
 

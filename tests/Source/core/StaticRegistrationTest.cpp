@@ -84,11 +84,11 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         // The owner rows are their modules' own pools, registered (and, in this program, used by
         // other tests) by those modules.
         bool owned = false;
-        for (const char* owner : {"AmmoCounter", "Asteroid", "BaseHint", "ConnectivityGraphFollower", "EntityBuildingArmedDynamic",
-                                  "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer", "EntityHover", "EntityLight",
-                                  "EntityWalker", "WalkerLegPair",
-                                  "EntityMine", "EntityPortableTurret", "EntityRemoteTerminal", "GuiManager::Event",
-                                  "LightFlash", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest",
+        for (const char* owner : {"AmmoCounter", "Asteroid", "BaseHint", "ConnectivityGraphFollower", "Decal",
+                                  "EntityBuildingArmedDynamic", "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer",
+                                  "EntityHover", "EntityLight", "EntityWalker", "WalkerLegPair", "EntityMine",
+                                  "EntityPortableTurret", "EntityRemoteTerminal", "GuiManager::Event",
+                                  "LightFlash", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest", "ShieldEffect",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack", "TriggerSoundRegion",
                                   "TriggerSoundRegion::Group", "TriggerSoundRegion::Properties", "VehicleSpawn::VehicleTracker",
                                   "WalkerBlend", "WalkerBlendUnit"})

@@ -138,6 +138,79 @@ std::vector<uint8_t> ScreenEffectRecords() {
     return w.Bytes();
 }
 
+// Shield, decal, blade-trail and space-dust records with every key, usable values and not.
+std::vector<uint8_t> ShieldDecalRecords() {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ChunkWriter w;
+    w.Begin("ucfb");
+    const struct {
+        const char* name;
+        const char* type;
+        float radius;
+        float fade;
+    } shields[] = {{"fz_bubble", "bubble", 0.0f, nan}, {"fz_dome", "field", -1.0f, 0.0f}, {"fz_big", "f", 1e9f, -1.0f}};
+    for (const auto& c : shields) {
+        w.Begin("fx__");
+        w.U32Chunk("INFO", HashName(c.name));
+        w.Property(HashName("Shield"), {V(c.name)});
+        w.Begin("SCOP");
+        w.Property(HashName("Type"), {V(c.type)});
+        w.Property(HashName("texture"), {V("fz_tex")});
+        w.Property(HashName("color"), {V(-5.0f), V(300.0f), V(nan), V(12.0f)});
+        w.Property(HashName("SpecularColor"), {V(1.0f), V(2.0f)});
+        w.Property(HashName("radius"), {V(c.radius)});
+        w.Property(HashName("height"), {V(c.radius)});
+        w.Property(0xB28AF6F4u, {V(nan)});
+        w.Property(0x08AAB3AAu, {V(c.fade)});
+        w.Property(0xC8A9E3C6u, {V(c.fade)});
+        w.Property(HashName("ScrollRate"), {V(-2.0f)});
+        w.End();
+        w.End();
+    }
+    for (float maximum : {-1.0f, 1e9f, nan}) {
+        w.Begin("fx__");
+        w.U32Chunk("INFO", 0);
+        w.Property(HashName("Decal"), {V(maximum < 0.0f ? "fz_decal_a" : maximum > 0.0f ? "fz_decal_b" : "fz_decal_c")});
+        w.Begin("SCOP");
+        w.Property(HashName("LifeTime"), {V(maximum)});
+        w.Property(HashName("color"), {V(1.0f), V(2.0f), V(3.0f), V(4.0f)});
+        w.Property(HashName("FadeInTime"), {V(nan)});
+        w.Property(HashName("FadeOutTime"), {V(-1.0f)});
+        w.Property(HashName("texture"), {V("fz_scorch")});
+        w.Property(HashName("BumpTexture"), {V("fz_bump")});
+        w.Property(HashName("MaxDecals"), {V(maximum)});
+        w.End();
+        w.End();
+    }
+    w.Begin("fx__");
+    w.U32Chunk("INFO", 0);
+    w.Property(HashName("effect"), {V("Decal")});
+    w.Begin("SCOP");
+    w.Property(HashName("Enable"), {V(0.0f)});
+    w.End();
+    w.End();
+    w.Begin("fx__");
+    w.U32Chunk("INFO", HashName("fz_trail"));
+    w.Property(HashName("LightSaberTrail"), {V("fz_trail")});
+    w.Begin("SCOP");
+    w.Property(HashName("color"), {V(1.0f)});
+    w.End();
+    w.End();
+    w.Begin("fx__");
+    w.U32Chunk("INFO", 0);
+    w.Property(HashName("effect"), {V("SpaceDust")});
+    w.Begin("SCOP");
+    w.Property(HashName("enable"), {V(1.0f)});
+    w.Property(HashName("texture"), {V("fz_speck")});
+    for (uint32_t key : {0x0DC9368Au, 0x1C5D2DDAu, HashName("SpawnDistance"), 0x0E0C9EFAu, 0x7EFE380Du, 0xDE77E423u,
+                         0x23B8373Du, 0xA4C9A8D7u, 0xD9F25D54u, 0x7BF23692u, 0xE26BA52Au, 0x006E0A20u})
+        w.Property(key, {V(key % 2 == 0 ? nan : 0.0f)});
+    w.End();
+    w.End();
+    w.End();
+    return w.Bytes();
+}
+
 TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
     ChunkWriter w;
     w.Begin("ucfb");
@@ -152,7 +225,8 @@ TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
     w.End();
     w.End();
     CheckFuzzSeedFiles({{"effect_chunk", "seed-emitters.bin", w.Bytes()}, {"effect_chunk", "seed-lights.bin", LightRecords()},
-                        {"effect_chunk", "seed-screen.bin", ScreenEffectRecords()}});
+                        {"effect_chunk", "seed-screen.bin", ScreenEffectRecords()},
+                        {"effect_chunk", "seed-shields-decals.bin", ShieldDecalRecords()}});
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// Decal: one textured patch laid on world geometry, owned by its DecalClass:
+// its bounds, age and faded colour, and its own triangle strip of 24-byte
+// vertices (position, colour, texture coordinates). Elements of the pool
+// "Decal"; the arrays are the decal's own.
+#pragma once
+
+#include <cstdint>
+
+#include "base/KtlList.h"
+#include "platform/d3d9/D3DXMath.h"
+
+struct DecalVertex {
+    float x, y, z;
+    uint32_t colour;   // bytes blue, green, red, alpha from the lowest
+    float u, v;
+};
+static_assert(sizeof(DecalVertex) == 24, "the 0x282 layout");
+
+struct Decal {
+    KtlList<Decal>::Node link;
+    float age = 0.0f;
+    Vector3 centre{0.0f, 0.0f, 0.0f};
+    float radius = 0.0f;
+    int32_t visibility = -1;   // the camera's sphere test; -1 outside
+    uint32_t colour = 0xFFFFFFFFu;   // the fourth byte is the faded alpha
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    float distanceFade = 0.0f;
+    DecalVertex* vertices = nullptr;
+    uint16_t* indices = nullptr;
+};

@@ -1,0 +1,142 @@
+#include "Source/effects/DecalManager.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Source/effects/DecalClass.h"
+#include "Source/effects/EffectManagers.h"
+#include "Source/effects/OvEffectObject.h"
+#include "base/ChunkCursor.h"
+#include "base/MemHeap.h"
+#include "base/MemoryPool.h"
+#include "base/NameHash.h"
+#include "base/PropertyRecord.h"
+
+namespace {
+
+constexpr uint32_t kPropEnable = HashName("Enable");
+constexpr uint32_t kReflectionPass = 0x200000u;
+constexpr uint32_t kMaxStripVertices = 0xFFFFu;
+
+DecalManager* s_manager = nullptr;
+
+// A manager made in the level's heaps is forgotten when they go undestroyed (its classes went with them).
+void DiscardLevelDecalManager(const void* begin, const void* end) {
+    if (LiesInSpan(s_manager, begin, end)) s_manager = nullptr;
+}
+
+uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24); }
+
+}  // namespace
+
+void CreateDecalManager() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DiscardLevelDecalManager);
+    (void)s_hooked;
+    if (s_manager == nullptr) s_manager = new (std::nothrow) DecalManager;
+}
+
+void DestroyDecalManager() {
+    delete s_manager;
+    s_manager = nullptr;
+}
+
+DecalManager* DecalManager::Get() { return s_manager; }
+
+void DecalManager::List(DecalClass* cls) {
+    if (s_manager != nullptr && cls != nullptr) s_manager->classes_.InsertTail(&cls->link, cls);
+}
+
+DecalManager::DecalManager() : OvEffect(5, kNameHash) {}
+
+// The classes outlive the manager only in the effect-class table, which deletes them; they leave the list.
+DecalManager::~DecalManager() {
+    while (!classes_.IsEmpty()) classes_.Remove(classes_.First());
+}
+
+void DecalManager::OnLevelLoaded() {
+    DecalClass::ResetTotalCount();
+    MemoryPool& pool = DecalClass::Pool();
+    pool.SetLayout(0, pool.GetElementSize(), pool.GetGrowth());
+}
+
+OvEffectClass* DecalManager::CreateClass(ChunkCursor& scope) { return new (std::nothrow) DecalClass(scope); }
+
+void DecalManager::SetProperty(ChunkCursor& scope) {
+    PropertyRecord record;
+    while (scope.HasMore()) {
+        if (scope.ReadProperty(record) == nullptr) {
+            scope.SkipChild();
+            continue;
+        }
+        if (record.nameHash != kPropEnable || record.valueCount == 0) continue;
+        const float v = record.GetFloat(0);
+        // Out of the layer (or back); Update still runs, so the decals age.
+        drawing_ = std::isfinite(v) && static_cast<int64_t>(v) != 0;
+        if (!AreEffectsLive()) continue;
+        if (drawing_ && !Renderable::IsActive()) Activate(GetSortKey());
+        else if (!drawing_) Deactivate();
+    }
+}
+
+void DecalManager::Update(float dt) {
+    for (KtlList<DecalClass>::Iterator it(classes_); DecalClass* cls = it.Get(); it.Next()) cls->Age(dt);
+}
+
+void DecalManager::Render(uint32_t flags) {
+    const RedCamera* camera = GetCurrentCamera();
+    if (camera == nullptr || !drawing_) return;
+    const Vector3 eye = camera->GetPosition();
+    for (KtlList<DecalClass>::Iterator it(classes_); DecalClass* cls = it.Get(); it.Next()) {
+        cls->vertexTotal = cls->indexTotal = cls->visibleCount = 0;
+        for (KtlList<Decal>::Iterator d(cls->decals); Decal* decal = d.Get(); d.Next()) {
+            decal->distanceFade = 0.0f;
+            const Vector3 to = decal->centre - eye;
+            const float distance = std::sqrt(Dot(to, to));
+            // Beyond the draw distance no camera test is needed: the decal is not drawn either way.
+            decal->visibility = distance < kDrawDistance ? camera->ClassifySphere(decal->centre, decal->radius, camera->GetFar()) : -1;
+            if (decal->visibility == -1) continue;
+            // One strip per class: a decal that would take it past 16-bit indices waits for a later frame.
+            if (!(distance < kDrawDistance) || cls->vertexTotal + decal->vertexCount > kMaxStripVertices) continue;
+            cls->vertexTotal += decal->vertexCount;
+            cls->indexTotal += decal->indexCount;
+            ++cls->visibleCount;
+            decal->distanceFade = std::fmin(std::fmax((kDrawDistance - distance) / kFadeDistance, 0.0f), 1.0f);
+        }
+    }
+    if ((flags & kReflectionPass) != 0) return;
+    for (KtlList<DecalClass>::Iterator it(classes_); DecalClass* cls = it.Get(); it.Next()) {
+        if (cls->vertexTotal == 0) continue;
+        const uint32_t indexCount = cls->indexTotal + 2 * cls->visibleCount;
+        pcRedPrimitive* strip = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, DecalClass::kVertexFormat,
+                                                       sizeof(DecalVertex), cls->vertexTotal, indexCount, true);
+        if (strip == nullptr) continue;   // the buffers are full: the class waits for the next frame
+        auto* vertices = static_cast<DecalVertex*>(strip->LockVertices());
+        uint16_t* indices = vertices != nullptr ? strip->LockIndices() : nullptr;
+        if (indices == nullptr) {
+            if (vertices != nullptr) strip->UnlockVertices();
+            strip->Release();
+            continue;
+        }
+        uint32_t base = 0;
+        for (KtlList<Decal>::Iterator d(cls->decals); Decal* decal = d.Get(); d.Next()) {
+            if (decal->visibility == -1 || !(decal->distanceFade > 0.0f)) continue;
+            const uint32_t alpha = static_cast<uint32_t>(static_cast<float>(decal->colour >> 24) * decal->distanceFade);
+            const uint32_t colour = WithAlpha(decal->colour, alpha);
+            std::memcpy(vertices, decal->vertices, sizeof(DecalVertex) * decal->vertexCount);
+            for (uint32_t v = 0; v < decal->vertexCount; ++v) vertices[v].colour = colour;
+            vertices += decal->vertexCount;
+            *indices++ = static_cast<uint16_t>(base + decal->indices[0]);
+            for (uint32_t i = 0; i < decal->indexCount; ++i) *indices++ = static_cast<uint16_t>(base + decal->indices[i]);
+            *indices++ = static_cast<uint16_t>(base + decal->indices[decal->indexCount - 1]);
+            base += decal->vertexCount;
+        }
+        strip->UnlockIndices();
+        strip->UnlockVertices();
+        SubmitPrimitive(strip, cls->renderState, &IdentityMatrix, 0xFFFFFFFFu, kDrawFlags, nullptr, 0, nullptr);
+        strip->Release();
+    }
+}
