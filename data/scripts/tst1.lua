@@ -215,6 +215,13 @@ function ScriptPostLoad()
     StartTimer(clock)
     print("mission clock", GetTimerName(clock), GetTimerValue(clock))
 
+    -- Team 2's two robot units hover beside cp2, facing south down the valley.
+    for i, x in ipairs({-6, 6}) do
+        local robot = CreateEntity("tst_automek", CreateMatrix(0, 0, 1, 0, x, 2, 76), "tst1_automek" .. i)
+        SetObjectTeam(robot, 2)
+        print("robot", GetEntityName(robot), GetEntityClassName(robot), GetObjectTeam(robot))
+    end
+
     -- A supply crate from the script beside the path, taken away after four seconds.
     local crate = CreateEntity("tst_crate_supply", CreateMatrix(0, 0, 1, 0, 5, 0, 7), "tst1_crate")
     print("crate", GetEntityName(crate), GetEntityClassName(crate), IsObjectAlive(crate))
