@@ -4,6 +4,7 @@
 // bar drained empty, impacts and crushing, and the fall below the world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "AutomekWorld.h"
@@ -14,6 +15,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponDesc.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ TEST_F(Automek, AHoveringUnitAtRestSettlesWhereItsSpringBalancesGravity) {
         unitClass->hoverHeight = c.height;
         unitClass->hoverStiffness = c.stiffness;
         unitClass->groundGravityScale = c.gravityScale;
-        EntityAutomek* u = MakeUnit(Vector3(0, 3, 0));
+        EntityAutomek* u = MakeUnit(Vector3(0, c.height + 0.3f, 0));   // no body: it must not fall through
         ASSERT_NE(u, nullptr);
         for (int i = 0; i < 300; ++i) UnitFrame(u);
         const float expected =
@@ -104,17 +106,24 @@ TEST_F(Automek, TheDriveReachesTopSpeedForwardAndSidewaysAndTurnsWithTheTurnInpu
 
 TEST_F(Automek, AGroundUnitOffTheGroundRightsItselfTowardWorldUp) {
     unitClass->hoverHeight = 0.0f;
-    EntityAutomek* u = MakeUnit(Vector3(0, 40, 0));
+    EntityAutomek* u = MakeUnit(Vector3(0, 60, 0));
     Matrix4 tilted;
     D3DXMatrixRotationZ(&tilted, 0.6f);
-    tilted.Row(3) = Vector3(0, 40, 0);
+    tilted.Row(3) = Vector3(0, 60, 0);
     u->SetMatrix(tilted);
-    const float startUp = u->GetMatrix().Row(1).y;
-    for (int i = 0; i < 30; ++i) UnitFrame(u);
+    // Each frame the tilt t shrinks by sin(t) k dt, k = alignRate dt (the up it turns toward is world up).
+    float tilt = 0.6f;
+    const float k = std::min(unitClass->alignRate * kDt, 1.0f);
+    float lastUp = u->GetMatrix().Row(1).y;
+    for (int i = 0; i < 60; ++i) {
+        UnitFrame(u);
+        tilt -= std::sin(tilt) * k * kDt;
+        EXPECT_GT(u->GetMatrix().Row(1).y, lastUp) << i;
+        lastUp = u->GetMatrix().Row(1).y;
+    }
     EXPECT_GT(u->GetPosition().y, 20.0f) << "still falling";
     EXPECT_EQ(u->GetGroundFactor(), 0.0f);
-    EXPECT_GT(u->GetMatrix().Row(1).y, startUp + 0.1f);
-    EXPECT_NEAR(u->GetMatrix().Row(1).y, 1.0f, 0.01f);
+    EXPECT_NEAR(u->GetMatrix().Row(1).y, std::cos(tilt), 0.01f);
 }
 
 TEST_F(Automek, AWeaponSharesTheAmmunitionOfAnEarlierWeaponOnlyAndBadIndicesAreIgnored) {
@@ -151,10 +160,18 @@ TEST_F(Automek, AWeaponSharesTheAmmunitionOfAnEarlierWeaponOnlyAndBadIndicesAreI
     ASSERT_NE(u->GetWeapon(1), nullptr);
     ASSERT_NE(u->GetWeapon(2), nullptr);
     EXPECT_EQ(u->GetWeapon(3), nullptr);
-    EXPECT_EQ(u->GetWeapon(1)->GetAmmoCounter(), u->GetWeapon(0)->GetAmmoCounter());
-    EXPECT_NE(u->GetWeapon(2)->GetAmmoCounter(), u->GetWeapon(0)->GetAmmoCounter());
+    EXPECT_EQ(u->GetWeapon(0)->GetDesc().clipCount, 40);
+    EXPECT_EQ(u->GetWeapon(1)->GetDesc().sharedAmmo, u->GetWeapon(0)->GetAmmoCounter());
+    EXPECT_NE(u->GetWeapon(1)->GetDesc().clipCount, WeaponDesc::kUnlimited) << "shares, not unlimited";
+    EXPECT_EQ(u->GetWeapon(2)->GetDesc().clipCount, 0xFFFFFF);
+    // Naming itself after that makes it unlimited once more.
+    unitClass->SetProperty(EntityAutomekClass::kPropWeaponIndex, "3");
+    unitClass->SetProperty(EntityAutomekClass::kPropAmmoSource, "3");
+    EXPECT_EQ(unitClass->weaponFlags[2] & ((1u << 31) | (1u << 29)), 1u << 29);
+    EntityAutomek* v = MakeUnit(Vector3(5, 1, 0));
+    EXPECT_EQ(v->GetWeapon(2)->GetDesc().clipCount, WeaponDesc::kUnlimited);
     EXPECT_EQ(u->GetWeaponIndex(0), 0);
-    EXPECT_EQ(u->GetWeaponIndex(1), 2) << "the first weapon on channel 1";
+    EXPECT_EQ(u->GetWeaponIndex(1), 1) << "the first weapon on channel 1";
 }
 
 TEST_F(Automek, ADetonationExplodesOnceAndEndsAPlayersUnitAfterItsDelayAndAnAIUnitAtOnce) {
@@ -213,6 +230,7 @@ TEST_F(Automek, AnEnergyBarDrainedEmptyDetonatesTheUnitAndARechargingOneFills) {
 
 TEST_F(Automek, AHardLandingHurtsAndASoftOneDoesNot) {
     unitClass->hoverHeight = 0.0f;
+    GiveBody();
     struct Case {
         float height;
         bool hurt;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/collision/CollisionPrimitive.h"
 #include "Source/vehicles/EntityAutomek.h"
 #include "Source/vehicles/EntityAutomekClass.h"
 #include "Source/weapons/ExplosionClass.h"
@@ -70,6 +72,13 @@ protected:
         blast_->damageRadius = 10.0f;
         unitClass->deathExplosion = blast_.get();
         return blast_.get();
+    }
+    // A sphere body (body 0) of radius 0.5 round (0, 0.5, 0), so that the unit meets the ground and others.
+    void GiveBody() {
+        CollisionPrimitive sphere;
+        sphere.SetSphere(0.5f);
+        unitClass->collisionModel.AddBody(new CollisionBodyPrimitive(HashName("main_body"), At(Vector3(0, 0.5f, 0)), 0, sphere));
+        unitClass->boundRadius = 1.0f;
     }
     // One frame: the unit's axes set, then the scheduler's pass.
     void UnitFrame(EntityAutomek* u, float forward = 0.0f, float strafe = 0.0f, float turn = 0.0f) {
