@@ -157,6 +157,8 @@ private:
     void RunOwned(int32_t owner, int32_t present, float dt, Character* capturer, bool* nearCompletion);
     void PlaceKillEffects();
     void SetRegionFromRadius(float radius);
+    // The own regions of the radius key moved to where the host stands.
+    void FollowHost(GameObject* host);
     void SetLabel(const char* label);
 
     int32_t slot_;

@@ -1,12 +1,13 @@
 // Root classes of vehicles and vehicle spawns; those not built yet are stand-ins (they create no objects).
-// EntityAutomekClass (EntityAutomekClass.h), EntityHoverClass (EntityHoverClass.h), EntityFlyerClass (EntityFlyerClass.h), EntityCarrierClass
+// CommandHoverClass (CommandHoverClass.h), EntityAutomekClass (EntityAutomekClass.h), EntityHoverClass (EntityHoverClass.h), EntityFlyerClass (EntityFlyerClass.h), EntityCarrierClass
 // (EntityCarrierClass.h), EntityWalkerClass (EntityWalkerClass.h) and VehicleSpawnClass (VehicleSpawnClass.h)
 // are built.
 //
-//   new CommandHoverClass(HashName("..."));   // a root class under its label
+//   new CommandFlyerClass(HashName("..."));   // a root class under its label
 #pragma once
 
 #include "Source/objects/ObjectClassKit.h"
+#include "Source/vehicles/CommandHoverClass.h"
 #include "Source/vehicles/EntityAutomekClass.h"
 #include "Source/vehicles/EntityCarrierClass.h"
 #include "Source/vehicles/EntityFlyerClass.h"
@@ -15,6 +16,5 @@
 #include "Source/vehicles/EntityWalkerClass.h"
 #include "Source/vehicles/VehicleSpawnClass.h"
 
-SK_STAND_IN_ENTITY_CLASS(CommandHoverClass);
 SK_STAND_IN_ENTITY_CLASS(CommandWalkerClass);
 SK_STAND_IN_ENTITY_CLASS(CommandFlyerClass);
