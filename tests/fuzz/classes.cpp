@@ -19,7 +19,8 @@
 // the table, every armed building with its turrets and every animated
 // building, destroyed half-way, runs 10 frames), "hover" (each
 // hover class makes a hover that runs 10 frames), "automek" (each robot-unit class makes a unit that runs 10
-// frames) and "flyer" and "carrier"
+// frames), "walkerautomek" (rolling robot unit classes; no units are built yet), "commandhover" and
+// "commandflyer" (their classes make command vehicles as the hover and flyer runs do, with their posts) and "flyer" and "carrier"
 // (each flyer or carrier class makes one that takes off and runs 10 frames), "walker" (walker classes with their
 // leg pairs and animation table; the walker object is not built yet, so none is made), "vehiclespawn" and
 // "vehiclepad" (every spawn a world places runs 30 frames, making hovers of a hover class and deleting them
@@ -77,10 +78,13 @@
 #include "Source/vehicles/EntityCarrierClass.h"
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/EntityFlyerClass.h"
+#include "Source/vehicles/CommandFlyerClass.h"
+#include "Source/vehicles/CommandHoverClass.h"
 #include "Source/vehicles/EntityAutomek.h"
 #include "Source/vehicles/EntityAutomekClass.h"
 #include "Source/vehicles/EntityHover.h"
 #include "Source/vehicles/EntityHoverClass.h"
+#include "Source/vehicles/EntityRollgardClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/MountedTurretClass.h"
 #include "Source/vehicles/EntityWalkerClass.h"
@@ -416,6 +420,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new Tracked<EntityDefenseGridTurretClass>(HashName("defensegridturret"));
     new EntityHoverClass(HashName("hover"));
     new EntityAutomekClass(HashName("automek"));
+    new EntityRollgardClass(HashName("walkerautomek"));
+    new CommandHoverClass(HashName("commandhover"));
+    new CommandFlyerClass(HashName("commandflyer"));
     new EntityFlyerClass(HashName("flyer"));
     new EntityCarrierClass(HashName("carrier"));
     new EntityWalkerClass(HashName("walker"));
