@@ -32,6 +32,7 @@
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/soldier/SoldierDraw.h"
 #include "Source/soldier/TentacleSimulator.h"
+#include "Source/vehicles/EntityAutomek.h"
 #include "Source/vehicles/EntityCarrier.h"
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/EntityHover.h"
@@ -75,7 +76,7 @@ constexpr PoolRow kPools[] = {
     {"BaseHint", 0, [] { return &GetHintPool(); }},
     {"ConnectivityGraphFollower", 0, [] { return &ConnectivityGraphFollower::GetPool(); }},
     {"Decal", kStandInElementSize, nullptr},
-    {"EntityAutomek", kStandInElementSize, nullptr},
+    {"EntityAutomek", 0, [] { return &EntityAutomek::GetPool(); }},
     {"EntityBuildingArmedDynamic", 0, [] { return &EntityBuildingArmedDynamic::GetPool(); }},
     {"EntityCarrier", 0, [] { return &EntityCarrier::GetPool(); }},
     {"EntityDefenseGridTurret", 0, [] { return &EntityDefenseGridTurret::GetPool(); }},

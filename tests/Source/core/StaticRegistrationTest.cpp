@@ -84,8 +84,8 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         // The owner rows are their modules' own pools, registered (and, in this program, used by
         // other tests) by those modules.
         bool owned = false;
-        for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "EntityBuildingArmedDynamic",
-                                  "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer", "EntityHover", "EntityLight",
+        for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "EntityAutomek",
+                                  "EntityBuildingArmedDynamic", "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer", "EntityHover", "EntityLight",
                                   "EntityMine", "EntityPortableTurret", "GuiManager::Event",
                                   "LightFlash", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack", "TriggerSoundRegion",
