@@ -36,6 +36,7 @@
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/soldier/SoldierDraw.h"
 #include "Source/soldier/TentacleSimulator.h"
+#include "Source/vehicles/EntityAutomek.h"
 #include "Source/vehicles/EntityCarrier.h"
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/EntityHover.h"
@@ -81,7 +82,7 @@ constexpr PoolRow kPools[] = {
     {"BaseHint", 0, [] { return &GetHintPool(); }},
     {"ConnectivityGraphFollower", 0, [] { return &ConnectivityGraphFollower::GetPool(); }},
     {"Decal", 0, [] { return &DecalClass::Pool(); }},
-    {"EntityAutomek", kStandInElementSize, nullptr},
+    {"EntityAutomek", 0, [] { return &EntityAutomek::GetPool(); }},
     {"EntityBuildingArmedDynamic", 0, [] { return &EntityBuildingArmedDynamic::GetPool(); }},
     {"EntityCarrier", 0, [] { return &EntityCarrier::GetPool(); }},
     {"EntityDefenseGridTurret", 0, [] { return &EntityDefenseGridTurret::GetPool(); }},

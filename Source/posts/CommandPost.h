@@ -82,6 +82,10 @@ public:
     void OnTeamChanged(int32_t oldTeam, int32_t newTeam);
     void HandleHostSpawned();
     void HandleHostKilled();
+    // The spawning and deployed bits together (a command flyer switches its post on while landed).
+    void SetDeployed(bool on) {
+        flags_ = static_cast<uint8_t>(on ? flags_ | kFlagSpawning | kFlagDeployed : flags_ & ~(kFlagSpawning | kFlagDeployed));
+    }
 
     // Queries.
     bool IsSpawnPointFor(int32_t team);
@@ -157,6 +161,8 @@ private:
     void RunOwned(int32_t owner, int32_t present, float dt, Character* capturer, bool* nearCompletion);
     void PlaceKillEffects();
     void SetRegionFromRadius(float radius);
+    // The own regions of the radius key moved to where the host stands.
+    void FollowHost(GameObject* host);
     void SetLabel(const char* label);
 
     int32_t slot_;

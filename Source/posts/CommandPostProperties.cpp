@@ -76,6 +76,24 @@ void CommandPost::SetRegionFromRadius(float radius) {
     }
 }
 
+void CommandPost::FollowHost(GameObject* host) {
+    // The spheres of the radius key stay round a host that moves (a command vehicle).
+    for (RedRegion* region : ownRegions_) {
+        if (region == nullptr) continue;
+        const Matrix4& m = host->GetMatrix();
+        const Vector3 d = region->GetCentre() - m.Row(3);
+        if (Dot(d, d) < 1e-8f) continue;
+        RegionRecord record;
+        record.matrix = m;
+        record.radius = region->GetRadius();
+        record.size = region->GetSize();
+        record.id = region->GetId();
+        record.typeHash = kSphereShape;
+        region->ConstructFromRecord(record);
+        region->SetRadius(record.radius);
+    }
+}
+
 void CommandPost::SetHostProperties(uint32_t nameHash, const char* value) {
     if (value == nullptr) value = "";
     int32_t n = 0;

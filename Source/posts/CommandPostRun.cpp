@@ -23,6 +23,13 @@
 
 namespace {
 
+// Some seat of the object holds a character.
+bool HasRider(GameObject* object) {
+    for (GameObject::SeatList::Iterator it(object->GetSeatList()); it.Get() != nullptr; it.Next())
+        if (it.Get()->GetCharacter() != nullptr) return true;
+    return false;
+}
+
 bool Authoritative() { return !IsMultiplayerClient(); }
 bool Presenting() { return !IsNetworkGame() || IsMultiplayerClient(); }
 
@@ -70,6 +77,7 @@ void CommandPost::SetHostTeam(int32_t team) {
 bool CommandPost::Run(float dt) {
     GameObject* host = GetHost();
     if (host == nullptr || class_ == nullptr) return true;
+    FollowHost(host);
     // 1. The frame's start.
     const int32_t owner = host->GetTeam();
     const int32_t previous = presentTeam_;
@@ -94,6 +102,8 @@ bool CommandPost::Run(float dt) {
         GameObject* object = gathered[i];
         Controllable* unit = object->IsAlive() ? object->GetControllable() : nullptr;
         if (unit == nullptr || object->GetTeam() != object->GetDisguiseTeam()) continue;
+        // A host vehicle counts only with someone aboard: empty, it would hold its own post forever.
+        if (object == host && !HasRider(object)) continue;
         const int32_t team = CaptureTeamOf(object->GetTeam());
         if (team <= 0 || team >= 8) continue;
         Character* c = unit->GetCharacter();

@@ -7,11 +7,11 @@
 class Controllable;
 class GameObject;
 
-// False unless `flyer` is a command flyer with a free place for `unit`.
+// False unless `flyer` is a command flyer in the air with a free passenger seat for `unit`.
 bool CommandFlyerCanTakeAboard(GameObject* flyer, GameObject* unit);
-// The seat it offers (null: none).
+// The seat it offers (null: none; a landed command flyer offers none, its post spawns beside it).
 Controllable* CommandFlyerGetSpawnSeat(GameObject* flyer);
-// A flyer offering `seat` to spawning units (null: it offers none any more).
+// An object offering `seat` to spawning units, before its own choice (tests, tools; null: it offers none any more).
 void SetCommandFlyerSpawnSeat(GameObject* flyer, Controllable* seat);
-// `flyer` is a command flyer whose command post is switched off.
+// `flyer` is a command flyer that has taken off once (AI soldiers are no longer sent to board it).
 bool CommandFlyerIsPostOff(GameObject* flyer);

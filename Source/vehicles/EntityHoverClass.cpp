@@ -30,13 +30,6 @@ static_assert(HashName("explosion") == 0x02BB1FE0u);
 static_assert(HashName("Acceleration") == 0x2FA0BA9Du);
 static_assert(HashName("weapon") == 0x6F332041u);
 
-// A bone's bind position in the model, when the model has the bone.
-void BonePoint(const GameModel* geometry, uint32_t bone, Vector3* out) {
-    const RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
-    Matrix4 m;
-    if (model != nullptr && model->GetBoneMatrix(bone, &m)) *out = m.Row(3);
-}
-
 }  // namespace
 
 EntityHoverClass::EntityHoverClass(uint32_t labelHash) : GameObjectClass(labelHash) {
@@ -117,7 +110,7 @@ bool EntityHoverClass::SetOwnProperty(uint32_t h, const char* value, bool* handl
     case 0x165E67E0u: ReadClassFloat(value, &seizeEjectTime); return true;
     case 0x18BE5123u:
         boneName = HashNameCrc(value);
-        BonePoint(geometry, boneName, &bonePoint);
+        ReadModelBonePoint(geometry, boneName, &bonePoint);
         return true;
     case kPropScrollIndex:
         if (ReadClassInt(value, &n) && n >= 1 && n <= kMaxScrolls) currentScroll_ = n - 1;
@@ -185,7 +178,7 @@ bool EntityHoverClass::SetOwnProperty(uint32_t h, const char* value, bool* handl
     case 0xE534C2CBu: {
         const int i = h == 0xE534C2CBu ? 0 : h == 0xABB24116u ? 1 : 2;
         suspensionBones[i] = HashNameCrc(value);
-        BonePoint(geometry, suspensionBones[i], &suspensionBonePoints[i]);
+        ReadModelBonePoint(geometry, suspensionBones[i], &suspensionBonePoints[i]);
         return true;
     }
     case 0x5DFDC07Fu: AddBodyToKindMask(COLLISION_CLASS_UNIT, value); return true;

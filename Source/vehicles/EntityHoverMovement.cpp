@@ -21,12 +21,12 @@
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/vehicles/EntityHoverClass.h"
+#include "Source/vehicles/HoverGround.h"
 #include "Source/weapons/Weapon.h"
 #include "base/VectorMath.h"
 
 namespace {
 
-constexpr uint32_t kHoverRayMask = 400;    // water, terrain, static objects
 constexpr uint32_t kGroundRayMask = 144;   // terrain, static objects
 constexpr int32_t kAwardEnergy = 6;
 constexpr float kAimReach = 512.0f;
@@ -225,26 +225,11 @@ void EntityHover::MoveOnRay(float dt, const Matrix4& level, float F, float S, bo
     Vector3 U(0.0f, 1.0f, 0.0f);
     float H = 0.0f;
     if (h > 0.0f) {
-        const Vector3 P = GetBoundCenter();
-        const float R = 10.0f * h + GetBoundRadius();
-        Vector3 normal(0.0f, 1.0f, 0.0f);
-        const float f = CollisionRayCast(P, Vector3(0, -1, 0), R, nullptr, &normal, &self, 1, kHoverRayMask, false);
-        groundNormal_ = f < 1.0f && IsFinite(normal) ? normal : Vector3(0.0f, 1.0f, 0.0f);
-        H = f * R + (GetPosition().y - P.y);
-        if (velocity_.x * velocity_.x + velocity_.z * velocity_.z > 25.0f) {
-            const Vector3 ahead = velocity_ + Vector3(0.0f, -R, 0.0f);
-            const float length = std::sqrt(Dot(ahead, ahead));
-            Vector3 n2;
-            if (length > 0.0f) {
-                const float f2 = CollisionRayCast(P, ahead / length, length, nullptr, &n2, &self, 1, kHoverRayMask, false);
-                if (f2 < 1.0f && IsFinite(n2)) {
-                    H = std::min(H, -Dot(ahead * f2, n2));
-                    if (n2.y > 0.0f) groundNormal_ = Normalized(groundNormal_ + (n2 - groundNormal_) * ((1.0f - f2) * n2.y));
-                }
-            }
-        }
-        groundFactor_ = Clamp01(1.0f - (H - h) / (9.0f * h));
-        U = Normalized(Vector3(groundNormal_.x * groundFactor_, groundNormal_.y + 0.1f, groundNormal_.z * groundFactor_));
+        const HoverGround ground = MeasureHoverGround(self, GetBoundCenter(), GetPosition().y, GetBoundRadius(), velocity_, h);
+        groundNormal_ = ground.normal;
+        H = ground.height;
+        groundFactor_ = ground.groundFactor;
+        U = ground.targetUp;
     } else if (groundFactor_ == 1.0f) {
         Vector3 normal(0.0f, 1.0f, 0.0f);
         const Vector3 from = GetPosition() + Vector3(0.0f, GetBoundRadius(), 0.0f);

@@ -12,6 +12,8 @@
 #include "Source/collision/CollisionMesh.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionPrimitive.h"
+#include "Graphics/PC/RedModel.h"
+#include "Source/objects/GameModel.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/vehicles/MountedTurretClass.h"
 #include "base/NameHash.h"
@@ -41,6 +43,12 @@ bool ReadClassInt(const char* text, int32_t* out) {
 }
 
 uint32_t ClassNameOf(const char* text) { return text != nullptr && text[0] != 0 ? HashName(text) : 0; }
+
+void ReadModelBonePoint(const GameModel* geometry, uint32_t bone, Vector3* out) {
+    const RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
+    Matrix4 m;
+    if (model != nullptr && model->GetBoneMatrix(bone, &m)) *out = m.Row(3);
+}
 
 void SetWeaponAmmoCount(uint32_t* flags, int32_t n) {
     uint32_t f = *flags & ~kWeaponShareAmmo;

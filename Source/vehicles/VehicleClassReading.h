@@ -16,6 +16,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class CollisionModel;
+class GameModel;
 class GameObjectClass;
 class MountedTurretClass;
 
@@ -32,6 +33,8 @@ void ReadClassFloat(const char* text, float* out);
 bool ReadClassInt(const char* text, int32_t* out);
 // NameHash of the text, 0 for "".
 uint32_t ClassNameOf(const char* text);
+// The bind position of the bone (HashNameCrc) in the game model's first model into *out; unchanged without one.
+void ReadModelBonePoint(const GameModel* geometry, uint32_t bone, Vector3* out);
 
 // The ammo-count key: n < 1 unlimited, else n (at most 2^24 - 1, so it never reaches the heat bits); sharing cleared.
 void SetWeaponAmmoCount(uint32_t* flags, int32_t n);

@@ -222,6 +222,27 @@ function ScriptPostLoad()
     StartTimer(clock)
     print("mission clock", GetTimerName(clock), GetTimerValue(clock))
 
+    -- Team 2's two robot units hover beside cp2, facing south down the valley.
+    for i, x in ipairs({-6, 6}) do
+        local robot = CreateEntity("tst_automek", CreateMatrix(0, 0, 1, 0, x, 2, 76), "tst1_automek" .. i)
+        SetObjectTeam(robot, 2)
+        print("robot", GetEntityName(robot), GetEntityClassName(robot), GetObjectTeam(robot))
+    end
+    -- The first robot's place 1.5 and 2.5 seconds in (resting at its hover height before it sets off).
+    local robotTimer = CreateTimer("tst1_robot")
+    local robotPrints = 0
+    SetTimerValue(robotTimer, 1.5)
+    OnTimerElapse(function()
+        local robot = GetEntityPtr("tst1_automek1")
+        if robot then print(robotPrints == 0 and "robot at" or "robot still at", GetWorldPosition(robot)) end
+        robotPrints = robotPrints + 1
+        if robotPrints < 2 then
+            SetTimerValue(robotTimer, 1.0)
+            StartTimer(robotTimer)
+        end
+    end, robotTimer)
+    StartTimer(robotTimer)
+
     -- A supply crate from the script beside the path, taken away after four seconds.
     local crate = CreateEntity("tst_crate_supply", CreateMatrix(0, 0, 1, 0, 5, 0, 7), "tst1_crate")
     print("crate", GetEntityName(crate), GetEntityClassName(crate), IsObjectAlive(crate))

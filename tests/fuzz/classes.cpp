@@ -18,7 +18,9 @@
 // turrets, terminals and asteroids step 30 frames, every door and animated prop 10 frames; after the load every post of
 // the table, every armed building with its turrets and every animated
 // building, destroyed half-way, runs 10 frames), "hover" (each
-// hover class makes a hover that runs 10 frames) and "flyer" and "carrier"
+// hover class makes a hover that runs 10 frames), "automek" (each robot-unit class makes a unit that runs 10
+// frames), "walkerautomek" (rolling robot unit classes; no units are built yet), "commandhover" and
+// "commandflyer" (their classes make command vehicles as the hover and flyer runs do, with their posts) and "flyer" and "carrier"
 // (each flyer or carrier class makes one that takes off and runs 10 frames), "walker" (walker classes with their
 // leg pairs and animation table; each walker class makes a walker that runs 30 frames), "vehiclespawn" and
 // "vehiclepad" (every spawn a world places runs 30 frames, making hovers of a hover class and deleting them
@@ -79,8 +81,13 @@
 #include "Source/vehicles/EntityCarrierClass.h"
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/EntityFlyerClass.h"
+#include "Source/vehicles/CommandFlyerClass.h"
+#include "Source/vehicles/CommandHoverClass.h"
+#include "Source/vehicles/EntityAutomek.h"
+#include "Source/vehicles/EntityAutomekClass.h"
 #include "Source/vehicles/EntityHover.h"
 #include "Source/vehicles/EntityHoverClass.h"
+#include "Source/vehicles/EntityRollgardClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/MountedTurretClass.h"
 #include "Source/vehicles/EntityWalker.h"
@@ -316,6 +323,29 @@ void RunHovers() {
     }
 }
 
+// A robot unit of every robot-unit class the input made, 10 frames each (its own steps; no scheduler).
+void RunAutomeks() {
+    std::vector<EntityAutomekClass*> classes;
+    for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next()) {
+        auto* c = static_cast<EntityClass*>(it.Get());
+        if (c->IsKindOf(EntityAutomekClass::kTypeId) && c->GetBaseClass() != nullptr) classes.push_back(static_cast<EntityAutomekClass*>(c));
+    }
+    for (EntityAutomekClass* c : classes) {
+        EntityDesc desc;
+        desc.placement.Row(3) = Vector3(0.0f, 4.0f, 0.0f);
+        auto* unit = static_cast<EntityAutomek*>(c->CreateObject(desc));
+        if (unit == nullptr) continue;
+        unit->StopThreads();
+        unit->Initialize();
+        bool running = true;
+        for (int frame = 0; frame < 10 && running; ++frame) {
+            running = unit->Update(1.0f / 30.0f);
+            unit->UpdateAfterCollision(1.0f / 30.0f);
+        }
+        delete unit;
+    }
+}
+
 // A flyer (or carrier) of every flyer class the input made: it takes off and runs 10 frames (its own steps).
 void RunFlyers() {
     std::vector<EntityFlyerClass*> classes;
@@ -424,6 +454,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new Tracked<EntityRemoteTerminalClass>(HashName("remoteterminal"));
     new Tracked<AsteroidClass>(HashName("asteroid"));
     new EntityHoverClass(HashName("hover"));
+    new EntityAutomekClass(HashName("automek"));
+    new EntityRollgardClass(HashName("walkerautomek"));
+    new CommandHoverClass(HashName("commandhover"));
+    new CommandFlyerClass(HashName("commandflyer"));
     new EntityFlyerClass(HashName("flyer"));
     new EntityCarrierClass(HashName("carrier"));
     new EntityWalkerClass(HashName("walker"));
@@ -450,6 +484,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (CommandPost* post = CommandPost::Get(slot))
             for (int frame = 0; frame < 10; ++frame) post->Run(1.0f / 30.0f);
     RunHovers();
+    RunAutomeks();
     RunAttachedEffects();
     RunFlyers();
     RunWalkers();

@@ -1,6 +1,6 @@
 """The sample's props and buildings as glTF assets in data/models/: crates,
 a barrel, a generator, the bunker, the command post with its hologram and
-its ruin, the flag, the rifle, the grenade, the mine, the spring plate, the hover, the flyer and the gun tower. Built
+its ruin, the flag, the rifle, the grenade, the mine, the spring plate, the hover, the robot unit, the flyer and the gun tower. Built
 from boxes and cylinders in glTF space (+y up, the front faces +z); origins
 stand on the ground (weapons: at the grip)."""
 
@@ -204,6 +204,25 @@ def hover(folder):
         extra_nodes=[("tst_hover_gun", HOVER["gun"]), ("hp_fire", HOVER["muzzle"])])
 
 
+# The robot unit: a sphere 1.2 m across with a band round its middle and a gun
+# on its front firing from "hp_fire". Its origin is the sphere's centre,
+# which the unit holds at its class's hover height.
+AUTOMEK = {"radius": 0.6, "gun": (0, 0.05, 0.55), "muzzle": (0, 0.05, 1.35)}
+
+
+def automek(folder):
+    r = AUTOMEK["radius"]
+    body = shapes.sphere(r, 8, 14)
+    band = shapes.cylinder(r * 1.04, 0.16, 14)
+    gx, gy, gz = AUTOMEK["gun"]
+    gun = _union(shapes.box(0.3, 0.22, 0.3, (gx, gy, gz)), shapes.cone_z(0.05, 0.8, 8, (gx, gy, gz + 0.4)))
+    return _save(folder, "tst_automek", [
+        (("tst_automek_body", "../textures/tst_metal", {"color": (0.5, 0.52, 0.62, 1)}), body),
+        (("tst_automek_band", "../textures/tst_metal", {"color": (0.7, 0.25, 0.15, 1)}), band),
+        (("tst_automek_gun", "../textures/tst_metal", {"color": (0.25, 0.25, 0.28, 1)}), gun)],
+        extra_nodes=[("hp_fire", AUTOMEK["muzzle"])])
+
+
 # The flyer: a fuselage 7 m long on three gear legs, wings 9 m across, a tail
 # fin and a gun under the nose firing forward from its "hp_fire" joint. Its
 # origin stands on the ground under the fuselage. It is a skinned asset so
@@ -384,7 +403,7 @@ def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
     counts = {}
-    for f in (crate, barrel, barrel_pieces, generator, bunker, command_post, flag, rifle, grenade, mine, spring_plate, hover, flyer, gun_tower, door, rock, asteroid, bush,
+    for f in (crate, barrel, barrel_pieces, generator, bunker, command_post, flag, rifle, grenade, mine, spring_plate, hover, automek, flyer, gun_tower, door, rock, asteroid, bush,
               map_models):
         counts[f.__name__] = f(folder)
     return counts

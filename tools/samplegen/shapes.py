@@ -1,5 +1,5 @@
 """Mesh pieces in glTF space (right-handed, +y up, +z forward, metres):
-boxes, cylinders and their union, each a dict of positions, normals, uvs,
+boxes, cylinders, spheres and their union, each a dict of positions, normals, uvs,
 indices (counter-clockwise front faces)."""
 
 import math
@@ -70,6 +70,27 @@ def cylinder(radius, height, segments=12, centre=(0, 0, 0), caps=True, uv_scale=
             for i in range(segments):
                 a, b = base + 1 + i, base + 1 + (i + 1) % segments
                 m["indices"].extend([base, b, a] if ny > 0 else [base, a, b])
+    return m
+
+
+def sphere(radius, rings=8, segments=12, centre=(0, 0, 0)):
+    """A UV sphere: `rings` bands from the top pole to the bottom one, `segments` round."""
+    cx, cy, cz = centre
+    m = empty()
+    for j in range(rings + 1):
+        t = math.pi * j / rings
+        y, r = math.cos(t), math.sin(t)
+        for i in range(segments + 1):
+            a = 2 * math.pi * i / segments
+            n = (r * math.cos(a), y, r * math.sin(a))
+            m["positions"].append((cx + radius * n[0], cy + radius * n[1], cz + radius * n[2]))
+            m["normals"].append(n)
+            m["uvs"].append((i / segments, j / rings))
+    row = segments + 1
+    for j in range(rings):
+        for i in range(segments):
+            upper, lower = j * row + i, (j + 1) * row + i
+            m["indices"].extend([lower, upper, upper + 1, lower, upper + 1, lower + 1])
     return m
 
 

@@ -291,10 +291,11 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
         EXPECT_EQ(played.mapTargets + played.riders, first.mapTargets + first.riders);
         EXPECT_EQ(played.displayables, first.displayables);
         EXPECT_EQ(played.netObjects, first.netObjects);
-        // The layout's one map (the last level's went with its heaps), its posts and the player's tracker.
+        // The layout's one map (the last level's went with its heaps), its posts (the command hover's among them)
+        // and the player's tracker.
         EXPECT_NE(HUD::ElementMap::FindForPlayer(0), nullptr);
         EXPECT_EQ(HUD::ElementMap::GetByIndex(1), nullptr);
-        EXPECT_EQ(GetMapPostCount(), 3u);
+        EXPECT_EQ(GetMapPostCount(), 4u);
         EXPECT_NE(GetTargetTracker(0), nullptr);
         // The level's collision mesh on the bunker, its plain regions and its path.
         const CollisionModel* bunker = FindObjectById(HashName("bunker1"))->AsGameObject()->GetModel();

@@ -84,7 +84,7 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         // The owner rows are their modules' own pools, registered (and, in this program, used by
         // other tests) by those modules.
         bool owned = false;
-        for (const char* owner : {"AmmoCounter", "Asteroid", "BaseHint", "ConnectivityGraphFollower", "Decal",
+        for (const char* owner : {"AmmoCounter", "Asteroid", "BaseHint", "ConnectivityGraphFollower", "Decal", "EntityAutomek",
                                   "EntityBuildingArmedDynamic", "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer",
                                   "EntityHover", "EntityLight", "EntityWalker", "WalkerLegPair", "EntityMine",
                                   "EntityPortableTurret", "EntityRemoteTerminal", "GuiManager::Event",

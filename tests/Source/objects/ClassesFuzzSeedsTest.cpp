@@ -28,7 +28,9 @@
 #include "Source/posts/EntityBuildingClass.h"
 #include "Source/gamesound/PlayableEntitySoundsClass.h"
 #include "Source/gamesound/VehicleEngineClass.h"
+#include "Source/vehicles/EntityAutomekClass.h"
 #include "Source/vehicles/EntityHoverClass.h"
+#include "Source/vehicles/EntityRollgardClass.h"
 #include "Source/vehicles/EntityWalkerClass.h"
 #include "Source/vehicles/VehicleSpawn.h"
 #include "Source/posts/EntityRemoteTerminal.h"
@@ -931,6 +933,72 @@ std::vector<Seed> MakeSeeds() {
         w.StringChunk("TYPE", "fz_strider_b");
         w.HashTextChunk("PROP", W::kPropLegPair, "");
         w.HashTextChunk("PROP", 0x86DF0364u, "12");
+    });
+    // A robot-unit class with every key: hostile weapon indices, ammunition and heat sources, values that are not
+    // finite or lack their numbers, then a ground unit derived from it.
+    add("seed-class-automek.bin", 0, [](ChunkWriter& w) {
+        using A = EntityAutomekClass;
+        w.StringChunk("BASE", "automek");
+        w.StringChunk("TYPE", "fz_drone");
+        w.HashTextChunk("PROP", A::kPropModel, "m_lod0");
+        for (const char* n : {"0", "5", "-2147483648", "99999999999", "4", "2"}) {
+            w.HashTextChunk("PROP", A::kPropWeaponIndex, n);
+            w.HashTextChunk("PROP", A::kPropWeapon, "fz_no_gun");
+            w.HashTextChunk("PROP", A::kPropAmmoCount, "2147483647");
+            w.HashTextChunk("PROP", A::kPropAmmoSource, n);
+            w.HashTextChunk("PROP", A::kPropHeatSource, n);
+            w.HashTextChunk("PROP", A::kPropFireButton, n);
+        }
+        for (uint32_t key : {0x02E46404u, 0x1A87BACFu, 0x1B5071F9u, 0x252DFAABu, 0x28ADDA49u, 0x2CDB588Au, 0x2EF03732u,
+                             0x2FA0BA9Du, 0x9F8A0040u, 0x3403B139u, 0x3437A33Du, 0x4F358485u, 0x4F9D8BB4u, 0x5433F589u,
+                             0x83E12771u, 0x86DF0364u, 0x97F2E0F1u, 0xA37B2EC6u, 0xB5534BE0u, 0xE11CE401u})
+            for (const char* v : {"-1e30", "nan", "1e39", "2 3 4", ""}) w.HashTextChunk("PROP", key, v);
+        for (uint32_t key : {0x02BB1FE0u, 0x9B30E763u, 0x65A920BAu, 0x9A108B4Au, 0xF9765272u, 0xFBF47DBAu})
+            w.HashTextChunk("PROP", key, "fz_missing");
+        w.HashTextChunk("PROP", A::kPropHoverHeight, "1.5");
+        w.HashTextChunk("PROP", A::kPropEnergyRate, "-400");
+        w.StringChunk("BASE", "fz_drone");
+        w.StringChunk("TYPE", "fz_roller");
+        w.HashTextChunk("PROP", A::kPropHoverHeight, "0");
+        w.HashTextChunk("PROP", A::kPropEnergyRate, "5");
+    });
+    // A rolling robot unit class with every key (a missing animation set, four leg bodies, camera sections, values
+    // that are not finite), and command hover and flyer classes with post keys among their vehicle keys.
+    add("seed-class-mobile.bin", 0, [](ChunkWriter& w) {
+        using R = EntityRollgardClass;
+        w.StringChunk("BASE", "walkerautomek");
+        w.StringChunk("TYPE", "fz_roller");
+        w.HashTextChunk("PROP", R::kPropModel, "m_lod0");
+        for (const char* set : {"fz_no_set", "", "m_lod0"}) w.HashTextChunk("PROP", R::kPropLoadAnimations, set);
+        for (int i = 0; i < 5; ++i) w.HashTextChunk("PROP", R::kPropLegBody, i == 2 ? "no_body" : "main_body");
+        for (const char* n : {"0", "5", "-2147483648", "3"}) {
+            w.HashTextChunk("PROP", R::kPropWeaponIndex, n);
+            w.HashTextChunk("PROP", 0x8585BB8Au, n);
+            w.HashTextChunk("PROP", 0x9455A446u, n);
+        }
+        for (const char* cam : {"fz_any", "fz_zoom", ""}) {
+            w.HashTextChunk("PROP", R::kPropCameraSelector, cam);
+            w.HashTextChunk("PROP", 0xFD3D9507u, "0 nan 4");
+        }
+        for (uint32_t key : {R::kPropBallRadius, R::kPropUnfoldTime, R::kPropFoldTime, R::kPropJumpHeight,
+                             R::kPropRechargeIdle, R::kPropRechargeMoving, R::kPropTurnRate, R::kPropTurnRateCap,
+                             R::kPropWalkSpeed, 0xD2DA8F5Eu, 0xE6F7BEFBu, 0x47A95951u, 0x134361B9u, 0x060C07E2u,
+                             0x2C3E8078u, 0x3403B139u})
+            for (const char* v : {"-1e30", "nan", "1e39", "0", ""}) w.HashTextChunk("PROP", key, v);
+        w.StringChunk("BASE", "fz_roller");
+        w.StringChunk("TYPE", "fz_roller_b");
+        w.StringChunk("BASE", "commandhover");
+        w.StringChunk("TYPE", "fz_cp_skiff");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod0");
+        w.HashTextChunk("PROP", CommandPostClass::kPropCaptureTime, "-3");
+        w.HashTextChunk("PROP", CommandPostClass::kPropSpawnPointCount, "99");
+        w.HashTextChunk("PROP", CommandPostClass::kPropSpawnPoint, "0 nan 2 0");
+        w.HashTextChunk("PROP", EntityHoverClass::kPropPassengers, "2");
+        w.StringChunk("BASE", "commandflyer");
+        w.StringChunk("TYPE", "fz_cp_jet");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod0");
+        w.HashTextChunk("PROP", CommandPostClass::kPropCaptureTime, "inf");
+        w.HashTextChunk("PROP", 0x64C511A4u, "9");
     });
     // Vehicle spawns of both kinds: a hover class for side 0, a post that is
     // not there, hostile maxima, delays and teams.

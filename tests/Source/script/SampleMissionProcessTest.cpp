@@ -80,6 +80,41 @@ TEST(SampleMissionProcess, TimerKillsRunTeamTwoOutOfReinforcementsAndItLosesWith
     std::filesystem::remove_all(dir, ignored);
 }
 
+// Team 2's two robot units, made by the script through CreateEntity, hover at rest over the valley floor at the
+// height their spring holds them (1.2 m, a little over it with gravity): the same height 1.5 and 2.5 s in.
+TEST(SampleMissionProcess, TeamTwosRobotUnitsRestAtTheirHoverHeight) {
+    struct stat st;
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/tst1.lvl").c_str(), &st) != 0)
+        GTEST_SKIP() << "no sample data built";
+    char dir[] = "/tmp/sk-tst1-robots-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    {
+        GameProcess game({"+norender", "+nosound", "+fixedrate", "30", "tst1"}, dir, {"SK_LOG_LEVEL=1"},
+                         SK_BINARY_DIR);
+        ASSERT_TRUE(game.WaitFor("robot    tst1_automek2    tst_automek    2", 120s)) << game.Stderr();
+        ASSERT_TRUE(game.WaitFor("robot still at", 120s)) << game.Stderr();
+        // Both lines whole: three numbers after each.
+        float y[2] = {}, x = 0.0f, z = 0.0f;
+        std::string log;
+        for (int tries = 0; tries < 100; ++tries) {
+            log = game.Stderr();
+            const size_t first = log.find("robot at"), second = log.find("robot still at");
+            if (first != std::string::npos && std::sscanf(log.c_str() + first, "robot at %f %f %f", &x, &y[0], &z) == 3 &&
+                std::sscanf(log.c_str() + second, "robot still at %f %f %f", &x, &y[1], &z) == 3 &&
+                log.find('\n', second) != std::string::npos)
+                break;
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_NEAR(y[0], 1.3f, 0.15f) << log;
+        EXPECT_NEAR(y[1], y[0], 0.02f) << "at rest";
+        EXPECT_NEAR(z, 76.0f, 0.5f);
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitExit(15s), 0) << game.Stderr();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
 // "tstbonus": team 1 holds the garrison; both sides fall from 100 to 20: team 1 rises to 40 once, a later drop to 10
 // stays 10; team 2 stays at 20.
 TEST(SampleMissionProcess, TheGarrisonRaisesTeamOneOnceAndTeamTwoNever) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "HoverBalance.h"
 #include "HoverWorld.h"
 #include "Source/objects/EnergyBar.h"
 
@@ -20,21 +21,8 @@ class HoverMovement : public HoverWorld {};
 float ForwardSpeed(const EntityHover* h) { return Dot(h->GetVelocity(), h->GetMatrix().Row(2)); }
 float SideSpeed(const EntityHover* h) { return Dot(h->GetVelocity(), h->GetMatrix().Row(0)); }
 
-// The height H at which a ray hover rests: the spring (h - H) k + f g, less the damping d of the speed the
-// frame's gravity gave, makes up for that gravity g + (s - 1) f g (f: the ground factor at H).
 float BalanceHeight(float h, float k, float d, float s) {
-    const float g = EntityHover::kGravity;
-    auto excess = [&](float H) {
-        const float f = std::clamp(1.0f - (H - h) / (9.0f * h), 0.0f, 1.0f);
-        const float gravity = g + (s - 1.0f) * f * g;
-        return (h - H) * k + f * g + d * gravity * kDt - gravity;
-    };
-    float lo = 0.0f, hi = 10.0f * h;
-    for (int i = 0; i < 60; ++i) {
-        const float mid = 0.5f * (lo + hi);
-        (excess(mid) > 0.0f ? lo : hi) = mid;
-    }
-    return 0.5f * (lo + hi);
+    return HoverBalanceHeight(h, k, d, s, EntityHover::kGravity, kDt);
 }
 
 TEST_F(HoverMovement, ARayHoverSettlesWhereItsSpringBalancesGravity) {
