@@ -5,6 +5,7 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetClassSerials.h"
 #include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetGameQueries.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetPoseHistory.h"
 #include "Source/net/NetReplication.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr uint32_t kNoClass = 255;
 constexpr int kNoTeam = 7;
 constexpr int kPostSlots = 16;
+// Static objects' net indices follow the 64 view-slot indices.
+constexpr int kStaticNetIndexBase = 64;
 uint32_t s_unknownClasses = 0;
 // Where each slot's character was last logged (metre steps).
 Vector3 s_logged[kViewSlotCount];
@@ -107,6 +110,7 @@ NetEntryRead ReadObjectEntry(BitStream& s, uint32_t hostTick) {
         const int index = static_cast<int>(s.ReadBits(8));
         GameObject* object = GetStaticNetObject(index, false);
         if (object == nullptr) return NetEntryRead::kBroken;
+        ClearLevelObjectSkip(kStaticNetIndexBase + index);   // carried: it simulates
         object->ReadNetUpdate(s, nullptr);
         return NetEntryRead::kEntry;
     }

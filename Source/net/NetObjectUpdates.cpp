@@ -223,14 +223,17 @@ void WriteObjectUpdates(BitStream& stream, int d) {
     // Marking: which held slots stay; the others are removed (their slots free for newcomers).
     bool marked[kSlots] = {};
     int slotOf[kNetRelevanceViewLimit];
+    KtlHandled* held[kSlots];
+    for (int s = 0; s < kSlots; ++s) held[s] = v.slots[s].state != SlotState::kEmpty ? v.slots[s].object.Get() : nullptr;
     for (int i = 0; i < count; ++i) {
         slotOf[i] = -1;
         GameObject* o = list[i];
         if (o == nullptr || IsStaticKind(o->GetObjectKind())) continue;
-        const int s = GetHostViewSlot(d, o);
-        if (s != kNoViewSlot) {
+        for (int s = 0; s < kSlots; ++s) {
+            if (held[s] != o) continue;
             marked[s] = true;
             slotOf[i] = s;
+            break;
         }
     }
     for (int s = 0; s < kSlots; ++s)
