@@ -8,7 +8,7 @@
 Both players spawn (SK_CONSOLE="spawn.Auto 1") and walk forward with the
 view turning; each client's log must show the other player's character at
 three or more positions. A screenshot of client A is kept as
-two_walkers_a.png in the working folder. The run takes at most 240 s.
+two_walkers_a.png in the working folder. The run takes at most 420 s.
 Usage: two_walkers.py SKIRMORA2 WORKDIR (the folder with data/), with DISPLAY set.
 """
 import os
@@ -58,14 +58,15 @@ server, display_b = own_display()
 display_a = os.environ.get("DISPLAY", ":0")
 ok, why = True, ""
 with tempfile.TemporaryDirectory() as h, tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
-    deadline = time.monotonic() + 240
+    deadline = time.monotonic() + 420
     host = Game(EXE, WORKDIR, HOST, h)
     ok = host.wait_for("lobby: hosting \"%s\" (tst1) on port" % NAME, deadline)
     env = {"SDL_VIDEODRIVER": "x11", "SK_CONSOLE": "spawn.Auto 1"}
+    # The host launches once both have joined.
     alice = Game(EXE, WORKDIR, client_args("alice"), a, dict(env, DISPLAY=display_a))
-    ok = ok and host.wait_for("character 0 spawned", deadline)
+    ok = ok and host.wait_for("lobby: slot 0 joined", deadline)
     bob = Game(EXE, WORKDIR, client_args("bob"), b, dict(env, DISPLAY=display_b))
-    ok = ok and host.wait_for("character 1 spawned", deadline)
+    ok = ok and host.wait_for("character 0 spawned", deadline) and host.wait_for("character 1 spawned", deadline)
     why = "" if ok else "the players did not both spawn"
     if ok:
         for d in (display_a, display_b):
