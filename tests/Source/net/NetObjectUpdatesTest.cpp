@@ -279,4 +279,22 @@ TEST_F(NetObjectUpdatesTest, StaticObjectsReferencesAndDamageSources) {
     ClearStaticNetTable();
 }
 
+// The session's registration walks the level's collision objects: level
+// buildings get static indices (one world: each is its own twin), other kinds none.
+TEST_F(NetObjectUpdatesTest, TheLevelsBuildingsAreRegisteredAtSessionStart) {
+    StaticCrate first(&cls_, EntityDesc{});
+    StaticCrate second(&cls_, EntityDesc{});
+    NetTestCrate* crate = AddCrate(Vector3(1, 0, 1));
+    ASSERT_TRUE(first.RegisterAsStatic() && second.RegisterAsStatic() && crate->RegisterAsStatic());
+    SetSingleWorldNet(true);
+    NetRegisterStaticWorld(false);
+    EXPECT_EQ(GetStaticNetCount(), 2);
+    EXPECT_GE(GetStaticNetIndex(&first), 0);
+    EXPECT_GE(GetStaticNetIndex(&second), 0);
+    EXPECT_NE(GetStaticNetIndex(&first), GetStaticNetIndex(&second));
+    EXPECT_EQ(GetStaticNetIndex(crate), -1);
+    EXPECT_EQ(GetStaticNetTwin(&first), &first);
+    ClearStaticNetTable();
+}
+
 }  // namespace
