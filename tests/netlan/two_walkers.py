@@ -7,9 +7,12 @@
 
 Both players spawn (SK_CONSOLE="spawn.Auto 1") and walk forward with the
 view turning; each client's log must show the other player's character at
-three or more positions. A screenshot of client A is kept as
+three or more positions, and the host reports its load (players, frame times,
+bytes sent) every 10 s. A screenshot of client A is kept as
 two_walkers_a.png in the working folder. The run takes at most 420 s.
-Usage: two_walkers.py SKIRMORA2 WORKDIR (the folder with data/), with DISPLAY set.
+Usage: two_walkers.py SKIRMORA2 WORKDIR (the folder with data/), with DISPLAY set
+(tests/xvfb-run.sh gives one). Run by hand, not by CTest: on a loaded machine
+the two players do not always spawn within the time.
 """
 import os
 import re
@@ -25,7 +28,7 @@ from netgame import Game  # noqa: E402
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
 NAME = "tstwalk%d" % (os.getpid() % 100000)
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "2", "tst1"]
-KEEP = ("session:", "load:", "launch:", "lobby:", "character ", "object update", "FATAL", "ERROR")
+KEEP = ("session:", "load:", "launch:", "lobby:", "host:", "character ", "object update", "FATAL", "ERROR")
 
 
 def client_args(name):
@@ -82,8 +85,13 @@ with tempfile.TemporaryDirectory() as h, tempfile.TemporaryDirectory() as a, tem
         for d in (display_a, display_b):
             xdotool(d, "keyup", "w")
         seen_a, seen_b = positions(alice, 1), positions(bob, 0)
+        load = [l for l in list(host.lines) if "host: 2 players, frame mean " in l]
         if seen_a < 3 or seen_b < 3:
             ok, why = False, "alice saw character 1 at %d positions, bob character 0 at %d" % (seen_a, seen_b)
+        elif not load:
+            ok, why = False, "the host reported no load"
+        else:
+            print(load[-1])
     for g in (bob, alice, host):
         g.stop()
     server.terminate()
