@@ -32,6 +32,8 @@ int PlayersInUse() {
 }  // namespace
 
 void NetHostFrameBegin() {
+    // The receive step runs again between the frame's ticks: the frame began at the first.
+    if (s_stats.inFrame) return;
     s_stats.begin = Clock::now();
     s_stats.inFrame = true;
 }

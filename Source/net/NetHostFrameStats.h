@@ -1,5 +1,5 @@
-// The host's load report: the time each host frame takes from its receive
-// step to the end of its send step, and the bytes it sent, logged every 10 s
+// The host's load report: the time each host frame takes from its first
+// receive step (before its ticks) to the end of its send step, and the bytes it sent, logged every 10 s
 // of network time at INFORM as
 //   host: N players, frame mean X ms, max Y ms, sent Z bytes/s
 //
