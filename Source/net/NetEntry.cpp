@@ -12,6 +12,8 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetChatLog.h"
 #include "Source/net/NetClientObjects.h"
+#include "Source/net/NetObjectUpdates.h"
+#include "Source/net/NetStaticWorld.h"
 #include "Source/net/NetViewSlots.h"
 #include "Source/net/NetCollisionObject.h"
 #include "Source/net/NetCollisionServices.h"
@@ -204,6 +206,8 @@ void NetLevelLoad(bool missionLoad) {
     NetResetTickClocks();
     ResetClientObjectIndices();
     ClearViewSlotObjects();
+    ClearStaticNetTable();
+    ResetObjectUpdates();
     ResetHeroOfferState();
     ResetClientWaitState();
     ResetFireEvents();

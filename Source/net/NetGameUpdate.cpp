@@ -275,7 +275,7 @@ bool ReadGameUpdate(BitStream& stream) {
     SetNetAcknowledgedControlTick(tick - static_cast<uint32_t>(static_cast<int32_t>(stream.ReadBits(8)) - 128));
     ReadObjectTableIds(stream, d);
     if (stream.AtEnd()) return true;
-    ReadObjectUpdates(stream);
+    if (!ReadObjectUpdates(stream)) return true;
     ReadNetCheckValue(stream);
     const int watched = static_cast<int>(stream.ReadBits(6)) - 1;
     SetSpectatedSlot(d, watched);

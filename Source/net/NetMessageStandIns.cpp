@@ -1,4 +1,4 @@
-// Stand-in for the network's message events and world copies until they are built: events are recorded and logged, nothing is sent (a voice-over plays on this machine alone), and every object is its own counterpart.
+// Stand-in for the network's message events until they are built: events are recorded and logged, nothing is sent (a voice-over plays on this machine alone).
 #include "Source/net/NetMessageServices.h"
 
 #include "Source/gamesound/VoiceOverManager.h"
@@ -26,8 +26,6 @@ void SendVoiceOverEvent(uint32_t soundHash, uint32_t teamMask) {
     SK_LOG(LOG_INFORM, "voice-over %08x to teams 0x%08x played here only: no network events yet", soundHash, teamMask);
     PlayTeamVoiceOver(soundHash, teamMask);
 }
-
-GameObject* NetFindMirrorObject(GameObject* object) { return object; }
 
 const NetMessageRecord& GetNetMessageRecord() { return s_record; }
 void ResetNetMessageRecord() { s_record = NetMessageRecord(); }

@@ -6,6 +6,7 @@
 #include "Source/net/NetGameStateBlocks.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetLatency.h"
+#include "Source/net/NetObjectUpdates.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoleStateLocal.h"
@@ -72,6 +73,7 @@ void NetPlayerJoined(int slot) {
     if (p.previousObjects_ != nullptr) NetFreeObjectTable(p.previousObjects_);
     p.currentObjects_ = NetAllocObjectTable();
     p.previousObjects_ = NetAllocObjectTable();
+    ResetHostViewSlots(slot);
     p.eventAckPosition_ = GetNetEventRingTail();
 
     if (!spectator) {

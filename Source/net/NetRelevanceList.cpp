@@ -150,9 +150,9 @@ void NetRelevanceList::InsertAt(int index, GameObject* object, float score) {
 void NetRelevanceList::Rank(GameObject* object) {
     float score = 0.0f;
     if (!Score(object, &score)) return;
-    int i = 0;
-    while (i < count_ && !(scores_[i] > score)) ++i;
-    InsertAt(i, object, score);
+    // A full list keeps its best: a score no better than the last changes nothing.
+    if (count_ == kCapacity && !(scores_[kCapacity - 1] > score)) return;
+    InsertAt(static_cast<int>(std::upper_bound(scores_, scores_ + count_, score) - scores_), object, score);
 }
 
 void NetRelevanceList::Append(GameObject* object) {

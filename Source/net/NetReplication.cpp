@@ -10,6 +10,7 @@
 #include "Source/net/NetObjectiveServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetServices.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetViewSlots.h"
 #include "Source/objects/Character.h"
@@ -222,4 +223,11 @@ void ClearNetViewSlotMisses() { s_missedSlots = 0; }
 
 const NetWorldPoolNames& GetNetWorldPoolNames(int kind) {
     return kWorldPools[kind >= 0 && kind < kNetWorldPoolKinds ? kind : 0];
+}
+
+bool NetShowsEffects() {
+    // Offline, or a client's view (IsMultiplayerClient covers a host's client view too).
+    if (!IsNetworkGame() || IsMultiplayerClient()) return true;
+    // A host shows what it simulates when its world is kept apart from the client's.
+    return !IsSingleWorldNet() && IsNetParticipant();
 }

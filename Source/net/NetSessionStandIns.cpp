@@ -39,7 +39,6 @@ void NetReceiveEndpointWorld() {
 }
 void ResetAdminLogins() {}
 
-void NetRegisterStaticWorld(bool) {}
 bool NetTeamSelectionHostComplete() { return true; }
 bool NetTeamSelectionClientComplete() { return true; }
 void ClearTeamSelection() {}

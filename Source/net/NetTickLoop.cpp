@@ -7,6 +7,7 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetClientUpdate.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetHostFrameStats.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetHostTick.h"
 #include "Source/net/NetLatency.h"
@@ -348,6 +349,7 @@ bool IsNetHostPresent() { return GetNetTime() < s_presenceDeadline; }
 
 void NetHostReceive() {
     if (!IsNetworkGame() || !IsNetParticipant()) return;
+    NetHostFrameBegin();
     NetAdvanceClock(true);
     NetPump();
     RemoteAdminProcessRequests();
@@ -379,6 +381,7 @@ void NetHostSend() {
     UpdatePlayerTransferStats();
     NetDumpNearObjects();
     ReportControls(GetNetTime());
+    NetHostFrameEnd();
 }
 
 int GetHostTicksPerFrame() { return 4; }

@@ -22,7 +22,8 @@ void NetReadJournalSection(BitStream& s, int slot);
 void WritePlayerRosterSection(BitStream& s, int destination);
 void ReadPlayerRosterSection(BitStream& s);
 void WriteObjectUpdates(BitStream& s, int destination);
-void ReadObjectUpdates(BitStream& s);
+// False when the section could not be followed to its end (the rest of the update is not read).
+bool ReadObjectUpdates(BitStream& s);
 // The object-table acknowledgement of a client update (host): applied to the
 // player's tables, or read and dropped.
 void ReadObjectSlotAck(BitStream& s, int player);

@@ -1,9 +1,7 @@
-// Stand-in for the tick messages' sections of replication, events, player status, chat, level animations and journals until their owners are built: each writes its "none" form (one 0 bit) and each reader consumes one bit (the object-table acknowledgement is read and kept); the near-object listing lists nothing and the control journal records nothing.
+// Stand-in for the tick messages' sections of events, player status, chat, level animations and journals until their owners are built: each writes its "none" form (one 0 bit) and each reader consumes one bit; the near-object listing lists nothing and the control journal records nothing.
 #include "Source/net/NetUpdateSections.h"
 
 #include "Source/net/BitStream.h"
-#include "Source/net/NetPlayer.h"
-#include "Source/net/NetPlayerTable.h"
 
 namespace {
 void WriteNone(BitStream& s) { s.WriteBool(false); }
@@ -16,22 +14,6 @@ void NetWriteJournalSection(BitStream& s) { WriteNone(s); }
 void NetReadJournalSection(BitStream& s, int) { ReadNone(s); }
 void WritePlayerRosterSection(BitStream& s, int) { WriteNone(s); }
 void ReadPlayerRosterSection(BitStream& s) { ReadNone(s); }
-void WriteObjectUpdates(BitStream& s, int) { WriteNone(s); }
-void ReadObjectUpdates(BitStream& s) { ReadNone(s); }
-// No object tables are swapped yet: the acknowledgement is kept in the player record.
-void ReadObjectSlotAck(BitStream& s, int player) {
-    int mode = 0;
-    int32_t tick = -1;
-    ReadOptionalTick(s, &mode, &tick);
-    if (player < 0 || player >= kNetPlayerSlots) return;
-    GetNetPlayer(player).tableAckMode_ = mode;
-    GetNetPlayer(player).tableAckTick_ = tick;
-}
-void ReadObjectSlotAckNone(BitStream& s) {
-    int mode = 0;
-    int32_t tick = -1;
-    ReadOptionalTick(s, &mode, &tick);
-}
 void WriteCaptureStatus(BitStream& s, int) { WriteNone(s); }
 void ReadCaptureStatus(BitStream& s, int) { ReadNone(s); }
 void WriteSpawnStatus(BitStream& s, int) { WriteNone(s); }

@@ -1,4 +1,4 @@
-// Stand-in for the soldier's replication layout until the network's field codecs are built: the update pair carries
+// Stand-in for the soldier's replication layout until the network's field codecs are built: the state pair (and the object entries' update pair through it) carries
 // the player-controller and in-play bits, then in play the world matrix, the velocity and the movement state (raw
 // 32-bit words); the transform pair the matrix and the velocity. The client applies what it reads; the rest of the
 // soldier's replicated state is not sent yet, and during network ticks a soldier shows its own matrix (no pose history).
@@ -69,6 +69,10 @@ void EntitySoldier::ReadNetState(BitStream& stream, uint32_t) {
     if (state <= static_cast<uint32_t>(SoldierState::SeatedVisible) && state != static_cast<uint32_t>(SoldierState::Reserved))
         state_ = static_cast<SoldierState>(state);
 }
+
+// The object section's entries carry the same layout.
+void EntitySoldier::WriteNetUpdate(BitStream& stream, NetObjState*) { WriteNetState(stream, 0); }
+void EntitySoldier::ReadNetUpdate(BitStream& stream, NetObjState*) { ReadNetState(stream, 0); }
 
 void EntitySoldier::WriteNetTransform(BitStream& stream) const {
     GameObject::WriteNetTransform(stream);

@@ -419,6 +419,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // tick history, the motion reset, the dependents ranked after the soldier and the matrix it is shown at.
     void WriteNetState(BitStream& stream, uint32_t flags) override;
     void ReadNetState(BitStream& stream, uint32_t flags) override;
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
     void WriteNetTransform(BitStream& stream) const override;
     void ReadNetTransform(BitStream& stream) override;
     void SoldierStep() override;

@@ -1,9 +1,11 @@
 // Fuzz target: the per-client game update (type 12) as a client in slot 0
 // reads it: header, connected mask, roster, lag figures, object-table ids,
-// spectators, game-state blocks, nearby controls and link figures. The input
+// the object section (removals, creation records of a replicable test class,
+// entries by view slot and static index), spectators, game-state blocks,
+// nearby controls and link figures. The input
 // is a list of datagrams, each a length byte and that many bytes (the
 // transport header first), all from the host at 127.0.0.1:40000. Nothing may
-// crash; the clock never jumps more than three seconds of ticks past the
+// crash; every replica made sits at a finite position; the clock never jumps more than three seconds of ticks past the
 // update's tick and the nearby controls stay finite and in range.
 #include <arpa/inet.h>
 
@@ -14,11 +16,13 @@
 #include <vector>
 
 #include "FuzzSocketIo.h"
+#include "Source/collision/CollisionManager.h"
 #include "Source/control/ControlRecord.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerSlots.h"
+#include "Source/net/NetObjectCreation.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
@@ -26,6 +30,10 @@
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetUpdateFields.h"
+#include "Source/net/NetViewSlots.h"
+#include "Source/objects/EntityDeleteQueue.h"
+#include "base/NameHash.h"
+#include "tests/support/NetTestCrate.h"
 
 namespace {
 
@@ -42,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_fuzzPort = kHostPort;
         g_fuzzPortSteps = false;
         NetSetClockCounter(Clock, 1000000);
+        CreateCollisionManager(Vector3(-4096, -64, -4096), Vector3(4096, 64, 4096));
+        static NetTestCrateClass crates(HashName("tst_crate"));   // class serial 0 of the creation records
         return true;
     }();
     (void)once;
@@ -68,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_fuzzInbound.emplace_back(data + at, data + at + take);
         at += take;
     }
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 5; ++frame) {
         s_micros += 50000;
         NetClientStepTicks(1);
         NetClientReceive();
@@ -81,6 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (!std::isfinite(c->axes[i]) || std::fabs(c->axes[i]) > 16.0f) std::abort();
         }
     }
+    for (int slot = 0; slot < kViewSlotCount; ++slot) {
+        if (GameObject* r = GetViewSlotObject(slot)) {
+            const Vector3& p = r->GetMatrix().Row(3);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
+        }
+        DestroyClientReplica(slot, false);
+    }
+    FreeQueuedEntities();
     g_fuzzInbound.clear();
     NetFreeReceivedPackets();
     for (int slot = 0; slot < 64; ++slot) GetNetPlayer(slot).Clear(slot);   // the object tables the readers took

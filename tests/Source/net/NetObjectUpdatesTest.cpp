@@ -1,0 +1,300 @@
+// The object section of the game update, host to client in one process: the
+// client's replicas follow the host's objects by view slot, a slot emptied by
+// an object leaving is filled by a newcomer in the same update, records are
+// sent again until the client has heard them, a lost replica is made again
+// from its record, and bad input (unknown class, runaway lists) is refused.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Source/collision/CollisionManager.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetMessageServices.h"
+#include "Source/net/NetGameUpdate.h"
+#include "Source/net/NetObjectCreation.h"
+#include "Source/net/NetObjectList.h"
+#include "Source/net/NetObjectUpdates.h"
+#include "Source/net/NetPlayer.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionServices.h"
+#include "Source/net/NetStaticWorld.h"
+#include "Source/net/NetTickLoop.h"
+#include "Source/net/NetUpdateSections.h"
+#include "Source/net/NetUpdateSlotMap.h"
+#include "Source/net/NetViewSlots.h"
+#include "Source/objects/EntityDeleteQueue.h"
+#include "base/NameHash.h"
+#include "tests/support/NetTestCrate.h"
+
+namespace {
+
+constexpr int kClient = 1;
+
+class NetObjectUpdatesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateCollisionManager(Vector3(-4096, -64, -4096), Vector3(4096, 64, 4096)));
+        NetCloseShell(1);
+        SetNetGameActive(true);
+        SetNetGamePending(true);
+        BeHost();
+        CreateNetObjectList();
+        ClearViewSlotObjects();
+        ResetObjectUpdates();
+        GetNetPlayer(kClient).vectorObject_ = Vector3(0, 0, 0);
+        GetNetPlayer(kClient).hostTickHeard_ = 0;
+        SetNetHostTick(100);
+    }
+    void TearDown() override {
+        for (int s = 0; s < kViewSlotCount; ++s) DestroyClientReplica(s, false);
+        FreeQueuedEntities();
+        crates_.clear();
+        ClearViewSlotObjects();
+        ClearNetObjectList();
+        ResetObjectUpdates();
+        NetSetAmHost(false);
+        SetNetGamePending(false);
+        SetNetGameActive(false);
+        NetCloseShell(1);
+        DestroyCollisionManager();
+    }
+    static void BeHost() { NetSetAmHost(true); }
+    static void BeClient() { NetSetAmHost(false); }
+
+    NetTestCrate* AddCrate(const Vector3& at) {
+        EntityDesc desc;
+        desc.placement.Row(3) = at;
+        crates_.emplace_back(static_cast<NetTestCrate*>(cls_.CreateObject(desc)));
+        return crates_.back().get();
+    }
+    // One update at host tick `tick`: written by the host, read by the client.
+    bool Exchange(uint32_t tick, int* bytes = nullptr) {
+        BeHost();
+        SetNetHostTick(tick);
+        SetNetDestinationPlayer(kClient);
+        ResetNetUpdateSlotMap();
+        ResetNetCheckCounter();
+        ResetNetPrecision();
+        BitStream s;
+        s.BeginWrite();
+        WriteObjectUpdates(s, kClient);
+        s.EndWrite();
+        if (bytes != nullptr) *bytes = s.GetWrittenBytes();
+        BeClient();
+        NetSetLastHostTickHeard(tick);
+        ResetNetCheckCounterReader();
+        ResetNetPrecision();
+        s.BeginRead();
+        const bool ok = ReadObjectUpdates(s);
+        s.EndRead();
+        s.FreePackets();
+        FreeQueuedEntities();
+        BeHost();
+        return ok;
+    }
+    GameObject* ReplicaOf(const GameObject* crate) { return GetViewSlotObject(GetHostViewSlot(kClient, crate)); }
+
+    NetTestCrateClass cls_{HashName("tst_crate")};
+    std::vector<std::unique_ptr<NetTestCrate>> crates_;
+};
+
+TEST_F(NetObjectUpdatesTest, ReplicasFollowTheHostAndALeaversSlotGoesToANewcomerInTheSameUpdate) {
+    for (int i = 0; i < 40; ++i) AddCrate(Vector3(static_cast<float>(i * 10), 0, 5));
+    ASSERT_TRUE(Exchange(101));
+    int held = 0;
+    for (int s = 0; s < kViewSlotCount; ++s) held += GetViewSlotObject(s) != nullptr;
+    EXPECT_EQ(held, 40);
+    for (int s = 0; s < 40; ++s) EXPECT_NE(GetViewSlotObject(s), nullptr) << "slots 0-39 taken: " << s;
+    for (NetTestCrate* c : {crates_[0].get(), crates_[17].get(), crates_[39].get()}) {
+        GameObject* r = ReplicaOf(c);
+        ASSERT_NE(r, nullptr);
+        EXPECT_NE(r, c);
+        EXPECT_NEAR(r->GetMatrix().Row(3).x, c->GetMatrix().Row(3).x, 0.01f);
+    }
+
+    // A move reaches the replica through its entry.
+    crates_[3]->SetPosition(Vector3(33, 1, 7));
+    GetNetPlayer(kClient).hostTickHeard_ = 101;
+    ASSERT_TRUE(Exchange(102));
+    EXPECT_NEAR(ReplicaOf(crates_[3].get())->GetMatrix().Row(3).x, 33.0f, 0.01f);
+
+    // One leaves beyond the range, one arrives: the freed slot is reused at once.
+    const int freed = GetHostViewSlot(kClient, crates_[5].get());
+    GameObject* oldReplica = GetViewSlotObject(freed);
+    crates_[5]->SetPosition(Vector3(2500, 0, 0));
+    NetTestCrate* newcomer = AddCrate(Vector3(-20, 0, -20));
+    ASSERT_TRUE(Exchange(103));
+    EXPECT_EQ(GetHostViewSlot(kClient, crates_[5].get()), kNoViewSlot);
+    EXPECT_EQ(GetHostViewSlot(kClient, newcomer), freed);
+    ASSERT_NE(GetViewSlotObject(freed), nullptr);
+    EXPECT_NE(GetViewSlotObject(freed), oldReplica);
+    EXPECT_NEAR(GetViewSlotObject(freed)->GetMatrix().Row(3).x, -20.0f, 0.01f);
+}
+
+// Records travel until an update carrying them is heard; a replica lost on
+// the client is made again from its kept record without the host's help.
+TEST_F(NetObjectUpdatesTest, RecordsRepeatUntilHeardAndALostReplicaIsMadeAgain) {
+    for (int i = 0; i < 10; ++i) AddCrate(Vector3(static_cast<float>(i * 3), 0, 0));
+    int first = 0, repeated = 0, settled = 0;
+    ASSERT_TRUE(Exchange(200, &first));
+    ASSERT_TRUE(Exchange(201, &repeated));   // update 200 not yet heard
+    EXPECT_EQ(repeated, first);
+    GameObject* kept = ReplicaOf(crates_[2].get());
+    GetNetPlayer(kClient).hostTickHeard_ = 201;
+    ASSERT_TRUE(Exchange(202, &settled));
+    EXPECT_LT(settled, first / 2) << "no creation records once heard";
+    EXPECT_EQ(ReplicaOf(crates_[2].get()), kept) << "a repeated record keeps the replica";
+
+    const int slot = GetHostViewSlot(kClient, crates_[4].get());
+    GameObject* lost = GetViewSlotObject(slot);
+    BindViewSlotObject(slot, nullptr);
+    QueueEntityDelete(lost);
+    FreeQueuedEntities();
+    crates_[4]->SetPosition(Vector3(12, 3, 4));
+    ASSERT_TRUE(Exchange(203));
+    ASSERT_NE(GetViewSlotObject(slot), nullptr);
+    EXPECT_NEAR(GetViewSlotObject(slot)->GetMatrix().Row(3).y, 3.0f, 0.01f) << "made again, then updated";
+}
+
+// More than 63 candidates: 63 slots, the rest wait; a large or distant object is no candidate.
+TEST_F(NetObjectUpdatesTest, SixtyThreeSlotsAtMostAndOnlyCandidatesInRange) {
+    for (int i = 0; i < 70; ++i) AddCrate(Vector3(static_cast<float>(i), 0, 0));
+    ASSERT_TRUE(Exchange(300));
+    int held = 0;
+    for (int s = 0; s < kViewSlotCount; ++s) held += GetViewSlotObject(s) != nullptr;
+    EXPECT_EQ(held, kViewSlotCount);
+
+    GameObject* found[kNetCandidateLimit];
+    crates_.clear();
+    NetTestCrate* near = AddCrate(Vector3(2190, 0, 0));
+    static_cast<CollisionObject&>(*near).SetBoundRadius(900.0f);
+    NetTestCrate* huge = AddCrate(Vector3(1, 0, 0));
+    static_cast<CollisionObject&>(*huge).SetBoundRadius(1000.0f);
+    AddCrate(Vector3(2001, 0, 0));
+    const int n = SelectRelevantObjects(Vector3(0, 0, 0), found, kNetCandidateLimit);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(found[0], near) << "radius 900 reaches about 2193 units";
+}
+
+// Crafted sections: a record of an unknown class abandons the update and
+// makes nothing; slot lists without their end stop at 63 entries.
+TEST_F(NetObjectUpdatesTest, UnknownClassesAndRunawayListsAreRefused) {
+    const uint32_t before = GetUnknownClassRecordCount();
+    BitStream s;
+    s.BeginWrite();
+    s.WriteBool(false);     // no removals
+    s.WriteBool(true);      // new objects
+    s.WriteBits(3, 6);
+    s.WriteBits(254, 8);    // no such class
+    s.WriteBool(false);
+    WriteNetQuaternion(s, Quaternion(0, 0, 0, 1));
+    WriteNetPosition(s, Vector3(1, 2, 3));
+    s.WriteBits(63, 6);
+    s.EndWrite();
+    BeClient();
+    s.BeginRead();
+    EXPECT_FALSE(ReadObjectUpdates(s));
+    s.FreePackets();
+    EXPECT_EQ(GetUnknownClassRecordCount(), before + 1);
+    EXPECT_EQ(GetViewSlotObject(3), nullptr);
+
+    BitStream r;
+    r.BeginWrite();
+    r.WriteBool(true);
+    for (int i = 0; i < 200; ++i) {
+        r.WriteBits(5, 6);
+        r.WriteBool(true);
+    }
+    r.EndWrite();
+    r.BeginRead();
+    EXPECT_FALSE(ReadObjectUpdates(r)) << "the entry after the list names an empty slot";
+    EXPECT_FALSE(r.AtEnd()) << "the removal list stops at 63 entries, far before the stream's end";
+    r.FreePackets();
+}
+
+// A level building: addressed by its static index, never given a view slot.
+class StaticCrate : public NetTestCrate {
+public:
+    using NetTestCrate::NetTestCrate;
+    int32_t GetObjectKind() const override { return 17; }
+};
+
+// Static objects travel by static index into their client-world twins;
+// references name static objects, the update's slots, or nothing; a damage
+// source's normal scale costs one bit and larger ones are clamped.
+TEST_F(NetObjectUpdatesTest, StaticObjectsReferencesAndDamageSources) {
+    ClearStaticNetTable();
+    StaticCrate building(&cls_, EntityDesc{});
+    BeClient();   // the twin lives in the client's world: not in the host's list
+    StaticCrate twin(&cls_, EntityDesc{});
+    BeHost();
+    ASSERT_EQ(RegisterStaticNetTwin(&building, &twin), 0);
+    EXPECT_EQ(RegisterStaticNetTwin(&building, &twin), -1) << "listed once";
+    EXPECT_EQ(GetStaticNetTwin(&building), &twin);
+    EXPECT_EQ(NetFindMirrorObject(&twin), &building);
+    NetTestCrate* crate = AddCrate(Vector3(4, 0, 4));
+    building.SetPosition(Vector3(7, 8, 9));
+    ASSERT_TRUE(Exchange(400));
+    EXPECT_EQ(GetHostViewSlot(kClient, &building), kNoViewSlot);
+    EXPECT_NEAR(twin.GetMatrix().Row(3).y, 8.0f, 0.01f) << "the twin took the building's entry";
+
+    SetNetDestinationPlayer(kClient);
+    ResetNetUpdateSlotMap();
+    AddNetUpdateSlot(static_cast<uint32_t>(crate->GetHandleId()), GetHostViewSlot(kClient, crate), false);
+    NetTestCrate* unseen = AddCrate(Vector3(3000, 0, 0));
+    BitStream s;
+    s.BeginWrite();
+    WriteNetObjectRef(s, &building);
+    WriteNetObjectRef(s, crate);
+    WriteNetObjectRef(s, unseen);
+    WriteNetObjectRef(s, nullptr);
+    NetDamageSource normal;
+    normal.authorObject = crate;
+    WriteDamageSource(s, normal);
+    const int before = s.GetWrittenBits();
+    NetDamageSource large;
+    large.scale = 10.5f;
+    WriteDamageSource(s, large);
+    const int largeBits = s.GetWrittenBits() - before;
+    s.EndWrite();
+    BeClient();
+    s.BeginRead();
+    EXPECT_EQ(ReadNetObjectRef(s), &twin);
+    EXPECT_EQ(ReadNetObjectRef(s), ReplicaOf(crate));
+    EXPECT_EQ(ReadNetObjectRef(s), nullptr);
+    EXPECT_EQ(ReadNetObjectRef(s), nullptr);
+    NetDamageSource got;
+    ReadDamageSource(s, &got);
+    EXPECT_EQ(got.authorObject, ReplicaOf(crate));
+    EXPECT_EQ(got.scale, 1.0f);
+    ReadDamageSource(s, &got);
+    EXPECT_FLOAT_EQ(got.scale, 10.0f);
+    s.FreePackets();
+    EXPECT_EQ(largeBits, 2 + 1 + 8 + 8 + 1 + 16) << "the 16-bit scale only when it is not 1.0";
+    BeHost();
+    ClearStaticNetTable();
+}
+
+// The session's registration walks the level's collision objects: level
+// buildings get static indices (one world: each is its own twin), other kinds none.
+TEST_F(NetObjectUpdatesTest, TheLevelsBuildingsAreRegisteredAtSessionStart) {
+    StaticCrate first(&cls_, EntityDesc{});
+    StaticCrate second(&cls_, EntityDesc{});
+    NetTestCrate* crate = AddCrate(Vector3(1, 0, 1));
+    ASSERT_TRUE(first.RegisterAsStatic() && second.RegisterAsStatic() && crate->RegisterAsStatic());
+    SetSingleWorldNet(true);
+    NetRegisterStaticWorld(false);
+    EXPECT_EQ(GetStaticNetCount(), 2);
+    EXPECT_GE(GetStaticNetIndex(&first), 0);
+    EXPECT_GE(GetStaticNetIndex(&second), 0);
+    EXPECT_NE(GetStaticNetIndex(&first), GetStaticNetIndex(&second));
+    EXPECT_EQ(GetStaticNetIndex(crate), -1);
+    EXPECT_EQ(GetStaticNetTwin(&first), &first);
+    ClearStaticNetTable();
+}
+
+}  // namespace
