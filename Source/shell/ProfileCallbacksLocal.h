@@ -2,7 +2,12 @@
 // (SaveGameCallbacks.cpp), which ProfileCallbacks.cpp registers.
 #pragma once
 
+#include <cstdint>
+
 struct lua_State;
+
+// Profile slot `slot` made current and bound to controller 0.
+void MakeProfileCurrentAndBind(int32_t slot);
 
 int ScriptStartLoadMetagame(lua_State* L);
 int ScriptStartSaveMetagame(lua_State* L);

@@ -1,0 +1,143 @@
+#include "Source/shell/SessionListSort.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/KtlString.h"
+
+namespace {
+
+// Case-insensitive search of `part` (length n) in `text`.
+bool ContainsNoCase(const char* text, const char* part, int n) {
+    const int length = static_cast<int>(std::strlen(text));
+    for (int i = 0; i + n <= length; ++i)
+        if (strncasecmp(text + i, part, static_cast<size_t>(n)) == 0) return true;
+    return false;
+}
+
+int NumberOf(const char* text) {
+    const long value = std::strtol(text, nullptr, 10);
+    return value < 0 ? 0 : value > 1000000 ? 1000000 : static_cast<int>(value);
+}
+
+// The map's era letter: the upper-cased fifth character, "I" counted as "A" and "R" as "C"; 0 for a shorter name.
+int EraKey(const char* mapName) {
+    if (std::strlen(mapName) < 5) return 0;
+    const int c = std::toupper(static_cast<unsigned char>(mapName[4]));
+    return c == 'I' ? 'A' : c == 'R' ? 'C' : c;
+}
+
+int Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+
+}  // namespace
+
+const char* SessionMapMode(const char* mapName) {
+    const char* bar = std::strchr(mapName, '_');
+    return bar != nullptr ? bar + 1 : "";
+}
+
+int SessionServerRank(int serverType) {
+    switch (serverType) {
+        case 3: return 1;
+        case 5: return 2;
+        case 4: return 4;
+        case 6: return 5;
+        case 2: return 6;
+        default: return 3;
+    }
+}
+
+SessionFilterValues MakeSessionFilterValues(const SessionFilterTexts& texts) {
+    SessionFilterValues v;
+    StringCopy(v.namePart, texts.text[0], sizeof v.namePart);
+    v.nameLength = static_cast<int>(std::strlen(v.namePart));
+    v.minPlayers = NumberOf(texts.text[1]);
+    // The map prefix: cut at the first "%", then before the character preceding the first "_".
+    StringCopy(v.mapPrefix, texts.text[2], sizeof v.mapPrefix);
+    if (char* percent = std::strchr(v.mapPrefix, '%')) *percent = 0;
+    if (char* bar = std::strchr(v.mapPrefix, '_'); bar != nullptr && bar != v.mapPrefix) bar[-1] = 0;
+    v.mapLength = static_cast<int>(std::strlen(v.mapPrefix));
+    if (std::strcmp(texts.text[3], "common.era.qmo") == 0) v.era = 'c';
+    if (std::strcmp(texts.text[3], "common.era.dvz") == 0) v.era = 'g';
+    v.maxPingMs = NumberOf(texts.text[4]);
+    static const char* const kServerTypes[] = {
+        "ifs.mp.sessionlist.servertypes.pc",   "ifs.mp.sessionlist.servertypes.pcdedicated",
+        "ifs.mp.sessionlist.servertypes.ps2",  "ifs.mp.sessionlist.servertypes.ps2dedicated",
+        "ifs.mp.sessionlist.servertypes.xbox", "ifs.mp.sessionlist.servertypes.xboxdedicated"};
+    for (int i = 0; i < 6; ++i)
+        if (strcasecmp(texts.text[5], kServerTypes[i]) == 0) v.serverType = i + 1;
+    StringCopy(v.mode, texts.text[6], sizeof v.mode);
+    return v;
+}
+
+bool IsSessionFilteredOut(const FinderSessionInfo& info, const SessionFilterValues& f) {
+    if (f.nameLength > 0 && !ContainsNoCase(info.name, f.namePart, f.nameLength)) return true;
+    if (f.minPlayers > 0 && info.playerCount < f.minPlayers) return true;
+    if (f.mapLength > 0 && strncasecmp(info.mapName, f.mapPrefix, static_cast<size_t>(f.mapLength)) != 0) return true;
+    if (f.mode[0] != 0) {
+        const char* mode = SessionMapMode(info.mapName);
+        const bool eliForAss = strcasecmp(f.mode, "ass") == 0 && strcasecmp(mode, "eli") == 0;
+        if (strcasecmp(mode, f.mode) != 0 && !eliForAss) return true;
+    }
+    if (f.era != 0 && info.mapName[0] != 0) {
+        const char* bar = std::strchr(info.mapName + 1, '_');
+        if (bar != nullptr) {
+            const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(bar[-1])));
+            if (letter != 0 && letter != f.era) return true;
+        }
+    }
+    if (f.maxPingMs >= 1 && f.maxPingMs <= 9998 && info.ping > static_cast<float>(f.maxPingMs) / 1000.0f) return true;
+    return f.serverType != 0 && info.serverType != f.serverType;
+}
+
+SessionSortEntry MakeSessionSortEntry(const FinderSessionInfo& info, bool favorite, int cursorIndex) {
+    SessionSortEntry e;
+    e.favorite = favorite;
+    e.players = info.playerCount;
+    e.maxPlayers = info.playerLimit;
+    StringCopy(e.name, info.name, sizeof e.name);
+    e.ping = info.ping;
+    e.cursorIndex = cursorIndex;
+    e.serverRank = SessionServerRank(info.serverType);
+    StringCopy(e.mapName, info.mapName, sizeof e.mapName);
+    return e;
+}
+
+int CompareSessions(const SessionSortEntry& a, const SessionSortEntry& b, int mode) {
+    if (a.favorite != b.favorite) return a.favorite ? -1 : 1;
+    int order = 0;
+    switch (mode) {
+        case 2: return Sign(strcasecmp(a.name, b.name));
+        case 3: order = b.serverRank - a.serverRank; break;
+        case 4: break;
+        case 5: order = strcasecmp(a.mapName, b.mapName); break;
+        case 6: order = EraKey(a.mapName) - EraKey(b.mapName); break;
+        case 7: order = strcasecmp(SessionMapMode(a.mapName), SessionMapMode(b.mapName)); break;
+        default:
+            order = b.players - a.players;
+            if (order == 0) order = b.maxPlayers - a.maxPlayers;
+            break;
+    }
+    if (order != 0) return Sign(order);
+    if (a.ping != b.ping) return a.ping < b.ping ? -1 : 1;
+    return Sign(strcasecmp(a.name, b.name));
+}
+
+int CompareSessionsReversed(const SessionSortEntry& a, const SessionSortEntry& b, int mode) {
+    if (a.favorite != b.favorite) return a.favorite ? -1 : 1;
+    return -CompareSessions(a, b, mode);
+}
+
+void SortSessionEntries(std::vector<SessionSortEntry>* entries, int mode, bool forward) {
+    if (forward)
+        std::stable_sort(entries->begin(), entries->end(),
+                         [mode](const SessionSortEntry& a, const SessionSortEntry& b) { return CompareSessions(a, b, mode) < 0; });
+    else
+        std::stable_sort(entries->begin(), entries->end(), [mode](const SessionSortEntry& a, const SessionSortEntry& b) {
+            return CompareSessionsReversed(a, b, mode) < 0;
+        });
+}
