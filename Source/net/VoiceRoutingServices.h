@@ -19,6 +19,9 @@ public:
     bool SetSendAllowed(int talker, int listener, bool allow);
     bool IsReceiveAllowed(int listener, int talker) const;
     bool SetReceiveAllowed(int listener, int talker, bool allow);
+    // The slot's playback (receiving) and capture (sending) devices work.
+    bool HasRender(int slot) const;
+    bool HasCapture(int slot) const;
 };
 
 VoiceRouting* GetVoiceRoutingTable();

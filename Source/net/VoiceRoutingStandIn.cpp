@@ -1,9 +1,12 @@
 // Stand-in for the voice routing table until the voice chat is built: up to 64 slots, each talking when a test says
 // so (its last talk time then the clock's), every slot hearing every other unless a send or receive bit was
-// cleared; the clock only moves when set.
+// cleared; only the local talker's slot has a device (playback while its audio runs, never a capture); the
+// clock only moves when set.
 #include <cstdint>
 
 #include "Source/net/VoiceRoutingServices.h"
+
+#include "Source/net/VoiceTalker.h"
 
 namespace {
 constexpr int kSlots = 64;
@@ -46,6 +49,12 @@ bool VoiceRouting::SetReceiveAllowed(int listener, int talker, bool allow) {
 }
 float VoiceRouting::GetLastTalkTime(int slot) const { return Valid(slot) ? s_lastTalk[slot] : -1.0e9f; }
 float VoiceRouting::GetClock() const { return s_clock; }
+
+bool VoiceRouting::HasRender(int slot) const {
+    const VoiceTalker* talker = GetLocalVoiceTalker();
+    return Valid(slot) && talker != nullptr && talker->IsActive() && talker->GetPlayerSlot() == slot;
+}
+bool VoiceRouting::HasCapture(int) const { return false; }
 
 VoiceRouting* GetVoiceRoutingTable() { return &s_table; }
 

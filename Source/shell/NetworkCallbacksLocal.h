@@ -162,3 +162,26 @@ int ScriptIsQuickmatchDone(lua_State* L);
 int ScriptIsQuickmatchPassworded(lua_State* L);
 int ScriptIsBadNetworkConnection(lua_State* L);
 int ScriptCanSupportMaxPlayers(lua_State* L);
+
+// Friends and the online profile texts (NetworkFriendCallbacks.cpp); voice (NetworkVoiceCallbacks.cpp).
+int ScriptBeginFriends(lua_State* L);
+int ScriptUpdateFriends(lua_State* L);
+int ScriptGetFriendActions(lua_State* L);
+int ScriptDoFriendAction(lua_State* L);
+int ScriptGetFriendListIcon(lua_State* L);
+int ScriptGetGSProfileInfo(lua_State* L);
+int ScriptSetGSProfileInfo(lua_State* L);
+int ScriptVoiceEnable(lua_State* L);
+int ScriptGetVoiceEnable(lua_State* L);
+int ScriptSetVoiceLocalEchoEnable(lua_State* L);
+int ScriptSetVoiceSendPreset(lua_State* L);
+int ScriptGetVoiceSendPreset(lua_State* L);
+int ScriptSetVoiceReceivePreset(lua_State* L);
+int ScriptGetVoiceReceivePreset(lua_State* L);
+int ScriptSetVoiceSendEnable(lua_State* L);
+int ScriptGetVoiceSendStatus(lua_State* L);
+int ScriptSetVoiceReceiveEnable(lua_State* L);
+int ScriptGetVoiceReceiveStatus(lua_State* L);
+int ScriptGetVoiceRenderConnected(lua_State* L);
+int ScriptGetVoiceCaptureConnected(lua_State* L);
+int ScriptGetVoiceTVGain(lua_State* L);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Source/core/PlayerProfile.h"
+#include "Source/net/LobbySessionState.h"
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetJoinGame.h"
 #include "Source/net/NetRoles.h"
@@ -325,7 +326,7 @@ int ScriptLaunchQuickmatch(lua_State* L) {
     CNetFindGame* finder = Finder();
     if (finder == nullptr || !finder->IsReady() || finder->GetSessionCount() == 0) return 0;
     const bool password = lua_gettop(L) == 1 && lua_type(L, 1) == LUA_TSTRING && lua_objlen(L, 1) > 0;
-    SetNetJoinPassword(password ? lua_tostring(L, 1) : "");
+    SetSessionPassword(password ? lua_tostring(L, 1) : nullptr);
     // The join owns the finder from here.
     g_netFindGame = nullptr;
     g_netJoinGame = CreateNetJoinGame(finder);
