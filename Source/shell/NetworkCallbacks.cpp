@@ -1,6 +1,7 @@
 // The shell network callbacks: sessions, sign-in, lobby, session list, friends and voice: 134 rows in
 // registration order; a null row is not built yet.
 #include "Source/script/ScriptTables.h"
+#include "Source/shell/GeneralFunctions.h"
 #include "Source/shell/NetworkCallbacksLocal.h"
 
 const ScriptFunctionRow kNetworkCallbackRows[] = {

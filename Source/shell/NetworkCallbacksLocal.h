@@ -97,7 +97,6 @@ int ScriptIsNetworkOn(lua_State* L);
 int ScriptCloseNetShell(lua_State* L);
 int ScriptIsBootInvitePending(lua_State* L);
 int ScriptGetAutoAssignTeams(lua_State* L);
-int ScriptNoEffect(lua_State* L);
 int ScriptGetLatestError(lua_State* L);
 int ScriptGetError(lua_State* L);
 int ScriptClearError(lua_State* L);

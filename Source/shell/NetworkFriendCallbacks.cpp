@@ -168,7 +168,7 @@ int ScriptSetGSProfileInfo(lua_State* L) {
     std::memset(p->accountText3, 0, sizeof p->accountText3);
     p->accountFlags = kKeepFlagsWritten;
     size_t length = 0;
-    const char* flags = lua_tolstring(L, 4, &length);
+    const char* flags = lua_type(L, 4) == LUA_TSTRING ? lua_tolstring(L, 4, &length) : nullptr;
     if (flags != nullptr && length == 3) {
         if (flags[0] != '0') p->accountFlags |= 0x01;
         if (flags[1] != '0') {

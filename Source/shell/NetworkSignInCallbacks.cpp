@@ -130,7 +130,6 @@ int ScriptCloseNetShell(lua_State* L) {
 
 int ScriptIsBootInvitePending(lua_State* L) { return PushBool(L, false); }
 int ScriptGetAutoAssignTeams(lua_State* L) { return PushBool(L, GetAutoAssignTeams()); }
-int ScriptNoEffect(lua_State*) { return 0; }
 
 int ScriptGetLatestError(lua_State* L) {
     const int severity = RefreshNetError();

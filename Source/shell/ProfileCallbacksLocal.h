@@ -1,5 +1,6 @@
 // The metagame, campaign and mission-setup rows of the profile callback table
-// (SaveGameCallbacks.cpp), which ProfileCallbacks.cpp registers.
+// (SaveGameCallbacks.cpp), which ProfileCallbacks.cpp registers, and the
+// profile binding the network sign-in shares.
 #pragma once
 
 #include <cstdint>

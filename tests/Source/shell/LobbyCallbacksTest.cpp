@@ -33,6 +33,8 @@ protected:
         GuiManager::Instance().SetScreen("ifs_mp_lobby", true);
         GuiManager::Instance().Update(0.0f);
         SetSessionPlayerLimit(16);
+        // A network game in the shell: the player table's slots in use are the connected ones.
+        SetNetGamePending(true);
     }
     void TearDown() override {
         delete g_netHostGame;
@@ -46,6 +48,7 @@ protected:
         ResetKickState();
         ResetVoiceRouting();
         NetSetAmHost(false);
+        SetNetGamePending(false);
         ResetNetSessionFlow();
         ShellScriptTest::TearDown();
     }
@@ -121,6 +124,9 @@ TEST_F(LobbyCallbacksTest, TheListHoldsEveryNamedPlayerOfTheCurrentScreen) {
     ASSERT_EQ(Run("ScriptCB_UpdateLobby()"), 0);
     EXPECT_EQ(Eval("#ifs_mp_lobby_listbox_contents"), "2");
     EXPECT_EQ(Eval("ifs_mp_lobby.paints"), "1");
+    lobby->revision = 0;
+    ASSERT_EQ(Run("ScriptCB_UpdateLobby() ScriptCB_UpdateLobby()"), 0);
+    EXPECT_EQ(Eval("ifs_mp_lobby.paints"), "2") << "each change once";
 }
 
 TEST_F(LobbyCallbacksTest, TeamSwitchMuteAndBootOnTheHost) {
@@ -162,6 +168,7 @@ TEST_F(LobbyCallbacksTest, TeamSwitchMuteAndBootOnTheHost) {
 TEST_F(LobbyCallbacksTest, PlayerFlagsAndKickVotesInAGame) {
     Player(0, "tst_host", 1, 65536, 65536, 0);
     Player(3, "tst_scout", 1, 65536, 65536, 40);
+    HostLobby({0, 3});
     NetSetConnectionType(1);
     EXPECT_EQ(Eval("select(3, ScriptCB_GetLobbyPlayerFlags('tst_scout', 3))"), "true");
     EXPECT_EQ(Eval("select(5, ScriptCB_GetLobbyPlayerFlags('tst_scout', 3))"), "true") << "LAN: no online id";

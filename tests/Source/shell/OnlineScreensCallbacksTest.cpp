@@ -11,6 +11,7 @@
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/net/NetSessionSteps.h"
 #include "Source/net/VoiceRoutingServices.h"
@@ -32,6 +33,7 @@ protected:
             SetNetPlayerName(slot, "");
         }
         ResetProfiles();
+        SetNetGamePending(false);
         ShellScriptTest::TearDown();
     }
 };
@@ -89,6 +91,7 @@ TEST_F(OnlineScreensCallbacksTest, VoicePresetsAndPermissions) {
 
     // Bound to slot 0; the lobby's rows are the player table's slots 0 and 2.
     GetLocalVoiceTalker()->SetPlayerSlot(0);
+    SetNetGamePending(true);
     for (int slot : {0, 2}) {
         SetPlayerSlotInUse(slot, true);
         SetNetPlayerName(slot, slot == 0 ? "tst_trooper" : "tst_scout");
@@ -113,8 +116,9 @@ TEST_F(OnlineScreensCallbacksTest, VoicePresetsAndPermissions) {
 TEST_F(OnlineScreensCallbacksTest, LoginTextsKeepNoPassword) {
     SetCurrentProfile(-1);
     EXPECT_EQ(Eval("table.concat({ScriptCB_GetGSProfileInfo()}, ',')"), ",,,000,0") << "no current profile";
-    ASSERT_TRUE(SetCurrentProfile(0));
     GetProfile(0)->Reset(u"tst_trooper");
+    GetProfile(0)->UpdateChecksum();
+    ASSERT_TRUE(SetCurrentProfile(0));
     struct Case {
         const char* flags;
         const char* result;

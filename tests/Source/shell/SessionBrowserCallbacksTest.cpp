@@ -137,6 +137,7 @@ TEST_F(SessionBrowserCallbacksTest, SortModesReverseOnTheSecondChoiceAndKeepFavo
         const char* names;
     } cases[] = {
         {2, "alpha,bravo,Charlie,Delta"}, {2, "Delta,Charlie,bravo,alpha"},   // the same mode twice reverses
+        {2, "alpha,bravo,Charlie,Delta"},                                     // and a third time back
         {3, "alpha,bravo,Charlie,Delta"},                                     // dedicated ranks high
         {5, "alpha,Delta,bravo,Charlie"}, {7, "alpha,Delta,bravo,Charlie"},   // map; mode text
         {6, "alpha,bravo,Charlie,Delta"},                                     // era letter, ties by name
@@ -211,8 +212,9 @@ TEST_F(SessionBrowserCallbacksTest, StoredFilterChoicesAndQuickMatch) {
     SetCurrentProfile(-1);
     EXPECT_EQ(Eval("select('#', ScriptCB_GetFilters())"), "6");
     EXPECT_EQ(Eval("table.concat({ScriptCB_GetFilters()}, ',')"), ",0,0,0,0,0") << "no profile";
-    ASSERT_TRUE(SetCurrentProfile(0));
     GetProfile(0)->Reset(u"tst_trooper");
+    GetProfile(0)->UpdateChecksum();
+    ASSERT_TRUE(SetCurrentProfile(0));
     ASSERT_EQ(Run("ScriptCB_SetFilters(string.rep('m', 40), 1, 300, 3, 70000, 5)"), 0);
     EXPECT_EQ(Eval("table.concat({ScriptCB_GetFilters()}, ',')"), std::string(31, 'm') + ",1,44,3,65520,5");
     EXPECT_TRUE(GetProfile(0)->IsChecksumIntact());
