@@ -503,6 +503,8 @@ function ifs_mp_sessionlist:Enter(forward)
     mpsessionlist_listbox_layout = {SelectedIdx = 1, CursorIdx = 1}
     mpsessionlist_listbox_contents = {}
     self.joining = false
+    self.marked = nil
+    self.listed = nil
     self.filter = self.filter or 1
     -- A friend's join brings its own finder.
     if not self.keepFinder then ScriptCB_BeginSessionList() end
@@ -530,6 +532,12 @@ function ifs_mp_sessionlist:RepaintListbox()
         self.listed = listed
         print("ifs_mp_sessionlist: rows " .. listed)
     end
+    local marked = mpsessionlist_listbox_contents[mpsessionlist_listbox_layout.SelectedIdx]
+    marked = marked and marked.namestr or ""
+    if marked ~= self.marked then
+        self.marked = marked
+        print("ifs_mp_sessionlist: marked " .. marked)
+    end
     for i = #self.rows + 1, 7 do self.rows[i] = "" end
     self.rows[8] = self.infoText or ""
     self.sel = mpsessionlist_listbox_layout.SelectedIdx
@@ -539,11 +547,9 @@ end
 function ifs_mp_sessionlist:RepaintExtraInfo()
     local info = mpsessionlist_serverinfo_contents or {}
     local parts = {}
-    for i = 2, 4 do
-        if info[i] then parts[#parts + 1] = ScriptCB_ununicode(info[i].text) end
-    end
+    if info[1] then parts[1] = ScriptCB_ununicode(info[1].text) .. ": " .. #info .. " rules" end
     parts[#parts + 1] = #(mpsessionlist_playerlist_contents or {}) .. " players listed"
-    self.infoText = table.concat(parts, "  ")
+    self.infoText = table.concat(parts, ", ")
     ScriptCB_IFText_SetUString(self.lines[8], ScriptCB_tounicode(self.infoText))
 end
 -- The finder lists a session at its first reply and learns its rules later:
@@ -577,7 +583,6 @@ local function MoveSelection(self, step)
     local l = mpsessionlist_listbox_layout
     l.SelectedIdx = (l.SelectedIdx - 1 + step) % n + 1
     l.CursorIdx = l.SelectedIdx
-    print("ifs_mp_sessionlist: selected " .. l.SelectedIdx)
     self:RepaintListbox()
     ScriptCB_GetExtraSessionInfo()
 end
