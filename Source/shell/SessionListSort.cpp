@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,6 +33,16 @@ int EraKey(const char* mapName) {
 }
 
 int Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+
+// ASCII lower case (what strcasecmp compares in the C locale), at most size - 1 bytes.
+void LowerCopy(char* out, const char* text, size_t size) {
+    size_t i = 0;
+    for (; i + 1 < size && text[i] != 0; ++i) {
+        const char c = text[i];
+        out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    out[i] = 0;
+}
 
 }  // namespace
 
@@ -104,6 +115,10 @@ SessionSortEntry MakeSessionSortEntry(const FinderSessionInfo& info, bool favori
     e.cursorIndex = cursorIndex;
     e.serverRank = SessionServerRank(info.serverType);
     StringCopy(e.mapName, info.mapName, sizeof e.mapName);
+    LowerCopy(e.nameKey, e.name, sizeof e.nameKey);
+    LowerCopy(e.mapKey, e.mapName, sizeof e.mapKey);
+    e.eraKey = EraKey(e.mapName);
+    e.modeOffset = static_cast<int>(SessionMapMode(e.mapKey) - e.mapKey);
     return e;
 }
 
@@ -111,12 +126,12 @@ int CompareSessions(const SessionSortEntry& a, const SessionSortEntry& b, int mo
     if (a.favorite != b.favorite) return a.favorite ? -1 : 1;
     int order = 0;
     switch (mode) {
-        case 2: return Sign(strcasecmp(a.name, b.name));
+        case 2: return Sign(std::strcmp(a.nameKey, b.nameKey));
         case 3: order = b.serverRank - a.serverRank; break;
         case 4: break;
-        case 5: order = strcasecmp(a.mapName, b.mapName); break;
-        case 6: order = EraKey(a.mapName) - EraKey(b.mapName); break;
-        case 7: order = strcasecmp(SessionMapMode(a.mapName), SessionMapMode(b.mapName)); break;
+        case 5: order = std::strcmp(a.mapKey, b.mapKey); break;
+        case 6: order = a.eraKey - b.eraKey; break;
+        case 7: order = std::strcmp(a.mapKey + a.modeOffset, b.mapKey + b.modeOffset); break;
         default:
             order = b.players - a.players;
             if (order == 0) order = b.maxPlayers - a.maxPlayers;
@@ -124,7 +139,7 @@ int CompareSessions(const SessionSortEntry& a, const SessionSortEntry& b, int mo
     }
     if (order != 0) return Sign(order);
     if (a.ping != b.ping) return a.ping < b.ping ? -1 : 1;
-    return Sign(strcasecmp(a.name, b.name));
+    return Sign(std::strcmp(a.nameKey, b.nameKey));
 }
 
 int CompareSessionsReversed(const SessionSortEntry& a, const SessionSortEntry& b, int mode) {
@@ -133,11 +148,17 @@ int CompareSessionsReversed(const SessionSortEntry& a, const SessionSortEntry& b
 }
 
 void SortSessionEntries(std::vector<SessionSortEntry>* entries, int mode, bool forward) {
+    // The entries are large: their order is found over indices, then applied in one pass.
+    const std::vector<SessionSortEntry>& e = *entries;
+    std::vector<uint32_t> order(e.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
     if (forward)
-        std::stable_sort(entries->begin(), entries->end(),
-                         [mode](const SessionSortEntry& a, const SessionSortEntry& b) { return CompareSessions(a, b, mode) < 0; });
+        std::sort(order.begin(), order.end(), [&e, mode](uint32_t a, uint32_t b) { return CompareSessions(e[a], e[b], mode) < 0; });
     else
-        std::stable_sort(entries->begin(), entries->end(), [mode](const SessionSortEntry& a, const SessionSortEntry& b) {
-            return CompareSessionsReversed(a, b, mode) < 0;
-        });
+        std::sort(order.begin(), order.end(),
+                  [&e, mode](uint32_t a, uint32_t b) { return CompareSessionsReversed(e[a], e[b], mode) < 0; });
+    std::vector<SessionSortEntry> sorted;
+    sorted.reserve(e.size());
+    for (uint32_t i : order) sorted.push_back(e[i]);
+    entries->swap(sorted);
 }

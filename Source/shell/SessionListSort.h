@@ -43,6 +43,12 @@ struct SessionSortEntry {
     int cursorIndex = 0;
     int serverRank = 3;
     char mapName[32] = {};
+    // The keys the comparisons read, made once: the names lower-cased, the map's era letter
+    // (0 for a name shorter than five) and where its mode text begins.
+    char nameKey[64] = {};
+    char mapKey[32] = {};
+    int eraKey = 0;
+    int modeOffset = 0;
 };
 
 SessionFilterValues MakeSessionFilterValues(const SessionFilterTexts& texts);

@@ -247,7 +247,7 @@ local function MpScreen(name, title)
         local over = ScriptCB_IFObj_MouseOver(self.back, x, y)
         if over ~= self.backHover then
             self.backHover = over
-            if over then print(name .. ": back marked") end
+            print(name .. (over and ": back marked" or ": back unmarked"))
             local c = over and hoverColour or lineColour
             ScriptCB_IFObj_SetColor(self.back, c[1], c[2], c[3])
         end

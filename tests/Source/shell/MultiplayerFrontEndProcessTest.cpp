@@ -173,22 +173,32 @@ TEST(MultiplayerFrontEndProcess, ASessionIsBrowsedJoinedAndLeftByKeyboardAndMous
 
     // The mouse onto "Back" by relative moves (the game reads motion), then a click.
     ASSERT_TRUE(ui.Press("Escape", "ifs_mp: Enter", 3)) << ui.Log();
-    // The cursor is held to the window: first into the lower left corner, then up row by row,
-    // sweeping across each row, until the label takes the mark.
-    auto move = [](int dx, int dy) {
+    // The cursor is held to the window: first into the lower left corner, then to the band of
+    // the label near the bottom middle, swept slowly row by row (the game sees a move a frame
+    // later) until the label is marked.
+    auto move = [](int dx, int dy, std::chrono::milliseconds wait) {
         (void)std::system(("timeout 5 xdotool mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy)).c_str());
-        std::this_thread::sleep_for(40ms);
+        std::this_thread::sleep_for(wait);
     };
-    for (int i = 0; i < 80; ++i) move(-20, 20);
+    auto onBack = [&ui] {
+        const std::string log = ui.Log();
+        const size_t on = log.rfind("ifs_mp: back marked"), off = log.rfind("ifs_mp: back unmarked");
+        return on != std::string::npos && (off == std::string::npos || on > off);
+    };
+    const int w = width > 0 ? width : 1024, h = height > 0 ? height : 768;
+    for (int i = 0; i < 80; ++i) move(-20, 20, 20ms);
+    for (int i = 0; i < 10; ++i) move(w * 3 / 100, -h * 3 / 1000, 40ms);
     bool marked = false;
-    const int across = (width > 0 ? width : 1024) / 12 + 2;
-    for (int row = 0; row < 14 && !marked; ++row) {
-        move(0, -10);
-        for (int i = 0; i < across && !marked; ++i) {
-            move(row % 2 == 0 ? 12 : -12, 0);
-            marked = Count(ui.Log(), "ifs_mp: back marked") > 0;
+    const int steps = w * 4 / 10 / 10;
+    for (int row = 0; row < 12 && !marked; ++row) {
+        if (row > 0) move(0, -6, 150ms);
+        for (int i = 0; i < steps && !marked; ++i) {
+            move(row % 2 == 0 ? 10 : -10, 0, 150ms);
+            marked = onBack();
         }
     }
+    std::this_thread::sleep_for(500ms);
+    marked = marked && onBack();
     ASSERT_TRUE(marked) << ui.Log();
     bool clicked = false;
     for (int i = 0; i < 5 && !clicked; ++i) {

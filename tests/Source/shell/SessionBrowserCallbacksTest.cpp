@@ -162,16 +162,23 @@ TEST_F(SessionBrowserCallbacksTest, SortModesReverseOnTheSecondChoiceAndKeepFavo
 }
 
 TEST_F(SessionBrowserCallbacksTest, TheComparisonsAreOrders) {
-    SessionSortEntry a;
-    std::strcpy(a.name, "same");
-    SessionSortEntry b = a;
+    FinderSessionInfo info;
+    std::strcpy(info.name, "Same");
+    const SessionSortEntry a = MakeSessionSortEntry(info, true, 0);
+    std::strcpy(info.name, "sAME");
+    SessionSortEntry b = MakeSessionSortEntry(info, true, 1);
     for (int mode = 1; mode <= 8; ++mode) {
         EXPECT_EQ(CompareSessions(a, b, mode), 0) << mode;
         EXPECT_EQ(CompareSessionsReversed(a, b, mode), 0) << mode << ": equal entries are equal reversed too";
     }
-    std::strcpy(a.mapName, "abc");   // shorter than five: no era letter read
-    std::strcpy(b.mapName, "abcdI");
-    EXPECT_LT(CompareSessions(a, b, 6), 0);
+    std::strcpy(info.mapName, "abc");   // shorter than five: no era letter read
+    const SessionSortEntry shortName = MakeSessionSortEntry(info, true, 0);
+    std::strcpy(info.mapName, "abcdI");   // "I" counts as "A"
+    b = MakeSessionSortEntry(info, true, 1);
+    std::strcpy(info.mapName, "abcdB");
+    const SessionSortEntry eraB = MakeSessionSortEntry(info, true, 2);
+    EXPECT_LT(CompareSessions(shortName, b, 6), 0);
+    EXPECT_LT(CompareSessions(b, eraB, 6), 0);
 }
 
 TEST_F(SessionBrowserCallbacksTest, TheSelectionsRulesAndTheBadRowsSelectNothing) {
