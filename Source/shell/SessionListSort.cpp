@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -118,7 +119,9 @@ SessionSortEntry MakeSessionSortEntry(const FinderSessionInfo& info, bool favori
     LowerCopy(e.nameKey, e.name, sizeof e.nameKey);
     LowerCopy(e.mapKey, e.mapName, sizeof e.mapKey);
     e.eraKey = EraKey(e.mapName);
-    e.modeOffset = static_cast<int>(SessionMapMode(e.mapKey) - e.mapKey);
+    // The mode text after the first "_", or the terminator (an empty text) without one.
+    const char* bar = std::strchr(e.mapKey, '_');
+    e.modeOffset = static_cast<int>(bar != nullptr ? bar + 1 - e.mapKey : static_cast<std::ptrdiff_t>(std::strlen(e.mapKey)));
     return e;
 }
 
