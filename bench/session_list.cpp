@@ -1,6 +1,7 @@
 // The session browser's filter and sort: 500 found sessions' facts filtered
 // (a minimum player count) and sorted by each of the 8 sort modes, against
 // std::sort of the same 500 records copied and ordered by the same key alone.
+// The browser's side ends with every session's sort position.
 // Prints filtered and sorted / std::sort for every mode.
 #include <benchmark/benchmark.h>
 #include <strings.h>
@@ -51,13 +52,15 @@ void BM_FilterAndSort(benchmark::State& state) {
     const SessionFilterValues filter = Filter();
     std::vector<SessionSortEntry> entries;
     entries.reserve(kSessions);
+    std::vector<int> position(kSessions);
     for (auto _ : state) {
         entries.clear();
         for (int i = 0; i < kSessions; ++i)
-            if (!IsSessionFilteredOut(sessions[i], filter))
-                entries.push_back(MakeSessionSortEntry(sessions[i], i % 7 == 0, i));
-        SortSessionEntries(&entries, mode, true);
-        benchmark::DoNotOptimize(entries.data());
+            if (!IsSessionFilteredOut(sessions[i], filter)) FillSessionSortEntry(&entries.emplace_back(), sessions[i], i % 7 == 0, i);
+        // The sort positions, as the browser gives them to its sessions.
+        const std::vector<uint32_t> order = SortSessionOrder(entries, mode, true);
+        for (size_t i = 0; i < order.size(); ++i) position[static_cast<size_t>(entries[order[i]].cursorIndex)] = static_cast<int>(i);
+        benchmark::DoNotOptimize(position.data());
         benchmark::ClobberMemory();
     }
 }

@@ -172,13 +172,14 @@ void FilterAndSortSessions(bool reselect) {
         finder->GetSessionInfo(&info);
         if (!IsSessionFilteredOut(info, filter)) {
             s_hidden[static_cast<size_t>(place)] = false;
-            entries.push_back(MakeSessionSortEntry(info, finder->GetFavorite(), place));
+            FillSessionSortEntry(&entries.emplace_back(), info, finder->GetFavorite(), place);
         }
         finder->Step(1);
     }
-    SortSessionEntries(&entries, s_sortMode, s_sortForward);
-    for (size_t i = 0; i < entries.size(); ++i) s_sortPosition[static_cast<size_t>(entries[i].cursorIndex)] = static_cast<int>(i);
-    if (reselect && !entries.empty()) SetSelectedSessionPlace(entries[0].cursorIndex);
+    const std::vector<uint32_t> order = SortSessionOrder(entries, s_sortMode, s_sortForward);
+    for (size_t i = 0; i < order.size(); ++i)
+        s_sortPosition[static_cast<size_t>(entries[order[i]].cursorIndex)] = static_cast<int>(i);
+    if (reselect && !order.empty()) SetSelectedSessionPlace(entries[order[0]].cursorIndex);
 }
 
 bool IsSessionHidden(int place) {

@@ -106,22 +106,26 @@ bool IsSessionFilteredOut(const FinderSessionInfo& info, const SessionFilterValu
     return f.serverType != 0 && info.serverType != f.serverType;
 }
 
+void FillSessionSortEntry(SessionSortEntry* e, const FinderSessionInfo& info, bool favorite, int cursorIndex) {
+    e->favorite = favorite;
+    e->players = info.playerCount;
+    e->maxPlayers = info.playerLimit;
+    StringCopy(e->name, info.name, sizeof e->name);
+    e->ping = info.ping;
+    e->cursorIndex = cursorIndex;
+    e->serverRank = SessionServerRank(info.serverType);
+    StringCopy(e->mapName, info.mapName, sizeof e->mapName);
+    LowerCopy(e->nameKey, e->name, sizeof e->nameKey);
+    LowerCopy(e->mapKey, e->mapName, sizeof e->mapKey);
+    e->eraKey = EraKey(e->mapName);
+    // The mode text after the first "_", or the terminator (an empty text) without one.
+    const char* bar = std::strchr(e->mapKey, '_');
+    e->modeOffset = static_cast<int>(bar != nullptr ? bar + 1 - e->mapKey : static_cast<std::ptrdiff_t>(std::strlen(e->mapKey)));
+}
+
 SessionSortEntry MakeSessionSortEntry(const FinderSessionInfo& info, bool favorite, int cursorIndex) {
     SessionSortEntry e;
-    e.favorite = favorite;
-    e.players = info.playerCount;
-    e.maxPlayers = info.playerLimit;
-    StringCopy(e.name, info.name, sizeof e.name);
-    e.ping = info.ping;
-    e.cursorIndex = cursorIndex;
-    e.serverRank = SessionServerRank(info.serverType);
-    StringCopy(e.mapName, info.mapName, sizeof e.mapName);
-    LowerCopy(e.nameKey, e.name, sizeof e.nameKey);
-    LowerCopy(e.mapKey, e.mapName, sizeof e.mapKey);
-    e.eraKey = EraKey(e.mapName);
-    // The mode text after the first "_", or the terminator (an empty text) without one.
-    const char* bar = std::strchr(e.mapKey, '_');
-    e.modeOffset = static_cast<int>(bar != nullptr ? bar + 1 - e.mapKey : static_cast<std::ptrdiff_t>(std::strlen(e.mapKey)));
+    FillSessionSortEntry(&e, info, favorite, cursorIndex);
     return e;
 }
 
@@ -150,9 +154,8 @@ int CompareSessionsReversed(const SessionSortEntry& a, const SessionSortEntry& b
     return -CompareSessions(a, b, mode);
 }
 
-void SortSessionEntries(std::vector<SessionSortEntry>* entries, int mode, bool forward) {
-    // The entries are large: their order is found over indices, then applied in one pass.
-    const std::vector<SessionSortEntry>& e = *entries;
+std::vector<uint32_t> SortSessionOrder(const std::vector<SessionSortEntry>& e, int mode, bool forward) {
+    // The entries are large: the order is found over their indices.
     std::vector<uint32_t> order(e.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
     if (forward)
@@ -160,8 +163,5 @@ void SortSessionEntries(std::vector<SessionSortEntry>* entries, int mode, bool f
     else
         std::sort(order.begin(), order.end(),
                   [&e, mode](uint32_t a, uint32_t b) { return CompareSessionsReversed(e[a], e[b], mode) < 0; });
-    std::vector<SessionSortEntry> sorted;
-    sorted.reserve(e.size());
-    for (uint32_t i : order) sorted.push_back(e[i]);
-    entries->swap(sorted);
+    return order;
 }

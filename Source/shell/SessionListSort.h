@@ -3,13 +3,14 @@
 // that pass it by one of eight sort modes (favourites always first).
 //
 //   SessionFilterValues f = MakeSessionFilterValues(texts);
-//   if (!IsSessionFilteredOut(info, f)) entries.push_back(MakeSessionSortEntry(info, favorite, place));
-//   SortSessionEntries(&entries, mode, forward);
+//   if (!IsSessionFilteredOut(info, f)) FillSessionSortEntry(&entries.emplace_back(), info, favorite, place);
+//   for (uint32_t i : SortSessionOrder(entries, mode, forward)) ... entries[i] in sorted order
 //
 // Modes: 2 name, 3 server type rank, 4 none, 5 map name, 6 the map's era
 // letter, 7 the game mode, 1 and 8 players. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Source/net/NetSessionSteps.h"
@@ -54,11 +55,14 @@ struct SessionSortEntry {
 SessionFilterValues MakeSessionFilterValues(const SessionFilterTexts& texts);
 bool IsSessionFilteredOut(const FinderSessionInfo& info, const SessionFilterValues& filter);
 SessionSortEntry MakeSessionSortEntry(const FinderSessionInfo& info, bool favorite, int cursorIndex);
+// The same written into an entry in place.
+void FillSessionSortEntry(SessionSortEntry* e, const FinderSessionInfo& info, bool favorite, int cursorIndex);
 // The rank of a server type code (3 -> 1, 5 -> 2, 4 -> 4, 6 -> 5, 2 -> 6, others 3).
 int SessionServerRank(int serverType);
 // Negative, 0 or positive; the reversed order keeps favourites first.
 int CompareSessions(const SessionSortEntry& a, const SessionSortEntry& b, int mode);
 int CompareSessionsReversed(const SessionSortEntry& a, const SessionSortEntry& b, int mode);
-void SortSessionEntries(std::vector<SessionSortEntry>* entries, int mode, bool forward);
+// The entries' indices in sorted order.
+std::vector<uint32_t> SortSessionOrder(const std::vector<SessionSortEntry>& entries, int mode, bool forward);
 // The text after the first "_" of a map name ("" without one).
 const char* SessionMapMode(const char* mapName);
