@@ -412,10 +412,12 @@ local function Lobby(name, title)
             end
             return
         end
-        -- A joiner the host dropped or booted goes back to the list.
+        -- A joiner the host dropped or booted goes back to the list and says why.
         if not ScriptCB_GetAmHost() and ScriptCB_IsJoinDone() < 0 then
+            print(name .. ": the connection was lost")
             ScriptCB_CancelLobby()
             ScriptCB_PopScreen()
+            Popup_JoinFailed_Show("The connection to the session was lost.")
             return
         end
         ScriptCB_UpdateLobby()
@@ -574,7 +576,7 @@ function ifs_mp_sessionlist:Update(dt)
     elseif done < 0 then
         self.joining = false
         print("ifs_mp_sessionlist: the join failed")
-        ScriptCB_OpenPopup("Popup_JoinFailed")
+        Popup_JoinFailed_Show("The join failed.")
     end
 end
 local function MoveSelection(self, step)
@@ -612,7 +614,7 @@ function ifs_mp_sessionlist:Input_Accept()
     if self.joining or mpsessionlist_listbox_contents[mpsessionlist_listbox_layout.SelectedIdx] == nil then return end
     ScriptCB_BeginJoin()
     self.joining = ScriptCB_IsJoinDone() >= 0
-    if not self.joining then ScriptCB_OpenPopup("Popup_JoinFailed") end
+    if not self.joining then Popup_JoinFailed_Show("The join failed.") end
 end
 function ifs_mp_sessionlist:Input_Back()
     if ScriptCB_IsAutoNet() then
@@ -713,7 +715,15 @@ ScriptCB_AddIFText("Popup_JoinFailed.title")
 ScriptCB_IFText_SetFont("gamefont_medium")
 ScriptCB_IFText_SetJustify("HCenter", "VCenter")
 ScriptCB_IFText_SetUString(ScriptCB_tounicode("The join failed."))
+Popup_JoinFailed.title = ScriptCB_IFObj_GetCPointer()
 ScriptCB_EndIFObj("title")
+-- Opens the pop-up with the pending network error's text when there is one, else `text`.
+function Popup_JoinFailed_Show(text)
+    local level, message = ScriptCB_GetError()
+    local shown = (level or 0) > 0 and message and ScriptCB_ununicode(message) ~= "" and message or ScriptCB_tounicode(text)
+    ScriptCB_IFText_SetUString(Popup_JoinFailed.title, shown)
+    ScriptCB_OpenPopup("Popup_JoinFailed")
+end
 function Popup_JoinFailed:Input_Accept() ScriptCB_ClosePopup() end
 function Popup_JoinFailed:Input_Back() ScriptCB_ClosePopup() end
 
