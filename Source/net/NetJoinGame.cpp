@@ -429,7 +429,11 @@ NetJoinGame* BeginSessionJoin(CNetFindGame* finder, const char* password) {
         uint8_t digest[64];
         MakePasswordDigest(password, digest);
         const char* published = finder != nullptr ? finder->GetPasswordDigest() : nullptr;
-        if (published == nullptr || std::memcmp(digest, published, sizeof digest) != 0) {
+        // Compared in constant time: how far a guess matches does not show in the answer's timing.
+        uint8_t difference = published == nullptr ? 1 : 0;
+        for (size_t i = 0; published != nullptr && i < sizeof digest; ++i)
+            difference |= static_cast<uint8_t>(digest[i] ^ static_cast<uint8_t>(published[i]));
+        if (difference != 0) {
             ReportJoinError(2);
             SK_LOG(LOG_INFORM, "join: failed: %s", GetJoinErrorKey(2, nullptr));
             return nullptr;

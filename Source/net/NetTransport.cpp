@@ -625,6 +625,7 @@ void NetApplyBandwidthSetting() {
 }
 
 void NetSetBandwidthPercent(int percent) { s_bandwidthPercent = percent; }
+int NetGetBandwidthPercent() { return s_bandwidthPercent; }
 int NetGetUpdateSizeLimit() { return s_updateSizeLimit; }
 void NetSetUpdateSizeLimit(int bytes) { s_updateSizeLimit = bytes; }
 float NetGetBandwidthBucket(int group) { return s_bucket[group == 0 ? 0 : 1]; }

@@ -109,6 +109,7 @@ void NetPump();
 bool NetIsBandwidthExceeded(int group);
 void NetApplyBandwidthSetting();
 void NetSetBandwidthPercent(int percent);
+int NetGetBandwidthPercent();
 // The update size limit in bytes (1024 by default).
 int NetGetUpdateSizeLimit();
 void NetSetUpdateSizeLimit(int bytes);

@@ -1,6 +1,6 @@
 // Stand-in for the voice chat engine until it is built: starting it makes the one local talker (active when
-// started with a playback device, its headset never present), which keeps the volumes and the slot it is
-// given; nothing is captured, sent or played, so its debug view holds the local
+// started with a playback device, its headset never present), which keeps the volumes, the presets (applying
+// them only marks them done: the routing rows stay) and the slot it is given; nothing is captured, sent or played, so its debug view holds the local
 // talker's headset alone (no other talker, no node).
 #include <cmath>
 
@@ -66,6 +66,12 @@ float GetVoiceOutputVolume(const VoiceDecoder* device, int channel) {
 }
 
 bool IsVoiceInputPresent(const VoiceHeadset*) { return false; }
+
+void ApplyVoicePresets(VoiceTalker* talker) {
+    if (talker != nullptr && talker->GetPlayerSlot() != 255) talker->ClearPresetsPending();
+}
+bool IsVoiceTalkerSending(const VoiceTalker*) { return false; }
+bool IsVoiceTalkerReceiving(const VoiceTalker*) { return false; }
 
 void GetVoiceChatDebugView(VoiceChatDebugView* out) {
     if (out == nullptr) return;

@@ -26,6 +26,21 @@ public:
     bool IsActive() const { return active_; }
     // Binds it to a slot (255: none); SetLocalVoicePlayer binds the local talker once its audio runs.
     void SetPlayerSlot(int slot) { slot_ = slot; }
+    // Presets: 1 the talker's team, 2 the other team, 3 online friends, 4 everyone, 5 nobody. A new
+    // preset waits for ApplyVoicePresets.
+    int GetSendPreset() const { return sendPreset_; }
+    int GetReceivePreset() const { return receivePreset_; }
+    void SetSendPreset(int preset) {
+        sendPreset_ = preset;
+        sendPending_ = true;
+    }
+    void SetReceivePreset(int preset) {
+        receivePreset_ = preset;
+        receivePending_ = true;
+    }
+    bool IsSendPresetPending() const { return sendPending_; }
+    bool IsReceivePresetPending() const { return receivePending_; }
+    void ClearPresetsPending() { sendPending_ = receivePending_ = false; }
 
     VoiceTalker(VoiceHeadset* input, VoiceDecoder* output, bool active)
         : input_(input), output_(output), active_(active) {}
@@ -35,6 +50,10 @@ private:
     VoiceDecoder* output_;
     bool active_;
     int slot_ = 255;
+    int sendPreset_ = 1;
+    int receivePreset_ = 4;
+    bool sendPending_ = true;
+    bool receivePending_ = true;
 };
 
 // Null before voice chat starts.
@@ -48,3 +67,8 @@ void SetVoiceOutputVolume(VoiceDecoder* device, float volume, int channel);
 float GetVoiceOutputVolume(const VoiceDecoder* device, int channel);
 // The headset exists.
 bool IsVoiceInputPresent(const VoiceHeadset* device);
+// The talker's pending presets written into the routing rows of its slot.
+void ApplyVoicePresets(VoiceTalker* talker);
+// Whether the talker is sending captured voice or playing received voice now.
+bool IsVoiceTalkerSending(const VoiceTalker* talker);
+bool IsVoiceTalkerReceiving(const VoiceTalker* talker);

@@ -1,5 +1,5 @@
 // The shell interface callbacks: screens, elements, movies, leaderboards, key bindings: 150 rows in
-// registration order. Console, leaderboard and key-binding rows are not built yet (null).
+// registration order. Console and key-binding rows are not built yet (null).
 #include "Source/script/ScriptTables.h"
 
 #include "Source/script/LuaRuntime.h"
@@ -129,16 +129,16 @@ const ScriptFunctionRow kInterfaceCallbackRows[] = {
     {"ScriptCB_GetErrorLevel", ScriptGetErrorLevel},
     {"ScriptCB_GetScreenInfo", ScriptGetScreenInfo},
     {"ScriptCB_GetSafeScreenInfo", ScriptGetSafeScreenInfo},
-    {"ScriptCB_GetLeaderBoardPlayerData", nullptr},
-    {"ScriptCB_LeaderBoardDownloadDone", nullptr},
-    {"ScriptCB_DownloadLeaderBoardData", nullptr},
-    {"ScriptCB_CancelLeaderBoardPlayerData", nullptr},
-    {"ScriptCB_ResetLeaderBoardPlayerData", nullptr},
-    {"ScriptCB_SetLeaderBoardID", nullptr},
-    {"ScriptCB_EnumerateLeaderBoard", nullptr},
-    {"ScriptCB_EnumerateLeaderBoardDone", nullptr},
-    {"ScriptCB_GetEnumerateLeaderBoardData", nullptr},
-    {"ScriptCB_IsEnableLeaderBoard", nullptr},
+    {"ScriptCB_GetLeaderBoardPlayerData", ScriptGetLeaderBoardPlayerData},
+    {"ScriptCB_LeaderBoardDownloadDone", ScriptLeaderBoardDownloadDone},
+    {"ScriptCB_DownloadLeaderBoardData", ScriptDownloadLeaderBoardData},
+    {"ScriptCB_CancelLeaderBoardPlayerData", ScriptCancelLeaderBoardPlayerData},
+    {"ScriptCB_ResetLeaderBoardPlayerData", ScriptResetLeaderBoardPlayerData},
+    {"ScriptCB_SetLeaderBoardID", ScriptSetLeaderBoardID},
+    {"ScriptCB_EnumerateLeaderBoard", ScriptEnumerateLeaderBoard},
+    {"ScriptCB_EnumerateLeaderBoardDone", ScriptLeaderBoardDownloadDone},
+    {"ScriptCB_GetEnumerateLeaderBoardData", ScriptGetEnumerateLeaderBoardData},
+    {"ScriptCB_IsEnableLeaderBoard", ScriptIsEnableLeaderBoard},
     {"ScriptCB_SetSunlight", ScriptSetSunlight},
     {"ScriptCB_IFModel_SetLighting", ScriptIFModelSetLighting},
     {"ScriptCB_GetConsoleCmds", nullptr},

@@ -160,3 +160,20 @@ int ScriptSetMovieAudioBus(lua_State* L);
 int ScriptIsPropertyPlayingNow(lua_State* L);
 int ScriptPlayInGameMovie(lua_State* L);
 int ScriptStopInGameMovie(lua_State* L);
+
+// Leaderboards (LeaderboardCallbacks.cpp).
+int ScriptGetLeaderBoardPlayerData(lua_State* L);
+int ScriptLeaderBoardDownloadDone(lua_State* L);
+int ScriptDownloadLeaderBoardData(lua_State* L);
+int ScriptCancelLeaderBoardPlayerData(lua_State* L);
+int ScriptResetLeaderBoardPlayerData(lua_State* L);
+int ScriptSetLeaderBoardID(lua_State* L);
+int ScriptEnumerateLeaderBoard(lua_State* L);
+int ScriptGetEnumerateLeaderBoardData(lua_State* L);
+int ScriptIsEnableLeaderBoard(lua_State* L);
+struct LeaderboardStats;
+// The online id of the player of that name (null: the own player), among the lobby's players and
+// then the online friends; false without an online sign-in or a match.
+bool FindLeaderboardUser(const char* name, uint64_t* id);
+// The statistics' keys written as wide texts into the table on the stack top.
+void FillLeaderboardStatsTable(lua_State* L, const LeaderboardStats& stats);

@@ -531,6 +531,8 @@ int IsUniqueLoginName(lua_State* L) {
 
 }  // namespace
 
+void MakeProfileCurrentAndBind(int32_t slot) { MakeCurrentAndBind(slot); }
+
 const ScriptFunctionRow kProfileCallbackRows[] = {
     {"ScriptCB_IsCurProfileDirty", IsCurProfileDirty},
     {"ScriptCB_IsProfileDirty", IsProfileDirty},

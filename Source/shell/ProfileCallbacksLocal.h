@@ -1,8 +1,14 @@
 // The metagame, campaign and mission-setup rows of the profile callback table
-// (SaveGameCallbacks.cpp), which ProfileCallbacks.cpp registers.
+// (SaveGameCallbacks.cpp), which ProfileCallbacks.cpp registers, and the
+// profile binding the network sign-in shares.
 #pragma once
 
+#include <cstdint>
+
 struct lua_State;
+
+// Profile slot `slot` made current and bound to controller 0.
+void MakeProfileCurrentAndBind(int32_t slot);
 
 int ScriptStartLoadMetagame(lua_State* L);
 int ScriptStartSaveMetagame(lua_State* L);

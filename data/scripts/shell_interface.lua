@@ -1,7 +1,8 @@
 -- The front end: the start screen "ifs_start" (a background, the title, the
 -- three missions it offers and the key that opens the multiplayer screens), the
--- multiplayer screens (connection, join or host, the on-screen keyboard, the
--- game options, the session list and the lobbies) and the error box
+-- multiplayer screens (connection, online sign-in, join or host, the on-screen
+-- keyboard, the game options, the session list, the lobbies, friends, voice
+-- and the leaderboard, each left by Escape or its "Back" label) and the error box
 -- "Popup_Error". Each screen is the global table
 -- of its name; the GUI manager calls its methods, and an autonet run's driver
 -- presses their inputs. The player's profile "Player" is loaded from the
@@ -174,8 +175,9 @@ function ifs_start:Input_Accept()
     ScriptCB_EnterMission()
 end
 
--- The multiplayer screens: a title and lines of text, the selected line
--- marked; up and down move the mark, back returns.
+-- The multiplayer screens: a title, lines of text with the selected line
+-- marked and a "Back" label at the bottom; up and down move the mark; back,
+-- Escape (the Start input) or a click on "Back" leaves the screen.
 local function ShowRows(t)
     for i = 1, 8 do
         local row = t.rows[i]
@@ -184,9 +186,21 @@ local function ShowRows(t)
     end
 end
 
+local mpScreens = {}
+
+local function AddLine(name, y)
+    ScriptCB_AddIFText(name)
+    ScriptCB_IFText_SetFont("gamefont_medium")
+    ScriptCB_IFText_SetJustify("HCenter", "Top")
+    ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
+    ScriptCB_IFObj_SetScreenPosition(0.5, y)
+    return ScriptCB_IFObj_GetCPointer()
+end
+
 local function MpScreen(name, title)
-    local t = {sel = 1, rows = {}}
+    local t = {sel = 1, rows = {}, name = name}
     _G[name] = t
+    table.insert(mpScreens, t)
     ScriptCB_AddIFScreen(name)
     AddBackground(name)
     ScriptCB_AddIFText(name .. ".title")
@@ -198,16 +212,20 @@ local function MpScreen(name, title)
     ScriptCB_EndIFObj("title")
     t.lines = {}
     for i = 1, 8 do
-        ScriptCB_AddIFText(name .. ".line" .. i)
-        ScriptCB_IFText_SetFont("gamefont_medium")
-        ScriptCB_IFText_SetJustify("HCenter", "Top")
-        ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
-        ScriptCB_IFObj_SetScreenPosition(0.5, 0.3 + 0.07 * i)
-        t.lines[i] = ScriptCB_IFObj_GetCPointer()
+        t.lines[i] = AddLine(name .. ".line" .. i, 0.3 + 0.07 * i)
         ScriptCB_EndIFObj("line" .. i)
     end
+    t.hint = AddLine(name .. ".hint", 0.26)
+    ScriptCB_EndIFObj("hint")
+    t.back = AddLine(name .. ".back", 0.92)
+    ScriptCB_IFText_SetUString(t.back, ScriptCB_tounicode("Back"))
+    ScriptCB_IFObj_CreateHotSpot(t.back, 4)
+    ScriptCB_EndIFObj("back")
     ScriptCB_EndIFScreen(name)
     t.Show = ShowRows
+    function t:SetHint(text)
+        ScriptCB_IFText_SetUString(self.hint, ScriptCB_tounicode(text))
+    end
     function t:Input_GeneralDown()
         if #self.rows > 0 then self.sel = self.sel % #self.rows + 1 end
         self:Show()
@@ -219,6 +237,21 @@ local function MpScreen(name, title)
     function t:Input_Back()
         ScriptCB_PopScreen()
     end
+    -- Escape: the GUI manager fires Start for it, ahead of Back.
+    function t:Input_Start()
+        print(name .. ": leave")
+        self:Input_Back()
+    end
+    -- The mouse over "Back" marks it; a click then leaves.
+    function t:HandleMouse(x, y)
+        local over = ScriptCB_IFObj_MouseOver(self.back, x, y)
+        if over ~= self.backHover then
+            self.backHover = over
+            print(name .. (over and ": back marked" or ": back unmarked"))
+            local c = over and hoverColour or lineColour
+            ScriptCB_IFObj_SetColor(self.back, c[1], c[2], c[3])
+        end
+    end
     return t
 end
 
@@ -226,26 +259,65 @@ local function AutoNetMode()
     return ScriptCB_IsAutoNet() and ScriptCB_GetAutoNetMode() or ""
 end
 
--- The connection: the LAN or the online service; the player's network name
--- is the command line's login when given, else the profile's.
+-- The connection: the LAN or the online service (signed in first); the
+-- player's network name is the command line's login when given, else the
+-- profile's.
 MpScreen("ifs_mp", "Multiplayer")
 ifs_mp.rows = {"LAN", "Online"}
 function ifs_mp:Enter() self:Show() end
 function ifs_mp:Input_Accept()
-    ScriptCB_SetConnectType(self.sel == 1 and "lan" or "Velmora")
     local login = ScriptCB_GetCmdlineLogin()
+    if self.sel == 1 then
+        ScriptCB_SetConnectType("lan")
+        if login ~= "" then ScriptCB_SetNetLoginName(ScriptCB_tounicode(login)) end
+        ScriptCB_PushScreen("ifs_mp_main")
+        return
+    end
+    ScriptCB_SetConnectType("Velmora")
     if login ~= "" then ScriptCB_SetNetLoginName(ScriptCB_tounicode(login)) end
-    ScriptCB_PushScreen("ifs_mp_main")
+    ScriptCB_PushScreen("ifs_mp_signin")
 end
 
--- Join a game or host one (an autonet "dedicated" run hosts a dedicated server).
+-- The sign-in to the online service: started on entry, polled every frame.
+MpScreen("ifs_mp_signin", "Sign in to " .. ScriptCB_GetOnlineService())
+function ifs_mp_signin:Enter(forward)
+    if not forward then return end
+    self.rows = {"Signing in ..."}
+    self.sel = 0
+    self:Show()
+    ScriptCB_StartLogin()
+    self.waiting = true
+end
+function ifs_mp_signin:Update()
+    if not self.waiting then return end
+    local done = ScriptCB_IsLoginDone()
+    if done == 0 then return end
+    self.waiting = false
+    print("ifs_mp_signin: done", done)
+    if done > 0 then
+        ScriptCB_PushScreen("ifs_mp_main")
+    else
+        self.rows = {"The sign-in failed:", ScriptCB_LastSignInError()}
+        self:Show()
+    end
+end
+function ifs_mp_signin:Input_Back()
+    ScriptCB_CancelLogin()
+    ScriptCB_PopScreen()
+end
+
+-- Join a game or host one (an autonet "dedicated" run hosts a dedicated
+-- server); the player's friends, the voice options and the leaderboard.
 MpScreen("ifs_mp_main", "Join or host")
-ifs_mp_main.rows = {"Join a game", "Host a game"}
+ifs_mp_main.rows = {"Join a game", "Host a game", "Friends", "Voice", "Leaderboard"}
 function ifs_mp_main:Enter() self:Show() end
 function ifs_mp_main:Input_Accept()
     if self.sel == 1 then
         ScriptCB_SetAmHost(false)
         ScriptCB_PushScreen("ifs_mp_sessionlist")
+        return
+    elseif self.sel >= 3 then
+        ScriptCB_PushScreen(({"ifs_mp_friends", "ifs_mp_voice", "ifs_mp_leaderboard"})[self.sel - 2])
         return
     end
     ScriptCB_SetAmHost(true)
@@ -257,6 +329,11 @@ function ifs_mp_main:Input_Accept()
         ScriptCB_PushScreen("ifs_mp_gameopts")
     end
     ScriptCB_PushScreen("ifs_vkeyboard")
+end
+-- Leaving the multiplayer screens closes the network shell.
+function ifs_mp_main:Input_Back()
+    ScriptCB_CloseNetShell()
+    ScriptCB_PopScreen()
 end
 
 -- The on-screen keyboard: typed keys, or a whole text given to AcceptString.
@@ -309,31 +386,104 @@ function ifs_mp_gameopts:Input_Accept()
 end
 
 -- The lobbies: the host's opens with the screen; both step every frame and
--- count their players; the host launches with accept, the dedicated server
--- as soon as its players are in, a joiner when the host launches.
+-- list their players with ping, team and connection quality; the host
+-- launches with accept, the dedicated server as soon as its players are in,
+-- a joiner when the host launches. T switches the marked player's team, M
+-- mutes or unmutes them, K votes to kick them (the host boots).
+local bootWord = "bootdkjnajjnc"
 local function Lobby(name, title)
     local t = MpScreen(name, title)
     function t:Enter()
+        self.leaving = false
+        self.pick = self.pick or 1
         ScriptCB_BeginLobby()
+        ScriptCB_GetLobbyPlayerlist()
         self:RepaintListbox()
+        self:SetHint("T team  M mute  K kick")
     end
     function t:Update()
-        -- A joiner the host dropped or booted goes back to the list.
+        if self.leaving then
+            -- A joiner leaves through the leave sequence, then the list comes back.
+            ScriptCB_UpdateLeave()
+            if ScriptCB_IsLeaveDone() == 1 then
+                self.leaving = false
+                ScriptCB_CancelLobby()
+                ScriptCB_PopScreen()
+            end
+            return
+        end
+        -- A joiner the host dropped or booted goes back to the list and says why.
         if not ScriptCB_GetAmHost() and ScriptCB_IsJoinDone() < 0 then
+            print(name .. ": the connection was lost")
             ScriptCB_CancelLobby()
             ScriptCB_PopScreen()
+            Popup_JoinFailed_Show("The connection to the session was lost.")
             return
         end
         ScriptCB_UpdateLobby()
     end
+    function t:Players()
+        return _G[name .. "_listbox_contents"] or {}
+    end
     function t:RepaintListbox()
-        self.rows = {ScriptCB_GetGameName(), "Players: " .. ScriptCB_GetLobbyPlayerCount()}
-        self.sel = 0
+        local players = self:Players()
+        self.rows = {ScriptCB_GetGameName()}
+        for i, p in ipairs(players) do
+            if i > 7 then break end
+            local team = p.iTeam == 1 and "team 2" or "team 1"
+            local muted = self.muted and self.muted[p.indexstr] and "  muted" or ""
+            self.rows[i + 1] = p.namestr .. "  " .. p.pingstr .. " ms  " .. team .. "  QoS " .. p.iQOS .. muted
+        end
+        self.pick = math.max(1, math.min(self.pick or 1, #players))
+        self.sel = #players > 0 and self.pick + 1 or 0
+        print(name .. ": " .. #players .. " players")
         self:Show()
     end
+    function t:Input_GeneralDown()
+        local n = #self:Players()
+        if n > 0 then self.pick = self.pick % n + 1 end
+        self:RepaintListbox()
+    end
+    function t:Input_GeneralUp()
+        local n = #self:Players()
+        if n > 0 then self.pick = (self.pick - 2) % n + 1 end
+        self:RepaintListbox()
+    end
+    function t:Input_KeyDown(key)
+        local p = self:Players()[self.pick]
+        if not p then return end
+        local c = string.lower(string.char(math.max(0, math.min(key, 255))))
+        if c == "t" then
+            ScriptCB_LobbyAction(p.indexstr, "", "team")
+            print(name .. ": team of " .. p.namestr)
+        elseif c == "m" then
+            ScriptCB_LobbyAction(p.indexstr, "", "mute")
+            self.muted = self.muted or {}
+            self.muted[p.indexstr] = not self.muted[p.indexstr]
+        elseif c == "k" then
+            local _, _, kickable = ScriptCB_GetLobbyPlayerFlags(p.namestr, p.indexstr)
+            if kickable then
+                if ScriptCB_GetAmHost() then
+                    ScriptCB_LobbyAction(p.indexstr, "", bootWord)
+                else
+                    ScriptCB_VoteKick(p.namestr)
+                end
+                print(name .. ": kick vote on " .. p.namestr)
+            end
+        end
+        ScriptCB_GetLobbyPlayerlist()
+        self:RepaintListbox()
+    end
     function t:Input_Back()
-        ScriptCB_CancelLobby()
-        ScriptCB_PopScreen()
+        if self.leaving then return end
+        if ScriptCB_GetAmHost() then
+            ScriptCB_CancelLobby()
+            ScriptCB_PopScreen()
+        else
+            print(name .. ": leaving")
+            ScriptCB_BeginLeave()
+            self.leaving = true
+        end
     end
     return t
 end
@@ -343,15 +493,25 @@ function ifs_mp_lobby:Input_Accept()
 end
 Lobby("ifs_mp_lobbyds", "Dedicated server")
 
--- The session list: the sessions found on the LAN; accept joins the selected
--- one and, once joined, opens the lobby. An autonet run's back enters the
--- list again.
+-- The session list: the sessions found on the LAN or online, refreshed by
+-- themselves; S sorts by the next column, R reverses the order, F filters by
+-- game mode, V marks a favourite (favourites come first); the rules and
+-- players of the marked session show below the list. Accept joins it and,
+-- once joined, opens the lobby. An autonet run's back enters the list again.
 MpScreen("ifs_mp_sessionlist", "Sessions")
-function ifs_mp_sessionlist:Enter()
+local sortNames = {"players", "name", "server type", "none", "map", "era", "mode", "players"}
+local modeFilters = {"", "con", "ass", "ctf"}
+function ifs_mp_sessionlist:Enter(forward)
     mpsessionlist_listbox_layout = {SelectedIdx = 1, CursorIdx = 1}
     mpsessionlist_listbox_contents = {}
     self.joining = false
-    ScriptCB_BeginSessionList()
+    self.marked = nil
+    self.listed = nil
+    self.filter = self.filter or 1
+    -- A friend's join brings its own finder.
+    if not self.keepFinder then ScriptCB_BeginSessionList() end
+    self.keepFinder = false
+    self:SetHint("S sort  R reverse  F filter  V favourite")
     self:RepaintListbox()
 end
 -- Leaving back ends the search (and a join under way); the lobby pushed on top keeps the join.
@@ -362,11 +522,37 @@ function ifs_mp_sessionlist:ClearListbox() end
 function ifs_mp_sessionlist:RepaintListbox()
     self.rows = {}
     for i, row in ipairs(mpsessionlist_listbox_contents) do
-        self.rows[i] = row.namestr .. "  " .. row.numplayers .. "  " .. row.mapname
+        if i > 6 then break end
+        local mark = row.bFavorite and "*" or " "
+        self.rows[i] = mark .. row.namestr .. "  " .. row.numplayers .. "  " .. row.mapname .. "  " .. row.pingint .. " ms"
     end
     if #self.rows == 0 then self.rows = {"(searching)"} end
+    local names = {}
+    for i, row in ipairs(mpsessionlist_listbox_contents) do names[i] = row.namestr end
+    local listed = table.concat(names, "|")
+    if listed ~= self.listed then
+        self.listed = listed
+        print("ifs_mp_sessionlist: rows " .. listed)
+    end
+    local marked = mpsessionlist_listbox_contents[mpsessionlist_listbox_layout.SelectedIdx]
+    marked = marked and marked.namestr or ""
+    if marked ~= self.marked then
+        self.marked = marked
+        print("ifs_mp_sessionlist: marked " .. marked)
+    end
+    for i = #self.rows + 1, 7 do self.rows[i] = "" end
+    self.rows[8] = self.infoText or ""
     self.sel = mpsessionlist_listbox_layout.SelectedIdx
     self:Show()
+end
+-- The rules and players of the marked session (first rows of its rules) on the last line.
+function ifs_mp_sessionlist:RepaintExtraInfo()
+    local info = mpsessionlist_serverinfo_contents or {}
+    local parts = {}
+    if info[1] then parts[1] = ScriptCB_ununicode(info[1].text) .. ": " .. #info .. " rules" end
+    parts[#parts + 1] = #(mpsessionlist_playerlist_contents or {}) .. " players listed"
+    self.infoText = table.concat(parts, ", ")
+    ScriptCB_IFText_SetUString(self.lines[8], ScriptCB_tounicode(self.infoText))
 end
 -- The finder lists a session at its first reply and learns its rules later:
 -- the rows are built again twice a second.
@@ -378,6 +564,7 @@ function ifs_mp_sessionlist:Update(dt)
             self.sinceList = 0
             ScriptCB_GetSessionList()
             self:RepaintListbox()
+            ScriptCB_GetExtraSessionInfo()
         end
         return
     end
@@ -389,30 +576,133 @@ function ifs_mp_sessionlist:Update(dt)
     elseif done < 0 then
         self.joining = false
         print("ifs_mp_sessionlist: the join failed")
-        ScriptCB_OpenPopup("Popup_JoinFailed")
+        Popup_JoinFailed_Show("The join failed.")
     end
 end
 local function MoveSelection(self, step)
-    local n = #mpsessionlist_listbox_contents
+    local n = math.min(#mpsessionlist_listbox_contents, 6)
     if n == 0 then return end
     local l = mpsessionlist_listbox_layout
     l.SelectedIdx = (l.SelectedIdx - 1 + step) % n + 1
     l.CursorIdx = l.SelectedIdx
     self:RepaintListbox()
+    ScriptCB_GetExtraSessionInfo()
 end
 function ifs_mp_sessionlist:Input_GeneralDown() MoveSelection(self, 1) end
 function ifs_mp_sessionlist:Input_GeneralUp() MoveSelection(self, -1) end
+function ifs_mp_sessionlist:Input_KeyDown(key)
+    local c = string.lower(string.char(math.max(0, math.min(key, 255))))
+    if c == "s" or c == "r" then
+        local mode = ScriptCB_GetSessionSortMode()
+        if c == "s" then mode = mode % 8 + 1 end
+        ScriptCB_SetSessionSortMode(mode)
+        print("ifs_mp_sessionlist: sort mode " .. ScriptCB_GetSessionSortMode() .. " (" .. sortNames[ScriptCB_GetSessionSortMode()] .. ")")
+    elseif c == "f" then
+        self.filter = self.filter % #modeFilters + 1
+        ScriptCB_ApplyFilters("", "", "", "", "", "", modeFilters[self.filter])
+        print("ifs_mp_sessionlist: mode filter '" .. modeFilters[self.filter] .. "'")
+    elseif c == "v" then
+        local l = mpsessionlist_listbox_layout
+        local row = mpsessionlist_listbox_contents[l.SelectedIdx]
+        if row then ScriptCB_SetAsFavorite(l.SelectedIdx, not row.bFavorite) end
+    else
+        return
+    end
+    self:RepaintListbox()
+end
 function ifs_mp_sessionlist:Input_Accept()
     if self.joining or mpsessionlist_listbox_contents[mpsessionlist_listbox_layout.SelectedIdx] == nil then return end
     ScriptCB_BeginJoin()
     self.joining = ScriptCB_IsJoinDone() >= 0
-    if not self.joining then ScriptCB_OpenPopup("Popup_JoinFailed") end
+    if not self.joining then Popup_JoinFailed_Show("The join failed.") end
 end
 function ifs_mp_sessionlist:Input_Back()
     if ScriptCB_IsAutoNet() then
         ScriptCB_SetIFScreen("ifs_mp_sessionlist")
     else
         ScriptCB_PopScreen()
+    end
+end
+
+-- The friends: the online friend list; accept joins the marked friend's game.
+MpScreen("ifs_mp_friends", "Friends")
+function ifs_mp_friends:Enter()
+    ScriptCB_BeginFriends()
+end
+function ifs_mp_friends:Update()
+    ScriptCB_UpdateFriends()
+end
+function ifs_mp_friends:RepaintListbox()
+    self.rows = {}
+    for i, f in ipairs(friends_listbox_contents or {}) do
+        if i > 8 then break end
+        self.rows[i] = f.name
+    end
+    if #self.rows == 0 then self.rows = {"(no friends online)"} end
+    self:Show()
+end
+function ifs_mp_friends:Input_Accept()
+    gsfriends_listbox_layout = {SelectedIdx = self.sel}
+    if ScriptCB_GetFriendActions().JOIN then
+        ScriptCB_DoFriendAction("JOIN", 0)
+        ifs_mp_sessionlist.keepFinder = true
+        ScriptCB_SetAmHost(false)
+        ScriptCB_PushScreen("ifs_mp_sessionlist")
+    end
+end
+
+-- The voice options: the headset on or off, the send and receive presets
+-- (left and right change them).
+MpScreen("ifs_mp_voice", "Voice")
+local presetNames = {"own team", "other team", "friends", "everyone", "nobody"}
+function ifs_mp_voice:Show()
+    local send, receive = ScriptCB_GetVoiceSendPreset(), ScriptCB_GetVoiceReceivePreset()
+    self.rows = {"Headset: " .. (ScriptCB_GetVoiceEnable() and "on" or "off"),
+                 "Send to: " .. (presetNames[send] or send), "Hear: " .. (presetNames[receive] or receive)}
+    ShowRows(self)
+end
+function ifs_mp_voice:Enter() self:Show() end
+function ifs_mp_voice:Input_Accept()
+    if self.sel == 1 then ScriptCB_VoiceEnable(not ScriptCB_GetVoiceEnable()) end
+    self:Show()
+end
+local function StepPreset(self, step)
+    if self.sel == 2 then
+        ScriptCB_SetVoiceSendPreset((ScriptCB_GetVoiceSendPreset() - 1 + step) % 5 + 1)
+    elseif self.sel == 3 then
+        ScriptCB_SetVoiceReceivePreset((ScriptCB_GetVoiceReceivePreset() - 1 + step) % 5 + 1)
+    end
+    self:Show()
+end
+function ifs_mp_voice:Input_GeneralRight() StepPreset(self, 1) end
+function ifs_mp_voice:Input_GeneralLeft() StepPreset(self, -1) end
+
+-- The leaderboard: the player's record (empty until a game is counted).
+MpScreen("ifs_mp_leaderboard", "Leaderboard")
+function ifs_mp_leaderboard:Enter()
+    ScriptCB_GetLeaderBoardPlayerData()
+    local d = leaderboarddetails_data or {overall = {}}
+    local function text(v) return v and ScriptCB_ununicode(v) or "-" end
+    self.rows = {"Level " .. text(d.level), "Kills " .. text(d.overall.kills), "Accuracy " .. text(d.overall.accuracy),
+                 "Living streak " .. text(d.overall.livingStreak), "Points " .. text(d.overall.points)}
+    self.sel = 0
+    self:Show()
+end
+
+-- A click on "Back" leaves every multiplayer screen; each entry is printed.
+for _, t in ipairs(mpScreens) do
+    local accept, enter = t.Input_Accept, t.Enter
+    function t:Input_Accept()
+        if self.backHover then
+            print(self.name .. ": back clicked")
+            self:Input_Back()
+        elseif accept then
+            accept(self)
+        end
+    end
+    function t:Enter(forward)
+        print(self.name .. ": Enter")
+        if enter then enter(self, forward) end
     end
 end
 
@@ -425,7 +715,15 @@ ScriptCB_AddIFText("Popup_JoinFailed.title")
 ScriptCB_IFText_SetFont("gamefont_medium")
 ScriptCB_IFText_SetJustify("HCenter", "VCenter")
 ScriptCB_IFText_SetUString(ScriptCB_tounicode("The join failed."))
+Popup_JoinFailed.title = ScriptCB_IFObj_GetCPointer()
 ScriptCB_EndIFObj("title")
+-- Opens the pop-up with the pending network error's text when there is one, else `text`.
+function Popup_JoinFailed_Show(text)
+    local level, message = ScriptCB_GetError()
+    local shown = (level or 0) > 0 and message and ScriptCB_ununicode(message) ~= "" and message or ScriptCB_tounicode(text)
+    ScriptCB_IFText_SetUString(Popup_JoinFailed.title, shown)
+    ScriptCB_OpenPopup("Popup_JoinFailed")
+end
 function Popup_JoinFailed:Input_Accept() ScriptCB_ClosePopup() end
 function Popup_JoinFailed:Input_Back() ScriptCB_ClosePopup() end
 

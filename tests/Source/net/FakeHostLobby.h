@@ -4,8 +4,12 @@
 //
 //   FakeHostLobby lobby;            // or: g_netHostGame = new FakeHostLobby(&deleted);
 //   lobby.confirmed = 4; lobby.canLaunch = true;
+//   lobby.slots = {0, 3}; lobby.confirmed = 2;   // rows of slots 0 and 3, named by the player table
 #pragma once
 
+#include <vector>
+
+#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetSessionSteps.h"
 
 class FakeHostLobby : public NetHostGame {
@@ -18,15 +22,16 @@ public:
     void Update() override { ++updates; }
     int GetRevision() override { return revision; }
     int GetConfirmedCount() override { return confirmed; }
-    int GetConfirmedSlot(int) override { return -1; }
-    const char* GetPlayerName(int) override { return nullptr; }
-    int GetPlayerTeam(int) override { return 0; }
+    // The listed slots' names and teams are the player table's.
+    int GetConfirmedSlot(int n) override { return n >= 0 && n < static_cast<int>(slots.size()) ? slots[n] : -1; }
+    const char* GetPlayerName(int slot) override { return slots.empty() || slot < 0 ? nullptr : GetNetPlayerName(slot); }
+    int GetPlayerTeam(int slot) override { return slots.empty() || slot < 0 ? 0 : GetNetPlayerTeam(slot); }
     bool CanLaunch() override { return canLaunch; }
     bool IsHeld() override { return false; }
     bool IsLeaveDone() override { return false; }
-    void BootPlayer(int) override {}
+    void BootPlayer(int slot) override { booted.push_back(slot); }
     void SendNow() override {}
-    void QueueStateToAll() override {}
+    void QueueStateToAll() override { ++stateQueues; }
 
     // Leaves of every fake, for a test that lets the code under test delete its lobby.
     static inline int leaves = 0;
@@ -34,6 +39,9 @@ public:
     int revision = 0;
     int confirmed = 0;
     bool canLaunch = false;
+    std::vector<int> slots;
+    std::vector<int> booted;
+    int stateQueues = 0;
 
 private:
     bool* deleted_;

@@ -317,6 +317,45 @@ try(ShowSelectionTextPopup) try(AddMissionHint) try(ShowMessageText)
 )lua";
         w.Chunk("BODY", body.data(), body.size());
     });
+    add("seed-network-shell.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "netshell");
+        const char body[] =
+            "local long = string.rep('z', 600) "
+            "local calls = {ScriptCB_GetOnlineService, ScriptCB_GetLobbyPlayerlist, ScriptCB_GetLobbyPlayerFlags, "
+            "ScriptCB_InNetGame, ScriptCB_SetInNetGame, ScriptCB_InMultiplayer, ScriptCB_InNetSession, "
+            "ScriptCB_NetWasHost, ScriptCB_NetWasDedicated, ScriptCB_NetWasDedicatedQuit, ScriptCB_NetWasClient, "
+            "ScriptCB_OpenNetShell, ScriptCB_IsNetworkOn, ScriptCB_CloseNetShell, ScriptCB_IsBootInvitePending, "
+            "ScriptCB_GetAutoAssignTeams, ScriptCB_EnableJournal, ScriptCB_EnablePlayback, ScriptCB_GetLatestError, "
+            "ScriptCB_GetError, ScriptCB_ClearError, ScriptCB_GetGSProfileInfo, ScriptCB_SetGSProfileInfo, "
+            "ScriptCB_IsLoginDone, ScriptCB_IsLoggedIn, ScriptCB_GetLoginName, ScriptCB_CancelLogin, "
+            "ScriptCB_TrackLoginErrors, ScriptCB_IsGuest, ScriptCB_LobbyAction, ScriptCB_VoteKick, "
+            "ScriptCB_VoteOrNominate, ScriptCB_ClearPrevSessionId, ScriptCB_PauseSessionList, "
+            "ScriptCB_GetSessionListPercent, ScriptCB_GetExtraSessionInfo, ScriptCB_GetFilters, ScriptCB_SetFilters, "
+            "ScriptCB_ApplyFilters, ScriptCB_GetSessionSortMode, ScriptCB_SetSessionSortMode, ScriptCB_SetAsFavorite, "
+            "ScriptCB_IsGamespyArcadePasswordReady, ScriptCB_BeginJoinIP, ScriptCB_UpdateQuickmatch, "
+            "ScriptCB_LaunchQuickmatch, ScriptCB_CancelQuickmatch, ScriptCB_IsQuickmatchDone, "
+            "ScriptCB_IsQuickmatchPassworded, ScriptCB_IsBadNetworkConnection, ScriptCB_CanSupportMaxPlayers, "
+            "ScriptCB_LaunchJoin, ScriptCB_BeginLeave, ScriptCB_UpdateLeave, ScriptCB_LaunchLeave, ScriptCB_CancelLeave, "
+            "ScriptCB_IsLeaveDone, ScriptCB_IsNetHWPresent, ScriptCB_IsNetCableIn, ScriptCB_SetNoticeNoCable, "
+            "ScriptCB_GetIPAddr, ScriptCB_BeginFriends, ScriptCB_CancelFriends, ScriptCB_UpdateFriends, "
+            "ScriptCB_GetFriendStateStr, ScriptCB_GetFriendActions, ScriptCB_DoFriendAction, ScriptCB_GetFriendListIcon, "
+            "ScriptCB_SkipToNTGUI, ScriptCB_GetSkipToNTGUIProfileName, ScriptCB_ResetSkipToNTGUI, ScriptCB_VoiceEnable, "
+            "ScriptCB_GetVoiceEnable, ScriptCB_SetVoiceLocalEchoEnable, ScriptCB_SetVoiceSendPreset, "
+            "ScriptCB_GetVoiceSendPreset, ScriptCB_SetVoiceReceivePreset, ScriptCB_GetVoiceReceivePreset, "
+            "ScriptCB_SetVoiceSendEnable, ScriptCB_GetVoiceSendStatus, ScriptCB_SetVoiceReceiveEnable, "
+            "ScriptCB_GetVoiceReceiveStatus, ScriptCB_GetVoiceRenderConnected, ScriptCB_GetVoiceCaptureConnected, "
+            "ScriptCB_GetVoiceTVGain, ScriptCB_SearchStatsRank, ScriptCB_GetBandwidth, ScriptCB_SetBandwidth, "
+            "ScriptCB_GetPlayerAwardsEnabled, ScriptCB_SetPlayerAwardsEnabled, ScriptCB_LastSignInError, "
+            "ScriptCB_GetLeaderBoardPlayerData, ScriptCB_LeaderBoardDownloadDone, ScriptCB_DownloadLeaderBoardData, "
+            "ScriptCB_CancelLeaderBoardPlayerData, ScriptCB_ResetLeaderBoardPlayerData, ScriptCB_SetLeaderBoardID, "
+            "ScriptCB_EnumerateLeaderBoard, ScriptCB_EnumerateLeaderBoardDone, ScriptCB_GetEnumerateLeaderBoardData, "
+            "ScriptCB_IsEnableLeaderBoard, } "
+            "local args = {{}, {0/0}, {1/0, -1/0}, {long}, {long, 1e30}, {'team', 'x', 'team'}, {1, '', 'mute'}, "
+            "{-1, '', 'team'}, {70000, long, 5, 'boot', 9}, {{}, {}, {}, {}, {}, {}, {}}, {true, false}, "
+            "{'', '', '', '', '', '', ''}, {long, 1, 300, 3, 70000, 5}, {'a', 'b', 'c', '111', 7}, {-5}, {12}, {0}} "
+            "for _, f in ipairs(calls) do for _, a in ipairs(args) do pcall(f, unpack(a)) end end";
+        w.Chunk("BODY", body, sizeof body - 1);
+    });
     return seeds;
 }
 
