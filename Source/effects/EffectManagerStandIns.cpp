@@ -7,8 +7,6 @@ void CreateLightBeamEffect() {}
 void DestroyLightBeamEffect() {}
 void CreateLensFlareEffect() {}
 void DestroyLensFlareEffect() {}
-void CreateSunFlareEffect() {}
-void DestroySunFlareEffect() {}
 void CreateFogCloudEffect() {}
 void DestroyFogCloudEffect() {}
 void CreatePrecipitationEffect() {}

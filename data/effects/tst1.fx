@@ -133,3 +133,19 @@ water {
     under_colour 40 90 120 150
     shader_option 1
 }
+
+# The sun, low over the valley's far end (Angle: 110 degrees from straight
+# down, turned 60 degrees about the vertical): a pale yellow disc in warm
+# rings, a ten-layer glow of the sky around it and a six-pointed glint.
+class SunFlare "tst_sun" {
+    Angle 110 60
+    SIZE 1.5
+    Color 255 250 225
+    HaloInnerRing 0 255 245 200 255
+    HaloMiddleRing 4 255 220 150 140
+    HaloOutterRing 30 255 190 120 0
+    FlareOutSize 9
+    NumFlareOuts 10
+    SpikeColor 255 240 200 200
+    SpikeSize 1
+}

@@ -1,8 +1,8 @@
 // Fuzz target: arbitrary bytes as the children of a level root; every "fx__"
 // chunk is read into the effect classes, one instance of each class read is
 // placed, and 90 frames of the scheduler passes and the instances' drawing run
-// (the first 30 also draw the screen effects' layers, with view 0's scope
-// open); then the level's effects are destroyed.
+// (the first 30 also draw the sky's suns and the screen effects' layers, with
+// view 0's scope open); then the level's effects are destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -73,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (frame < 30) {
             ScopeBlurEffect::SetScopeStrength(0, 255);
             BeginScene();
+            DrawLayer(1);
+            DrawLayer(6);
             DrawLayer(7);
             DrawLayer(9);
             EndScene();

@@ -1,0 +1,246 @@
+#include "Source/effects/SunFlareEffect.h"
+
+#include <cstring>
+#include <new>
+
+#include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderDevice.h"
+#include "Graphics/PC/ShaderFramework.h"
+#include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/shaders/pcClearShader.h"
+#include "Graphics/PC/shaders/pcFlareShader.h"
+#include "Graphics/PC/shaders/pcSampleShader.h"
+#include "Graphics/PC/shaders/pcWaterShader.h"
+#include "Graphics/scene/Renderable.h"
+#include "Source/effects/EffectManagers.h"
+#include "Source/effects/QuantizedPosition.h"
+#include "Source/effects/ScreenEffectChain.h"
+#include "Source/effects/SunDrawing.h"
+#include "Source/effects/SunFlare.h"
+#include "base/ChunkCursor.h"
+#include "base/MemHeap.h"
+#include "base/NameHash.h"
+#include "base/PropertyRecord.h"
+
+namespace {
+
+SunFlareEffect* s_suns = nullptr;
+
+const Vector3 kWaterSunReset(1.0f, 0.0f, 0.0f);
+
+// The suns in the sky pass (layer 1).
+class SunSkyRenderable : public Renderable {
+public:
+    SunSkyRenderable() : Renderable(1) {}
+    void Render(uint32_t flags) override {
+        if (s_suns != nullptr) s_suns->DrawSky(flags);
+    }
+};
+
+SunSkyRenderable& SunSky() {
+    static SunSkyRenderable s_sky;
+    return s_sky;
+}
+
+void DiscardLevelSuns(const void* begin, const void* end) {
+    if (s_suns == nullptr) return;
+    if (LiesInSpan(s_suns, begin, end) || MemHeapIsLevelHeap(MemHeapOf(s_suns))) {
+        s_suns->Forget();
+        s_suns = nullptr;
+        return;
+    }
+    s_suns->Forget();
+}
+
+template <class T>
+T* ShaderOf(pcRedShader* shader) {
+    return shader != nullptr && shader->GetTypeHash() == T::TypeHash() ? static_cast<T*>(shader) : nullptr;
+}
+
+RedTexture* MakeTarget(int side) {
+    auto* t = new (std::nothrow) RedTexture;
+    if (t == nullptr) return nullptr;
+    if (!t->Create(side, side, D3DFMT_A8R8G8B8, 1, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, 0)) {
+        t->Release();   // a refused record still joined the default-pool list
+        delete t;
+        return nullptr;
+    }
+    return t;
+}
+
+void DropTarget(RedTexture*& t) {
+    if (t == nullptr) return;
+    t->Release();
+    delete t;
+    t = nullptr;
+}
+
+// 256 points, one per texel of the occlusion target.
+pcRedPrimitive* MakeSampleGrid(bool packed) {
+    const uint32_t layout = packed ? 0x1002u : 0x2u, stride = packed ? 8u : 12u;
+    constexpr int kSide = SunFlareEffect::kOcclusionSide;
+    pcRedPrimitive* p = pcRedPrimitive::Create(D3DPT_POINTLIST, layout, stride, kSide * kSide, 0, false);
+    if (p == nullptr) return nullptr;
+    auto* v = static_cast<uint8_t*>(p->LockVertices());
+    if (v == nullptr) {
+        p->Release();
+        return nullptr;
+    }
+    const float box[6] = {0.0f, 0.0f, 0.0f, float(kSide - 1), float(kSide - 1), 0.0f};
+    if (packed) SetQuantizationBox(box);
+    for (int j = 0; j < kSide; ++j)
+        for (int i = 0; i < kSide; ++i, v += stride) {
+            if (packed) {
+                int16_t q[4] = {0, 0, 0, 0};
+                QuantizePosition(q, float(i), float(j), 0.0f);
+                std::memcpy(v, q, 8);
+            } else {
+                const float xyz[3] = {float(i), float(j), 0.0f};
+                std::memcpy(v, xyz, 12);
+            }
+        }
+    p->UnlockVertices();
+    for (int i = 0; i < 3; ++i) {
+        p->boundsMin_[i] = box[i];
+        p->boundsMax_[i] = box[3 + i];
+    }
+    return p;
+}
+
+}  // namespace
+
+void CreateSunFlareEffect() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DiscardLevelSuns);
+    (void)s_hooked;
+    if (s_suns == nullptr) s_suns = new (std::nothrow) SunFlareEffect;
+}
+
+void DestroySunFlareEffect() {
+    delete s_suns;
+    s_suns = nullptr;
+}
+
+SunFlareEffect* SunFlareEffect::Get() { return s_suns; }
+
+SunFlareEffect::SunFlareEffect() : OvEffect(6, kNameHash) {}
+
+SunFlareEffect::~SunFlareEffect() { OnLevelUnloaded(); }
+
+void SunFlareEffect::OnLevelLoaded() {
+    ReleaseResources();
+    MakeResources();
+    SunSky().Activate(0);
+}
+
+void SunFlareEffect::OnLevelUnloaded() {
+    ReleaseResources();
+    DestroySuns();
+    SunSky().Deactivate();
+    glareRadius_ = 0.0f;
+    if (waterLit_) pcWaterShader::SetSun(kWaterSunReset);
+    waterLit_ = false;
+}
+
+void SunFlareEffect::Forget() {
+    // The level's suns went with its heaps undestroyed; any other forgets this manager.
+    for (SunFlare* sun = head_; sun != nullptr;) {
+        SunFlare* next = sun->next_;
+        sun->DropOwner();
+        sun = next;
+    }
+    head_ = tail_ = nullptr;
+    count_ = 0;
+    ReleaseResources();
+    SunSky().Deactivate();
+    glareRadius_ = 0.0f;
+    if (waterLit_) pcWaterShader::SetSun(kWaterSunReset);
+    waterLit_ = false;
+}
+
+void SunFlareEffect::MakeResources() {
+    const bool packed = GetShaderSupport() != 0;
+    const uint32_t layout = SunVertexLayout();
+    occlusion_ = MakeTarget(kOcclusionSide);
+    visibility_ = MakeTarget(kVisibilitySide);
+    grid_ = MakeSampleGrid(packed);
+    clear_ = CreateScreenShader(HashName("clear"), kPixelQuadLayout, kClearAlphaOnly);
+    sample_ = CreateScreenShader(HashName("sample"), packed ? 0x1002u : 0x2u, 0);
+    glow_ = CreateScreenShader(HashName("flare"), layout, 0x30000);
+    element_ = CreateScreenShader(HashName("flare"), layout, 0x130040);
+    disc_ = CreateScreenShader(HashName("flare"), layout, 0x10040);
+    if (auto* s = ShaderOf<pcSampleShader>(sample_)) {
+        s->texture_ = occlusion_;
+        for (float& c : s->colour_) c = 1.0f / 120.0f;
+    }
+    if (auto* e = ShaderOf<pcFlareShader>(element_)) e->texture_ = visibility_;
+    // Only the instances of their own classes are touched through their members.
+    if (ShaderOf<pcClearShader>(clear_) == nullptr) ReleaseScreenShader(clear_);
+    if (ShaderOf<pcSampleShader>(sample_) == nullptr) ReleaseScreenShader(sample_);
+    if (ShaderOf<pcFlareShader>(glow_) == nullptr) ReleaseScreenShader(glow_);
+    if (ShaderOf<pcFlareShader>(element_) == nullptr) ReleaseScreenShader(element_);
+    if (ShaderOf<pcFlareShader>(disc_) == nullptr) ReleaseScreenShader(disc_);
+}
+
+void SunFlareEffect::ReleaseResources() {
+    DropTarget(occlusion_);
+    DropTarget(visibility_);
+    if (grid_ != nullptr) grid_->Release();
+    grid_ = nullptr;
+    for (pcRedShader** s : {&clear_, &sample_, &glow_, &element_, &disc_}) ReleaseScreenShader(*s);
+}
+
+void SunFlareEffect::DestroySuns() {
+    while (head_ != nullptr) delete head_;   // each unlinks itself
+    tail_ = nullptr;
+    count_ = 0;
+}
+
+OvEffectClass* SunFlareEffect::CreateClass(ChunkCursor& scope) {
+    auto* sun = new (std::nothrow) SunFlare;
+    PropertyRecord record;
+    while (scope.HasMore()) {
+        if (scope.ReadProperty(record) == nullptr) {
+            scope.SkipChild();
+            continue;
+        }
+        if (sun != nullptr) sun->ReadRecord(record);
+    }
+    if (sun == nullptr) return nullptr;
+    sun->Activate();
+    if (!waterLit_ && sun->HasDirection()) {
+        waterSun_ = -sun->GetDirection();
+        pcWaterShader::SetSun(waterSun_);
+        waterLit_ = true;
+    }
+    return nullptr;   // the manager keeps its suns; nothing enters the class table
+}
+
+void SunFlareEffect::Link(SunFlare* sun) {
+    sun->prev_ = tail_;
+    sun->next_ = nullptr;
+    if (tail_ != nullptr) tail_->next_ = sun;
+    else head_ = sun;
+    tail_ = sun;
+    ++count_;
+}
+
+void SunFlareEffect::Unlink(SunFlare* sun) {
+    if (sun->prev_ == nullptr && head_ != sun) return;   // not in this list (it was forgotten)
+    if (sun->prev_ != nullptr) sun->prev_->next_ = sun->next_;
+    else if (head_ == sun) head_ = sun->next_;
+    if (sun->next_ != nullptr) sun->next_->prev_ = sun->prev_;
+    else if (tail_ == sun) tail_ = sun->prev_;
+    sun->next_ = sun->prev_ = nullptr;
+    --count_;
+}
+
+void SunFlareEffect::Render(uint32_t flags) {
+    if ((flags & kReflectionPassFlag) != 0) return;
+    for (SunFlare* sun = head_; sun != nullptr; sun = sun->next_) DrawSunOverScene(*this, *sun);
+}
+
+void SunFlareEffect::DrawSky(uint32_t flags) {
+    // A display-mode change resets the shader classes' statics.
+    if (waterLit_) pcWaterShader::SetSun(waterSun_);
+    for (SunFlare* sun = head_; sun != nullptr; sun = sun->next_) DrawSunSky(*this, *sun, flags);
+}
