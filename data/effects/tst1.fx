@@ -134,11 +134,12 @@ water {
     shader_option 1
 }
 
-# The sun, low over the valley's far end (Angle: 110 degrees from straight
-# down, turned 60 degrees about the vertical): a pale yellow disc in warm
+# The sun, low over the valley's far end (Angle: 97 degrees from straight
+# down, turned 93 degrees about the vertical; 7 degrees up keeps it in the
+# soldier's narrow view at the start): a pale yellow disc in warm
 # rings, a ten-layer glow of the sky around it and a six-pointed glint.
 class SunFlare "tst_sun" {
-    Angle 110 60
+    Angle 97 93
     SIZE 1.5
     Color 255 250 225
     HaloInnerRing 0 255 245 200 255
