@@ -1,5 +1,5 @@
 // Stand-in for effect managers 1 to 24 until their kinds are built: each create and destroy function makes and
-// deletes nothing (the water effect, the HDR effect and the shadow effect are stand-ins of their own; the blur,
+// deletes nothing (the water effect and the HDR effect are stand-ins of their own; the blur,
 // the scope blur, the screen filter and the colour control are built).
 #include "Source/effects/EffectManagers.h"
 
@@ -19,8 +19,6 @@ void CreateGodrayManager() {}
 void DestroyGodrayManager() {}
 void CreateLightningBoltEffect() {}
 void DestroyLightningBoltEffect() {}
-void CreateWorldShadowMapEffect() {}
-void DestroyWorldShadowMapEffect() {}
 void CreateMotionBlurEffect() {}
 void DestroyMotionBlurEffect() {}
 void CreateHeatShimmerEffect() {}

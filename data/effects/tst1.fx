@@ -150,3 +150,24 @@ class SunFlare "tst_sun" {
     SpikeColor 255 240 200 200
     SpikeSize 1
 }
+
+# Object shadows on (with one view) at darkness 0.6 ("Intensity"; 0x1ED46057
+# is the shadow flag).
+effect "Shadow" {
+    enable 1
+    0x1ED46057 1
+    Intensity 0.6
+}
+
+# Cloud shadows drifting through the warm sun: the map tiles every 60 m and
+# runs round an ellipse of 8 by 5 once every 200 s (0x60837D9E and 0x61837F31
+# are the two drifts, 0x1F3B36E9 the orbit rate in turns per second).
+effect "WorldShadowMap" {
+    LightName "sun"
+    texture "tst_clouds"
+    0x60837D9E 8 0
+    0x61837F31 0 5
+    0x1F3B36E9 0.005
+    TextureScale 60
+    enable 1
+}
