@@ -4,7 +4,6 @@
 #include <cmath>
 #include <new>
 
-#include "Graphics/PC/RedTexture.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneSettings.h"
 #include "Source/effects/SunFlareEffect.h"
@@ -23,18 +22,6 @@ float Number(const PropertyRecord& r, uint32_t i) {
 
 uint32_t ClampByte(float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f)); }
 
-RedTexture* MakeCaptureTexture() {
-    auto* t = new (std::nothrow) RedTexture;
-    if (t == nullptr) return nullptr;
-    if (!t->Create(SunFlare::kCaptureSide, SunFlare::kCaptureSide, D3DFMT_A8R8G8B8, 1, D3DUSAGE_RENDERTARGET,
-                   D3DPOOL_DEFAULT, 0)) {
-        t->Release();   // a refused record still joined the default-pool list
-        delete t;
-        return nullptr;
-    }
-    return t;
-}
-
 }  // namespace
 
 uint32_t ReadColorValues(const PropertyRecord& r, uint32_t first) {
@@ -50,14 +37,11 @@ float SunDistance(const RedCamera* camera) {
     return std::min(d, 2000.0f);
 }
 
-SunFlare::SunFlare() : OvEffectObject(this), capture_(MakeCaptureTexture()) {}
+SunFlare::SunFlare() : OvEffectObject(this), capture_(SunFlareEffect::MakeTarget(kCaptureSide)) {}
 
 SunFlare::~SunFlare() {
     Deactivate();
-    if (capture_ != nullptr) {
-        capture_->Release();
-        delete capture_;
-    }
+    SunFlareEffect::DropTarget(capture_);
 }
 
 void SunFlare::ReadRecord(const PropertyRecord& r) {

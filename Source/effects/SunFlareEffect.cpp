@@ -57,24 +57,6 @@ T* ShaderOf(pcRedShader* shader) {
     return shader != nullptr && shader->GetTypeHash() == T::TypeHash() ? static_cast<T*>(shader) : nullptr;
 }
 
-RedTexture* MakeTarget(int side) {
-    auto* t = new (std::nothrow) RedTexture;
-    if (t == nullptr) return nullptr;
-    if (!t->Create(side, side, D3DFMT_A8R8G8B8, 1, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, 0)) {
-        t->Release();   // a refused record still joined the default-pool list
-        delete t;
-        return nullptr;
-    }
-    return t;
-}
-
-void DropTarget(RedTexture*& t) {
-    if (t == nullptr) return;
-    t->Release();
-    delete t;
-    t = nullptr;
-}
-
 // 256 points, one per texel of the occlusion target.
 pcRedPrimitive* MakeSampleGrid(bool packed) {
     const uint32_t layout = packed ? 0x1002u : 0x2u, stride = packed ? 8u : 12u;
@@ -122,6 +104,24 @@ void DestroySunFlareEffect() {
 
 SunFlareEffect* SunFlareEffect::Get() { return s_suns; }
 
+RedTexture* SunFlareEffect::MakeTarget(int side) {
+    auto* t = new (std::nothrow) RedTexture;
+    if (t == nullptr) return nullptr;
+    if (!t->Create(side, side, D3DFMT_A8R8G8B8, 1, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, 0)) {
+        t->Release();   // a refused record still joined the default-pool list
+        delete t;
+        return nullptr;
+    }
+    return t;
+}
+
+void SunFlareEffect::DropTarget(RedTexture*& t) {
+    if (t == nullptr) return;
+    t->Release();
+    delete t;
+    t = nullptr;
+}
+
 SunFlareEffect::SunFlareEffect() : OvEffect(6, kNameHash) {}
 
 SunFlareEffect::~SunFlareEffect() { OnLevelUnloaded(); }
@@ -133,8 +133,12 @@ void SunFlareEffect::OnLevelLoaded() {
 }
 
 void SunFlareEffect::OnLevelUnloaded() {
-    ReleaseResources();
     DestroySuns();
+    EndLevel();
+}
+
+void SunFlareEffect::EndLevel() {
+    ReleaseResources();
     SunSky().Deactivate();
     glareRadius_ = 0.0f;
     if (waterLit_) pcWaterShader::SetSun(kWaterSunReset);
@@ -150,14 +154,11 @@ void SunFlareEffect::Forget() {
     }
     head_ = tail_ = nullptr;
     count_ = 0;
-    ReleaseResources();
-    SunSky().Deactivate();
-    glareRadius_ = 0.0f;
-    if (waterLit_) pcWaterShader::SetSun(kWaterSunReset);
-    waterLit_ = false;
+    EndLevel();
 }
 
 void SunFlareEffect::MakeResources() {
+    if (GetD3DDevice() == nullptr) return;   // nothing draws without a device
     const bool packed = GetShaderSupport() != 0;
     const uint32_t layout = SunVertexLayout();
     occlusion_ = MakeTarget(kOcclusionSide);

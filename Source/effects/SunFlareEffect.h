@@ -49,6 +49,9 @@ public:
     int GetCount() const { return count_; }
     // The level-discard hook: the suns and resources went with the level's heaps.
     void Forget();
+    // A square A8R8G8B8 render target of one level (null when refused) and its release.
+    static RedTexture* MakeTarget(int side);
+    static void DropTarget(RedTexture*& target);
 
     // The glare radius of this level (from the first sun drawn; 0 until one is).
     float GetGlareRadius() const { return glareRadius_; }
@@ -67,6 +70,9 @@ public:
 private:
     void MakeResources();
     void ReleaseResources();
+    // What a level leaves behind, the suns aside: the shared resources, the sky renderable, the glare radius
+    // and the water's sun.
+    void EndLevel();
     void DestroySuns();
 
     SunFlare* head_ = nullptr;
