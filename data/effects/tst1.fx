@@ -135,16 +135,17 @@ water {
 }
 
 # The sun, low over the valley's far end (Angle: 97 degrees from straight
-# down, turned 93 degrees about the vertical; 7 degrees up keeps it in the
-# soldier's narrow view at the start): a pale yellow disc in warm
+# down, turned 103 degrees about the vertical: 7 degrees up and 13 to the
+# right keep it in the upper right of the soldier's narrow view at the start,
+# the glare soft that far off the view's axis): a pale yellow disc in warm
 # rings, a ten-layer glow of the sky around it and a six-pointed glint.
 class SunFlare "tst_sun" {
-    Angle 97 93
+    Angle 97 103
     SIZE 1.5
     Color 255 250 225
     HaloInnerRing 0 255 245 200 255
-    HaloMiddleRing 4 255 220 150 140
-    HaloOutterRing 30 255 190 120 0
+    HaloMiddleRing 3 255 220 150 120
+    HaloOutterRing 12 255 190 120 0
     FlareOutSize 9
     NumFlareOuts 10
     SpikeColor 255 240 200 200
