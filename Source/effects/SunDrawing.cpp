@@ -15,7 +15,7 @@
 #include "Graphics/PC/shaders/pcSampleShader.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneSettings.h"
-#include "Source/effects/QuantizedPosition.h"
+#include "Source/effects/FlareStrip.h"
 #include "Source/effects/ScreenEffectChain.h"
 #include "Source/effects/SunFlare.h"
 #include "Source/effects/SunFlareEffect.h"
@@ -29,71 +29,12 @@ constexpr float kApparentUnit = 0.00833f;
 constexpr float kBox[6] = {-3000.0f, -3000.0f, -3000.0f, 3000.0f, 3000.0f, 3000.0f};
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
-constexpr int kMaxVertexBytes = kSunFlareVertices * 24;
 
 uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return a << 24 | r << 16 | g << 8 | b; }
 uint32_t WithAlpha(uint32_t argb, uint32_t a) { return (argb & 0x00FFFFFFu) | (a & 0xFFu) << 24; }
 
-// Sun geometry into a frame-local buffer in the device's layout; writes past the capacity are dropped.
-class SunStrip {
-public:
-    explicit SunStrip(int capacity)
-        : packed_(SunVertexLayout() == kSunPackedLayout), capacity_(std::min(capacity, kSunFlareVertices)) {
-        if (packed_) SetQuantizationBox(kBox);
-    }
-    void Put(const Vector3& p, uint32_t colour, float u = 0.0f, float v = 0.0f) {
-        if (count_ >= capacity_) return;
-        uint8_t* at = bytes_ + count_ * Stride();
-        ++count_;
-        if (packed_) {
-            int16_t q[4] = {0, 0, 0, 0};
-            QuantizePosition(q, p.x, p.y, p.z);
-            const int16_t uv[2] = {Pack(u), Pack(v)};
-            std::memcpy(at, q, 8);
-            std::memcpy(at + 8, &colour, 4);
-            std::memcpy(at + 12, uv, 4);
-        } else {
-            const float xyz[3] = {p.x, p.y, p.z}, uv[2] = {u, v};
-            std::memcpy(at, xyz, 12);
-            std::memcpy(at + 12, &colour, 4);
-            std::memcpy(at + 16, uv, 8);
-        }
-    }
-    int Count() const { return count_; }
-    // The strip (or list) queued at once with the shader and the camera's world matrix, then released.
-    void Submit(D3DPRIMITIVETYPE type, pcRedShader* shader, const RedCamera& camera, uint32_t tint) const {
-        if (shader == nullptr || count_ == 0) return;
-        const uint32_t layout = packed_ ? kSunPackedLayout : kSunFloatLayout;
-        pcRedPrimitive* p = pcRedPrimitive::Create(type, layout, Stride(), static_cast<uint32_t>(count_), 0, true);
-        if (p == nullptr) return;
-        void* v = p->LockVertices();
-        if (v == nullptr) {
-            p->Release();
-            return;
-        }
-        std::memcpy(v, bytes_, static_cast<size_t>(count_) * Stride());
-        p->UnlockVertices();
-        for (int i = 0; i < 3; ++i) {
-            p->boundsMin_[i] = kBox[i];
-            p->boundsMax_[i] = kBox[3 + i];
-        }
-        if (const Matrix4* world = CopyMatrixToPool(camera.GetWorldMatrix()))
-            SubmitPrimitive(p, shader, world, tint, kDrawAtOnceFlag, nullptr, 0, nullptr);
-        p->Release();
-    }
-
-private:
-    static int16_t Pack(float t) { return static_cast<int16_t>(std::clamp(t * 2048.0f, -32768.0f, 32767.0f)); }
-    uint32_t Stride() const { return packed_ ? 16u : 24u; }
-
-    bool packed_;
-    int capacity_;
-    int count_ = 0;
-    uint8_t bytes_[kMaxVertexBytes];
-};
-
 // One ring disc: a join vertex, the inner band r0..r1, the outer band r1..r2 and a closing join.
-void RingDisc(SunStrip& s, const Vector3& o, float start, const float r[3], const uint32_t c[3], int n) {
+void RingDisc(FlareStrip& s, const Vector3& o, float start, const float r[3], const uint32_t c[3], int n) {
     const auto at = [&](float radius, int m) {
         float sn, cs;
         FastSinCos(start + static_cast<float>(m) * kTwoPi / static_cast<float>(n), &sn, &cs);
@@ -111,7 +52,7 @@ void RingDisc(SunStrip& s, const Vector3& o, float start, const float r[3], cons
     s.Put(at(r[2], 0), c[2]);
 }
 
-void RingDisc(SunStrip& s, const Vector3& o, float r0, float r1, float r2, uint32_t c0, uint32_t c1, uint32_t c2,
+void RingDisc(FlareStrip& s, const Vector3& o, float r0, float r1, float r2, uint32_t c0, uint32_t c1, uint32_t c2,
               int n) {
     const float r[3] = {r0, r1, r2};
     const uint32_t c[3] = {c0, c1, c2};
@@ -170,36 +111,6 @@ bool MakeSunView(const SunFlare& sun, SunView* out) {
     return std::isfinite(out->v.x) && std::isfinite(out->v.y) && std::isfinite(out->v.z) && std::isfinite(out->a);
 }
 
-IDirect3DSurface9* CurrentTargetSurface() {
-    if (RedTexture* t = GetRenderTarget()) return t->TopSurface();
-    IDirect3DDevice9* device = GetD3DDevice();
-    IDirect3DSurface9* back = nullptr;
-    if (device == nullptr || FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) return nullptr;
-    return back;
-}
-
-void Copy(IDirect3DSurface9* from, const RECT& source, RedTexture* to, const RECT* dest) {
-    IDirect3DDevice9* device = GetD3DDevice();
-    IDirect3DSurface9* level = to != nullptr ? to->TopSurface() : nullptr;
-    if (device != nullptr && from != nullptr && level != nullptr)
-        device->StretchRect(from, &source, level, dest, D3DTEXF_NONE);
-    if (level != nullptr) level->Release();
-}
-
-// Binds the target (clearing its colour to transparent black), runs the draw, and puts target and viewport back.
-template <class Draw>
-void OnTarget(RedTexture* target, IDirect3DSurface9* depth, Draw draw) {
-    RedTexture* kept = GetRenderTarget();
-    IDirect3DSurface9* keptDepth = GetDepthStencilTarget();
-    float fractions[4];
-    GetViewportFractions(fractions);
-    SetRenderTarget(target, depth);
-    ClearRenderTarget(D3DCLEAR_TARGET, 0x00000000u, 1.0f, 0);
-    draw();
-    SetRenderTarget(kept, keptDepth);
-    SetViewport(fractions[0], fractions[1], fractions[2], fractions[3]);
-}
-
 bool HasFarScene() { return GetFarSceneStart() < GetFarSceneEnd(); }
 
 // The sun's square marked in the current target's alpha, copied into the capture texture and, over the
@@ -235,14 +146,14 @@ bool Capture(SunFlareEffect& manager, RedTexture* t, const SunView& s, bool sky,
     const QuadRect widened{static_cast<float>(plan.source[0] - 2), static_cast<float>(plan.source[1] - 2),
                            static_cast<float>(plan.source[2] + 2), static_cast<float>(plan.source[3] + 2)};
     SubmitPixelQuad(clear, widened, {0.0f, 0.0f, 1.0f, 1.0f}, 0x00000000u);
-    SunStrip disc(42);
+    FlareStrip disc(D3DPT_TRIANGLESTRIP, 42, kBox);
     for (int i = 0; i <= 20; ++i) {
         float sn, cs;
         FastSinCos(static_cast<float>(i) * kTwoPi / 20.0f, &sn, &cs);
         disc.Put(s.v, kWhite);
         disc.Put(Vector3(s.v.x + cs * s.a, s.v.y + sn * s.a, s.v.z), kWhite);
     }
-    disc.Submit(D3DPT_TRIANGLESTRIP, manager.GetDiscShader(), *s.camera, kOpaqueBlack);
+    disc.Submit(manager.GetDiscShader(), *s.camera, kOpaqueBlack);
 
     if (!sky && HasFarScene() && clear != nullptr) {
         // The far scene's hiding of the sun, from this frame's sky capture.
@@ -253,19 +164,19 @@ bool Capture(SunFlareEffect& manager, RedTexture* t, const SunView& s, bool sky,
         clear->blendMode_ = 0;
         clear->texture0_ = nullptr;
     } else {
-        OnTarget(t, GetDepthStencilTarget(), [] {});
+        DrawOnTarget(t, GetDepthStencilTarget(), [] {});
     }
 
     IDirect3DSurface9* from = CurrentTargetSurface();
     const RECT source{plan.source[0], plan.source[1], plan.source[2], plan.source[3]};
     const RECT dest{plan.dest[0], plan.dest[1], plan.dest[2], plan.dest[3]};
-    Copy(from, source, t, &dest);
+    CopySurfaceInto(from, source, t, &dest);
     if (!sky) {
-        Copy(from, source, manager.GetOcclusionTarget(), nullptr);
+        CopySurfaceInto(from, source, manager.GetOcclusionTarget(), nullptr);
         if (RedTexture* visibility = manager.GetVisibilityTarget()) {
             pcRedShader* sample = manager.GetSampleShader();
             pcRedPrimitive* grid = manager.GetSampleGrid();
-            OnTarget(visibility, nullptr, [&] {
+            DrawOnTarget(visibility, nullptr, [&] {
                 if (sample != nullptr && grid != nullptr)
                     SubmitPrimitive(grid, sample, GetIdentityMatrix(), kWhite, kDrawAtOnceFlag, nullptr, 0, nullptr);
             });
@@ -281,7 +192,7 @@ void Glow(SunFlareEffect& manager, const SunFlare& sun, const SunView& s, const 
     if (n <= 0 || glow == nullptr) return;
     const float g = sun.GetGlowSize() * s.u;
     const int layers = std::min(n, kSunFlareVertices / 6);
-    SunStrip list(layers * 6);
+    FlareStrip list(D3DPT_TRIANGLELIST, layers * 6, kBox);
     for (int i = 0; i < layers; ++i) {
         const uint32_t alpha = static_cast<uint32_t>(GlowLayerAlpha(sun.GetGlowAlpha(), i, n));
         if (alpha < 3) break;
@@ -297,7 +208,7 @@ void Glow(SunFlareEffect& manager, const SunFlare& sun, const SunView& s, const 
         list.Put(p01, c, tr[0], tr[1]);
     }
     glow->texture_ = sun.GetCaptureTexture();
-    list.Submit(D3DPT_TRIANGLELIST, glow, *s.camera, kWhite);
+    list.Submit(glow, *s.camera, kWhite);
 }
 
 void FlareElements(SunFlareEffect& manager, const SunFlare& sun, const SunView& s) {
@@ -307,7 +218,7 @@ void FlareElements(SunFlareEffect& manager, const SunFlare& sun, const SunView& 
     const float l = std::max(1.0f - (px * px + py * py) * 0.5f, 0.0f);
     const uint32_t largest = LargestChannel(sun.GetColor());
     const uint32_t b = static_cast<uint32_t>(std::clamp(std::lround(static_cast<float>(largest) * l), 0L, 255L));
-    SunStrip strip(kSunFlareVertices);
+    FlareStrip strip(D3DPT_TRIANGLESTRIP, kSunFlareVertices, kBox);
 
     // The central star: two stretched three-pointed stars from a bright centre to transparent tips.
     const float star = sun.GetStarScale() * d * 0.0037f;
@@ -347,12 +258,12 @@ void FlareElements(SunFlareEffect& manager, const SunFlare& sun, const SunView& 
         RingDisc(strip, Vector3(el.k * x, el.k * y, z), r0, r1, r2, ElementColour(el.c[0], b), ElementColour(el.c[1], b),
                  ElementColour(el.c[2], b), el.segments);
     }
-    strip.Submit(D3DPT_TRIANGLESTRIP, manager.GetElementShader(), *s.camera, kWhite);
+    strip.Submit(manager.GetElementShader(), *s.camera, kWhite);
 }
 
 }  // namespace
 
-uint32_t SunVertexLayout() { return GetShaderSupport() != 0 ? kSunPackedLayout : kSunFloatLayout; }
+uint32_t SunVertexLayout() { return FlareVertexLayout(); }
 
 int SunFlareElementVertexCount() {
     int n = 13 + RingDiscVertexCount(30);
@@ -415,14 +326,14 @@ void DrawSunSky(SunFlareEffect& manager, SunFlare& sun, uint32_t passFlags) {
         float unused[4];
         Capture(manager, sun.GetCaptureTexture(), s, true, unused);
     }
-    SunStrip strip(kSunSkyVertices);
+    FlareStrip strip(D3DPT_TRIANGLESTRIP, kSunSkyVertices, kBox);
     RingDisc(strip, s.v, sun.GetRingRadius(0) * s.u, sun.GetRingRadius(1) * s.u, sun.GetRingRadius(2) * s.u,
              sun.GetRingColor(0), sun.GetRingColor(1), sun.GetRingColor(2), 30);
     if (sun.DrawsDisc()) {
         const uint32_t c = sun.GetColor();
         RingDisc(strip, s.v, 0.0f, 0.0f, s.a, c, c, c, 30);
     }
-    strip.Submit(D3DPT_TRIANGLESTRIP, manager.GetDiscShader(), *s.camera, kWhite);
+    strip.Submit(manager.GetDiscShader(), *s.camera, kWhite);
 }
 
 void DrawSunOverScene(SunFlareEffect& manager, SunFlare& sun) {

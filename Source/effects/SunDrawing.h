@@ -23,7 +23,7 @@ class RedCamera;
 class SunFlare;
 class SunFlareEffect;
 
-constexpr uint32_t kSunPackedLayout = 0x9282u;
+constexpr uint32_t kSunPackedLayout = 0x9282u;   // as FlareStrip.h writes them
 constexpr uint32_t kSunFloatLayout = 0x282u;
 constexpr int kSunSkyVertices = 300;
 constexpr int kSunFlareVertices = 700;
