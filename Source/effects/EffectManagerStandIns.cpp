@@ -5,8 +5,6 @@
 
 void CreateLightBeamEffect() {}
 void DestroyLightBeamEffect() {}
-void CreateLensFlareEffect() {}
-void DestroyLensFlareEffect() {}
 void CreateFogCloudEffect() {}
 void DestroyFogCloudEffect() {}
 void CreatePrecipitationEffect() {}

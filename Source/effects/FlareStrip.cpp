@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RedTexture.h"
@@ -87,3 +88,53 @@ void CopySurfaceInto(IDirect3DSurface9* from, const RECT& source, RedTexture* to
         device->StretchRect(from, &source, level, dest, D3DTEXF_NONE);
     if (level != nullptr) level->Release();
 }
+
+RedTexture* MakeFlareTarget(int side) {
+    auto* t = new (std::nothrow) RedTexture;
+    if (t == nullptr) return nullptr;
+    if (!t->Create(side, side, D3DFMT_A8R8G8B8, 1, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, 0)) {
+        t->Release();   // a refused record still joined the default-pool list
+        delete t;
+        return nullptr;
+    }
+    return t;
+}
+
+void DropFlareTarget(RedTexture*& t) {
+    if (t == nullptr) return;
+    t->Release();
+    delete t;
+    t = nullptr;
+}
+
+pcRedPrimitive* MakeSampleGrid(bool packed, float extent) {
+    const uint32_t layout = packed ? 0x1002u : 0x2u, stride = packed ? 8u : 12u;
+    constexpr int kSide = 16;
+    pcRedPrimitive* p = pcRedPrimitive::Create(D3DPT_POINTLIST, layout, stride, kSide * kSide, 0, false);
+    if (p == nullptr) return nullptr;
+    auto* v = static_cast<uint8_t*>(p->LockVertices());
+    if (v == nullptr) {
+        p->Release();
+        return nullptr;
+    }
+    const float box[6] = {0.0f, 0.0f, 0.0f, extent, extent, 0.0f};
+    if (packed) SetQuantizationBox(box);
+    for (int j = 0; j < kSide; ++j)
+        for (int i = 0; i < kSide; ++i, v += stride) {
+            if (packed) {
+                int16_t q[4] = {0, 0, 0, 0};
+                QuantizePosition(q, float(i), float(j), 0.0f);
+                std::memcpy(v, q, 8);
+            } else {
+                const float xyz[3] = {float(i), float(j), 0.0f};
+                std::memcpy(v, xyz, 12);
+            }
+        }
+    p->UnlockVertices();
+    for (int i = 0; i < 3; ++i) {
+        p->boundsMin_[i] = box[i];
+        p->boundsMax_[i] = box[3 + i];
+    }
+    return p;
+}
+

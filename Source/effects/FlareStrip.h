@@ -52,6 +52,13 @@ private:
     int count_ = 0;
 };
 
+// A square A8R8G8B8 render target of one level (null when refused) and its release.
+RedTexture* MakeFlareTarget(int side);
+void DropFlareTarget(RedTexture*& target);
+// The 16 x 16 point grid the "sample" shader sums a block with: (i, j, 0); quantised in the box 0 .. extent
+// on x and y on the shader path, floats otherwise. Null when refused.
+pcRedPrimitive* MakeSampleGrid(bool packed, float extent);
+
 // The current render target's top surface (the back buffer when none is bound), one reference; null when refused.
 IDirect3DSurface9* CurrentTargetSurface();
 // A rectangle of a surface into the target's top level (null rectangle: all of it), without filtering.

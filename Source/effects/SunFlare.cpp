@@ -6,6 +6,7 @@
 
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneSettings.h"
+#include "Source/effects/FlareStrip.h"
 #include "Source/effects/SunFlareEffect.h"
 #include "base/PropertyRecord.h"
 #include "base/SinCosTable.h"
@@ -37,11 +38,11 @@ float SunDistance(const RedCamera* camera) {
     return std::min(d, 2000.0f);
 }
 
-SunFlare::SunFlare() : OvEffectObject(this), capture_(SunFlareEffect::MakeTarget(kCaptureSide)) {}
+SunFlare::SunFlare() : OvEffectObject(this), capture_(MakeFlareTarget(kCaptureSide)) {}
 
 SunFlare::~SunFlare() {
     Deactivate();
-    SunFlareEffect::DropTarget(capture_);
+    DropFlareTarget(capture_);
 }
 
 void SunFlare::ReadRecord(const PropertyRecord& r) {

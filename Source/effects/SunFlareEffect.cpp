@@ -13,6 +13,7 @@
 #include "Graphics/PC/shaders/pcWaterShader.h"
 #include "Graphics/scene/Renderable.h"
 #include "Source/effects/EffectManagers.h"
+#include "Source/effects/FlareStrip.h"
 #include "Source/effects/QuantizedPosition.h"
 #include "Source/effects/ScreenEffectChain.h"
 #include "Source/effects/SunDrawing.h"
@@ -57,38 +58,6 @@ T* ShaderOf(pcRedShader* shader) {
     return shader != nullptr && shader->GetTypeHash() == T::TypeHash() ? static_cast<T*>(shader) : nullptr;
 }
 
-// 256 points, one per texel of the occlusion target.
-pcRedPrimitive* MakeSampleGrid(bool packed) {
-    const uint32_t layout = packed ? 0x1002u : 0x2u, stride = packed ? 8u : 12u;
-    constexpr int kSide = SunFlareEffect::kOcclusionSide;
-    pcRedPrimitive* p = pcRedPrimitive::Create(D3DPT_POINTLIST, layout, stride, kSide * kSide, 0, false);
-    if (p == nullptr) return nullptr;
-    auto* v = static_cast<uint8_t*>(p->LockVertices());
-    if (v == nullptr) {
-        p->Release();
-        return nullptr;
-    }
-    const float box[6] = {0.0f, 0.0f, 0.0f, float(kSide - 1), float(kSide - 1), 0.0f};
-    if (packed) SetQuantizationBox(box);
-    for (int j = 0; j < kSide; ++j)
-        for (int i = 0; i < kSide; ++i, v += stride) {
-            if (packed) {
-                int16_t q[4] = {0, 0, 0, 0};
-                QuantizePosition(q, float(i), float(j), 0.0f);
-                std::memcpy(v, q, 8);
-            } else {
-                const float xyz[3] = {float(i), float(j), 0.0f};
-                std::memcpy(v, xyz, 12);
-            }
-        }
-    p->UnlockVertices();
-    for (int i = 0; i < 3; ++i) {
-        p->boundsMin_[i] = box[i];
-        p->boundsMax_[i] = box[3 + i];
-    }
-    return p;
-}
-
 }  // namespace
 
 void CreateSunFlareEffect() {
@@ -104,27 +73,10 @@ void DestroySunFlareEffect() {
 
 SunFlareEffect* SunFlareEffect::Get() { return s_suns; }
 
-RedTexture* SunFlareEffect::MakeTarget(int side) {
-    auto* t = new (std::nothrow) RedTexture;
-    if (t == nullptr) return nullptr;
-    if (!t->Create(side, side, D3DFMT_A8R8G8B8, 1, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, 0)) {
-        t->Release();   // a refused record still joined the default-pool list
-        delete t;
-        return nullptr;
-    }
-    return t;
-}
-
-void SunFlareEffect::DropTarget(RedTexture*& t) {
-    if (t == nullptr) return;
-    t->Release();
-    delete t;
-    t = nullptr;
-}
-
 SunFlareEffect::SunFlareEffect() : OvEffect(6, kNameHash) {}
 
 SunFlareEffect::~SunFlareEffect() { OnLevelUnloaded(); }
+
 
 void SunFlareEffect::OnLevelLoaded() {
     ReleaseResources();
@@ -147,13 +99,7 @@ void SunFlareEffect::EndLevel() {
 
 void SunFlareEffect::Forget() {
     // The level's suns went with its heaps undestroyed; any other forgets this manager.
-    for (SunFlare* sun = head_; sun != nullptr;) {
-        SunFlare* next = sun->next_;
-        sun->DropOwner();
-        sun = next;
-    }
-    head_ = tail_ = nullptr;
-    count_ = 0;
+    suns_.Forget();
     EndLevel();
 }
 
@@ -161,9 +107,9 @@ void SunFlareEffect::MakeResources() {
     if (GetD3DDevice() == nullptr) return;   // nothing draws without a device
     const bool packed = GetShaderSupport() != 0;
     const uint32_t layout = SunVertexLayout();
-    occlusion_ = MakeTarget(kOcclusionSide);
-    visibility_ = MakeTarget(kVisibilitySide);
-    grid_ = MakeSampleGrid(packed);
+    occlusion_ = MakeFlareTarget(kOcclusionSide);
+    visibility_ = MakeFlareTarget(kVisibilitySide);
+    grid_ = MakeSampleGrid(packed, float(kOcclusionSide - 1));
     clear_ = CreateScreenShader(HashName("clear"), kPixelQuadLayout, kClearAlphaOnly);
     sample_ = CreateScreenShader(HashName("sample"), packed ? 0x1002u : 0x2u, 0);
     glow_ = CreateScreenShader(HashName("flare"), layout, 0x30000);
@@ -183,17 +129,15 @@ void SunFlareEffect::MakeResources() {
 }
 
 void SunFlareEffect::ReleaseResources() {
-    DropTarget(occlusion_);
-    DropTarget(visibility_);
+    DropFlareTarget(occlusion_);
+    DropFlareTarget(visibility_);
     if (grid_ != nullptr) grid_->Release();
     grid_ = nullptr;
     for (pcRedShader** s : {&clear_, &sample_, &glow_, &element_, &disc_}) ReleaseScreenShader(*s);
 }
 
 void SunFlareEffect::DestroySuns() {
-    while (head_ != nullptr) delete head_;   // each unlinks itself
-    tail_ = nullptr;
-    count_ = 0;
+    while (suns_.First() != nullptr) delete suns_.First();   // each unlinks itself
 }
 
 OvEffectClass* SunFlareEffect::CreateClass(ChunkCursor& scope) {
@@ -216,32 +160,13 @@ OvEffectClass* SunFlareEffect::CreateClass(ChunkCursor& scope) {
     return nullptr;   // the manager keeps its suns; nothing enters the class table
 }
 
-void SunFlareEffect::Link(SunFlare* sun) {
-    sun->prev_ = tail_;
-    sun->next_ = nullptr;
-    if (tail_ != nullptr) tail_->next_ = sun;
-    else head_ = sun;
-    tail_ = sun;
-    ++count_;
-}
-
-void SunFlareEffect::Unlink(SunFlare* sun) {
-    if (sun->prev_ == nullptr && head_ != sun) return;   // not in this list (it was forgotten)
-    if (sun->prev_ != nullptr) sun->prev_->next_ = sun->next_;
-    else if (head_ == sun) head_ = sun->next_;
-    if (sun->next_ != nullptr) sun->next_->prev_ = sun->prev_;
-    else if (tail_ == sun) tail_ = sun->prev_;
-    sun->next_ = sun->prev_ = nullptr;
-    --count_;
-}
-
 void SunFlareEffect::Render(uint32_t flags) {
     if ((flags & kReflectionPassFlag) != 0) return;
-    for (SunFlare* sun = head_; sun != nullptr; sun = sun->next_) DrawSunOverScene(*this, *sun);
+    for (SunFlare* sun = suns_.First(); sun != nullptr; sun = sun->next_) DrawSunOverScene(*this, *sun);
 }
 
 void SunFlareEffect::DrawSky(uint32_t flags) {
     // A display-mode change resets the shader classes' statics.
     if (waterLit_) pcWaterShader::SetSun(waterSun_);
-    for (SunFlare* sun = head_; sun != nullptr; sun = sun->next_) DrawSunSky(*this, *sun, flags);
+    for (SunFlare* sun = suns_.First(); sun != nullptr; sun = sun->next_) DrawSunSky(*this, *sun, flags);
 }

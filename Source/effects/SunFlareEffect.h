@@ -17,12 +17,13 @@
 
 #include <cstdint>
 
+#include "Source/effects/FlareList.h"
 #include "Source/effects/OvEffect.h"
+#include "Source/effects/SunFlare.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class pcRedPrimitive;
 class pcRedShader;
-class SunFlare;
 struct RedTexture;
 
 class SunFlareEffect : public OvEffect {
@@ -43,15 +44,12 @@ public:
     void DrawSky(uint32_t flags);
 
     // The active list (SunFlare's Activate and Deactivate).
-    void Link(SunFlare* sun);
-    void Unlink(SunFlare* sun);
-    SunFlare* GetFirst() const { return head_; }
-    int GetCount() const { return count_; }
+    void Link(SunFlare* sun) { suns_.Link(sun); }
+    void Unlink(SunFlare* sun) { suns_.Unlink(sun); }
+    SunFlare* GetFirst() const { return suns_.First(); }
+    int GetCount() const { return suns_.Count(); }
     // The level-discard hook: the suns and resources went with the level's heaps.
     void Forget();
-    // A square A8R8G8B8 render target of one level (null when refused) and its release.
-    static RedTexture* MakeTarget(int side);
-    static void DropTarget(RedTexture*& target);
 
     // The glare radius of this level (from the first sun drawn; 0 until one is).
     float GetGlareRadius() const { return glareRadius_; }
@@ -75,9 +73,7 @@ private:
     void EndLevel();
     void DestroySuns();
 
-    SunFlare* head_ = nullptr;
-    SunFlare* tail_ = nullptr;
-    int count_ = 0;
+    FlareList<SunFlare> suns_;
     float glareRadius_ = 0.0f;
     bool waterLit_ = false;
     Vector3 waterSun_{1.0f, 0.0f, 0.0f};

@@ -172,3 +172,12 @@ effect "WorldShadowMap" {
     TextureScale 60
     enable 1
 }
+
+# A red glint on the lamp at command post cp3 (it hangs 4 m behind the post,
+# 2.5 m up), seen up to 60 m away.
+class LensFlare "tst_cp3_lamp_flare" {
+    position 0 2.5 -77
+    size 0.35
+    color 255 60 40
+    0x1612C34C 60
+}

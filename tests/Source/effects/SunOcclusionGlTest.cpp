@@ -1,4 +1,4 @@
-// A sun measured on the GL device at 128 x 128 (the CTest case gives it an X
+// A sun and a lens flare measured on the GL device at 128 x 128 (the CTest case gives it an X
 // server of its own): its disc drawn against the depth buffer into the
 // frame's alpha, copied into the occlusion target and summed into the
 // visibility target, with nothing, half of it or all of it behind a wall
@@ -16,6 +16,8 @@
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneSettings.h"
 #include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/LensFlare.h"
+#include "Source/effects/LensFlareEffect.h"
 #include "Source/effects/SunFlare.h"
 #include "Source/effects/SunFlareEffect.h"
 #include "base/ChunkWriter.h"
@@ -89,7 +91,7 @@ protected:
         CloseGlTestDevice(window_, started_);
     }
     // One frame with the depth cleared to 0 over the wall (right edge in pixels; 0: no wall), the suns drawn over it.
-    void Frame(LONG wallRight) {
+    void Frame(LONG wallRight, bool flares = false) {
         SetClearColor(0xFF204060u);
         BeginFrame();
         BeginScene();
@@ -100,7 +102,8 @@ protected:
             const D3DRECT wall{0, 0, wallRight, LONG(kSize)};
             GetD3DDevice()->Clear(1, &wall, D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
         }
-        SunFlareEffect::Get()->Render(0);
+        if (flares) LensFlareEffect::Get()->Render(0);
+        else SunFlareEffect::Get()->Render(0);
         EndScene();
         EndFrame();
     }
@@ -134,4 +137,31 @@ TEST_F(GlSunOcclusion, AWallHidesTheSunByTheShareOfItsDiscItCovers) {
 
     Frame(0);
     EXPECT_NEAR(Mean(ReadAlpha(suns->GetOcclusionTarget())), clear, 0.02) << "and it comes back at once";
+}
+
+TEST_F(GlSunOcclusion, ALensFlareHalfBehindAWallReadsAboutHalfItsSquare) {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("fx__");
+    w.U32Chunk("INFO", HashName("tst_flare"));
+    w.Property("LensFlare", {});
+    w.Begin("SCOP");
+    w.Property(LensFlare::kPositionKey, {ChunkWriter::Value(0.0f), ChunkWriter::Value(0.0f), ChunkWriter::Value(-50.0f)});
+    w.Property(LensFlare::kSizeKey, {ChunkWriter::Value(5.0f)});
+    w.End();
+    w.End();
+    w.End();
+    std::vector<uint8_t> flare = w.Bytes();
+    ASSERT_TRUE(ReadMemoryLevel(flare));
+    LensFlareEffect* flares = LensFlareEffect::Get();
+    ASSERT_EQ(flares->GetCount(), 1);
+    const auto texel = [&] { return ReadAlpha(flares->GetVisibilityTarget()).at(0) / 255.0; };
+    Frame(0, true);
+    EXPECT_NEAR(texel(), 1.0, 0.02) << "its whole square shows";
+    Frame(kSize / 2, true);
+    EXPECT_NEAR(texel(), 0.5, 0.1);
+    Frame(LONG(kSize), true);
+    EXPECT_EQ(texel(), 0.0) << "behind the wall nothing shows";
+    Frame(0, true);
+    EXPECT_NEAR(texel(), 1.0, 0.02) << "and it comes back at once";
 }
