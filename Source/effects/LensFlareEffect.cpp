@@ -109,11 +109,10 @@ void Glow(FlareStrip& s, const Vector3& p, float size, uint32_t c, float fade, f
     };
     star(2.0f * size, 4.0f * size, g);
     star(7.0f * size, 2.0f * size, 1.0472f - g);
-    const auto ring = [&](float r, int i) {
-        float sn, cs;
-        FastSinCos(g + static_cast<float>(i) * kTwoPi / 12.0f, &sn, &cs);
-        return Vector3(x + r * cs, y + r * sn, z);
-    };
+    // The halo's 13 directions, shared by its two bands.
+    float cs[13], sn[13];
+    for (int i = 0; i <= 12; ++i) FastSinCos(g + static_cast<float>(i) * kTwoPi / 12.0f, &sn[i], &cs[i]);
+    const auto ring = [&](float r, int i) { return Vector3(x + r * cs[i], y + r * sn[i], z); };
     const Vector3 centre(x, y, z);
     s.Put(centre, c, u, v);
     for (int i = 0; i <= 12; ++i) {
