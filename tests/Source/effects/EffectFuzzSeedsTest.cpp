@@ -138,7 +138,8 @@ std::vector<uint8_t> ScreenEffectRecords() {
     return w.Bytes();
 }
 
-// Suns with every key, sane and hostile (angles of NaN, radii of -1, 1e9 glow layers).
+// Suns and lens flares with every key, the shadow settings and the world shadow map, sane and hostile
+// (angles of NaN, radii of -1, 1e9 glow layers).
 std::vector<uint8_t> SunRecords() {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     ChunkWriter w;
@@ -158,6 +159,39 @@ std::vector<uint8_t> SunRecords() {
         w.Property(0xB9BAA468u, {V(255.0f), V(240.0f), V(200.0f)});
         w.Property(0xACAAECACu, {V(bad != 0.0f ? 1e9f : 1.0f)});
         w.Property(0xE3C8D91Eu, {V(bad != 0.0f ? nan : 1.0f)});
+        w.End();
+        w.End();
+        // A lens flare, the shadow settings and the world shadow map.
+        w.Begin("fx__");
+        w.U32Chunk("INFO", HashName(bad != 0.0f ? "tst_flare_bad" : "tst_flare"));
+        w.Property(0xAEC1B09Fu, {});
+        w.Begin("SCOP");
+        w.Property(0x23A0D95Cu, {V(bad != 0.0f ? -1.0f : 0.4f)});
+        w.Property(0x1612C34Cu, {V(bad != 0.0f ? nan : 60.0f)});
+        w.Property(0x3D7E6258u, {V(255.0f), V(bad != 0.0f ? 1e9f : 60.0f), V(40.0f)});
+        w.Property(0x934F4E0Au, {V(0.0f), V(bad != 0.0f ? nan : 2.0f), V(-8.0f)});
+        w.End();
+        w.End();
+        w.Begin("fx__");
+        w.U32Chunk("INFO", 0);
+        w.Property(0x6E6E8D54u, {V("Shadow")});
+        w.Begin("SCOP");
+        w.Property(0xAF8BB8CEu, {V(1.0f)});
+        w.Property(0x1ED46057u, {V(bad != 0.0f ? nan : 1.0f)});
+        w.Property(0x8563E50Au, {V(bad != 0.0f ? 1.7f : 0.6f)});
+        w.End();
+        w.End();
+        w.Begin("fx__");
+        w.U32Chunk("INFO", 0);
+        w.Property(0x6E6E8D54u, {V("WorldShadowMap")});
+        w.Begin("SCOP");
+        w.Property(0x7FAB682Cu, {V("sun")});
+        w.Property(0x3C6468F4u, {V("tst_clouds")});
+        w.Property(0x60837D9Eu, {V(bad != 0.0f ? nan : 8.0f), V(0.0f)});
+        w.Property(0x61837F31u, {V(0.0f), V(5.0f), V(1.0f)});
+        w.Property(0x1F3B36E9u, {V(bad != 0.0f ? 1e9f : 0.005f)});
+        w.Property(0x6D9B436Eu, {V(60.0f)});
+        w.Property(0xAF8BB8CEu, {V(1.0f)});
         w.End();
         w.End();
     }
