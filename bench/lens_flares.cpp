@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchEffects.h"
 #include "BenchmarkTimes.h"
 #include "Graphics/PC/DrawQueues.h"
-#include "Graphics/PC/FakeD3D.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/pcRedPrimitive.h"
@@ -19,7 +19,6 @@
 #include "Graphics/PC/shaders/pcClearShader.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RenderViews.h"
-#include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/FlareStrip.h"
 #include "Source/effects/LensFlare.h"
 #include "Source/effects/LensFlareEffect.h"
@@ -56,14 +55,7 @@ struct Scene {
     pcRedShader* reduce = nullptr;
 
     Scene() {
-        RenderDeviceOptions options;
-        options.headless = true;
-        options.forbidShaders = true;
-        options.direct3D = CreateFakeD3D({true, 0.0f});
-        CreateRenderDevice(options);
-        InitTextures();
-        ApplyDisplayMode();
-        CreateAllEffects();
+        StartBenchEffects();
         SetCurrentViewIndex(0);
         camera.SetProjection(1.0f, 500.0f, 1.5707964f, 0.75f);
         camera.SetMatrix(Matrix4::Identity());

@@ -39,6 +39,27 @@ public:
         head_ = tail_ = nullptr;
         count_ = 0;
     }
+    // An element's Activate and Deactivate: into the manager's list once, remembering the manager and the link
+    // in the element's `owner` and `linked`; out of it again. True when the element's state changed.
+    template <class M>
+    static bool Join(T* e, M* manager, M*& owner, bool& linked) {
+        if (linked) return false;
+        owner = manager;
+        if (owner != nullptr) {
+            owner->Link(e);
+            linked = true;
+        }
+        return true;
+    }
+    template <class M>
+    static bool Leave(T* e, M*& owner, bool& linked) {
+        if (!linked) return false;
+        if (owner != nullptr) owner->Unlink(e);
+        owner = nullptr;
+        linked = false;
+        e->next_ = e->prev_ = nullptr;
+        return true;
+    }
     T* First() const { return head_; }
     int Count() const { return count_; }
 

@@ -50,22 +50,11 @@ OvEffectObject* LensFlare::CreateInstance() {
 }
 
 void LensFlare::Activate() {
-    if (linked_) return;
-    owner_ = LensFlareEffect::Get();
-    if (owner_ != nullptr) {
-        owner_->Link(this);
-        linked_ = true;
-    }
-    OvEffectObject::Activate();
+    if (FlareList<LensFlare>::Join(this, LensFlareEffect::Get(), owner_, linked_)) OvEffectObject::Activate();
 }
 
 void LensFlare::Deactivate() {
-    if (!linked_) return;
-    if (owner_ != nullptr) owner_->Unlink(this);
-    owner_ = nullptr;
-    linked_ = false;
-    next_ = prev_ = nullptr;
-    OvEffectObject::Deactivate();
+    if (FlareList<LensFlare>::Leave(this, owner_, linked_)) OvEffectObject::Deactivate();
 }
 
 void LensFlare::SetHiddenInView(int view, bool hidden) {

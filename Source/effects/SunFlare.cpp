@@ -92,22 +92,11 @@ void SunFlare::ReadRecord(const PropertyRecord& r) {
 }
 
 void SunFlare::Activate() {
-    if (linked_) return;
-    owner_ = SunFlareEffect::Get();
-    if (owner_ != nullptr) {
-        owner_->Link(this);
-        linked_ = true;
-    }
-    OvEffectObject::Activate();
+    if (FlareList<SunFlare>::Join(this, SunFlareEffect::Get(), owner_, linked_)) OvEffectObject::Activate();
 }
 
 void SunFlare::Deactivate() {
-    if (!linked_) return;
-    if (owner_ != nullptr) owner_->Unlink(this);
-    owner_ = nullptr;
-    linked_ = false;
-    next_ = prev_ = nullptr;
-    OvEffectObject::Deactivate();
+    if (FlareList<SunFlare>::Leave(this, owner_, linked_)) OvEffectObject::Deactivate();
 }
 
 OvEffectObject* SunFlare::CreateInstance() {
