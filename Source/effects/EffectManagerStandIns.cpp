@@ -1,15 +1,11 @@
-// Stand-in for the effect managers whose kinds are not built yet: each create and destroy function makes and
-// deletes nothing (the water effect, the HDR effect and the shadow effect are stand-ins of their own; the blur,
-// the scope blur, the screen filter, the colour control, the decals, the shields, the space dust and the blade
-// trails are built).
+// Stand-in for effect managers 1 to 24 until their kinds are built: each create and destroy function makes and
+// deletes nothing (the water effect and the HDR effect are stand-ins of their own; the blur, the scope blur, the
+// screen filter, the colour control, the decals, the shields, the space dust, the blade trails, the suns, the lens
+// flares and the shadow effect are built).
 #include "Source/effects/EffectManagers.h"
 
 void CreateLightBeamEffect() {}
 void DestroyLightBeamEffect() {}
-void CreateLensFlareEffect() {}
-void DestroyLensFlareEffect() {}
-void CreateSunFlareEffect() {}
-void DestroySunFlareEffect() {}
 void CreateFogCloudEffect() {}
 void DestroyFogCloudEffect() {}
 void CreatePrecipitationEffect() {}
@@ -22,8 +18,6 @@ void CreateGodrayManager() {}
 void DestroyGodrayManager() {}
 void CreateLightningBoltEffect() {}
 void DestroyLightningBoltEffect() {}
-void CreateWorldShadowMapEffect() {}
-void DestroyWorldShadowMapEffect() {}
 void CreateMotionBlurEffect() {}
 void DestroyMotionBlurEffect() {}
 void CreateHeatShimmerEffect() {}

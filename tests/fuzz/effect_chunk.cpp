@@ -2,9 +2,9 @@
 // chunk is read into the effect classes, one instance of each class read is
 // placed (a shield is activated; a decal class gets one decal), and 90 frames
 // of the scheduler passes and the instances' drawing run (the first 30 also
-// draw the screen effects' layers, with view 0's scope open, the shields,
-// the decals, a blade trail and the space dust); then the level's effects
-// are destroyed.
+// draw the sky's suns and the screen effects' layers, with view 0's scope
+// open, the shields, the decals, a blade trail and the space dust); then the
+// level's effects are destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -98,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (frame < 30) {
             ScopeBlurEffect::SetScopeStrength(0, 255);
             BeginScene();
+            DrawLayer(1);
+            DrawLayer(6);
             DrawLayer(7);
             DrawLayer(9);
             for (KtlHandleRef<OvEffectObject>& h : shields)

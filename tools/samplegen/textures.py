@@ -228,6 +228,13 @@ def player_shadow(u, v, big, small):
     return (255, 255, 255, 255 * a)
 
 
+def clouds(u, v, big, small):
+    # Cloud shadows for the sun's projected map: white light with soft grey patches where the noise is high.
+    t = min(1.0, max(0.0, (big - 0.5) / 0.25))
+    k = 255 - 105 * t * t * (3 - 2 * t)
+    return (k, k, k)
+
+
 def water(u, v, big, small):
     c = _mix((30, 70, 110), (60, 120, 160), big * 0.7 + small * 0.3)
     return c + (150 + 60 * big,)
@@ -322,6 +329,7 @@ def generate(data):
         ("tst_puff", 64, 25, puff, 4),
         ("tst_scorch", 64, 41, scorch, 4),
         ("player_shadow", 64, 37, player_shadow, 4),
+        ("tst_clouds", 128, 41, clouds, 3),
         # The pond: its base map, four frames of moving crests, the splash
         # ring, the ring's bump and the hemisphere of normals.
         ("tst_water", 64, 32, water, 4),

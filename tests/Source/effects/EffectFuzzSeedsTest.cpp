@@ -211,6 +211,67 @@ std::vector<uint8_t> ShieldDecalRecords() {
     return w.Bytes();
 }
 
+// Suns and lens flares with every key, the shadow settings and the world shadow map, sane and hostile
+// (angles of NaN, radii of -1, 1e9 glow layers).
+std::vector<uint8_t> SunRecords() {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ChunkWriter w;
+    w.Begin("ucfb");
+    for (float bad : {0.0f, 1.0f}) {
+        w.Begin("fx__");
+        w.U32Chunk("INFO", 0);
+        w.Property(0xBDF357B3u, {});
+        w.Begin("SCOP");
+        w.Property(0xAD544418u, {V(bad != 0.0f ? nan : 110.0f), V(60.0f)});
+        w.Property(0x23A0D95Cu, {V(bad != 0.0f ? -1.0f : 1.5f)});
+        w.Property(0x3D7E6258u, {V(255.0f), V(250.0f), V(bad != 0.0f ? 1e9f : 225.0f)});
+        w.Property(0x4D609778u, {V(bad != 0.0f ? -1.0f : 9.0f)});
+        w.Property(0xE453BE48u, {V(bad != 0.0f ? 1e9f : 10.0f)});
+        for (uint32_t ring : {0x9EBE759Fu, 0x5671AC28u, 0x59B407CEu})
+            w.Property(ring, {V(bad != 0.0f ? -1.0f : 4.0f), V(255.0f), V(220.0f), V(150.0f), V(bad != 0.0f ? nan : 140.0f)});
+        w.Property(0xB9BAA468u, {V(255.0f), V(240.0f), V(200.0f)});
+        w.Property(0xACAAECACu, {V(bad != 0.0f ? 1e9f : 1.0f)});
+        w.Property(0xE3C8D91Eu, {V(bad != 0.0f ? nan : 1.0f)});
+        w.End();
+        w.End();
+        // A lens flare, the shadow settings and the world shadow map.
+        w.Begin("fx__");
+        w.U32Chunk("INFO", HashName(bad != 0.0f ? "tst_flare_bad" : "tst_flare"));
+        w.Property(0xAEC1B09Fu, {});
+        w.Begin("SCOP");
+        w.Property(0x23A0D95Cu, {V(bad != 0.0f ? -1.0f : 0.4f)});
+        w.Property(0x1612C34Cu, {V(bad != 0.0f ? nan : 60.0f)});
+        w.Property(0x3D7E6258u, {V(255.0f), V(bad != 0.0f ? 1e9f : 60.0f), V(40.0f)});
+        w.Property(0x934F4E0Au, {V(0.0f), V(bad != 0.0f ? nan : 2.0f), V(-8.0f)});
+        w.End();
+        w.End();
+        w.Begin("fx__");
+        w.U32Chunk("INFO", 0);
+        w.Property(0x6E6E8D54u, {V("Shadow")});
+        w.Begin("SCOP");
+        w.Property(0xAF8BB8CEu, {V(1.0f)});
+        w.Property(0x1ED46057u, {V(bad != 0.0f ? nan : 1.0f)});
+        w.Property(0x8563E50Au, {V(bad != 0.0f ? 1.7f : 0.6f)});
+        w.End();
+        w.End();
+        w.Begin("fx__");
+        w.U32Chunk("INFO", 0);
+        w.Property(0x6E6E8D54u, {V("WorldShadowMap")});
+        w.Begin("SCOP");
+        w.Property(0x7FAB682Cu, {V("sun")});
+        w.Property(0x3C6468F4u, {V("tst_clouds")});
+        w.Property(0x60837D9Eu, {V(bad != 0.0f ? nan : 8.0f), V(0.0f)});
+        w.Property(0x61837F31u, {V(0.0f), V(5.0f), V(1.0f)});
+        w.Property(0x1F3B36E9u, {V(bad != 0.0f ? 1e9f : 0.005f)});
+        w.Property(0x6D9B436Eu, {V(60.0f)});
+        w.Property(0xAF8BB8CEu, {V(1.0f)});
+        w.End();
+        w.End();
+    }
+    w.End();
+    return w.Bytes();
+}
+
 TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
     ChunkWriter w;
     w.Begin("ucfb");
@@ -226,7 +287,8 @@ TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
     w.End();
     CheckFuzzSeedFiles({{"effect_chunk", "seed-emitters.bin", w.Bytes()}, {"effect_chunk", "seed-lights.bin", LightRecords()},
                         {"effect_chunk", "seed-screen.bin", ScreenEffectRecords()},
-                        {"effect_chunk", "seed-shields-decals.bin", ShieldDecalRecords()}});
+                        {"effect_chunk", "seed-shields-decals.bin", ShieldDecalRecords()},
+                        {"effect_chunk", "seed-suns.bin", SunRecords()}});
 }
 
 }  // namespace
