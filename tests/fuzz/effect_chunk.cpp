@@ -2,7 +2,8 @@
 // chunk is read into the effect classes, one instance of each class read is
 // placed, and 90 frames of the scheduler passes and the instances' drawing run
 // (the first 30 also draw the screen effects' layers, with view 0's scope
-// open); then the level's effects are destroyed.
+// open; the first 60 the weather's layer and the lightning bolts); then the
+// level's effects are destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Graphics/scene/Renderable.h"
 #include "Source/effects/EffectChunkReaders.h"
 #include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/LightningBoltEffectObject.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/ParticleEmitterObject.h"
@@ -60,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (OvEffectClass* cls = OvEffectClass::Find(name))
             if (OvEffectObject* e = cls->CreateInstance()) {
                 e->PlaceAtPointUpright(&origin, false);
+                if (auto* bolt = dynamic_cast<LightningBoltEffectObject*>(e)) bolt->SetEnd(Vector3(3, -20, 1));
                 held.emplace_back(e);
             }
     for (int frame = 0; frame < 90; ++frame) {
@@ -69,6 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (OvEffectObject* e = h.Get())
                 if (e->GetEffectClass() != nullptr && e->GetEffectClass()->GetKind() == OvEffectClass::kParticleEmitter)
                     static_cast<ParticleEmitterObject*>(e)->Draw(0, 1.0f, 0);
+        if (frame < 60) {
+            for (KtlHandleRef<OvEffectObject>& h : held)
+                if (auto* bolt = dynamic_cast<LightningBoltEffectObject*>(h.Get())) bolt->Render(0, 1.0f, 0);
+            BeginScene();
+            DrawLayer(3);
+            EndScene();
+        }
         RedParticleRenderer::Flush();
         if (frame < 30) {
             ScopeBlurEffect::SetScopeStrength(0, 255);
