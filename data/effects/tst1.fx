@@ -215,6 +215,7 @@ effect "Lightning" {
     0x260E9234 8 15           # seconds between strikes
     BoltClass "tst_bolt"
     0xE46BF7A2 "tst_thunder"  # the strike's sound
+    0x15F3DEB6 -1.5           # ambient keep below 0: the flash lifts the ambient light 2.5 times
     enable 1
 }
 
