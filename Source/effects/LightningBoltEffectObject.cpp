@@ -7,6 +7,7 @@
 #include "Source/ai/AICharacterServices.h"
 #include "Source/effects/EffectPools.h"
 #include "Source/effects/LightningBoltEffectClass.h"
+#include "Source/effects/WeatherRecordsLocal.h"
 #include "Source/objects/GameObject.h"
 #include "base/MemoryPool.h"
 #include "base/RandomGenerator.h"
@@ -47,8 +48,8 @@ void LightningBoltEffectObject::operator delete(void* p) {
 LightningBoltEffectObject::LightningBoltEffectObject(LightningBoltEffectClass* cls)
     : OvEffectObject(cls), RedSceneObject(this), class_(cls) {
     life_ = cls->GetSettings().lifetime;
-    seedA_ = RandomNext();
-    seedB_ = RandomNext();
+    seedA_ = weather_detail::WeatherNext();
+    seedB_ = weather_detail::WeatherNext();
 }
 
 LightningBoltEffectObject::~LightningBoltEffectObject() {
@@ -71,7 +72,7 @@ bool LightningBoltEffectObject::Update(float dt) {
     if (phase_ > 1.0f) {
         seedA_ = seedB_;
         phase_ -= 1.0f;
-        seedB_ = RandomNext();
+        seedB_ = weather_detail::WeatherNext();
     }
     if (!std::isfinite(phase_)) phase_ = 0.0f;
     Vector3 aim;
@@ -106,7 +107,7 @@ void LightningBoltEffectObject::Render(int, float, uint32_t) {
     if (s.extraBolts > 0) {
         const int n = std::max(1, static_cast<int>(static_cast<float>(s.extraBolts) * m));
         for (int i = 0; i < n; ++i) {
-            const uint32_t a = RandomNext(), b = RandomNext();
+            const uint32_t a = weather_detail::WeatherNext(), b = weather_detail::WeatherNext();
             GenerateLightningBolt(start, end_,
                                   {s.extraJitter, a, b, 0.0f, WithAlpha(s.extraColour, t), s.extraSegmentLength,
                                    s.extraTextureLength, s.branchChance, s.branchCount, s.branchBias, s.branchLength,

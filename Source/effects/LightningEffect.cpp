@@ -165,21 +165,21 @@ void LightningEffect::Update(float dt) {
     boltTimer_ -= dt;
     if (boltTimer_ < 0.0f) {
         SpawnBolt(boltDistance, boltHeight);
-        boltTimer_ = Lerp(boltInterval_, RandomFloat());
+        boltTimer_ = Lerp(boltInterval_, weather_detail::WeatherFloat());
     }
 }
 
 void LightningEffect::BeginFlash(float* boltDistance, float* boltHeight) {
     timer_ = 0.0f;
     if (flashesLeft_ <= 0) {
-        const float e = Lerp(elevation_, RandomFloat());
-        const float a = kTwoPi * RandomFloat();
+        const float e = Lerp(elevation_, weather_detail::WeatherFloat());
+        const float a = kTwoPi * weather_detail::WeatherFloat();
         float sa = 0.0f, ca = 1.0f, se = 0.0f, ce = 1.0f;
         FastSinCos(a, &sa, &ca);
         FastSinCos(e, &se, &ce);
         direction_ = Vector3(sa * ce, se, -ca * ce);
         const float span = static_cast<float>(flashes_[1] - flashes_[0]) + 0.9999f;
-        flashesLeft_ = std::max(1, static_cast<int>(span * RandomFloat() + static_cast<float>(flashes_[0])));
+        flashesLeft_ = std::max(1, static_cast<int>(span * weather_detail::WeatherFloat() + static_cast<float>(flashes_[0])));
         ++strikes_;
         SK_LOG(LOG_INFORM, "lightning: strike %u, %d flashes", strikes_, flashesLeft_);
         Thunder(strikeSound_);
@@ -188,12 +188,12 @@ void LightningEffect::BeginFlash(float* boltDistance, float* boltHeight) {
         boltTimer_ = 0.0f;
     }
     --flashesLeft_;
-    intensity_ = minIntensity_ + (1.0f - minIntensity_) * RandomFloat();
+    intensity_ = minIntensity_ + (1.0f - minIntensity_) * weather_detail::WeatherFloat();
     if (flashesLeft_ <= 0) {
         flashesLeft_ = 0;
-        nextTime_ = Lerp(strikeWait_, RandomFloat());
+        nextTime_ = Lerp(strikeWait_, weather_detail::WeatherFloat());
     } else {
-        nextTime_ = Lerp(flashGap_, RandomFloat());
+        nextTime_ = Lerp(flashGap_, weather_detail::WeatherFloat());
         Thunder(flashSound_);
     }
 }
@@ -209,7 +209,7 @@ void LightningEffect::Light(float dt) {
         }
         return;
     }
-    const float k = RandomFloat();
+    const float k = weather_detail::WeatherFloat();
     float h = intensity_ * (1.0f - t / T);
     h = h + (k - 0.5f) * (1.0f - h) * h;
     const float b = t / T * sunBrightness_;
@@ -243,13 +243,13 @@ void LightningEffect::SpawnBolt(float distance, float height) {
     if (instance == nullptr) return;
     const Matrix4& m = camera->GetWorldMatrix();
     const Vector3 p = m.Row(3), z = m.Row(2);
-    const float ux = RandomFloat(), uz = RandomFloat();
+    const float ux = weather_detail::WeatherFloat(), uz = weather_detail::WeatherFloat();
     const Vector3 d = Normalized(Vector3(ux - 0.5f - z.x, 0.01f, uz - 0.5f - z.z));
     const Vector3 point(p.x + d.x * distance, height, p.z + d.z * distance);
     instance->PlaceAtPointUpright(&point, false);
     ++bolts_;
     if (auto* bolt = dynamic_cast<LightningBoltEffectObject*>(instance)) {
-        const float ex = RandomFloat(), ez = RandomFloat();
+        const float ex = weather_detail::WeatherFloat(), ez = weather_detail::WeatherFloat();
         bolt->SetEnd(Vector3(point.x + (ex - 0.5f) * 20.0f, point.y - 200.0f, point.z + (ez - 0.5f) * 20.0f));
     }
 }

@@ -10,6 +10,7 @@
 #include "Source/effects/EffectManagers.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
+#include "Source/effects/ParticleEmitterClass.h"
 #include "Source/effects/ScreenEffectChain.h"
 #include "Source/effects/WeatherRecordsLocal.h"
 #include "Source/effects/WindEffect.h"
@@ -39,14 +40,26 @@ void DiscardLevelPrecipitationEffect(const void* begin, const void* end) {
     if (LiesInSpan(s_precipitation, begin, end)) s_precipitation = nullptr;
 }
 
-// A bit of the game's generator: bit 16 of the state after one step (two steps a bit).
-float RandomBit() { return static_cast<float>((RandomNext() >> 16) & 1u); }
+// A random bit: bit 16 of the state after one step (the low bit of a draw; two steps a bit).
+float RandomBit() { return static_cast<float>(weather_detail::WeatherNext() & 1u); }
 
 // The fractional part by floor: [0, 1) for any finite value, 0 for one that is not.
 float Wrap(float v) {
     if (!std::isfinite(v)) return 0.0f;
     const float f = v - std::floor(v);
     return f < 1.0f ? f : 0.0f;
+}
+
+// A splash of the class. An emitter class gets a seed of the weather's generator for the one instance (and
+// its own back), so splashes, which differ from view to view, draw nothing from the game's sequence.
+OvEffectObject* CreateSplash(OvEffectClass* cls) {
+    if (cls->GetKind() != OvEffectClass::kParticleEmitter) return cls->CreateInstance();
+    auto* emitter = static_cast<ParticleEmitterClass*>(cls);
+    const uint32_t kept = emitter->seed;
+    emitter->SetSeed(weather_detail::WeatherNext() | 1u);
+    OvEffectObject* splash = cls->CreateInstance();
+    emitter->SetSeed(kept);
+    return splash;
 }
 
 struct SplashBox {
@@ -191,16 +204,16 @@ bool PrecipitationEffect::Generate() {
     recordCount_ = count;
     for (uint32_t i = 0; i < count; ++i) {
         Particle& p = records_[i];
-        p.position.z = RandomFloat();
-        p.position.y = RandomFloat();
-        p.position.x = RandomFloat();
-        p.velocity = velocityVariation_ > 0.0f ? g_GameRandom.NextSignedVector() * velocityVariation_ : Vector3(0, 0, 0);
-        p.alpha = alphaMax_ > alphaMin_ ? alphaMin_ + (alphaMax_ - alphaMin_) * RandomFloat() : alphaMin_;
+        p.position.z = weather_detail::WeatherFloat();
+        p.position.y = weather_detail::WeatherFloat();
+        p.position.x = weather_detail::WeatherFloat();
+        p.velocity = velocityVariation_ > 0.0f ? weather_detail::WeatherRandom().NextSignedVector() * velocityVariation_ : Vector3(0, 0, 0);
+        p.alpha = alphaMax_ > alphaMin_ ? alphaMin_ + (alphaMax_ - alphaMin_) * weather_detail::WeatherFloat() : alphaMin_;
         if (streaks_) {
             p.spinRate = p.spinPhase = 0.0f;
         } else {
-            p.spinRate = spinVariation_ > 0.0f ? (RandomFloat() - 0.5f) * spinVariation_ + spin_ : spin_;
-            p.spinPhase = RandomFloat();
+            p.spinRate = spinVariation_ > 0.0f ? (weather_detail::WeatherFloat() - 0.5f) * spinVariation_ + spin_ : spin_;
+            p.spinPhase = weather_detail::WeatherFloat();
         }
     }
     drawnCount_ = particleCount_;
@@ -289,8 +302,8 @@ void PrecipitationEffect::Splash(float dt) {
                 break;
             }
             Vector3 point;
-            point.z = box.min.z + RandomFloat() * depth;
-            point.x = box.min.x + RandomFloat() * width;
+            point.z = box.min.z + weather_detail::WeatherFloat() * depth;
+            point.x = box.min.x + weather_detail::WeatherFloat() * width;
             const float y0 = box.height;
             bool earlier = false;
             for (int u = 0; u < v && !earlier; ++u)
@@ -306,7 +319,7 @@ void PrecipitationEffect::Splash(float dt) {
                 for (KtlList<ShadowRegion>::Iterator it(regions_); it.Get() != nullptr && !sheltered; it.Next())
                     sheltered = it.Get()->visible && it.Get()->IntersectsSphere(point, 1.0f);
                 if (!sheltered) {
-                    OvEffectObject* splash = cls->CreateInstance();
+                    OvEffectObject* splash = CreateSplash(cls);
                     if (splash == nullptr) {
                         owed = std::fmod(owed, interval);
                         break;

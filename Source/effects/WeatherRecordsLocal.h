@@ -1,16 +1,27 @@
-// What the weather managers' records share: finite numbers and colours read
-// from a property record.
+// What the weather managers share: finite numbers and colours read from a
+// property record, and the generator their random draws come from (their
+// own, so that rain and storms, which differ from view to view, leave the
+// game's sequence as it was).
 //
 //   ReadFinite(record, 0, &range_);           // false (unchanged) when absent or not finite
 //   ReadColour(record, &colour_);             // 3 or 4 numbers to ARGB, each held to 0..255
+//   float u = WeatherRandom().NextFloat();
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
 #include "base/PropertyRecord.h"
+#include "base/RandomGenerator.h"
 
 namespace weather_detail {
+
+inline RandomGenerator& WeatherRandom() {
+    static RandomGenerator s_random(0x5EA7E4u);
+    return s_random;
+}
+inline float WeatherFloat() { return WeatherRandom().NextFloat(); }
+inline uint32_t WeatherNext() { return WeatherRandom().NextInt(); }
 
 inline bool ReadFinite(const PropertyRecord& r, uint32_t n, float* out) {
     const float v = r.GetFloat(n);

@@ -74,8 +74,8 @@ void WindEffect::DrawTarget() {
     blend_ = 0.0f;
     const float length = std::sqrt(Dot(base_, base_));
     const float g = variation_;
-    const float r1 = 2.0f * RandomFloat() - 1.0f;
-    const float r2 = 2.0f * RandomFloat() - 1.0f;
+    const float r1 = 2.0f * weather_detail::WeatherFloat() - 1.0f;
+    const float r2 = 2.0f * weather_detail::WeatherFloat() - 1.0f;
     if (g * 0.01f >= length) {
         // The base is negligible against the gusts: they blow only horizontally.
         target_ = Vector3(base_.x + r1 * g, base_.y, base_.z + r2 * g);

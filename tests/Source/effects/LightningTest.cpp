@@ -26,6 +26,7 @@
 #include "Source/world/SkyDome.h"
 #include "base/MemoryPool.h"
 #include "base/RandomGenerator.h"
+#include "Source/effects/WeatherRecordsLocal.h"
 #include "tests/Source/effects/WeatherFixture.h"
 
 namespace {
@@ -56,7 +57,7 @@ class Lightning : public RenderDeviceFixture, protected EffectsLevel {
 protected:
     void SetUp() override {
         StartHeadless();
-        g_GameRandom.SetState(0x2468ACEu);
+        weather_detail::WeatherRandom().SetState(0x2468ACEu);
         Create();
         ASSERT_NE(LightningBoltEffect::Get(), nullptr);
         ASSERT_NE(LightningEffect::Get(), nullptr);

@@ -17,6 +17,7 @@
 #include "Source/effects/WindEffect.h"
 #include "Source/world/RedRegionFactory.h"
 #include "base/RandomGenerator.h"
+#include "Source/effects/WeatherRecordsLocal.h"
 #include "tests/Source/effects/WeatherFixture.h"
 
 namespace {
@@ -28,7 +29,7 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 class Weather : public ::testing::Test, protected EffectsLevel {
 protected:
     void SetUp() override {
-        g_GameRandom.SetState(0x1234567u);
+        weather_detail::WeatherRandom().SetState(0x1234567u);
         Create();
         ASSERT_NE(WindEffect::Get(), nullptr);
         ASSERT_NE(PrecipitationEffect::Get(), nullptr);
@@ -247,7 +248,7 @@ TEST_F(Splashes, ASheltersSphereOverTheViewsBoxKeepsEverySplashOut) {
     ReadRain(200, 20);
     const Vector3 roof(2, 0, -12);   // in front of the view, on the ground the splashes reach
     for (bool sheltered : {false, true}) {
-        g_GameRandom.SetState(0xBEEF);
+        weather_detail::WeatherRandom().SetState(0xBEEF);
         drops_->made.clear();
         if (sheltered) Shelter("sphere", roof, Vector3(2, 0, 0));
         Step(150, 1.0f / 30.0f);
@@ -267,6 +268,17 @@ TEST_F(Splashes, ASheltersSphereOverTheViewsBoxKeepsEverySplashOut) {
     EXPECT_FALSE(Rain()->GetShadowRegions().Last()->object->visible);
 }
 
+TEST_F(Splashes, RainWindAndSplashesLeaveTheGamesRandomSequenceAlone) {
+    Views(1);
+    ReadRain(200, 20);
+    ASSERT_TRUE(ReadEffect("Wind", {{WindEffect::kVariationKey, {V(3)}}, {WindEffect::kBlendRateKey, {V(2)}},
+                                    {kEnableKey, {V(1)}}}));
+    const uint32_t game = g_GameRandom.GetState();
+    Step(60, 1.0f / 30.0f);
+    EXPECT_GT(drops_->made.size(), 0u);
+    EXPECT_EQ(g_GameRandom.GetState(), game) << "what differs from view to view draws from its own generator";
+}
+
 TEST_F(Splashes, TwoViewsOverTheSameGroundSplashOnce) {
     int alone = 0;
     for (int views : {1, 2}) {
@@ -274,7 +286,7 @@ TEST_F(Splashes, TwoViewsOverTheSameGroundSplashOnce) {
         if (GetCameraManager() != nullptr) DestroyCameraManager();
         Views(views);
         ReadRain(100, 20);   // per second over the views: each view gets its share
-        g_GameRandom.SetState(0xFEED);
+        weather_detail::WeatherRandom().SetState(0xFEED);
         drops_->made.clear();
         const uint32_t rays = Rain()->GetSplashRayCount();
         Step(150, 1.0f / 30.0f);
