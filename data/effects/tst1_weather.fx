@@ -70,7 +70,7 @@ effect "FogCloud" {
     texture "tst_puff"
     ParticleSize 22
     Height 4
-    0xC393FFF1 12             # sprites in each 256 m cell
+    0xC393FFF1 80             # sprites in each 256 m cell
     velocity 0.6 0 0.3
     Rotation 0.02
     range 40 90

@@ -241,6 +241,18 @@ TEST_F(Lightning, BoltsLiveTheirLifeInAPoolOf16AndGoWithTheirClass) {
     EXPECT_EQ(LightningBoltEffectObject::Pool().GetInUse(), 0u);
 }
 
+TEST_F(Lightning, MovingToTheClientViewRestartsEveryClassTask) {
+    C* a = ReadClass("tst_bolt_a", {});
+    C* b = ReadClass("tst_bolt_b", {});
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(a->IsRunning());
+    a->Stop();
+    MoveLightningBoltsToClientView();
+    EXPECT_TRUE(a->IsRunning());
+    EXPECT_TRUE(b->IsRunning());
+}
+
 // The storm over a lit scene with a camera at the origin.
 class Storm : public Lightning {
 protected:
