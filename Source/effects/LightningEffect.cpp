@@ -79,7 +79,10 @@ LightningEffect::LightningEffect() : OvEffect(3, kNameHash) { SetEnabled(false);
 
 LightningEffect::~LightningEffect() { Restore(); }
 
-void LightningEffect::OnLevelUnloaded() { Restore(); }
+void LightningEffect::OnLevelUnloaded() {
+    flashing_ = false;
+    Restore();
+}
 
 void LightningEffect::SetProperty(ChunkCursor& scope) {
     PropertyRecord r;
@@ -122,6 +125,7 @@ void LightningEffect::SetProperty(ChunkCursor& scope) {
     }
     // A storm begun under an earlier record gives the lights back first.
     Restore();
+    flashing_ = false;
     timer_ = 0.0f;
     nextTime_ = strikeWait_[1];
     flashesLeft_ = 0;
@@ -161,7 +165,7 @@ void LightningEffect::Update(float dt) {
     float boltDistance = 800.0f, boltHeight = 300.0f;
     timer_ += dt;
     if (timer_ > nextTime_) BeginFlash(&boltDistance, &boltHeight);
-    Light(dt);
+    Light();
     boltTimer_ -= dt;
     if (boltTimer_ < 0.0f) {
         SpawnBolt(boltDistance, boltHeight);
@@ -171,6 +175,7 @@ void LightningEffect::Update(float dt) {
 
 void LightningEffect::BeginFlash(float* boltDistance, float* boltHeight) {
     timer_ = 0.0f;
+    flashing_ = true;
     if (flashesLeft_ <= 0) {
         const float e = Lerp(elevation_, weather_detail::WeatherFloat());
         const float a = kTwoPi * weather_detail::WeatherFloat();
@@ -198,15 +203,16 @@ void LightningEffect::BeginFlash(float* boltDistance, float* boltHeight) {
     }
 }
 
-void LightningEffect::Light(float dt) {
+void LightningEffect::Light() {
     const float T = duration_, t = timer_;
     const SavedLights& s = savedLights_;
+    // Nothing before the first flash (the timer also starts at 0 when the record is read).
+    if (!flashing_) return;
     if (t >= T) {
-        // The flash ended in this call: everything as it was.
-        if (t - dt < T) {
-            Restore();
-            Save();
-        }
+        // The flash ended: everything as it was.
+        flashing_ = false;
+        Restore();
+        Save();
         return;
     }
     const float k = weather_detail::WeatherFloat();

@@ -73,7 +73,7 @@ private:
     // Every saved value back (nothing when none was saved).
     void Restore();
     void BeginFlash(float* boltDistance, float* boltHeight);
-    void Light(float dt);
+    void Light();
     void SpawnBolt(float distance, float height);
     void Thunder(const SoundRef& sound);
 
@@ -93,6 +93,7 @@ private:
     float intensity_ = 0.0f;
     float sunBrightness_ = 0.0f;
     bool saved_ = false;
+    bool flashing_ = false;
     SavedLights savedLights_;
     SoundRef strikeSound_;
     SoundRef flashSound_;

@@ -317,7 +317,9 @@ TEST_F(Storm, TheFirstStrikeComesAfterTheLongestWaitWithTwoToFiveShortFlashes) {
 
 TEST_F(Storm, AFlashLightsTheSceneForAFifthOfASecondAndGivesEveryValueBack) {
     ASSERT_TRUE(ReadEffect("Lightning", {{kEnableKey, {V(1)}}, {LightningEffect::kFlashesKey, {V(1), V(1)}}}));
-    Step(1, 8.05f);   // the strike's one flash begins
+    Step(50, 0.01f);
+    EXPECT_TRUE(Unchanged()) << "nothing flashes before the first strike";
+    Step(1, 7.55f);   // the strike's one flash begins
     EXPECT_EQ(LightningEffect::Get()->GetStrikeCount(), 1u);
     EXPECT_FALSE(Unchanged()) << "lit up";
     EXPECT_GT(GetTerrainShaderState().flash, 0.0f);
