@@ -105,7 +105,9 @@ void LightningBoltEffectObject::Render(int, float, uint32_t) {
                           {s.jitter, seedA_, seedB_, phase_, WithAlpha(s.colour, t), s.segmentLength, s.textureLength,
                            s.branchChance, s.branchCount, s.branchBias, s.branchLength, s.width * u});
     if (s.extraBolts > 0) {
-        const int n = std::max(1, static_cast<int>(static_cast<float>(s.extraBolts) * m));
+        // At least one and at most 64 (what a strength that is not finite or huge would ask).
+        const float wanted = static_cast<float>(s.extraBolts) * m;
+        const int n = wanted >= 1.0f ? static_cast<int>(std::min(wanted, 64.0f)) : 1;
         for (int i = 0; i < n; ++i) {
             const uint32_t a = weather_detail::WeatherNext(), b = weather_detail::WeatherNext();
             GenerateLightningBolt(start, end_,
