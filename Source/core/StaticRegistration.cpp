@@ -13,6 +13,7 @@
 #include "Source/collision/TreeGrid.h"
 #include "Source/core/LevelHooks.h"
 #include "Source/effects/LightFlash.h"
+#include "Source/effects/LightningBoltEffectObject.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/OvEffectThread.h"
 #include "Source/gamesound/Music.h"
@@ -90,7 +91,7 @@ constexpr PoolRow kPools[] = {
     {"OvEffectObject::OffsetMatrix", 0, [] { return &OvEffectObject::GetOffsetMatrixPool(); }},
     {"GuiManager::Event", 0, &GetGuiEventPool},
     {"LightFlash", 0, [] { return &GetLightFlashPool(); }},
-    {"LightningBoltEffectObject", kStandInElementSize, nullptr},
+    {"LightningBoltEffectObject", 0, [] { return &LightningBoltEffectObject::Pool(); }},
     {"MountedTurret", 0, [] { return &MountedTurret::GetPool(); }},
     {"Music", 0, [] { return &GetMusicPool(); }},
     {"RayRequest", 0, [] { return &GetRayRequestPool(); }},

@@ -87,7 +87,7 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "EntityBuildingArmedDynamic",
                                   "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer", "EntityHover", "EntityLight",
                                   "EntityMine", "EntityPortableTurret", "GuiManager::Event",
-                                  "LightFlash", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest",
+                                  "LightFlash", "LightningBoltEffectObject", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack", "TriggerSoundRegion",
                                   "TriggerSoundRegion::Group", "TriggerSoundRegion::Properties", "VehicleSpawn::VehicleTracker",
                                   "WalkerBlend", "WalkerBlendUnit"})
