@@ -2,6 +2,8 @@
 
 #include "Source/ai/AIGoalManager.h"
 #include "Source/ai/AlertLevel.h"
+#include "Source/ai/Aimer.h"
+#include "Source/objects/Controllable.h"
 
 namespace {
 uint32_t s_deaths = 0;
@@ -19,3 +21,10 @@ void ReportDeathToAI(const Vector3& position, int32_t deadTeam, int32_t) {
 }
 
 uint32_t GetReportedDeathCount() { return s_deaths; }
+
+bool GetFirstAimerPoint(Controllable* controllable, Vector3* out) {
+    const Aimer* aimer = controllable != nullptr ? controllable->GetAimer(0) : nullptr;
+    if (aimer == nullptr || out == nullptr) return false;
+    *out = aimer->GetFirePoint();
+    return true;
+}

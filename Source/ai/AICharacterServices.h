@@ -12,6 +12,7 @@
 
 class Character;
 class CommandPost;
+class Controllable;
 
 // AI::AIGoalManager::AssignCharacter, ReassignCharacter and GetSpawnPost (nothing, null without a manager).
 void AIAssignCharacter(Character* character);
@@ -23,3 +24,6 @@ void RaiseCharacterAlertLevel(Character* character, float amount);
 // The characters within 15 m of the death hear of it (AlertLevel::AlertAround).
 void ReportDeathToAI(const Vector3& position, int32_t deadTeam, int32_t killerTeam);
 uint32_t GetReportedDeathCount();
+
+// The aim point (fire point) of the controllable's first aimer (GetAimer(0)); false without one.
+bool GetFirstAimerPoint(Controllable* controllable, Vector3* out);

@@ -375,6 +375,13 @@ float CameraManager::GetNearDistance(int view) const {
     return ValidView(view, kMaxViews) ? views_[view].nearDistance : kNearDistance;
 }
 
+Vector3 CameraManager::GetViewVelocity(int view) const {
+    Vector3 v(0, 0, 0);
+    if (!ValidView(view, viewCount_)) return v;
+    if (const GameCamera* camera = CurrentCamera(view)) camera->GetVelocity(&v);
+    return v;
+}
+
 bool CameraManager::GetViewPosition(int view, Vector3* out) const {
     if (!ValidView(view, viewCount_) || out == nullptr) return false;
     // Before the cameras have run, a view is where the object it follows stands.

@@ -97,6 +97,8 @@ public:
     float GetNearDistance(int view) const;
     // The camera position of view n; false for a view beyond the count.
     bool GetViewPosition(int view, Vector3* out) const;
+    // The velocity of view n's current camera (what it follows); zero beyond the count.
+    Vector3 GetViewVelocity(int view) const;
     int GetCurrentViewIndex() const { return currentView_; }
     const ViewCamera* GetViewCamera(int view) const;
     ViewCamera* GetViewCamera(int view);

@@ -36,6 +36,11 @@ bool GetCameraViewPosition(int view, Vector3* out) {
     return cameras != nullptr && cameras->GetViewPosition(view, out);
 }
 
+Vector3 GetCameraViewVelocity(int view) {
+    const CameraManager* cameras = GetCameraManager();
+    return cameras != nullptr ? cameras->GetViewVelocity(view) : Vector3(0, 0, 0);
+}
+
 float SmoothCameraDistance(int view, float value, float step) {
     CameraManager* cameras = GetCameraManager();
     return cameras != nullptr ? cameras->SmoothDistance(view, value, step) : value;

@@ -35,6 +35,8 @@ bool IsFreeCameraView(int view);
 bool GetCameraNearDistance(int view, float* out);
 // The eye of view `view`; false without a camera manager or that view.
 bool GetCameraViewPosition(int view, Vector3* out);
+// The velocity of view `view`'s current camera (a chase camera: its target's); zero without a camera manager.
+Vector3 GetCameraViewVelocity(int view);
 // The chase distance `value` smoothed over `step` seconds; `value` without a camera manager.
 float SmoothCameraDistance(int view, float value, float step);
 // View `view`'s chase camera follows the trackable (blended: from the killer's view).

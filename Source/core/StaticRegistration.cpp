@@ -14,6 +14,7 @@
 #include "Source/core/LevelHooks.h"
 #include "Source/effects/DecalClass.h"
 #include "Source/effects/LightFlash.h"
+#include "Source/effects/LightningBoltEffectObject.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/OvEffectThread.h"
 #include "Source/effects/ShieldEffect.h"
@@ -97,7 +98,7 @@ constexpr PoolRow kPools[] = {
     {"OvEffectObject::OffsetMatrix", 0, [] { return &OvEffectObject::GetOffsetMatrixPool(); }},
     {"GuiManager::Event", 0, &GetGuiEventPool},
     {"LightFlash", 0, [] { return &GetLightFlashPool(); }},
-    {"LightningBoltEffectObject", kStandInElementSize, nullptr},
+    {"LightningBoltEffectObject", 0, [] { return &LightningBoltEffectObject::Pool(); }},
     {"MountedTurret", 0, [] { return &MountedTurret::GetPool(); }},
     {"Music", 0, [] { return &GetMusicPool(); }},
     {"RayRequest", 0, [] { return &GetRayRequestPool(); }},

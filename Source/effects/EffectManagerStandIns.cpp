@@ -6,18 +6,8 @@
 
 void CreateLightBeamEffect() {}
 void DestroyLightBeamEffect() {}
-void CreateFogCloudEffect() {}
-void DestroyFogCloudEffect() {}
-void CreatePrecipitationEffect() {}
-void DestroyPrecipitationEffect() {}
-void CreateWindEffect() {}
-void DestroyWindEffect() {}
-void CreateLightningEffect() {}
-void DestroyLightningEffect() {}
 void CreateGodrayManager() {}
 void DestroyGodrayManager() {}
-void CreateLightningBoltEffect() {}
-void DestroyLightningBoltEffect() {}
 void CreateMotionBlurEffect() {}
 void DestroyMotionBlurEffect() {}
 void CreateHeatShimmerEffect() {}

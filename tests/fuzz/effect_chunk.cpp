@@ -3,7 +3,8 @@
 // placed (a shield is activated; a decal class gets one decal), and 90 frames
 // of the scheduler passes and the instances' drawing run (the first 30 also
 // draw the sky's suns and the screen effects' layers, with view 0's scope
-// open, the shields, the decals, a blade trail and the space dust); then the
+// open, the shields, the decals, a blade trail and the space dust; the first
+// 60 the weather's layer and the lightning bolts); then the
 // level's effects are destroyed.
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "Source/effects/DecalManager.h"
 #include "Source/effects/EffectChunkReaders.h"
 #include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/LightningBoltEffectObject.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/ParticleEmitterObject.h"
@@ -72,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (cls == nullptr) continue;
         if (OvEffectObject* e = cls->CreateInstance()) {
             e->PlaceAtPointUpright(&origin, false);
+            if (auto* bolt = dynamic_cast<LightningBoltEffectObject*>(e)) bolt->SetEnd(Vector3(3, -20, 1));
             if (auto* shield = dynamic_cast<ShieldEffect*>(e)) {
                 shield->Activate();
                 shields.emplace_back(e);
@@ -94,6 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (OvEffectObject* e = h.Get())
                 if (e->GetEffectClass() != nullptr && e->GetEffectClass()->GetKind() == OvEffectClass::kParticleEmitter)
                     static_cast<ParticleEmitterObject*>(e)->Draw(0, 1.0f, 0);
+        if (frame < 60) {
+            for (KtlHandleRef<OvEffectObject>& h : held)
+                if (auto* bolt = dynamic_cast<LightningBoltEffectObject*>(h.Get())) bolt->Render(0, 1.0f, 0);
+            BeginScene();
+            DrawLayer(3);
+            EndScene();
+        }
         RedParticleRenderer::Flush();
         if (frame < 30) {
             ScopeBlurEffect::SetScopeStrength(0, 255);

@@ -87,8 +87,8 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         for (const char* owner : {"AmmoCounter", "Asteroid", "BaseHint", "ConnectivityGraphFollower", "Decal", "EntityAutomek",
                                   "EntityBuildingArmedDynamic", "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer",
                                   "EntityHover", "EntityLight", "EntityWalker", "WalkerLegPair", "EntityMine",
-                                  "EntityPortableTurret", "EntityRemoteTerminal", "GuiManager::Event",
-                                  "LightFlash", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest", "ShieldEffect",
+                                  "EntityPortableTurret", "EntityRemoteTerminal", "GuiManager::Event", "LightFlash",
+                                  "LightningBoltEffectObject", "MountedTurret", "Music", "OvEffectObject::OffsetMatrix", "RayRequest", "ShieldEffect",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack", "TriggerSoundRegion",
                                   "TriggerSoundRegion::Group", "TriggerSoundRegion::Properties", "VehicleSpawn::VehicleTracker",
                                   "WalkerBlend", "WalkerBlendUnit"})

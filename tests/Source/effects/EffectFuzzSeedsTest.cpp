@@ -272,6 +272,62 @@ std::vector<uint8_t> SunRecords() {
     return w.Bytes();
 }
 
+// "effect" records of the weather managers and bolt classes with every key: usable values, then counts of
+// -1, 1e9 and NaN.
+std::vector<uint8_t> WeatherRecords() {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Manager {
+        const char* name;
+        std::vector<uint32_t> keys;
+    };
+    const Manager managers[] = {
+        {"Wind", {HashName("velocity"), 0x5469303Fu, 0xECEC52A4u}},
+        {"Precipitation",
+         {HashName("range"), HashName("Color"), 0x55E41B16u, 0x220C0C21u, 0xC393FFF1u, 0x2214EF7Eu,
+          HashName("velocity"), 0x5469303Fu, 0xB16A1ADBu, 0x8F369C79u, 0x1C4564CAu, HashName("Rotation"),
+          0xF2617B74u, 0x885AC868u, 0xD23D97A4u}},
+        {"FogCloud",
+         {HashName("Rotation"), HashName("velocity"), 0xC393FFF1u, 0x55E41B16u, HashName("Height"), HashName("range"),
+          HashName("Color")}},
+        {"Lightning",
+         {HashName("Color"), 0x15F3DEB6u, 0x034AEBFDu, 0xDB50529Eu, 0xA40F930Au, 0x260E9234u, 0xD71D3C32u,
+          0x67F9208Du, 0xFC6B14B1u}},
+    };
+    const uint32_t boltKeys[] = {0x3D7E6258u, 0x33271FF0u, 0x95876E1Fu, 0xA40F930Au, 0xDBE276E9u, 0x9B2BB6E8u,
+                                 0xCEC9B326u, 0x43523A69u, 0xF609F595u, 0xFD127D8Du, 0x8F813993u, 0x309878ADu,
+                                 0xC37B68ABu, 0x17E40BE5u, 0x30BB2F27u, 0x8366BEF1u, 0xD80BDB3Cu};
+    ChunkWriter w;
+    w.Begin("ucfb");
+    const float values[] = {2.0f, -1.0f, 1e9f, nan};
+    for (float v : values) {
+        for (const Manager& m : managers) {
+            w.Begin("fx__");
+            w.U32Chunk("INFO", 0);
+            w.Property(0x6E6E8D54u, {V(m.name)});
+            w.Begin("SCOP");
+            w.Property(0xAF8BB8CEu, {V(1.0f)});
+            for (uint32_t key : m.keys) w.Property(key, {V(v), V(v), V(v), V(v)});
+            w.Property(HashName("type"), {V(v == 2.0f ? "streaks" : "flakes")});
+            w.Property(HashName("texture"), {V("white")});
+            w.Property(0x51689473u, {V("fz_bolt")});
+            w.Property(0xE46BF7A2u, {V("fz_thunder")});
+            w.Property(HashName("BoltClass"), {V("fz_bolt")});
+            w.End();
+            w.End();
+        }
+        w.Begin("fx__");
+        w.U32Chunk("INFO", HashName("fz_bolt"));
+        w.Property(HashName("LightningBolt"), {V("fz_bolt")});
+        w.Begin("SCOP");
+        for (uint32_t key : boltKeys) w.Property(key, {V(v), V(v), V(v), V(v)});
+        w.Property(HashName("texture"), {V("white")});
+        w.End();
+        w.End();
+    }
+    w.End();
+    return w.Bytes();
+}
+
 TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
     ChunkWriter w;
     w.Begin("ucfb");
@@ -288,7 +344,8 @@ TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
     CheckFuzzSeedFiles({{"effect_chunk", "seed-emitters.bin", w.Bytes()}, {"effect_chunk", "seed-lights.bin", LightRecords()},
                         {"effect_chunk", "seed-screen.bin", ScreenEffectRecords()},
                         {"effect_chunk", "seed-shields-decals.bin", ShieldDecalRecords()},
-                        {"effect_chunk", "seed-suns.bin", SunRecords()}});
+                        {"effect_chunk", "seed-suns.bin", SunRecords()},
+                        {"effect_chunk", "seed-weather.bin", WeatherRecords()}});
 }
 
 }  // namespace
