@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Source/ai/Aimer.h"
@@ -25,6 +26,7 @@
 #include "WeaponTestFixture.h"
 #include "base/ThreadScheduler.h"
 #include "support/CollisionTestWorld.h"
+#include "support/FuzzSeedFiles.h"
 
 namespace {
 
@@ -358,6 +360,58 @@ TEST_F(VariantsTest, TheTowCableSoundsPlayOncePerChangeAndOnlyAClientReleasesThe
     EXPECT_EQ(GameSoundScope::Playing("tst_cable_in"), 1);
     w->SetCableOut(nullptr);
     EXPECT_EQ(GameSoundScope::Playing("tst_cable_in"), 1);
+}
+
+// The classes corpus: each kind's keys with hostile values; what is read stays finite and in range.
+TEST_F(VariantsTest, TheFuzzSeedsReadEveryKeyWithHostileValues) {
+    struct Seed {
+        uint8_t kind;   // 0 weapon, 1 ordnance
+        const char* base;
+        const char* type;
+        const char* file;
+        std::vector<std::pair<uint32_t, const char*>> props;
+    };
+    const std::string longWord(300, 's');
+    const std::vector<Seed> seeds = {
+        {0, "launcher", "tst_fuzz_launcher", "seed-weapon-launcher.bin",
+         {{L::kPropLockTime, "nan"}, {L::kPropRelockEachShot, "99999999999"}, {L::kPropIgnored, ""},
+          {WeaponClass::kPropOrdnance2, "tst_missile"}, {WeaponClass::kPropOrdnance, "tst_nowhere"}}},
+        {0, "grapplinghookweapon", "tst_fuzz_grapple", "seed-weapon-grapple.bin",
+         {{WeaponClass::kPropOrdnance2, "tst_hook"}, {WeaponCannonClass::kPropShotInterval, "-inf"}}},
+        {0, "towcableweapon", "tst_fuzz_tow", "seed-weapon-towcable.bin",
+         {{WeaponTowCableClass::kPropCableOutSound, longWord.c_str()}, {WeaponTowCableClass::kPropCableInSound, ""}}},
+        {1, "grapplinghook", "tst_fuzz_hook", "seed-ordnance-grapple.bin",
+         {{OrdnanceGrapplingHookClass::kPropPullAnimation, "tst_nowhere"}, {OrdnanceBulletClass::kPropSpeed, "1e39"}}},
+    };
+    std::vector<FuzzSeed> files;
+    for (const Seed& seed : seeds) {
+        ChunkWriter w;
+        w.StringChunk("BASE", seed.base);
+        w.StringChunk("TYPE", seed.type);
+        for (const auto& p : seed.props) w.HashTextChunk("PROP", p.first, p.second);
+        std::vector<uint8_t> bytes{seed.kind};
+        const std::vector<uint8_t> body = w.Bytes();
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        files.push_back({"weapon_classes", seed.file, bytes});
+        ChunkWriter level;
+        level.Begin("ucfb");
+        ClassChunk(level, seed.kind == 0 ? "wpnc" : "ordc", seed.base, seed.type, seed.props);
+        level.End();
+        ASSERT_TRUE(ReadLevel(level)) << seed.file;
+    }
+    CheckFuzzSeedFiles(files);
+    auto* launcher = static_cast<WeaponLauncherClass*>(FindWeaponClass(HashName("tst_fuzz_launcher")));
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_EQ(launcher->lockTime, 0.0f);
+    EXPECT_EQ(launcher->relockEachShot, 1);
+    EXPECT_EQ(launcher->firesMissiles, 0);   // the last ordnance named is unknown
+    auto* grapple = static_cast<WeaponCannonClass*>(FindWeaponClass(HashName("tst_fuzz_grapple")));
+    ASSERT_NE(grapple, nullptr);
+    EXPECT_TRUE(std::isfinite(grapple->shotIntervalMin));
+    // A weapon of each fires and ends without harm.
+    for (const char* name : {"tst_fuzz_launcher", "tst_fuzz_grapple", "tst_fuzz_tow"}) Make(FindWeaponClass(HashName(name)));
+    fire_ = 3;
+    Frames(3);
 }
 
 // ---- Grappling hook ----
