@@ -151,8 +151,8 @@ void SubmitCableStrip(const Vector3* points, const Vector3* sides, bool oneSide,
         primitive->boundsMin_[a] = (&lo.x)[a];
         primitive->boundsMax_[a] = (&hi.x)[a];
     }
-    const Matrix4 identity = Matrix4::Identity();
-    SubmitPrimitive(primitive, shader, &identity, colour, kCableSubmitFlags, nullptr, 0, nullptr);
+    // The flags keep the matrix past the flush: the queues' own identity.
+    SubmitPrimitive(primitive, shader, GetIdentityMatrix(), colour, kCableSubmitFlags, nullptr, 0, nullptr);
     primitive->Release();
 }
 

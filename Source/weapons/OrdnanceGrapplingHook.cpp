@@ -14,6 +14,7 @@
 #include "Source/weapons/CableStrip.h"
 #include "Source/weapons/OrdnanceDesc.h"
 #include "Source/weapons/WeaponGrapplingHook.h"
+#include "base/Log.h"
 #include "base/VectorMath.h"
 
 namespace {
@@ -115,6 +116,7 @@ bool OrdnanceGrapplingHook::OnHit(CollisionObject* hit, const Vector3& point, co
         hookPointLocal_ = Transform(point, InvertRigidMatrix(body));
     }
     position_ = point;
+    SK_LOG(LOG_INFORM, "grappling hook holds at (%.1f, %.1f, %.1f)", point.x, point.y, point.z);
     CollisionRemoveOrdnance(this);
     finished_ = 0;
     lifeCounts_ = 0;
