@@ -70,7 +70,7 @@ OrdnanceGrapplingHook::~OrdnanceGrapplingHook() {
         // A hook that ends while holding or pulling gives its owner's collision back.
         if (ownerUnregistered_ && !soldier->IsRegistered()) soldier->RegisterAsUnit();
     }
-    if (weapon_ != nullptr) weapon_->SetCableOut(nullptr);
+    if (weapon_ != nullptr && weapon_->GetHook() == this) weapon_->SetCableOut(nullptr);
     weapon_ = nullptr;
 }
 

@@ -45,9 +45,10 @@ public:
     uint32_t GetTypeId() const override { return kTypeId; }
     const char* GetTypeName() const override { return "WeaponGrapplingHook"; }
     bool CanFire() const override { return cableOut_ == 0 && WeaponCannon::CanFire(); }
-    void OnShotCreated(Ordnance* shot) override { SetCableOut(shot); }
+    // Only a grappling hook reports its end: other ordnance leaves the weapon free.
+    void OnShotCreated(Ordnance* shot) override;
 
-    // The hook made by a shot, or null when it ended.
+    // The hook made by a shot, or null when it ended (a newer hook out forgets the weapon's older one).
     void SetCableOut(Ordnance* hook);
     bool IsCableOut() const { return cableOut_ != 0; }
     Ordnance* GetHook() const { return hook_; }

@@ -19,6 +19,10 @@ Weapon* WeaponTowCableClass::NewWeapon(const WeaponDesc& desc) { return new (std
 
 WeaponTowCable::~WeaponTowCable() { StopLoopVoice(); }
 
+void WeaponTowCable::OnShotCreated(Ordnance* shot) {
+    if (shot != nullptr && shot->IsKindOf(kCableTypeId)) SetCableOut(shot);
+}
+
 Ordnance* WeaponTowCable::CreateShot(const OrdnanceDesc& desc) { return WeaponCannon::CreateShot(desc); }
 
 void WeaponTowCable::SetCableOut(Ordnance* cable) {

@@ -48,6 +48,7 @@ protected:
 class WeaponTowCable : public WeaponCannon {
 public:
     static constexpr uint32_t kTypeId = HashName("WeaponTowCable");
+    static constexpr uint32_t kCableTypeId = HashName("OrdnanceTowCable");
 
     WeaponTowCable(WeaponTowCableClass* cls, const WeaponDesc& desc) : WeaponCannon(cls, desc) {}
     ~WeaponTowCable() override;
@@ -56,7 +57,8 @@ public:
     uint32_t GetTypeId() const override { return kTypeId; }
     const char* GetTypeName() const override { return "WeaponTowCable"; }
     bool CanFire() const override { return cableOut_ == 0 && WeaponCannon::CanFire(); }
-    void OnShotCreated(Ordnance* shot) override { SetCableOut(shot); }
+    // Only a tow cable reports its end: other ordnance leaves the weapon free.
+    void OnShotCreated(Ordnance* shot) override;
     // The cannon's shot; a cable made on a multiplayer client is marked predicted.
     Ordnance* CreateShot(const OrdnanceDesc& desc) override;
 

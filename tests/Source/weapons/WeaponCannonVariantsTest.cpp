@@ -333,6 +333,24 @@ TEST_F(VariantsTest, ASecondPullWhileTheHookIsOutDoesNothing) {
     EXPECT_EQ(w->GetShotsMade(), 2u);
 }
 
+TEST_F(VariantsTest, CableWeaponsFiringOtherOrdnanceAreNeverHeldByAShotThatCannotReportItsEnd) {
+    for (const char* base : {"grapplinghookweapon", "towcableweapon"}) {
+        auto* w = Make<WeaponCannon>(Class(base, base[0] == 'g' ? "tst_round_grapple" : "tst_round_tow",
+                                           {{WeaponClass::kPropOrdnance2, "tst_round"},
+                                            {WeaponCannonClass::kPropShotInterval, "0.1"},
+                                            {HashName("RoundsPerClip"), "30"}}));
+        fire_ = 3;
+        Frames(1);
+        fire_ = 0;
+        Frames(10);
+        fire_ = 3;
+        Frames(1);
+        EXPECT_EQ(w->GetShotsMade(), 2u) << base;
+        fire_ = 0;
+        Frames(1);
+    }
+}
+
 TEST_F(VariantsTest, TheTowCableSoundsPlayOncePerChangeAndOnlyAClientReleasesTheCable) {
     GameSoundScope sound;
     sound.Define({{"tst_cable_out"}, {"tst_cable_in"}});
