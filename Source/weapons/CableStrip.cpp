@@ -7,6 +7,7 @@
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/scene/RedCamera.h"
 #include "Source/effects/GrapplingHookShader.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "base/CubicCurve.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kMinLength = 0.0001f;
 constexpr float kTexScale = 2048.0f;
+constexpr float kTowHalfWidth = 0.05f;
 
 pcRedShader* s_towCableShader = nullptr;
 
@@ -85,6 +87,25 @@ int TowSpanPoints(const CubicCurve& curve, Vector3* points, Vector3* tangents) {
         ++count;
     }
     return count;
+}
+
+void TowSpanSides(const Vector3* tangents, int count, const Vector3& forward, const Vector3& up, Vector3* sides) {
+    for (int i = 0; i < count; ++i) {
+        const Vector3 c = Cross(tangents[i], forward);
+        const float l = D3DXVec3Length(&c);
+        sides[i] = l >= kMinLength ? c * (kTowHalfWidth / l) : up * kTowHalfWidth;
+    }
+}
+
+void DrawTowSpan(const CubicCurve& span, float alpha) {
+    RedCamera* camera = GetCurrentCamera();
+    if (camera == nullptr || s_towCableShader == nullptr) return;
+    Vector3 points[kMaxTowSpanPoints], tangents[kMaxTowSpanPoints], sides[kMaxTowSpanPoints];
+    const int n = TowSpanPoints(span, points, tangents);
+    const Matrix4& view = camera->GetWorldMatrix();
+    TowSpanSides(tangents, n, view.Row(2), view.Row(1), sides);
+    const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+    SubmitCableStrip(points, sides, false, n, a << 24, kTowHalfWidth, s_towCableShader);
 }
 
 void CableStripBox(const Vector3* points, int count, float margin, Vector3* boxMin, Vector3* boxMax) {

@@ -58,6 +58,10 @@ int HookCablePoints(const Vector3& end, const Vector3& start, float wave, Vector
 // The span's points and tangents (kMaxTowSpanPoints room each); the count.
 int TowSpanPoints(const CubicCurve& curve, Vector3* points, Vector3* tangents);
 
+// Side vectors of a tow span: normalise(tangent x forward) x 0.05, or `up` x 0.05
+// where that cross product is shorter than 0.0001 (a tangent along the view).
+void TowSpanSides(const Vector3* tangents, int count, const Vector3& forward, const Vector3& up, Vector3* sides);
+
 // The strip's box: the points' box widened by `margin`.
 void CableStripBox(const Vector3* points, int count, float margin, Vector3* boxMin, Vector3* boxMax);
 // 2 x count vertices at point ± side (sides[0] for all with `oneSide`).
@@ -71,5 +75,9 @@ void WriteCableStripFloat(const Vector3* points, const Vector3* sides, bool oneS
 void SubmitCableStrip(const Vector3* points, const Vector3* sides, bool oneSide, int count, uint32_t colour,
                       float boxMargin, pcRedShader* shader);
 
-// The shader instances of the tow cable and the hook (null outside a mission).
+// One tow-cable span drawn for the current camera: black, alpha x 255, with
+// the tow cable's shader instance; nothing without camera or instance.
+void DrawTowSpan(const CubicCurve& span, float alpha);
+
+// The tow cable's shader instance (null outside a mission; the hook's is GetGrapplingHookShader).
 pcRedShader* GetTowCableShader();

@@ -62,6 +62,18 @@ TEST(CableStrip, ATowSpanHasPointsFromEndToEndWithItsTangents) {
     EXPECT_NEAR(points[1].x, 3.0f, 1e-4f);
 }
 
+TEST(CableStrip, ATowSpansSidesFaceTheCameraAndATangentAlongTheViewTakesTheUpAxis) {
+    const Vector3 tangents[3] = {Vector3(3, 0, 0), Vector3(0, 0, 5), Vector3(0, 0, 0)};
+    Vector3 sides[3];
+    TowSpanSides(tangents, 3, Vector3(0, 0, 1), Vector3(0, 1, 0), sides);
+    EXPECT_NEAR(sides[0].y, -0.05f, 1e-6f);   // (1, 0, 0) x (0, 0, 1) = (0, -1, 0)
+    EXPECT_NEAR(D3DXVec3Length(&sides[0]), 0.05f, 1e-6f);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(sides[i].x, 0.0f) << i;
+        EXPECT_NEAR(sides[i].y, 0.05f, 1e-6f) << i;
+    }
+}
+
 TEST(CableStrip, BothLayoutsWriteTwoVerticesAPointWithAlternatingTextureAndThePackedOneFillsItsBox) {
     const Vector3 points[3] = {Vector3(0, 0, 0), Vector3(1, 2, 3), Vector3(2, 4, 6)};
     const Vector3 side(0.5f, 0, 0);
