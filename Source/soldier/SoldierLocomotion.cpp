@@ -80,7 +80,7 @@ static void MoveAndTurn(EntitySoldier& s, float dt, float yawRate) {
 // soldier falls while off the ground.
 static void ApplyGravity(EntitySoldier& s, Vector3& velocity, float dt) {
     if (Ordnance* tether = s.GetTether()) {
-        tether->UpdateTethered(dt, &s);   // velocity is the soldier's own
+        tether->PullOwner(dt, &s);   // velocity is the soldier's own
         return;
     }
     if (!s.IsOnGround()) velocity.y -= EntitySoldier::kGravity * dt;

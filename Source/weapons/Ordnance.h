@@ -30,6 +30,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class CollisionObject;
+class EntitySoldier;
 class GameObject;
 class OrdnanceClass;
 class OvEffectObject;
@@ -79,9 +80,9 @@ public:
     virtual bool OnHit(CollisionObject* hit, const Vector3& point, const Vector3& normal, int32_t hitPart);
     // A melee weapon turned the shot back: nothing in the base.
     virtual void Deflect(const Vector3& /*point*/, const Vector3& /*direction*/, GameObject* /*newOwner*/) {}
-    // An ordnance the object is tethered to (a grappling hook) moves it in
-    // place of gravity; the others do nothing.
-    virtual void UpdateTethered(float /*dt*/, GameObject* /*object*/) {}
+    // A soldier tethered to the ordnance (its grappling hook) is moved by it
+    // in place of gravity; the others do nothing.
+    virtual void PullOwner(float /*dt*/, EntitySoldier* /*soldier*/) {}
 
     // The shared per-frame upkeep of the kinds' Run: flight sound, lifetime
     // (expiring with the class's expire explosion), age, the floor; false when ended.

@@ -10,10 +10,10 @@
 //   c->IsKindOf(OrdnanceShellClass::kTypeId);     // true
 //
 // Bullet, shell, grenade, sticky, beacon, haywire, laser, fat ray, missile,
-// beam and emitter are built in their own files (OrdnanceBulletClass.h,
+// grappling hook, beam and emitter are built in their own files (OrdnanceBulletClass.h,
 // OrdnanceShell.h, OrdnanceGrenade.h, OrdnanceSticky.h, OrdnanceBeacon.h,
 // OrdnanceHaywire.h, OrdnanceLaser.h, OrdnanceFatRay.h, OrdnanceMissile.h,
-// OrdnanceBeam.h, OrdnanceEmitterClass.h).
+// OrdnanceGrapplingHook.h, OrdnanceBeam.h, OrdnanceEmitterClass.h).
 // The kinds below have no keys or objects of their own yet: they read the
 // keys of their parent and make no objects (CreateOrdnance yields null). A
 // kind that is built moves out of this kit into its own files.
@@ -28,6 +28,7 @@
 #include "Source/weapons/OrdnanceClass.h"
 #include "Source/weapons/OrdnanceEmitterClass.h"
 #include "Source/weapons/OrdnanceFatRay.h"
+#include "Source/weapons/OrdnanceGrapplingHook.h"
 #include "Source/weapons/OrdnanceGrenade.h"
 #include "Source/weapons/OrdnanceHaywire.h"
 #include "Source/weapons/OrdnanceLaser.h"
@@ -51,6 +52,5 @@
         const char* GetTypeName() const override { return #Name; }                                      \
     }
 
-SK_ORDNANCE_KIND_CLASS(OrdnanceGrapplingHookClass, OrdnanceBulletClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceTowCableClass, OrdnanceBulletClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceMeleeThrowClass, OrdnanceClass);

@@ -93,7 +93,8 @@ public:
     virtual void ApplyTeamBonus();
     virtual float GetOrdnanceSpeed();
     virtual float GetOrdnanceGravity();
-    bool HasLockedTarget() { return GetLockedTarget() != nullptr; }
+    // A shot may carry the lock (a launcher: its lock is complete).
+    virtual bool HasLockedTarget() { return GetLockedTarget() != nullptr; }
     // The locked target while its handle still matches its object; a stale
     // lock is cleared (null, part -1).
     virtual GameObject* GetLockedTarget();
@@ -218,6 +219,8 @@ public:
     Controllable* GetOwner() const { return owner_; }
     // The aimer the next shot leaves from (it walks the aimer chain).
     Aimer* GetCurrentAimer() const { return aimer_; }
+    // The owner's fire button word that drives the weapon (null: none).
+    const uint32_t* GetFireButton() const { return fireButton_; }
     void SetLockedTarget(GameObject* target, int32_t part);
 
     AmmoCounter* GetAmmoCounter() const { return ammo_; }

@@ -1,7 +1,6 @@
 // The root classes of the weapon kinds, one per label of
 // RegisterWeaponClasses ("weapon" and "cannon" both make a cannon class):
-// launcher, grappling hook and tow cable under cannon, detonator and remote
-// under dispenser, the others under WeaponClass. Each answers IsKindOf for
+// detonator and remote under dispenser, the others under WeaponClass. Each answers IsKindOf for
 // its own type id (the NameHash of its class name) and every one above it,
 // and clones into its own kind. The cannon and repair roots clear
 // `precision`.
@@ -9,11 +8,10 @@
 //   WeaponClass* c = FindWeaponClass(HashName("weapon"));
 //   c->IsKindOf(WeaponCannonClass::kTypeId);      // true
 //
-// The cannon, grenade, laser, binoculars, catapult, area-effect weapon, melee and repair class are
-// built in their own files (WeaponCannonClass.h, WeaponGrenade.h,
-// WeaponLaser.h, WeaponBinoculars.h, WeaponCatapult.h, WeaponAreaEffect.h,
-// WeaponMeleeClass.h, WeaponRepairClass.h);
-// the cannon's kinds below make cannons. The other kinds' own keys and weapons are not built
+// The cannon, launcher, grappling hook, tow cable, grenade, laser, binoculars, catapult, area-effect
+// weapon, melee and repair class are built in their own files (WeaponCannonClass.h, WeaponLauncher.h,
+// WeaponGrapplingHook.h, WeaponTowCable.h, WeaponGrenade.h, WeaponLaser.h, WeaponBinoculars.h,
+// WeaponCatapult.h, WeaponAreaEffect.h, WeaponMeleeClass.h, WeaponRepairClass.h). The other kinds' own keys and weapons are not built
 // yet: they read the keys of WeaponClass and make the plain Weapon of
 // WeaponClass::CreateWeapon. A kind that is built moves out of this kit into
 // its own files.
@@ -27,10 +25,13 @@
 #include "Source/weapons/WeaponCannonClass.h"
 #include "Source/weapons/WeaponCatapult.h"
 #include "Source/weapons/WeaponClass.h"
+#include "Source/weapons/WeaponGrapplingHook.h"
 #include "Source/weapons/WeaponGrenade.h"
 #include "Source/weapons/WeaponLaser.h"
+#include "Source/weapons/WeaponLauncher.h"
 #include "Source/weapons/WeaponMeleeClass.h"
 #include "Source/weapons/WeaponRepairClass.h"
+#include "Source/weapons/WeaponTowCable.h"
 #include "base/NameHash.h"
 
 #define SK_WEAPON_KIND_CLASS(Name, Parent, RootSetting)                                                  \
@@ -47,9 +48,6 @@
         const char* GetTypeName() const override { return #Name; }                                      \
     }
 
-SK_WEAPON_KIND_CLASS(WeaponLauncherClass, WeaponCannonClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponGrapplingHookClass, WeaponCannonClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponTowCableClass, WeaponCannonClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponMeleeThrowClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponDestructClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponDispenserClass, WeaponClass, (void)0);

@@ -7,6 +7,7 @@
 #include "Source/weapons/OrdnanceBeam.h"
 #include "Source/weapons/OrdnanceBullet.h"
 #include "Source/weapons/OrdnanceFatRay.h"
+#include "Source/weapons/OrdnanceGrapplingHook.h"
 #include "Source/weapons/OrdnanceGrenade.h"
 #include "Source/weapons/OrdnanceHaywire.h"
 #include "Source/weapons/OrdnanceLaser.h"
@@ -18,9 +19,12 @@
 #include "Source/weapons/WeaponBinoculars.h"
 #include "Source/weapons/WeaponCannon.h"
 #include "Source/weapons/WeaponCatapult.h"
+#include "Source/weapons/WeaponGrapplingHook.h"
 #include "Source/weapons/WeaponGrenade.h"
 #include "Source/weapons/WeaponLaser.h"
+#include "Source/weapons/WeaponLauncher.h"
 #include "Source/weapons/WeaponMelee.h"
+#include "Source/weapons/WeaponTowCable.h"
 #include "base/MemoryPool.h"
 
 namespace {
@@ -28,12 +32,14 @@ namespace {
 // One row per kind built; a new kind adds its object size here.
 constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield), sizeof(WeaponCannon),
                                          sizeof(WeaponGrenade), sizeof(WeaponLaser), sizeof(WeaponBinoculars),
-                                         sizeof(WeaponAreaEffect), sizeof(WeaponCatapult), sizeof(WeaponMelee)};
+                                         sizeof(WeaponAreaEffect), sizeof(WeaponCatapult), sizeof(WeaponMelee),
+                                         sizeof(WeaponLauncher), sizeof(WeaponGrapplingHook), sizeof(WeaponTowCable)};
 constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance), sizeof(OrdnanceBullet), sizeof(OrdnanceShell),
                                            sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay),
                                            sizeof(OrdnanceGrenade), sizeof(OrdnanceMissile),
                                            sizeof(OrdnanceSticky), sizeof(OrdnanceBeacon),
-                                           sizeof(OrdnanceHaywire), sizeof(OrdnanceBeam)};
+                                           sizeof(OrdnanceHaywire), sizeof(OrdnanceBeam),
+                                           sizeof(OrdnanceGrapplingHook)};
 
 template <int N>
 constexpr uint32_t Largest(const uint32_t (&sizes)[N]) {

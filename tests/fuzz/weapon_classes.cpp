@@ -130,8 +130,12 @@ void MakeRoots() {
     new OrdnanceBeaconClass(HashName("beacon"));
     new OrdnanceHaywireClass(HashName("haywire"));
     new OrdnanceEmitterClass(HashName("emitterordnance"));
+    new OrdnanceGrapplingHookClass(HashName("grapplinghook"));
     new WeaponCannonClass(HashName("weapon"));
     new WeaponCannonClass(HashName("cannon"));
+    new WeaponLauncherClass(HashName("launcher"));
+    new WeaponGrapplingHookClass(HashName("grapplinghookweapon"));
+    new WeaponTowCableClass(HashName("towcableweapon"));
     new WeaponGrenadeClass(HashName("grenade"));
     new WeaponBinocularsClass(HashName("binoculars"));
     new WeaponLaserClass(HashName("laser"));

@@ -6,7 +6,8 @@
 // area-effect weapon, and of a hover's cannon on two stacked mounts (its
 // aimer's place in the chain), and of a melee weapon whose combo has three
 // states (a combo index, blade masks and nibbles read from the input, out of
-// range ones refused); byte 0 also sets the fire button word. Each weapon then runs a few frames through the scheduler, firing
+// range ones refused), of a missile launcher with a lock time (its lock bit)
+// and of a grappling-hook weapon firing hooks; byte 0 also sets the fire button word. Each weapon then runs a few frames through the scheduler, firing
 // into a small world, and writes its state again.
 //
 // Each input starts from fresh weapons; every weapon, shot, counter and
@@ -30,9 +31,11 @@
 #include "Source/weapons/WeaponAreaEffect.h"
 #include "Source/weapons/WeaponCannonClass.h"
 #include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponGrapplingHook.h"
 #include "Source/weapons/WeaponGrenade.h"
 #include "Source/weapons/WeaponKindClasses.h"
 #include "Source/weapons/WeaponLaser.h"
+#include "Source/weapons/WeaponLauncher.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponMelee.h"
 #include "Source/weapons/WeaponMeleeClass.h"
@@ -63,6 +66,10 @@ struct World {
     EntityHoverClass* hoverRoot = nullptr;
     EntityHoverClass* hover = nullptr;
     WeaponMeleeClass* melee = nullptr;
+    OrdnanceMissileClass* missile = nullptr;
+    WeaponLauncherClass* launcher = nullptr;
+    OrdnanceGrapplingHookClass* hook = nullptr;
+    WeaponGrapplingHookClass* grapple = nullptr;
     FuzzAimer aimer;
 };
 
@@ -135,6 +142,16 @@ void Prepare() {
         if (Combo::Deflect* d = ComboBuilder::EnsureDeflect(*combo, guard)) ComboBuilder::AddDeflectEntry(*d, 1, 1);
         s_world->melee->classCombo = combo;
     }
+    s_world->missile = new OrdnanceMissileClass(HashName("fuzz_missile"));
+    s_world->launcher = new WeaponLauncherClass(HashName("fuzz_launcher"));
+    s_world->launcher->ordnanceClass = s_world->missile;
+    s_world->launcher->firesMissiles = 1;
+    s_world->launcher->SetProperty(WeaponLauncherClass::kPropLockTime, "0.5");
+    s_world->launcher->Finish();
+    s_world->hook = new OrdnanceGrapplingHookClass(HashName("fuzz_hook"));
+    s_world->grapple = new WeaponGrapplingHookClass(HashName("fuzz_grapple"));
+    s_world->grapple->ordnanceClass = s_world->hook;
+    s_world->grapple->Finish();
 }
 
 }  // namespace
@@ -147,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Weapon*> weapons;
     for (WeaponClass* c : {s_world->plain, static_cast<WeaponClass*>(s_world->full), static_cast<WeaponClass*>(s_world->bare),
                            static_cast<WeaponClass*>(s_world->grenade), static_cast<WeaponClass*>(s_world->laser),
-                           static_cast<WeaponClass*>(s_world->area), static_cast<WeaponClass*>(s_world->melee)}) {
+                           static_cast<WeaponClass*>(s_world->area), static_cast<WeaponClass*>(s_world->melee),
+                           static_cast<WeaponClass*>(s_world->launcher), static_cast<WeaponClass*>(s_world->grapple)}) {
         WeaponDesc d;
         d.aimer = &s_world->aimer;
         d.fireButton = &fire;

@@ -570,9 +570,9 @@ namespace {
 class Hook : public Ordnance {
 public:
     bool Run(float) override { return true; }
-    void UpdateTethered(float, GameObject* object) override {
+    void PullOwner(float, EntitySoldier* soldier) override {
         ++calls;
-        static_cast<EntitySoldier*>(object)->SetVelocity(Vector3(0, 5, 0));
+        soldier->SetVelocity(Vector3(0, 5, 0));
     }
     int calls = 0;
 };

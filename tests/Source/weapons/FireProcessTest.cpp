@@ -9,23 +9,28 @@
 // bot 1.3 m ahead, not the one at 6 m, and the held right button beams the
 // near bot with the projector of the fencer's second trigger. In "tstdeflect"
 // the held right button beams a planted fencer that guards: its saber turns
-// beams away as child beams. Skipped outside that X server.
+// beams away as child beams. In "tstgrapple" the held left button fires the
+// grappling hook at a bunker's wall 15 m ahead, which pulls the player toward
+// it. Skipped outside that X server.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
 #include "support/ProcessLogWait.h"
 #include "support/ReadTextFile.h"
+#include "support/WindowScreenshot.h"
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -285,6 +290,46 @@ TEST(FireProcess, AGuardingFencerTurnsTheHeldProjectorsBeamsIntoChildBeams) {
     const int status = Finish(child, runtimeDir);
     EXPECT_GT(CountOf(text, deflectLine), 0) << text;
     EXPECT_GT(CountOf(text, CharacterDamage(1, 0)) + CountOf(text, deflectLine), 12) << text;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text.find("FATAL"), std::string::npos);
+}
+
+// The largest value printed after "grappler z" in the script's lines (-1e9 without one).
+float FarthestGrapplerZ(const std::string& text) {
+    float most = -1e9f;
+    for (size_t at = text.find("grappler z"); at != std::string::npos; at = text.find("grappler z", at + 1))
+        most = std::max(most, std::strtof(text.c_str() + at + 10, nullptr));
+    return most;
+}
+
+// "tstgrapple": the held left button fires the hook at the wall 15 m ahead; it holds and pulls the player
+// at least 4 m toward the wall. A picture of the window while the cable is out goes to the build tree.
+TEST(FireProcess, AHeldGrapplingHookPullsThePlayerTowardTheWall) {
+    if (const std::string why = SkipReason("tstgrapple.lvl"); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[64] = "/tmp/sk-grapple-run-XXXXXX";
+    const std::string log = std::string(SK_BINARY_DIR) + "/grapple_process_run.log";
+    const pid_t child = StartFocusedMission("tstgrapple", log, runtimeDir);
+    ASSERT_GT(child, 0) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "grappler z", child, 30)) << ReadTextFile(log);
+    const float start = FarthestGrapplerZ(ReadTextFile(log));
+    const std::string window = FocusProcessWindow(child, 10);
+    bool pulled = false;
+    for (int attempt = 0; attempt < 3 && !pulled; ++attempt) {   // pressed again when no pull came, as a person would
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        RunShell("xdotool mousedown 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgb;
+        if (attempt == 0 && !window.empty())
+            WindowScreenshot(window, std::string(SK_BINARY_DIR) + "/grapple_process_shot.rgb", &w, &h, &rgb);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        RunShell("xdotool mouseup 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        pulled = FarthestGrapplerZ(ReadTextFile(log)) >= start + 4.0f;
+    }
+    const std::string text = ReadTextFile(log);
+    const int status = Finish(child, runtimeDir);
+    EXPECT_TRUE(pulled) << "from " << start << "\n" << text;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.find("FATAL"), std::string::npos);
 }
