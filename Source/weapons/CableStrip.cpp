@@ -8,7 +8,7 @@
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/scene/RedCamera.h"
-#include "Source/effects/GrapplingHookShader.h"
+#include "Source/effects/EffectLevelServices.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "base/CubicCurve.h"
 #include "base/NameHash.h"
@@ -186,11 +186,9 @@ void SetupCableRenderResources() {
         s_towCableShader = CreateShaderInstance(HashName("particle"), GetShaderSupport() != 0 ? kPackedCableFormat : kFloatCableFormat,
                                                 &white, 1, 0x10004u, &diffuse, &specular, 32.0f);
     }
-    CreateGrapplingHookShader();
 }
 
 void ReleaseCableRenderResources() {
     ReleaseShaderInstance(s_towCableShader);
     s_towCableShader = nullptr;
-    ReleaseGrapplingHookShader();
 }

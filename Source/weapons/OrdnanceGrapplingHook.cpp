@@ -7,7 +7,7 @@
 #include "Source/collision/CollisionManager.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionObject.h"
-#include "Source/effects/GrapplingHookShader.h"
+#include "Source/effects/EffectLevelServices.h"
 #include "Source/objects/GameObject.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/SoldierAnimationServices.h"
