@@ -37,6 +37,7 @@
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/vehicles/EntityAutomekClass.h"
 #include "Source/vehicles/VehicleNetDisplay.h"
+#include "Source/vehicles/VehicleSeats.h"
 #include "Source/vehicles/VehicleWeapons.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/Weapon.h"
@@ -114,11 +115,7 @@ EntityAutomek::~EntityAutomek() {
     mapTarget_ = false;
     DestroyVehicleWeapons(aimers_, weapons_);
     if (IsRegistered()) Unregister();
-    if (energy_ != nullptr) {
-        energy_->Release();
-        energy_->Release();
-        energy_ = nullptr;
-    }
+    ReleaseVehicleEnergy(energy_);
 }
 
 // ---- Threads and initialisation ----

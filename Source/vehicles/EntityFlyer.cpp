@@ -203,26 +203,18 @@ EntityFlyer::~EntityFlyer() {
     if (class_ != nullptr) AIVehicleRegistry::Remove(this);
     ReleaseEntityObstacle(&obstacle_);
     if (IsRegistered()) Unregister();
-    if (energy_ != nullptr) {
-        energy_->Release();
-        energy_->Release();
-        energy_ = nullptr;
-    }
+    ReleaseVehicleEnergy(energy_);
     VehicleEngine::Shutdown();
 }
 
 // ---- Threads and initialisation ----
 
 void EntityFlyer::StartThreads() {
-    Controllable::Start(0, 2);
-    postCollision_.Start(-15, 2);
-    StartVehicleSeatThreads(VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
+    StartVehicleThreads(*this, postCollision_, VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
 }
 
 void EntityFlyer::StopThreads() {
-    StopVehicleSeatThreads(VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
-    postCollision_.Stop();
-    Controllable::Stop();
+    StopVehicleThreads(*this, postCollision_, VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
 }
 
 bool EntityFlyer::PostCollision::Run(float dt) { return flyer_->UpdateAfterCollision(dt); }

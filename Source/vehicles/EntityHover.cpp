@@ -168,26 +168,18 @@ EntityHover::~EntityHover() {
     AIVehicleRegistry::Remove(this);
     ReleaseEntityObstacle(&obstacle_);
     if (IsRegistered()) Unregister();
-    if (energy_ != nullptr) {
-        energy_->Release();
-        energy_->Release();
-        energy_ = nullptr;
-    }
+    ReleaseVehicleEnergy(energy_);
     VehicleEngine::Shutdown();
 }
 
 // ---- Threads and initialisation ----
 
 void EntityHover::StartThreads() {
-    Controllable::Start(0, 2);
-    postCollision_.Start(-15, 2);
-    StartVehicleSeatThreads(VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
+    StartVehicleThreads(*this, postCollision_, VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
 }
 
 void EntityHover::StopThreads() {
-    StopVehicleSeatThreads(VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
-    postCollision_.Stop();
-    Controllable::Stop();
+    StopVehicleThreads(*this, postCollision_, VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
 }
 
 bool EntityHover::PostCollision::Run(float dt) { return hover_->UpdateAfterCollision(dt); }

@@ -182,26 +182,18 @@ EntityWalker::~EntityWalker() {
     mapTarget_ = false;
     AIVehicleRegistry::Remove(this);
     if (IsRegistered()) Unregister();
-    if (energy_ != nullptr) {
-        energy_->Release();
-        energy_->Release();
-        energy_ = nullptr;
-    }
+    ReleaseVehicleEnergy(energy_);
     VehicleEngine::Shutdown();
 }
 
 // ---- Threads and initialisation ----
 
 void EntityWalker::StartThreads() {
-    Controllable::Start(0, 2);
-    postCollision_.Start(-15, 2);
-    StartVehicleSeatThreads(VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
+    StartVehicleThreads(*this, postCollision_, VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
 }
 
 void EntityWalker::StopThreads() {
-    StopVehicleSeatThreads(VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
-    postCollision_.Stop();
-    Controllable::Stop();
+    StopVehicleThreads(*this, postCollision_, VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
 }
 
 bool EntityWalker::PostCollision::Run(float dt) { return walker_->PhysicsStep(dt); }

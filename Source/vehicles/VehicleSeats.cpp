@@ -1,6 +1,8 @@
 #include "Source/vehicles/VehicleSeats.h"
 
 #include "Source/ai/Aimer.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/EnergyBar.h"
 #include "Source/objects/GameObject.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/PassengerSlot.h"
@@ -19,6 +21,25 @@ void StopVehicleSeatThreads(const VehicleSeats& s) {
     for (int i = 0; i < *s.turretCount; ++i) s.turrets[i]->StopThreads();
     for (int i = 0; i < VehicleSeats::kAimers; ++i)
         if (s.aimers[i] != nullptr) s.aimers[i]->StopChain();
+}
+
+void StartVehicleThreads(Controllable& vehicle, Thread& postCollision, const VehicleSeats& seats) {
+    vehicle.Controllable::Start(0, 2);
+    postCollision.Start(-15, 2);
+    StartVehicleSeatThreads(seats);
+}
+
+void StopVehicleThreads(Controllable& vehicle, Thread& postCollision, const VehicleSeats& seats) {
+    StopVehicleSeatThreads(seats);
+    postCollision.Stop();
+    vehicle.Controllable::Stop();
+}
+
+void ReleaseVehicleEnergy(EnergyBar*& energy) {
+    if (energy == nullptr) return;
+    energy->Release();
+    energy->Release();
+    energy = nullptr;
 }
 
 void DeleteVehicleSeats(GameObject& vehicle, const VehicleSeats& s) {
