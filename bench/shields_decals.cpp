@@ -18,6 +18,7 @@
 #include "Graphics/scene/RedCamera.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/effects/DecalClass.h"
+#include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/DecalManager.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/ShieldEffect.h"
@@ -170,5 +171,9 @@ int main(int argc, char** argv) {
     times.PrintRatio("32 shields and 200 decals drawn / the same meshes and strip submitted prebuilt (aim: at most 1.5)",
                      "BM_ShieldsAndDecals", "BM_PrebuiltSubmits");
     ClearAllThreadSchedules();
+    // The level's effects go, as at an unload: the shields, the decals and their managers.
+    if (The().prebuilt != nullptr) The().prebuilt->Release();
+    The().shields.clear();
+    DestroyAllEffects();
     return 0;
 }

@@ -160,15 +160,18 @@ TEST_F(ScriptRegistration, TheLaterTableWinsADoubledName) {
 }
 
 TEST_F(ScriptRegistration, PlaceholdersSayOnceThatTheyAreNotAvailable) {
+    // Rows of no function (the game's own change as their owners land): a table of the test's own.
+    static const ScriptFunctionRow placeholders[] = {{"TstPlaceholderA", nullptr}, {"TstPlaceholderB", nullptr}};
+    RegisterScriptTable(placeholders, 2);
     CapturedLog log;
-    EXPECT_EQ(Run("r = {ScriptCB_GetLeaderBoardPlayerData(1, 2)} n1 = #r ScriptCB_GetLeaderBoardPlayerData() "
-                  "r = {ScriptCB_LeaderBoardDownloadDone('r', 1)} n2 = #r"),
+    EXPECT_EQ(Run("r = {TstPlaceholderA(1, 2)} n1 = #r TstPlaceholderA() "
+                  "r = {TstPlaceholderB('r', 1)} n2 = #r"),
               0)
         << lastError;
     EXPECT_EQ(Eval("n1"), "0");
     EXPECT_EQ(Eval("n2"), "0");
-    EXPECT_TRUE(log.Contains("ScriptCB_GetLeaderBoardPlayerData not available")) << log.All();
-    EXPECT_TRUE(log.Contains("ScriptCB_LeaderBoardDownloadDone not available")) << log.All();
+    EXPECT_TRUE(log.Contains("TstPlaceholderA not available")) << log.All();
+    EXPECT_TRUE(log.Contains("TstPlaceholderB not available")) << log.All();
     EXPECT_EQ(log.Count(), 2u) << log.All();
 }
 

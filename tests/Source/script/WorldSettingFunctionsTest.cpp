@@ -103,8 +103,9 @@ TEST_F(WorldSettingsTest, PoolCapacitiesFromTheScript) {
         {"SetMemoryPoolSize('EntityLight', 'many')", &pools.light, 5},
         {"SetMemoryPoolSize('Timer', -1)", timer, timers},
         {"SetMemoryPoolSize('Timer', 500)", timer, 63},                 // the timer table's limit
-        {"SetMemoryPoolSize('EntityWalker', 1e30)", &pools.walker, 0x7FFFFFFFu / 64},
-        {"SetMemoryPoolSize('no_such_pool', 4)", &pools.walker, 0x7FFFFFFFu / 64},
+        // The walker's own pool: its capacity is held to what 2^31 - 1 bytes hold.
+        {"SetMemoryPoolSize('EntityWalker', 1e30)", &pools.walker, 0x7FFFFFFFu / pools.walker.GetElementSize()},
+        {"SetMemoryPoolSize('no_such_pool', 4)", &pools.walker, 0x7FFFFFFFu / pools.walker.GetElementSize()},
     };
     for (const Case& c : cases) {
         Call(c.call);

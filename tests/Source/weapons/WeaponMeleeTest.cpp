@@ -26,6 +26,7 @@
 #include "Source/weapons/OrdnanceBeam.h"
 #include "Source/weapons/OrdnanceDesc.h"
 #include "Source/weapons/WeaponLevelServices.h"
+#include "Source/effects/LumbrandTrail.h"
 #include "Source/weapons/WeaponMelee.h"
 #include "Source/weapons/WeaponMeleeClass.h"
 #include "Source/weapons/WeaponMeleeThrow.h"
@@ -776,6 +777,11 @@ TEST_F(MeleeTest, AClassWithoutACombosIdlesAndTheAIGuardHoldsTheBlockButton) {
 }
 
 TEST_F(MeleeTest, SwingingBladesTrailInAtMostSixteenSlotsOnceAFrameAndClearOnesNever) {
+    // Trails take their samples with the frame's step: a running game's.
+    LumbrandTrail::SetStepSource([] { return 1.0f / 30.0f; });
+    struct StepBack {
+        ~StepBack() { LumbrandTrail::SetStepSource(nullptr); }
+    } stepBack;
     const int32_t swing = SwingCombo();
     WeaponMeleeClass* trailing = BladeClass("tst_trail_blade", "255 0 0");
     WeaponMeleeClass* clear = BladeClass("tst_clear_blade", "255 0 0 0");
