@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/WaterData.h"
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/Aimer.h"
 #include "Source/ai/UnitController.h"
@@ -25,6 +26,7 @@
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
+#include "Source/objects/DamageDesc.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/GameModel.h"
 #include "Source/soldier/CappedPool.h"
@@ -245,6 +247,7 @@ bool EntityRollgard::Update(float dt) {
                 OnDestroyed();   // silently: no explosion
                 return false;
             }
+            UpdateWater(dt);
             Regenerate(dt);
         } else {
             Die();
@@ -266,8 +269,7 @@ bool EntityRollgard::Update(float dt) {
     if (std::isfinite(pitch)) pitch_ = pitch;
     if (IsDead()) {
         if (state_ == kDead) {
-            Explode();
-            OnDestroyed();
+            OnDestroyed();   // its blast went off as it died
             if (!client) return false;
         }
         SetMoveCommand(kCommandDie);
@@ -296,6 +298,21 @@ bool EntityRollgard::Update(float dt) {
     if (IsAlive() && !IntegratePosition(dt)) return true;
     flags_ &= ~kFlagOnGround;
     return true;
+}
+
+void EntityRollgard::UpdateWater(float dt) {
+    float water = 0.0f;
+    const Vector3 at = GetPosition();
+    const float depth = IsBallState(state_) ? class_->waterDepthFolded : class_->waterDepth;
+    if (!GetWaterHeightAt(at, &water) || !std::isfinite(water) || water < at.y + depth) {
+        waterTimer_ = class_->waterDelay;
+        return;
+    }
+    waterTimer_ -= dt;
+    if (waterTimer_ < 0.0f && class_->waterDamage > 0.0f) {
+        DamageDesc desc(DamageOwner(), class_->waterDamage);
+        ApplyDamage(&desc, kDamageShieldAndHealth);
+    }
 }
 
 bool EntityRollgard::IntegratePosition(float dt) {

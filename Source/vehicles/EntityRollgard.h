@@ -179,6 +179,8 @@ private:
     void ApplyRootMotion(float amount);
     void TurnLegs(float angle);
     void Die();
+    // Water over the unit's depth: damage each frame once waterDelay has run.
+    void UpdateWater(float dt);
     void Explode();
     void CycleWeapons();
     void UpdateTrail();

@@ -25,6 +25,7 @@
 #include "base/KtlHandleRef.h"
 #include "base/MemoryPool.h"
 #include "base/ThreadScheduler.h"
+#include "base/VectorMath.h"
 #include "support/AnimationBankFixture.h"
 #include "tests/Source/soldier/SoldierFrameWorld.h"
 
@@ -357,6 +358,25 @@ TEST_F(Rollgard, AKilledUnitPlaysItsDeathAndIsRemoved) {
     EXPECT_EQ(u->GetState(), R::kDying) << "no fold while dying";
     for (int i = 0; i < 60 && ref.Get() != nullptr; ++i) UnitFrame(u);
     EXPECT_EQ(ref.Get(), nullptr) << "removed after its death";
+}
+
+TEST_F(Rollgard, BelowTheWorldItIsRemovedAndANonFiniteStepLeavesItWhereItWas) {
+    R* u = MakeUnit(Vector3(0, -499.0f, 0));
+    KtlHandleRef<GameObject> ref(u);
+    for (int i = 0; i < 60 && ref.Get() != nullptr; ++i) UnitFrame(u);
+    EXPECT_EQ(ref.Get(), nullptr) << "gone once below y = -500";
+    R* v = MakeUnit(Vector3(3, 0, 0));
+    UnitFrame(v);
+    const Vector3 at = v->GetPosition();
+    v->SetVelocity(Vector3(0, NAN, 0));
+    EXPECT_TRUE(std::isfinite(v->GetVelocity().y)) << "a non-finite velocity is refused";
+    v->Turn(INFINITY);
+    v->Step(NAN);
+    UnitFrame(v, NAN, INFINITY, NAN);
+    EXPECT_TRUE(IsFinite(v->GetPosition()));
+    EXPECT_NEAR(v->GetPosition().x, at.x, 1e-4f);
+    EXPECT_NEAR(v->GetPosition().z, at.z, 1e-4f);
+    EXPECT_TRUE(IsFinite(v->GetMatrix().Row(2)));
 }
 
 }  // namespace
