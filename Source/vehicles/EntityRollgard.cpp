@@ -404,15 +404,15 @@ bool EntityRollgard::CanUnfold() const {
 void EntityRollgard::Die() {
     flags_ |= kFlagDead;
     StopBoost();
+    Explode();   // before the body turns static: it would shield everyone from its own blast
     if (IsRegistered()) Unregister();
     RegisterAsStatic();
     for (Aimer* a : aimers_)
         if (a != nullptr) a->StopChain();
-    Explode();
 }
 
 void EntityRollgard::Explode() {
-    if (class_->deathExplosion == nullptr || destroyed_) return;
+    if (class_->deathExplosion == nullptr) return;
     const DamageOwner& last = GetLastDamage();
     DamageOwner owner(last.character, last.object, last.team, class_, nullptr, 1.0f);
     owner.handleId = last.handleId;

@@ -22,6 +22,7 @@
 #include "Source/objects/EnergyBar.h"
 #include "Source/vehicles/EntityRollgard.h"
 #include "Source/vehicles/EntityRollgardClass.h"
+#include "Source/weapons/ExplosionClass.h"
 #include "base/KtlHandleRef.h"
 #include "base/MemoryPool.h"
 #include "base/ThreadScheduler.h"
@@ -347,9 +348,17 @@ TEST_F(Rollgard, ASoldierIsPushedOnlyAfterTheUnitHasRolledFastForPushMinTime) {
     }
 }
 
-TEST_F(Rollgard, AKilledUnitPlaysItsDeathAndIsRemoved) {
+TEST_F(Rollgard, AKilledUnitPlaysItsDeathBlastsOnceAndIsRemoved) {
+    ExplosionClass blast(HashName("tst_rollgard_blast"));
+    blast.damage.amount = 40.0f;
+    blast.damageInnerRadius = 10.0f;
+    blast.damageRadius = 10.0f;
+    cls->deathExplosion = &blast;
     R* u = MakeUnit(Vector3(0, 0, 0));
     KtlHandleRef<GameObject> ref(u);
+    EntitySoldier* bystander = Spawn(Vector3(0, 0, 4));
+    ASSERT_NE(bystander, nullptr);
+    const float health = bystander->GetHealth();
     u->Kill(nullptr, true);
     UnitFrame(u);
     EXPECT_TRUE(u->IsDead());
@@ -358,6 +367,8 @@ TEST_F(Rollgard, AKilledUnitPlaysItsDeathAndIsRemoved) {
     EXPECT_EQ(u->GetState(), R::kDying) << "no fold while dying";
     for (int i = 0; i < 60 && ref.Get() != nullptr; ++i) UnitFrame(u);
     EXPECT_EQ(ref.Get(), nullptr) << "removed after its death";
+    EXPECT_NEAR(bystander->GetHealth(), health - 40.0f, 0.01f) << "one blast, sparing nobody near it";
+    cls->deathExplosion = nullptr;
 }
 
 TEST_F(Rollgard, BelowTheWorldItIsRemovedAndANonFiniteStepLeavesItWhereItWas) {
