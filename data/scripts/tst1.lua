@@ -228,6 +228,12 @@ function ScriptPostLoad()
         SetObjectTeam(robot, 2)
         print("robot", GetEntityName(robot), GetEntityClassName(robot), GetObjectTeam(robot))
     end
+    -- And its two rolling robots, standing between them.
+    for i, x in ipairs({-2, 2}) do
+        local roller = CreateEntity("tst_rollgard", CreateMatrix(0, 0, 1, 0, x, 1, 74), "tst1_rollgard" .. i)
+        SetObjectTeam(roller, 2)
+        print("rolling robot", GetEntityName(roller), GetEntityClassName(roller), GetObjectTeam(roller))
+    end
     -- The first robot's place 1.5 and 2.5 seconds in (resting at its hover height before it sets off).
     local robotTimer = CreateTimer("tst1_robot")
     local robotPrints = 0
@@ -235,6 +241,8 @@ function ScriptPostLoad()
     OnTimerElapse(function()
         local robot = GetEntityPtr("tst1_automek1")
         if robot then print(robotPrints == 0 and "robot at" or "robot still at", GetWorldPosition(robot)) end
+        local roller = GetEntityPtr("tst1_rollgard1")
+        if roller and robotPrints == 1 then print("rolling robot at", GetWorldPosition(roller)) end
         robotPrints = robotPrints + 1
         if robotPrints < 2 then
             SetTimerValue(robotTimer, 1.0)

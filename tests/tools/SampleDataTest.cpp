@@ -154,11 +154,11 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     // crate, bunker, trooper, big crate, the script's supply crate, two side troopers, the scout, the sapper, post,
     // its hologram, medkit, the cape and its trooper; the red lamp, its post and the supply station; the hover; the
     // flyer; the plateau's tremor; the glass floor; the mine and the spring plate; the door; the robot unit; the
-    // command hover; the walker
-    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 27u);
+    // command hover; the walker; the rolling robot
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 28u);
     // crate, barrel and its three pieces, generator, bunker, post, two troopers, the caped one, the hover, the flyer,
-    // the mine, the plate, the door, the robot unit, the walker
-    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 18u);
+    // the mine, the plate, the door, the robot unit, the walker, the rolling robot
+    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 19u);
     EXPECT_EQ(Kept(ChunkTag("CLTH")).size(), 1u);   // the cape's shape
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE"), ChunkTag("inst")).size(), 3u);
@@ -184,7 +184,7 @@ TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {
     const std::set<std::string> rootLabels = {"prop", "building", "destructablebuilding", "animatedprop", "door", "soldier",
                                               "commandpost", "powerupitem", "hologram", "cloth", "light",
                                               "powerupstation", "hover", "flyer", "flag", "rumbleeffect", "mine",
-                                              "trap", "automek", "commandhover", "walker"};
+                                              "trap", "automek", "commandhover", "walker", "walkerautomek"};
     std::set<std::string> classes;
     for (const Copy* c : Kept(ChunkTag("entc"))) {
         const std::vector<std::string> base = ChildTexts(*c, ChunkTag("BASE"));

@@ -18,6 +18,7 @@ import arms  # noqa: E402
 import devicedef  # noqa: E402
 import movies  # noqa: E402
 import props  # noqa: E402
+import rollgard  # noqa: E402
 import soldier  # noqa: E402
 import sky  # noqa: E402
 import sounds  # noqa: E402
@@ -39,6 +40,7 @@ def main():
     print("trooper: %(bones)d bones, %(triangles)d triangles, %(clips)d clips" % trooper)
     print("first-person arms: %(bones)d bones, %(triangles)d triangles, %(clips)d clips" % arms.generate(args.data))
     print("walker: %(bones)d bones, %(triangles)d triangles, %(clips)d clips" % walker.generate(args.data))
+    print("rolling robot: %(bones)d bones, %(triangles)d triangles, %(clips)d clips" % rollgard.generate(args.data))
     print("sounds:", " ".join(sounds.generate(args.data)))
     print("sky dome: %d triangles" % sky.generate(args.data))
     print("movie sources:", " ".join(movies.generate(args.data)))

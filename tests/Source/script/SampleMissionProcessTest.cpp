@@ -115,6 +115,39 @@ TEST(SampleMissionProcess, TeamTwosRobotUnitsRestAtTheirHoverHeight) {
     std::filesystem::remove_all(dir, ignored);
 }
 
+// Team 2's two rolling robots, made by the script through CreateEntity from their class, stand on the valley floor
+// where they were placed 1 m over it: 2.5 s in, they have landed on their feet and not fallen through.
+TEST(SampleMissionProcess, TeamTwosRollingRobotsStandOnTheValleyFloor) {
+    struct stat st;
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/tst1.lvl").c_str(), &st) != 0)
+        GTEST_SKIP() << "no sample data built";
+    char dir[] = "/tmp/sk-tst1-rollers-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    {
+        GameProcess game({"+norender", "+nosound", "+fixedrate", "30", "tst1"}, dir, {"SK_LOG_LEVEL=1"},
+                         SK_BINARY_DIR);
+        ASSERT_TRUE(game.WaitFor("rolling robot    tst1_rollgard2    tst_rollgard    2", 120s)) << game.Stderr();
+        ASSERT_TRUE(game.WaitFor("rolling robot at", 120s)) << game.Stderr();
+        float x = 0.0f, y = 100.0f, z = 0.0f;
+        std::string log;
+        for (int tries = 0; tries < 100; ++tries) {
+            log = game.Stderr();
+            const size_t at = log.find("rolling robot at");
+            if (at != std::string::npos && std::sscanf(log.c_str() + at, "rolling robot at %f %f %f", &x, &y, &z) == 3 &&
+                log.find('\n', at) != std::string::npos)
+                break;
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_NEAR(y, 0.0f, 0.3f) << log;
+        EXPECT_NEAR(x, -2.0f, 0.5f);
+        EXPECT_NEAR(z, 74.0f, 0.5f);
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitExit(15s), 0) << game.Stderr();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
 // "tstbonus": team 1 holds the garrison; both sides fall from 100 to 20: team 1 rises to 40 once, a later drop to 10
 // stays 10; team 2 stays at 20.
 TEST(SampleMissionProcess, TheGarrisonRaisesTeamOneOnceAndTeamTwoNever) {

@@ -187,7 +187,6 @@ TEST_F(RollgardClass, LegBodiesAreTheModelsFirstThreeNamedBodiesAndADerivedClass
     derived->Finish();
     EXPECT_EQ(derived->GetBallCollision().GetBodyCount(), 1) << "its own ball";
     EXPECT_EQ(cls->GetBallCollision().GetBodyCount(), 0);
-    EXPECT_EQ(derived->CreateObject(EntityDesc()), nullptr) << "no units yet";
 }
 
 }  // namespace
