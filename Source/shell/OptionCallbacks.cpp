@@ -180,8 +180,8 @@ const ScriptFunctionRow kOptionCallbackRows[] = {
     {"ScriptCB_GetSideSelectButtonSetting", ScriptGetSideSelectButtonSetting},
     {"ScriptCB_SetOnlineOpts", ScriptSetOnlineOpts},
     {"ScriptCB_GetOnlineOpts", ScriptGetOnlineOpts},
-    {"ScriptCB_GetNetGameDefaults", nullptr},
-    {"ScriptCB_SetNetGameDefaults", nullptr},
+    {"ScriptCB_GetNetGameDefaults", ScriptGetNetGameDefaults},
+    {"ScriptCB_SetNetGameDefaults", ScriptSetNetGameDefaults},
     {"ScriptCB_GetNetHeroDefaults", ScriptGetNetHeroDefaults},
     {"ScriptCB_SetNetHeroDefaults", ScriptSetNetHeroDefaults},
 };

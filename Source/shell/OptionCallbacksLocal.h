@@ -51,3 +51,6 @@ int ScriptSetGameRules(lua_State* L);
 int ScriptGetGameRules(lua_State* L);
 int ScriptGetNetHeroDefaults(lua_State* L);
 int ScriptSetNetHeroDefaults(lua_State* L);
+
+int ScriptGetNetGameDefaults(lua_State* L);
+int ScriptSetNetGameDefaults(lua_State* L);

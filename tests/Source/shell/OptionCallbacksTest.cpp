@@ -3,7 +3,11 @@
 
 #include "Source/core/MissionSession.h"
 #include "Source/core/PlayerProfile.h"
+#include "Source/net/LaunchMessages.h"
 #include "Source/net/NetCharacterServices.h"
+#include "Source/net/NetPlayerRequests.h"
+#include "Source/net/NetSessionGlue.h"
+#include "Source/net/NetSettings.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/objects/DamageServices.h"
@@ -28,6 +32,11 @@ protected:
         SetCampaignFlag(false);
         SetCanSwitchSides(true);
         ResetProfiles();
+        ResetNetSettings();
+        SetNetVoteThreshold(50);
+        SetNetTeamDamage(false);
+        SetPlayerAwardsEnabled(true);
+        SetDifficultyLevel(2);
         ShellScriptTest::TearDown();
     }
 };
@@ -208,6 +217,32 @@ TEST_F(OptionCallbacks, ControlRowsRefuseIndicesOutsideTheirTables) {
     EXPECT_EQ(Eval("ScriptCB_GetControlMode()"), "0");
     EXPECT_EQ(Eval("ScriptCB_GetSideSelectButtonSetting()"), "2");
     EXPECT_EQ(Eval("select(4, ScriptCB_GetSideSelectButtonSetting())"), "0");
+}
+
+// The host's table goes into the session settings and the current rule set,
+// and a read gives it back; a difficulty outside 1..3 stores 2.
+TEST_F(OptionCallbacks, NetGameDefaultsAreTheSettingsTheHostsSessionUses) {
+    ASSERT_EQ(Run("ScriptCB_SetGameRules('mp')"), 0);
+    ASSERT_EQ(Run("t = ScriptCB_GetNetGameDefaults() t.iVote = 70 t.iNumBots = 9 t.iTeamDmg = 100 t.iDifficulty = 9 "
+                  "t.iCONMult = 125 t.iCTFScore = 8 t.iCONNumBots = 40 t.bShowNames = false t.PasswordStr = 'tst' "
+                  "t.bIsPlayerAwardsEnabled = nil ScriptCB_SetNetGameDefaults(t)"),
+              0);
+    EXPECT_EQ(GetNetVoteThreshold(), 70);
+    EXPECT_EQ(GetSessionBotCount(), 9);
+    EXPECT_TRUE(GetNetTeamDamage());
+    EXPECT_EQ(GetDifficultyLevel(), 2);
+    EXPECT_EQ(GetNetGameSetting(NetGameSetting::ConquestMultiplier), 125) << "what the mission scripts read";
+    EXPECT_FALSE(GetNetSettings().showNames);
+    EXPECT_STREQ(GetNetSettings().joinPassword, "tst");
+    EXPECT_FALSE(ArePlayerAwardsEnabled()) << "missing reads false";
+    EXPECT_EQ(Eval("ScriptCB_GetCTFCaptureLimit()"), "8");
+    ASSERT_EQ(Run("t = ScriptCB_GetNetGameDefaults()"), 0);
+    EXPECT_EQ(Eval("t.iVote .. ',' .. t.iNumBots .. ',' .. t.iTeamDmg .. ',' .. t.iDifficulty .. ',' .. t.iCONMult .. "
+                   "',' .. t.iCONNumBots .. ',' .. tostring(t.bShowNames) .. ',' .. t.iMaxBots"),
+              "70,9,100,2,125,32,false,32")
+        << "mode bots held to 32";
+    ASSERT_EQ(Run("ScriptCB_SetNetGameDefaults() ScriptCB_SetNetGameDefaults(1) ScriptCB_SetNetGameDefaults({}, {})"), 0);
+    EXPECT_EQ(GetNetVoteThreshold(), 70) << "no table, no change";
 }
 
 }  // namespace
