@@ -1,6 +1,8 @@
 // The shell's option callbacks as the shell scripts call them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Source/core/MissionSession.h"
 #include "Source/core/PlayerProfile.h"
 #include "Source/net/LaunchMessages.h"
@@ -243,6 +245,28 @@ TEST_F(OptionCallbacks, NetGameDefaultsAreTheSettingsTheHostsSessionUses) {
         << "mode bots held to 32";
     ASSERT_EQ(Run("ScriptCB_SetNetGameDefaults() ScriptCB_SetNetGameDefaults(1) ScriptCB_SetNetGameDefaults({}, {})"), 0);
     EXPECT_EQ(GetNetVoteThreshold(), 70) << "no table, no change";
+}
+
+// The hero table: unlock 3 or 5, player rule in three bands; the respawn
+// rule follows the respawn value's sign.
+TEST_F(OptionCallbacks, HeroDefaultsMapTheRulesAndSetTheRespawnRuleFromItsValue) {
+    const struct {
+        const char* table;
+        const char* read;
+        int respawnRule;
+    } cases[] = {
+        {"{ iHeroUnlock = 3, iHeroUnlockVal = 12, iHeroPlayer = 2, iHeroRespawnVal = 30, iHeroTeam = 3 }", "3,12,1,30,3", 2},
+        {"{ iHeroUnlock = 7, iHeroPlayer = 5, iHeroRespawnVal = -1 }", "5,0,4,-1,0", 1},
+        {"{ iHeroPlayer = 9 }", "5,0,7,0,0", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        ASSERT_EQ(Run((std::string("ScriptCB_SetNetHeroDefaults(") + c.table + ") h = ScriptCB_GetNetHeroDefaults()").c_str()), 0);
+        EXPECT_EQ(Eval("h.iHeroUnlock .. ',' .. h.iHeroUnlockVal .. ',' .. h.iHeroPlayer .. ',' .. h.iHeroRespawnVal .. ',' .. "
+                       "h.iHeroTeam"),
+                  c.read);
+        EXPECT_EQ(GetNetGameSetting(NetGameSetting::HeroRespawn), c.respawnRule);
+    }
 }
 
 }  // namespace
