@@ -1,5 +1,5 @@
 // The shell interface callbacks: screens, elements, movies, leaderboards, key bindings: 150 rows in
-// registration order. Key-binding rows are not built yet (null).
+// registration order. The cursor row is not built yet (null).
 #include "Source/script/ScriptTables.h"
 
 #include "Source/script/LuaRuntime.h"
@@ -143,10 +143,10 @@ const ScriptFunctionRow kInterfaceCallbackRows[] = {
     {"ScriptCB_IFModel_SetLighting", ScriptIFModelSetLighting},
     {"ScriptCB_GetConsoleCmds", ScriptGetConsoleCmds},
     {"ScriptCB_DoConsoleCmd", ScriptDoConsoleCmd},
-    {"ScriptCB_GetKeyBoardCmds", nullptr},
-    {"ScriptCB_SetBinding", nullptr},
-    {"ScriptCB_GetActionFromIdx", nullptr},
-    {"ScriptCB_ResetControl", nullptr},
+    {"ScriptCB_GetKeyBoardCmds", ScriptGetKeyBoardCmds},
+    {"ScriptCB_SetBinding", ScriptSetBinding},
+    {"ScriptCB_GetActionFromIdx", ScriptGetActionFromIdx},
+    {"ScriptCB_ResetControl", ScriptResetControl},
     {"ScriptCB_EnableCursor", nullptr},
     {"ScriptCB_MrMrsEval", ScriptMrMrsEval},
     {"ScriptCB_GetEntityMesh", ScriptGetEntityMesh},

@@ -182,3 +182,9 @@ void FillLeaderboardStatsTable(lua_State* L, const LeaderboardStats& stats);
 int ScriptGetConsoleCmds(lua_State* L);
 int ScriptDoConsoleCmd(lua_State* L);
 int ScriptRemoveTexture(lua_State* L);
+
+// Key binding rows (KeyBindingCallbacks.cpp).
+int ScriptGetKeyBoardCmds(lua_State* L);
+int ScriptSetBinding(lua_State* L);
+int ScriptGetActionFromIdx(lua_State* L);
+int ScriptResetControl(lua_State* L);

@@ -59,4 +59,13 @@ TEST_F(InterfaceConsoleCallbacks, RemovingATextureNeedsAName) {
     EXPECT_NE(Run("ScriptCB_RemoveTexture({})"), 0);
 }
 
+// Without input devices or a chosen profile the controls list and the row
+// lookup still answer.
+TEST_F(InterfaceConsoleCallbacks, TheControlsListAnswersHeadless) {
+    ASSERT_EQ(Run("ScriptCB_GetKeyBoardCmds()"), 0);
+    EXPECT_EQ(Eval("#ifs_opt_pckeyboard_listbox_contents"), "40");
+    EXPECT_EQ(Eval("ScriptCB_GetActionFromIdx(1)"), "0");
+    EXPECT_EQ(Eval("ScriptCB_GetActionFromIdx(40)"), "28");
+}
+
 }  // namespace
