@@ -161,14 +161,14 @@ TEST_F(ScriptRegistration, TheLaterTableWinsADoubledName) {
 
 TEST_F(ScriptRegistration, PlaceholdersSayOnceThatTheyAreNotAvailable) {
     CapturedLog log;
-    EXPECT_EQ(Run("r = {ScriptCB_GetLeaderBoardPlayerData(1, 2)} n1 = #r ScriptCB_GetLeaderBoardPlayerData() "
-                  "r = {ScriptCB_LeaderBoardDownloadDone('r', 1)} n2 = #r"),
+    EXPECT_EQ(Run("r = {ScriptCB_GetMouseSensitivity(1, 2)} n1 = #r ScriptCB_GetMouseSensitivity() "
+                  "r = {ScriptCB_GetDeadZone('r', 1)} n2 = #r"),
               0)
         << lastError;
     EXPECT_EQ(Eval("n1"), "0");
     EXPECT_EQ(Eval("n2"), "0");
-    EXPECT_TRUE(log.Contains("ScriptCB_GetLeaderBoardPlayerData not available")) << log.All();
-    EXPECT_TRUE(log.Contains("ScriptCB_LeaderBoardDownloadDone not available")) << log.All();
+    EXPECT_TRUE(log.Contains("ScriptCB_GetMouseSensitivity not available")) << log.All();
+    EXPECT_TRUE(log.Contains("ScriptCB_GetDeadZone not available")) << log.All();
     EXPECT_EQ(log.Count(), 2u) << log.All();
 }
 
