@@ -327,6 +327,11 @@ float RawControllerInputs::Current(int device, int input) const {
     return current_[device][input];
 }
 
+float RawControllerInputs::Previous(int device, int input) const {
+    if (device < 0 || device >= kRawDevices || input < 0 || input >= kRawInputs) return 0.0f;
+    return previous_[device][input];
+}
+
 void RawControllerInputs::ClearTurnAssist() {
     rememberedX_ = rememberedY_ = 0.0;
     holdX_ = holdY_ = 0.0f;

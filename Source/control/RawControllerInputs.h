@@ -86,6 +86,10 @@ public:
     void SetClearBeforeMapping(bool on) { clearBeforeMapping_ = on ? 1 : 0; }
 
     float Current(int device, int input) const;
+    // The input's value of the frame before (0 outside the table).
+    float Previous(int device, int input) const;
+    // A device is present when its joystick is set.
+    bool IsDevicePresent(int device) const { return device >= 0 && device < kRawDevices && joysticks_[device] != nullptr; }
     uint8_t& PrintScreenPressed() { return printScreenPressed_; }
     int ChatMode() const { return chatMode_; }
     int ChatLength() const { return chatLength_; }

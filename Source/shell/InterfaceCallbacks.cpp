@@ -1,5 +1,5 @@
 // The shell interface callbacks: screens, elements, movies, leaderboards, key bindings: 150 rows in
-// registration order. Console and key-binding rows are not built yet (null).
+// registration order. The cursor row is not built yet (null).
 #include "Source/script/ScriptTables.h"
 
 #include "Source/script/LuaRuntime.h"
@@ -141,12 +141,12 @@ const ScriptFunctionRow kInterfaceCallbackRows[] = {
     {"ScriptCB_IsEnableLeaderBoard", ScriptIsEnableLeaderBoard},
     {"ScriptCB_SetSunlight", ScriptSetSunlight},
     {"ScriptCB_IFModel_SetLighting", ScriptIFModelSetLighting},
-    {"ScriptCB_GetConsoleCmds", nullptr},
-    {"ScriptCB_DoConsoleCmd", nullptr},
-    {"ScriptCB_GetKeyBoardCmds", nullptr},
-    {"ScriptCB_SetBinding", nullptr},
-    {"ScriptCB_GetActionFromIdx", nullptr},
-    {"ScriptCB_ResetControl", nullptr},
+    {"ScriptCB_GetConsoleCmds", ScriptGetConsoleCmds},
+    {"ScriptCB_DoConsoleCmd", ScriptDoConsoleCmd},
+    {"ScriptCB_GetKeyBoardCmds", ScriptGetKeyBoardCmds},
+    {"ScriptCB_SetBinding", ScriptSetBinding},
+    {"ScriptCB_GetActionFromIdx", ScriptGetActionFromIdx},
+    {"ScriptCB_ResetControl", ScriptResetControl},
     {"ScriptCB_EnableCursor", nullptr},
     {"ScriptCB_MrMrsEval", ScriptMrMrsEval},
     {"ScriptCB_GetEntityMesh", ScriptGetEntityMesh},
@@ -154,7 +154,7 @@ const ScriptFunctionRow kInterfaceCallbackRows[] = {
     {"ScriptCB_GetEntityLabel", ScriptGetEntityLabel},
     {"ScriptCB_GetIFaceLighting", ScriptGetIFaceLighting},
     {"ScriptCB_SetIFaceLighting", ScriptSetIFaceLighting},
-    {"ScriptCB_RemoveTexture", nullptr},
+    {"ScriptCB_RemoveTexture", ScriptRemoveTexture},
     {"ScriptCB_ShowLoadDisplay", ScriptShowLoadDisplay},
     {"ScriptCB_SetInputRepeat", ScriptSetInputRepeat},
 };

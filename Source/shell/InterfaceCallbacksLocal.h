@@ -177,3 +177,14 @@ struct LeaderboardStats;
 bool FindLeaderboardUser(const char* name, uint64_t* id);
 // The statistics' keys written as wide texts into the table on the stack top.
 void FillLeaderboardStatsTable(lua_State* L, const LeaderboardStats& stats);
+
+// Console and texture rows (InterfaceConsoleCallbacks.cpp).
+int ScriptGetConsoleCmds(lua_State* L);
+int ScriptDoConsoleCmd(lua_State* L);
+int ScriptRemoveTexture(lua_State* L);
+
+// Key binding rows (KeyBindingCallbacks.cpp).
+int ScriptGetKeyBoardCmds(lua_State* L);
+int ScriptSetBinding(lua_State* L);
+int ScriptGetActionFromIdx(lua_State* L);
+int ScriptResetControl(lua_State* L);

@@ -356,6 +356,36 @@ try(ShowSelectionTextPopup) try(AddMissionHint) try(ShowMessageText)
             "for _, f in ipairs(calls) do for _, a in ipairs(args) do pcall(f, unpack(a)) end end";
         w.Chunk("BODY", body, sizeof body - 1);
     });
+    add("seed-option-shell.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "optshell");
+        const char body[] =
+            "local long = string.rep('z', 600) "
+            "local calls = {ScriptCB_SetSplitscreen, ScriptCB_GetNumCameras, ScriptCB_IsSplitscreen, "
+            "ScriptCB_WasSplitscreen, ScriptCB_SetPlayerSide, ScriptCB_SetDifficulty, ScriptCB_GetDifficulty, "
+            "ScriptCB_GetCTFCaptureLimit, ScriptCB_GetHuntMaxTimeLimit, ScriptCB_GetHuntScoreLimit, "
+            "ScriptCB_ShowHuntScoreLimit, ScriptCB_GetAssaultScoreLimit, ScriptCB_GetUberScoreLimit, "
+            "ScriptCB_SetUberScoreLimit, ScriptCB_GetCTFMaxTimeLimit, ScriptCB_GetCONMaxTimeLimit, "
+            "ScriptCB_GetCONNumBots, ScriptCB_GetCTFNumBots, ScriptCB_GetASSNumBots, "
+            "ScriptCB_GetFunctionIdForButtonId, ScriptCB_SetFunctionIdForButtonId, ScriptCB_GetFunctionIdForAnalogId, "
+            "ScriptCB_SetFunctionIdForAnalogId, ScriptCB_GetYAxisFlip, ScriptCB_SetYAxisFlip, "
+            "ScriptCB_GetMouseTurnAssist, ScriptCB_SetMouseTurnAssist, ScriptCB_GetControlScale, "
+            "ScriptCB_SetControlScale, ScriptCB_ResetControlsToDefault, ScriptCB_ResetGameOptionsToDefault, "
+            "ScriptCB_ResetSoundToDefault, ScriptCB_ResetOnlineOptionsToDefault, ScriptCB_GetGeneralOptions, "
+            "ScriptCB_SetGeneralOptions, ScriptCB_IsHorizontalSplitScreen, ScriptCB_SetHorizontalSplitScreen, "
+            "ScriptCB_SetHUDScale, ScriptCB_GetHUDScale, ScriptCB_NextToolTipState, ScriptCB_PrevToolTipState, "
+            "ScriptCB_SetToolTipState, ScriptCB_ResetToolTips, ScriptCB_SetControlMode, ScriptCB_GetControlMode, "
+            "ScriptCB_IsMetaAllMapsOn, ScriptCB_SetMetaAllMapsOn, ScriptCB_SetCanSwitchSides, ScriptCB_SetGameRules, "
+            "ScriptCB_GetGameRules, ScriptCB_SetAIDifficulty, ScriptCB_SetSpectatorMode, ScriptCB_GetSpectatorMode, "
+            "ScriptCB_GetSideSelectButtonSetting, ScriptCB_SetOnlineOpts, ScriptCB_GetOnlineOpts, "
+            "ScriptCB_GetNetGameDefaults, ScriptCB_SetNetGameDefaults, ScriptCB_GetNetHeroDefaults, "
+            "ScriptCB_SetNetHeroDefaults} "
+            "local bad = {iDifficulty = 0/0, iReticuleAlpha = 1/0, iFriendlyFire = long, iPlayersSupported = -1e30, "
+            "iVote = 1e30, iNumBots = -7, PasswordStr = long, iHeroRespawnVal = 0/0, iTurnsPerSecond = 9999} "
+            "local args = {{}, {0/0}, {1/0, -1/0}, {long}, {bad}, {bad, bad}, {-1, 0/0, 99}, {1e30, -1e30, 1e30}, "
+            "{'mp'}, {'campaign'}, {'x', 2}, {true, false}, {{}, {}, {}}, {2, 9, 7}, {1, 2, 1}, {5}, {-1}} "
+            "for _, f in ipairs(calls) do for _, a in ipairs(args) do pcall(f, unpack(a)) end end";
+        w.Chunk("BODY", body, sizeof body - 1);
+    });
     return seeds;
 }
 

@@ -96,7 +96,7 @@ TEST_F(ShellUtilityCallbacks, TheInterfaceTableHoldsItsRowsInOrder) {
     int built = 0;
     for (int i = 0; i < rows; ++i)
         if (table[i].function != nullptr) ++built;
-    EXPECT_EQ(built, 150 - 8);   // console, bindings, cursor and texture removal wait
+    EXPECT_EQ(built, 150 - 1);   // the cursor waits
 }
 
 }  // namespace
