@@ -42,6 +42,7 @@
 #include "Source/soldier/CappedPool.h"
 #include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/vehicles/CommandWalker.h"
 #include "Source/vehicles/EntityWalkerClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/PassengerSlot.h"
@@ -467,7 +468,7 @@ void EntityWalker::UpdateEngine(float dt) {
 
 bool EntityWalker::RunDeath(float) {
     const bool client = IsMultiplayerClient();
-    if (!client) AwardVehicleKillPoints(class_->vehicleType, GetPilot() == nullptr);
+    if (!client) AwardVehicleKillPoints(class_->vehicleType, GetPilot() == nullptr && !IsKindOf(CommandWalker::kTypeId));
     if ((state_ & kFinalExplosion) == 0) {
         state_ |= kFinalExplosion;
         ExplosionClass* e = class_->finalExplosion != nullptr ? class_->finalExplosion : class_->explosion;
