@@ -637,4 +637,21 @@ TEST_F(WalkerLife, AClientWalkerGoesDuringTheFirstElevenTicksAfterTheCountdown) 
     SetNetTickCounter(0);
 }
 
+// After the physics step the scene sphere is the collision sphere (no shadow volume here), and a seated soldier's
+// scene centre is its seat on the walker.
+TEST_F(WalkerLife, ThePhysicsStepPutsTheSceneSphereOnTheBoundsAndTheSeatedSoldierOnItsSeat) {
+    EntityWalker* w = Standing();
+    ASSERT_NE(w, nullptr);
+    EntitySoldier* pilot = Bot(Vector3(3, 0, 0), 4);
+    ASSERT_TRUE(pilot->BoardVehicle(w));
+    for (int i = 0; i < 20; ++i) WalkerFrame(w, 1.0f);   // walking
+    const RedSceneObject& scene = *w;
+    const Vector3 d = scene.GetCenter() - w->GetBoundCenter();
+    EXPECT_LT(Dot(d, d), 1e-8f);
+    EXPECT_FLOAT_EQ(scene.GetRadius(), w->GetBoundRadius());
+    const Vector3 seat = (pilot->GetSeatAttachment() * w->GetMatrix()).Row(3);
+    const Vector3 e = static_cast<const RedSceneObject&>(*pilot).GetCenter() - seat;
+    EXPECT_LT(Dot(e, e), 1e-8f);
+}
+
 }  // namespace
