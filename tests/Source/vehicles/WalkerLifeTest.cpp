@@ -12,6 +12,7 @@
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/UnitController.h"
 #include "Source/core/MissionSession.h"
+#include "Source/effects/OvEffectClass.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetRoles.h"
@@ -652,6 +653,51 @@ TEST_F(WalkerLife, ThePhysicsStepPutsTheSceneSphereOnTheBoundsAndTheSeatedSoldie
     const Vector3 seat = (pilot->GetSeatAttachment() * w->GetMatrix()).Row(3);
     const Vector3 e = static_cast<const RedSceneObject&>(*pilot).GetCenter() - seat;
     EXPECT_LT(Dot(e, e), 1e-8f);
+}
+
+// An effect class that counts the instances asked of it (and makes none).
+class CountingEffect : public OvEffectClass {
+public:
+    OvEffectObject* CreateInstance() override {
+        ++made;
+        return nullptr;
+    }
+    int made = 0;
+};
+
+// While dying, up to the end of its death animation, the walker makes one of its death effects every interval and
+// its final effect once past the final-effect delay.
+TEST_F(WalkerLife, ADyingWalkerMakesADeathEffectEveryIntervalAndItsFinalEffectOnce) {
+    CountingEffect smoke, fire;
+    ASSERT_TRUE(OvEffectClass::Enter(&smoke, HashName("tst_smoke")));
+    ASSERT_TRUE(OvEffectClass::Enter(&fire, HashName("tst_fire")));
+    EntityWalker* w = Standing({{0x07FE74D0u, "tst_smoke"},
+                                {0x871EB169u, "0.25"},
+                                {0x7C8816FCu, "tst_fire"},
+                                {0xAE640110u, "0.5"}});
+    ASSERT_NE(w, nullptr);
+    WalkerFrame(w);
+    EXPECT_EQ(smoke.made + fire.made, 0) << "none while alive";
+    KtlHandleRef<GameObject> ref(w);
+    w->Kill(nullptr, false);
+    int dying = 0;
+    while (ref.Get() != nullptr && w->GetAnimationState() != S::kDead && dying < 200) {
+        WalkerFrame(w);
+        ++dying;
+    }
+    ASSERT_NE(ref.Get(), nullptr);
+    ASSERT_EQ(w->GetAnimationState(), S::kDead);
+    const float t = dying * kDt;
+    ASSERT_GT(t, 0.5f);
+    EXPECT_NEAR(static_cast<float>(smoke.made), std::floor(t / 0.25f), 1.0f) << t;
+    EXPECT_EQ(fire.made, 1);
+    const int made = smoke.made;
+    for (int i = 0; i < 3 && ref.Get() != nullptr; ++i) WalkerFrame(w);
+    EXPECT_EQ(smoke.made, made) << "none after the death animation";
+    walkers.clear();
+    if (GameObject* o = ref.Get()) delete static_cast<EntityWalker*>(o);
+    OvEffectClass::Unregister(HashName("tst_smoke"));
+    OvEffectClass::Unregister(HashName("tst_fire"));
 }
 
 }  // namespace
