@@ -48,7 +48,7 @@ protected:
     }
     static float Heading(const EntityWalker* w) { return std::atan2(w->GetMatrix().m[2][0], w->GetMatrix().m[2][2]); }
     // A bot of team 1 (character `character`) with 300 health at most, standing at `at`.
-    EntitySoldier* Bot(const Vector3& at, int32_t character) {
+    EntitySoldier* Bot(const Vector3& at, int32_t character, bool player = false) {
         if (trooper_ == nullptr) {
             trooper_.reset(static_cast<EntitySoldierClass*>(soldierRoot_.CreateDerivedClass(HashName("tst_trooper"))));
             trooper_->SetProperty(GameObjectClass::kPropMaxHealth, "300");
@@ -60,7 +60,7 @@ protected:
         auto* s = static_cast<EntitySoldier*>(trooper_->CreateObject(desc));
         bots_.emplace_back(s);
         Character* c = Character::Get(character);
-        c->playerIndex = -1;
+        c->playerIndex = player ? 0 : -1;
         s->SetCharacter(c);
         c->SetUnit(s);
         s->SetTeam(1);
@@ -698,6 +698,37 @@ TEST_F(WalkerLife, ADyingWalkerMakesADeathEffectEveryIntervalAndItsFinalEffectOn
     if (GameObject* o = ref.Get()) delete static_cast<EntityWalker*>(o);
     OvEffectClass::Unregister(HashName("tst_smoke"));
     OvEffectClass::Unregister(HashName("tst_fire"));
+}
+
+// A player in the pilot seat: the zoom button steps the zoom of a weapon with more than one zoom step (the field of
+// view follows); without a second step it does nothing.
+TEST_F(WalkerLife, TheZoomButtonTogglesTheZoomOfAWeaponWithASecondStep) {
+    EntityWalker* w = Standing({{HashName("Weapon"), "cannon"}, {ControllableClass::kPropSecondFieldOfView, "30"}});
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->GetWeapon(0), nullptr);
+    WeaponClass* gun = w->GetWalkerClass()->weaponClasses[0];
+    ASSERT_NE(gun, nullptr);
+    EntitySoldier* player = Bot(Vector3(3, 0, 0), 0, true);
+    ASSERT_TRUE(player->BoardVehicle(w));
+    float fov = 0.0f, zoomedFov = 0.0f;
+    auto press = [&] {
+        Hold(Controllable::kInputSlot5);
+        WalkerFrame(w);
+        Hold(Controllable::kInputSlot5, false);
+        WalkerFrame(w);
+    };
+    w->GetFieldOfView(&fov, 1.0f);
+    press();
+    w->GetFieldOfView(&zoomedFov, 1.0f);
+    EXPECT_EQ(zoomedFov, fov) << "one zoom step: no zoom";
+    gun->zoomMax = 3.0f;
+    // The weapon's steps: scoped at its first zoom, then at its second, then off.
+    for (bool zoomed : {true, true, false}) {
+        press();
+        w->GetFieldOfView(&zoomedFov, 1.0f);
+        EXPECT_EQ(zoomedFov, zoomed ? w->GetWalkerClass()->secondFieldOfView : fov) << zoomed;
+    }
+    gun->zoomMax = 1.0f;
 }
 
 }  // namespace
