@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/DropShadows.h"
+#include "Graphics/scene/LightManager.h"
+#include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/WaterData.h"
 #include "Graphics/scene/animation/AnimSkeleton.h"
 #include "Graphics/scene/animation/RedAnimation.h"
@@ -22,11 +25,14 @@
 #include "Source/control/CameraServices.h"
 #include "Source/control/ControlLevelServices.h"
 #include "Source/core/MissionSession.h"
+#include "Source/effects/OvEffectClass.h"
+#include "Source/effects/OvEffectObject.h"
 #include "Source/hud/HudMapServices.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetServices.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/EnergyBar.h"
@@ -36,16 +42,19 @@
 #include "Source/soldier/CappedPool.h"
 #include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/vehicles/CommandWalker.h"
 #include "Source/vehicles/EntityWalkerClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/PassengerSlot.h"
 #include "Source/vehicles/VehicleSeats.h"
+#include "Source/vehicles/VehicleSpawn.h"
 #include "Source/vehicles/VehicleWeapons.h"
 #include "Source/vehicles/WalkerBlend.h"
 #include "Source/vehicles/WalkerLegPair.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/Weapon.h"
 #include "base/Log.h"
+#include "base/RandomGenerator.h"
 #include "base/VectorMath.h"
 
 namespace {
@@ -55,6 +64,8 @@ CappedPool s_pool("EntityWalker", sizeof(EntityWalker));
 constexpr float kEvacuateHealth = 0.2f;
 constexpr int32_t kFirstPersonVehicle = 3;
 constexpr float kAimLedCosine = 0.8660254f;
+constexpr uint32_t kShadowTexture = 0x410F19A9u;
+constexpr uint32_t kNoShadowPasses = 0x230000u;
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
@@ -219,6 +230,9 @@ void EntityWalker::Initialize() {
 // ---- Queries ----
 
 float EntityWalker::GetMaxSpeed() const { return class_ != nullptr ? class_->maxSpeed : 0.0f; }
+bool EntityWalker::IsActive() const { return const_cast<EntityWalker*>(this)->GetActiveWeapon() != nullptr; }
+int32_t EntityWalker::GetClaimPlaces(int32_t, int32_t kind) { return GetLevel(kind); }
+Vector3 EntityWalker::GetCarryPoint() const { return class_ != nullptr ? class_->headPoint : Vector3(0, 0, 0); }
 int32_t EntityWalker::GetLevel(int32_t kind) const {
     return kind == 3 ? 4 : static_cast<int32_t>(const_cast<EntityWalker*>(this)->GetSeatList().Count());
 }
@@ -292,12 +306,13 @@ bool EntityWalker::Run(float dt) {
     if (NetSkipObjectUpdate(this, dt)) return true;
     Controllable::Run(dt);
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    if (IsMultiplayerClient() && VehicleSpawn::InNetStartWindow()) return false;
     if (class_ == nullptr) return true;
     const int32_t localSlot = GetLocalViewSlot();
     UpdateVehicleTargeting(*this, this, weapons_, fireGroup_, localSlot);
     if ((state_ & kDying) != 0) {
         zoomed_ = false;
-        deathClock_ += dt;   // the fade runs on mission time, however often the walker is drawn
+        UpdateDeathEffects(dt);
     } else {
         UpdateWater(dt);
         if (IsAlive()) {
@@ -327,8 +342,7 @@ bool EntityWalker::Run(float dt) {
     }
     UpdateSpecialInput(dt);
     HandleSeatInput();
-    if (localSlot >= 0 && IsAlive() && IsFirstPersonView(GetPlayerIndex()))
-        SetFirstPersonModel(localSlot, kFirstPersonVehicle, class_->firstPersonModel, this, 0);
+    UpdateFirstPersonModel();
     if ((state_ & kDying) != 0 && states_.GetState() == WalkerAnimationStates::kDead) return RunDeath(dt);
     // A strongly pitched body walks on its own.
     float forward = std::clamp(Finite(GetForwardAxis()), -1.0f, 1.0f);
@@ -405,6 +419,17 @@ void EntityWalker::HandleSeatInput() {
     if (GetSeatList().Count() > 1 && cycle != 0.0f) occupant->ChangeSeat(cycle > 0.0f);
 }
 
+void EntityWalker::UpdateFirstPersonModel() {
+    if (!PilotIsPlayer() || !IsAlive()) return;
+    if (ButtonPressed(GetInput(kInputSlot6)) && CanToggleFirstPerson() && !ForcesThirdPerson() && !ForcesFirstPerson() &&
+        class_->firstPersonMode != 1 && class_->firstPersonMode != 2)
+        ToggleFirstPerson(GetPlayerIndex());
+    Weapon* w = fireGroup_[0] >= 0 ? weapons_[fireGroup_[0]] : nullptr;
+    if (w != nullptr && w->GetZoomFactor() > 1.0f && ButtonPressed(GetInput(kInputSlot5))) zoomed_ = w->ToggleZoom(zoomed_);
+    if (const int32_t slot = GetLocalViewSlot(); slot >= 0 && IsFirstPersonView(GetPlayerIndex()))
+        SetFirstPersonModel(slot, kFirstPersonVehicle, class_->firstPersonModel, this, 0);
+}
+
 void EntityWalker::UpdateAimAngles(float dt, float movementRate) {
     float aimDt = dt;
     Weapon* w = fireGroup_[0] >= 0 ? weapons_[fireGroup_[0]] : nullptr;
@@ -435,7 +460,7 @@ void EntityWalker::UpdateEngine(float dt) {
 
 bool EntityWalker::RunDeath(float) {
     const bool client = IsMultiplayerClient();
-    if (!client) AwardVehicleKillPoints(class_->vehicleType, GetPilot() == nullptr);
+    if (!client) AwardVehicleKillPoints(class_->vehicleType, GetPilot() == nullptr && !IsKindOf(CommandWalker::kTypeId));
     if ((state_ & kFinalExplosion) == 0) {
         state_ |= kFinalExplosion;
         ExplosionClass* e = class_->finalExplosion != nullptr ? class_->finalExplosion : class_->explosion;
@@ -469,6 +494,47 @@ void EntityWalker::BeginDying() {
             class_->explosion->Explode(at, owner);
         }
     }
+}
+
+void EntityWalker::UpdateDeathEffects(float dt) {
+    const float before = deathClock_;
+    deathClock_ += dt;   // the fade runs on mission time, however often the walker is drawn
+    if (states_.GetState() == WalkerAnimationStates::kDead || !NetShowsEffects()) return;
+    deathEffectClock_ += dt;
+    if (class_->deathEffectCount > 0 && deathEffectClock_ >= class_->deathEffectInterval) {
+        deathEffectClock_ = 0.0f;
+        AddDeathEffect();
+    }
+    if ((state_ & kDeathEffect) == 0 && deathClock_ > class_->finalEffectDelay && class_->finalEffect != 0) {
+        state_ |= kDeathEffect;
+        if (OvEffectClass* effect = OvEffectClass::Find(class_->finalEffect))
+            if (OvEffectObject* e = effect->CreateInstance()) {
+                Matrix4 at = GetMatrix();
+                TransformPoint(&at.Row(3), GetMatrix(), class_->finalEffectOffset);
+                e->PlaceAtPoint(&at, false);
+            }
+    }
+    Vector3 eye;
+    const float r = class_->shakeRadius;
+    if (before < class_->shakeTime && deathClock_ >= class_->shakeTime && r > 0.0f && GetCameraViewPosition(0, &eye)) {
+        const Vector3 d = eye - GetPosition();
+        const float f = 1.0f - Dot(d, d) / (r * r);
+        if (f > 0.0f) AddCameraShake(class_->shakeStrength * f, class_->shakeDuration * f);
+    }
+}
+
+void EntityWalker::AddDeathEffect() {
+    const int count = std::clamp(class_->deathEffectCount, 0, EntityWalkerClass::kMaxDeathEffects);
+    OvEffectClass* effect = count > 0 ? OvEffectClass::Find(class_->deathEffects[RandomNext() % count]) : nullptr;
+    OvEffectObject* e = effect != nullptr ? effect->CreateInstance() : nullptr;
+    if (e == nullptr) return;
+    const CollisionModel* model = GetModel();
+    const int bodies = model != nullptr ? model->GetBodyCount() : 0;
+    const int body = bodies > 0 ? static_cast<int>(RandomNext() % static_cast<uint32_t>(bodies)) : -1;
+    if (const uint32_t bone = body >= 0 ? model->GetBodyBone(body) : 0u; bone != 0)
+        e->AttachToObjectHardpoint(this, bone, &model->GetBodyLocalMatrixRef(body));
+    else
+        e->PlaceAtPoint(&GetMatrix(), false);
 }
 
 // ---- Damage and death ----
@@ -542,6 +608,18 @@ void EntityWalker::Render(int, float alpha, uint32_t passFlags) {
         for (int i = 0; i < legPairCount_ && i < 2; ++i) legPairs_[i]->GetBlend()->ResetTime();
         PoseSkeleton();
     }
+    AddShadow(a, passFlags);
+}
+
+void EntityWalker::AddShadow(float alpha, uint32_t passFlags) const {
+    if ((passFlags & kNoShadowPasses) != 0 || !(class_->dropShadowSize > 0.0f)) return;
+    const RedDirectionalLight* sun = GetShadowLight();
+    if (sun == nullptr) sun = GetDefaultLight(0);
+    if (sun == nullptr) return;
+    const Vector3 L = sun->direction_;
+    const Vector3 plane(-0.2f * L.x, 0.8f - 0.2f * L.y, -0.2f * L.z);
+    const float size = class_->dropShadowSize;
+    AddDropShadow(kShadowTexture, GetPosition(), plane, L, 0.0f, size, size, alpha);
 }
 
 float EntityWalker::HeldFrame(float frame, const WalkerBlend* blend) {

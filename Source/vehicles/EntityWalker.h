@@ -106,6 +106,12 @@ public:
     const Vector3& GetVelocity() const override { return velocity_; }
     void SetVelocity(const Vector3& v) override;
     float GetMaxSpeed() const override;
+    // While the pilot seat has an active weapon.
+    bool IsActive() const override;
+    // Four formation places for kind 3, else a place per seat.
+    int32_t GetClaimPlaces(int32_t team, int32_t kind) override;
+    // The class's head point.
+    Vector3 GetCarryPoint() const override;
     Controllable* GetControllable() override { return this; }
     const Controllable* GetControllable() const override { return this; }
     void* GetVehicleEngine() override { return static_cast<VehicleEngine*>(this); }
@@ -247,6 +253,15 @@ private:
     void UpdateWater(float dt);
     void UpdateSpecialInput(float dt);
     void HandleSeatInput();
+    // The view and zoom buttons and the first-person model of a player on the seat.
+    void UpdateFirstPersonModel();
+    // While dying before the end of the death animation: the random death effects, the final effect, the shake.
+    void UpdateDeathEffects(float dt);
+    void AddDeathEffect();
+    // The blob shadow under the walker, when the class gives it a size.
+    void AddShadow(float alpha, uint32_t passFlags) const;
+    // The scene sphere from the collision bounds (grown along a shadow volume) and the seated soldier's centre.
+    void UpdateSceneSphere(float dt);
     void UpdateAimAngles(float dt, float movementRate);
     void UpdateEngine(float dt);
     // A client's draw: the body's and the first two leg pairs' replicated animation times, then the pose.
@@ -297,6 +312,7 @@ private:
     float turnAngle_ = 0.0f;
     float airborneTime_ = 0.0f;
     float deathClock_ = 0.0f;
+    float deathEffectClock_ = 0.0f;
     Vector3 eyeReference_{-66.6f, 66.6f, -66.6f};
     float waterClock_ = 1.0f;
     float specialTimer_ = 0.0f;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/LightManager.h"
+#include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/WaterData.h"
 #include "Graphics/scene/animation/AnimSkeleton.h"
 #include "Source/ai/AIUtil.h"
@@ -21,6 +24,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/GameModel.h"
 #include "Source/objects/InterpolationSlots.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -96,6 +100,7 @@ bool EntityWalker::PhysicsStep(float dt) {
     UpdateAim();
     k.UpdateSeatWeapons(this, &bones_, GetMatrix(), &velocity_, dt, 0.0f, 0.0f, 0.0f);
     if (Controllable* pilot = GetPilot()) pilot->UpdateWeapons(GetMatrix(), &velocity_, -1, false, 0.0f, 0.0f, 0.0f, dt);
+    UpdateSceneSphere(dt);
     if (IsNetworkGame() && !IsMultiplayerClient() && GetInterpolationSlot() >= 0) {
         const int slot = GetInterpolationSlot();
         StoreInterpolatedMatrix(slot, &GetMatrix());
@@ -107,7 +112,30 @@ bool EntityWalker::PhysicsStep(float dt) {
         const Vector3 aim = GetAimDirection();
         StoreInterpolatedVector(slot, &aim);
     }
+    if (Controllable* pilot = GetPilot())
+        if (GameObject* rider = pilot->GetEntity(); rider != nullptr && rider->IsKindOf(EntitySoldier::kTypeId)) {
+            const Matrix4 seat = pilot->GetSeatAttachment() * GetMatrix();
+            if (IsFinite(seat.Row(3))) rider->RedSceneObject::SetCenter(seat.Row(3));
+        }
     return true;
+}
+
+void EntityWalker::UpdateSceneSphere(float dt) {
+    if (IsNetworkGame() && !NetSmoothObject(this, dt)) return;
+    Vector3 centre = GetBoundCenter();
+    float radius = GetBoundRadius();
+    const GameModel* geometry = GetGeometry();
+    const RedDirectionalLight* sun = GetShadowLight();
+    if (geometry != nullptr && geometry->firstModel != nullptr && geometry->firstModel->HasStencilShadow() && sun != nullptr) {
+        // The scene sphere takes in the shadow volume cast along the light.
+        const Vector3& L = sun->direction_;
+        const float v = L.y < -0.5f ? radius / (-2.0f * L.y) : radius;
+        centre += L * v;
+        radius += v;
+    }
+    if (!IsFinite(centre) || !std::isfinite(radius)) return;
+    RedSceneObject::SetCenter(centre);
+    SetRadius(radius);
 }
 
 void EntityWalker::UpdateAim() {

@@ -67,17 +67,6 @@ bool IsSideName(uint32_t h) {
     return false;
 }
 
-// During the first ticks of a network game after its pre-game countdown.
-bool InNetStartWindow() {
-    if (!IsNetworkGame()) return false;
-    if (IsPreGameCountdownActive()) {
-        s_countdownSeen = true;
-        s_countdownTick = GetNetTickCounter();
-        return false;
-    }
-    return s_countdownSeen && GetNetTickCounter() - s_countdownTick < static_cast<uint32_t>(kStartTicks);
-}
-
 // The explosion a vehicle's class makes at its death (the walker's "explosion", the hover's death explosion).
 ExplosionClass* VehicleExplosionOf(GameObject* vehicle) {
     EntityClass* cls = vehicle != nullptr ? vehicle->GetClass() : nullptr;
@@ -146,6 +135,16 @@ void VehicleSpawn::ClearAll(bool freeTrackers) {
     if (pool.GetInUse() == 0) pool.Release();
     pool.SetCapacity(0);
     s_countdownSeen = false;
+}
+
+bool VehicleSpawn::InNetStartWindow() {
+    if (!IsNetworkGame()) return false;
+    if (IsPreGameCountdownActive()) {
+        s_countdownSeen = true;
+        s_countdownTick = GetNetTickCounter();
+        return false;
+    }
+    return s_countdownSeen && GetNetTickCounter() - s_countdownTick < static_cast<uint32_t>(kStartTicks);
 }
 
 VehicleSpawn* VehicleSpawn::Create(VehicleSpawnClass* cls, const EntityDesc& desc) {

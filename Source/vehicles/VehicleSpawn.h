@@ -59,6 +59,9 @@ class VehicleSpawn : public EntityEx, public Thread {
     static MemoryPool& GetTrackerPool();
     // The spawns of the level (tests).
     static int GetSpawnCount();
+    // During the first 11 network ticks after the pre-game countdown of a network game (the spawns wait, a
+    // client's vehicles go). Called every frame: it notes the tick at which the countdown was last seen running.
+    static bool InNetStartWindow();
 
     VehicleSpawn(VehicleSpawnClass* cls, const EntityDesc& desc);
     ~VehicleSpawn() override;

@@ -9,6 +9,14 @@
 #include <string>
 
 #include "Graphics/scene/WaterData.h"
+#include "Source/ai/AIUnitControl.h"
+#include "Source/ai/UnitController.h"
+#include "Source/core/MissionSession.h"
+#include "Source/effects/OvEffectClass.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/Character.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionContact.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -17,6 +25,7 @@
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/vehicles/EntityWalker.h"
+#include "Source/vehicles/PassengerSlot.h"
 #include "Source/vehicles/WalkerBlend.h"
 #include "Source/vehicles/WalkerLegPair.h"
 #include "Source/weapons/Weapon.h"
@@ -27,6 +36,7 @@ namespace {
 
 using S = WalkerAnimationStates;
 using walker_test::Props;
+using walker_test::kDt;
 
 class WalkerLife : public walker_test::WalkerWorld {
 protected:
@@ -37,6 +47,39 @@ protected:
         return MakeWalker(cls, Vector3(0, y, 0));
     }
     static float Heading(const EntityWalker* w) { return std::atan2(w->GetMatrix().m[2][0], w->GetMatrix().m[2][2]); }
+    // A bot of team 1 (character `character`) with 300 health at most, standing at `at`.
+    EntitySoldier* Bot(const Vector3& at, int32_t character, bool player = false) {
+        if (trooper_ == nullptr) {
+            trooper_.reset(static_cast<EntitySoldierClass*>(soldierRoot_.CreateDerivedClass(HashName("tst_trooper"))));
+            trooper_->SetProperty(GameObjectClass::kPropMaxHealth, "300");
+            trooper_->Finish();
+        }
+        EntityDesc desc;
+        desc.placement = Matrix4::Identity();
+        desc.placement.Row(3) = at;
+        auto* s = static_cast<EntitySoldier*>(trooper_->CreateObject(desc));
+        bots_.emplace_back(s);
+        Character* c = Character::Get(character);
+        c->playerIndex = player ? 0 : -1;
+        s->SetCharacter(c);
+        c->SetUnit(s);
+        s->SetTeam(1);
+        return s;
+    }
+    void TearDown() override {
+        for (std::unique_ptr<EntitySoldier>& s : bots_) {
+            s->LeaveVehicle(false, false);
+            if (Character* c = s->GetCharacter()) c->SetUnit(nullptr);
+        }
+        bots_.clear();
+        trooper_.reset();
+        WalkerWorld::TearDown();
+    }
+
+private:
+    EntitySoldierClass soldierRoot_{HashName("soldier")};
+    std::unique_ptr<EntitySoldierClass> trooper_;
+    std::vector<std::unique_ptr<EntitySoldier>> bots_;
 };
 
 TEST_F(WalkerLife, TheClassMakesWalkersFromItsPoolAndAClassWithoutAnimationsStandsStill) {
@@ -425,6 +468,267 @@ TEST_F(WalkerLife, AKilledWalkerPlaysItsDeathAndIsGoneAfterIt) {
     }
     EXPECT_EQ(ref.Get(), nullptr) << "gone after its death animation";
     walkers.clear();
+}
+
+// A rider in the passenger seat gains 15 health a second (the seat's heal through GiveHealth) while the walker runs.
+TEST_F(WalkerLife, APassengerGains15HealthASecond) {
+    EntityWalker* w = Standing({{EntityWalkerClass::kPropPassengers, "1"}});
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->GetPassengerCount(), 1);
+    EntitySoldier* pilot = Bot(Vector3(3, 0, 0), 4);
+    EntitySoldier* rider = Bot(Vector3(-3, 0, 0), 5);
+    ASSERT_TRUE(pilot->BoardVehicle(w));
+    ASSERT_TRUE(rider->BoardVehicle(w));
+    ASSERT_EQ(w->GetPassenger(0)->GetOccupant(), static_cast<Controllable*>(rider));
+    rider->SetHealth(100.0f, false);
+    pilot->SetHealth(100.0f, false);
+    for (int i = 0; i < 32; ++i) WalkerFrame(w);   // past the 1 s crossing
+    EXPECT_NEAR(rider->GetHealth(), 115.0f, 0.01f);
+    for (int i = 0; i < 30; ++i) WalkerFrame(w);
+    EXPECT_NEAR(rider->GetHealth(), 130.0f, 0.01f);
+    EXPECT_EQ(pilot->GetHealth(), 100.0f) << "the pilot seat does not heal";
+}
+
+// A fire button pressed makes a special request that the movement step serves once the request's timer has reached
+// 0.1 s; a second button pressed meanwhile joins it and sets the timer to 0.1, so it is served at once.
+TEST_F(WalkerLife, ASpecialRequestWaitsForItsTimerAndASecondButtonJoinsIt) {
+    struct Case {
+        const char* what;
+        bool second;          // fire button 2 pressed on the second frame
+        int servedAtFrame;    // first frame after which the special plays
+    } const cases[] = {{"one button", false, 3}, {"both buttons", true, 2}};
+    LoadBank({});
+    EntityWalkerClass* cls = Walker("tst_walker", OneLegPair({{EntityWalkerClass::kPropSpecial, "idle"}, {0x389C392Fu, "1"}}));
+    ASSERT_NE(cls, nullptr);
+    ASSERT_EQ(cls->specialCount, 1);
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EntityWalker* w = MakeWalker(cls, Vector3(x += 20.0f, 2, 0));
+        ASSERT_NE(w, nullptr);
+        for (int i = 0; i < 3; ++i) WalkerFrame(w);
+        EXPECT_EQ(w->GetSpecialTimer(), 0.0f) << "no request: the timer stays at 0";
+        int served = 0;
+        for (int frame = 1; frame <= 5 && served == 0; ++frame) {
+            Hold(Controllable::kInputFire0, true);
+            Hold(Controllable::kInputFire1, c.second && frame >= 2);
+            WalkerFrame(w);
+            const uint32_t word = w->GetStateWord();
+            if ((word & EntityWalker::kSpecialPlaying) != 0) {
+                served = frame;
+                EXPECT_EQ(word & EntityWalker::kSpecialPlaying, 1u << EntityWalker::kSpecialShift);
+                EXPECT_EQ(word & EntityWalker::kSpecialRequests, 0u);
+                EXPECT_EQ(w->GetAnimationState(), 11);
+                EXPECT_LT(w->GetSpecialTimer(), 0.0f) << "the next request is read 0.4 s later at the earliest";
+            } else {
+                EXPECT_EQ(word & EntityWalker::kSpecialRequests,
+                          c.second && frame >= 2 ? EntityWalker::kSpecialRequests : EntityWalker::kSpecialRequest1);
+            }
+        }
+        EXPECT_GE(served, c.servedAtFrame);
+        EXPECT_LE(served, c.servedAtFrame + (c.second ? 0 : 1)) << "three frames of 1/30 s make 0.1 s, give or take";
+        Hold(Controllable::kInputFire0, false);
+        Hold(Controllable::kInputFire1, false);
+    }
+}
+
+// An AI pilot whose walker met a vehicle blocking it holds its place for 7.5 s of mission time, the goal ahead
+// notwithstanding; a new blocking collision starts the 7.5 s again.
+TEST_F(WalkerLife, AnAIPilotBlockedByAVehicleHoldsItsPlaceFor7AndAHalfSeconds) {
+    LoadBank({});
+    EntityWalkerClass* cls = Walker("tst_walker", OneLegPair());
+    ASSERT_NE(cls, nullptr);
+    EntityWalker* w = MakeWalker(cls, Vector3(0, 2, 0));
+    EntityWalker* other = MakeWalker(cls, Vector3(0, 2, 8));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(other, nullptr);
+    EntitySoldier* bot = Bot(Vector3(3, 0, 0), 4);
+    ASSERT_TRUE(bot->BoardVehicle(w));
+    UnitController* unit = UnitController::Cast(w->GetController());
+    ASSERT_NE(unit, nullptr);
+    unit->GetControl().SetSteeringTarget(Vector3(0, 2, 40));
+    auto block = [&](float now) {
+        SetMissionTimeForTests(now);
+        w->SetVelocity(Vector3(0, 0, 2));
+        other->SetVelocity(Vector3(0, 0, 2));
+        CollisionContact contact;
+        contact.normal = Vector3(0, 0, -1);
+        w->OnCollision(contact, other, nullptr);
+        ASSERT_FLOAT_EQ(w->GetHoldTime(), now);
+    };
+    auto holdsAt = [&](float now) {
+        SetMissionTimeForTests(now);
+        w->UpdateAI(kDt);
+        return (w->GetStateWord() & EntityWalker::kAIHold) != 0;
+    };
+    SetMissionTimeForTests(5.0f);
+    w->UpdateAI(kDt);
+    EXPECT_EQ(w->GetStateWord() & EntityWalker::kAIHold, 0u);
+    EXPECT_GT(w->GetForwardAxis(), 0.0f) << "on its way to the goal";
+    block(10.0f);
+    EXPECT_TRUE(holdsAt(10.1f));
+    EXPECT_NEAR(w->GetForwardAxis(), 0.0f, 1e-3f) << "its goal is where it stands";
+    EXPECT_TRUE(holdsAt(17.4f));
+    EXPECT_FALSE(holdsAt(17.6f));
+    EXPECT_GT(w->GetForwardAxis(), 0.0f) << "on its way again";
+    block(18.0f);
+    EXPECT_TRUE(holdsAt(25.4f));
+    EXPECT_FALSE(holdsAt(25.6f));
+    SetMissionTimeForTests(-1.0f);
+}
+
+// The object answers: active while the pilot seat has an active weapon; four formation places (claim kind 3), else a
+// place per seat; the class's head point.
+TEST_F(WalkerLife, ActiveWithAWeaponClaimPlacesPerSeatAndItsHeadPoint) {
+    LoadBank({});
+    EntityWalkerClass* bare = Walker("tst_walker_bare", OneLegPair());
+    EntityWalkerClass* armed = Walker("tst_walker_armed", OneLegPair({{HashName("Weapon"), "cannon"},
+                                                                      {EntityWalkerClass::kPropPassengers, "2"}}));
+    ASSERT_NE(bare, nullptr);
+    ASSERT_NE(armed, nullptr);
+    EntityWalker* a = MakeWalker(bare, Vector3(0, 2, 0));
+    EntityWalker* b = MakeWalker(armed, Vector3(20, 2, 0));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(a->IsActive());
+    EXPECT_TRUE(b->IsActive());
+    struct Case {
+        int32_t kind, bare, armed;
+    } const cases[] = {{1, 1, 3}, {3, 4, 4}, {4, 1, 3}, {0, 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(a->GetClaimPlaces(1, c.kind), c.bare);
+        EXPECT_EQ(b->GetClaimPlaces(1, c.kind), c.armed);
+    }
+    armed->headPoint = Vector3(0, 3, 1);
+    EXPECT_EQ(b->GetCarryPoint(), Vector3(0, 3, 1));
+}
+
+// A client's walker goes during the first 11 network ticks after the pre-game countdown (the host's own come
+// through the network), and stays from then on.
+TEST_F(WalkerLife, AClientWalkerGoesDuringTheFirstElevenTicksAfterTheCountdown) {
+    EntityWalker* w = Standing();
+    ASSERT_NE(w, nullptr);
+    SetNetGamePending(true);   // no host: a client
+    SetNetGameActive(true);
+    NetSetAmHost(false);
+    SetHostEndpointIndex(-1);
+    const bool tickPhase = IsNetTickPhase();
+    NetLeaveTickPhase();   // between the ticks a client simulates every object
+    ASSERT_TRUE(IsMultiplayerClient());
+    SetNetTickCounter(100);
+    SetPreGameCountdownActive(true);
+    EXPECT_TRUE(w->Run(kDt)) << "during the countdown";
+    SetPreGameCountdownActive(false);
+    struct Case {
+        uint32_t tick;
+        bool stays;
+    } const cases[] = {{100, false}, {110, false}, {111, true}, {150, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tick);
+        SetNetTickCounter(c.tick);
+        EXPECT_EQ(w->Run(kDt), c.stays);
+    }
+    SetNetGameActive(false);
+    SetNetGamePending(false);
+    if (tickPhase) NetEnterTickPhase();
+    ASSERT_FALSE(IsMultiplayerClient());
+    SetNetTickCounter(101);
+    EXPECT_TRUE(w->Run(kDt)) << "offline it never goes that way";
+    SetNetTickCounter(0);
+}
+
+// After the physics step the scene sphere is the collision sphere (no shadow volume here), and a seated soldier's
+// scene centre is its seat on the walker.
+TEST_F(WalkerLife, ThePhysicsStepPutsTheSceneSphereOnTheBoundsAndTheSeatedSoldierOnItsSeat) {
+    EntityWalker* w = Standing();
+    ASSERT_NE(w, nullptr);
+    EntitySoldier* pilot = Bot(Vector3(3, 0, 0), 4);
+    ASSERT_TRUE(pilot->BoardVehicle(w));
+    for (int i = 0; i < 20; ++i) WalkerFrame(w, 1.0f);   // walking
+    const RedSceneObject& scene = *w;
+    const Vector3 d = scene.GetCenter() - w->GetBoundCenter();
+    EXPECT_LT(Dot(d, d), 1e-8f);
+    EXPECT_FLOAT_EQ(scene.GetRadius(), w->GetBoundRadius());
+    const Vector3 seat = (pilot->GetSeatAttachment() * w->GetMatrix()).Row(3);
+    const Vector3 e = static_cast<const RedSceneObject&>(*pilot).GetCenter() - seat;
+    EXPECT_LT(Dot(e, e), 1e-8f);
+}
+
+// An effect class that counts the instances asked of it (and makes none).
+class CountingEffect : public OvEffectClass {
+public:
+    OvEffectObject* CreateInstance() override {
+        ++made;
+        return nullptr;
+    }
+    int made = 0;
+};
+
+// While dying, up to the end of its death animation, the walker makes one of its death effects every interval and
+// its final effect once past the final-effect delay.
+TEST_F(WalkerLife, ADyingWalkerMakesADeathEffectEveryIntervalAndItsFinalEffectOnce) {
+    CountingEffect smoke, fire;
+    ASSERT_TRUE(OvEffectClass::Enter(&smoke, HashName("tst_smoke")));
+    ASSERT_TRUE(OvEffectClass::Enter(&fire, HashName("tst_fire")));
+    EntityWalker* w = Standing({{0x07FE74D0u, "tst_smoke"},
+                                {0x871EB169u, "0.25"},
+                                {0x7C8816FCu, "tst_fire"},
+                                {0xAE640110u, "0.5"}});
+    ASSERT_NE(w, nullptr);
+    WalkerFrame(w);
+    EXPECT_EQ(smoke.made + fire.made, 0) << "none while alive";
+    KtlHandleRef<GameObject> ref(w);
+    w->Kill(nullptr, false);
+    int dying = 0;
+    while (ref.Get() != nullptr && w->GetAnimationState() != S::kDead && dying < 200) {
+        WalkerFrame(w);
+        ++dying;
+    }
+    ASSERT_NE(ref.Get(), nullptr);
+    ASSERT_EQ(w->GetAnimationState(), S::kDead);
+    const float t = dying * kDt;
+    ASSERT_GT(t, 0.5f);
+    EXPECT_NEAR(static_cast<float>(smoke.made), std::floor(t / 0.25f), 1.0f) << t;
+    EXPECT_EQ(fire.made, 1);
+    const int made = smoke.made;
+    for (int i = 0; i < 3 && ref.Get() != nullptr; ++i) WalkerFrame(w);
+    EXPECT_EQ(smoke.made, made) << "none after the death animation";
+    walkers.clear();
+    if (GameObject* o = ref.Get()) delete static_cast<EntityWalker*>(o);
+    OvEffectClass::Unregister(HashName("tst_smoke"));
+    OvEffectClass::Unregister(HashName("tst_fire"));
+}
+
+// A player in the pilot seat: the zoom button steps the zoom of a weapon with more than one zoom step (the field of
+// view follows); without a second step it does nothing.
+TEST_F(WalkerLife, TheZoomButtonTogglesTheZoomOfAWeaponWithASecondStep) {
+    EntityWalker* w = Standing({{HashName("Weapon"), "cannon"}, {ControllableClass::kPropSecondFieldOfView, "30"}});
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->GetWeapon(0), nullptr);
+    WeaponClass* gun = w->GetWalkerClass()->weaponClasses[0];
+    ASSERT_NE(gun, nullptr);
+    EntitySoldier* player = Bot(Vector3(3, 0, 0), 0, true);
+    ASSERT_TRUE(player->BoardVehicle(w));
+    float fov = 0.0f, zoomedFov = 0.0f;
+    auto press = [&] {
+        Hold(Controllable::kInputSlot5);
+        WalkerFrame(w);
+        Hold(Controllable::kInputSlot5, false);
+        WalkerFrame(w);
+    };
+    w->GetFieldOfView(&fov, 1.0f);
+    press();
+    w->GetFieldOfView(&zoomedFov, 1.0f);
+    EXPECT_EQ(zoomedFov, fov) << "one zoom step: no zoom";
+    gun->zoomMax = 3.0f;
+    // The weapon's steps: scoped at its first zoom, then at its second, then off.
+    for (bool zoomed : {true, true, false}) {
+        press();
+        w->GetFieldOfView(&zoomedFov, 1.0f);
+        EXPECT_EQ(zoomedFov, zoomed ? w->GetWalkerClass()->secondFieldOfView : fov) << zoomed;
+    }
+    gun->zoomMax = 1.0f;
 }
 
 }  // namespace
