@@ -81,12 +81,13 @@ TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheHudPanelAndTheGroundButNoCu
     // inner line), shown by "initialize" on the first frame: all of it in the
     // bottom left of the window. The minimap at the top right (its friendly
     // markers pulse through the same colours) is not the frame, nor a blade's
-    // green glow in the player's hand (blue well below green).
+    // green glow in the player's hand (blue well below green), nor cp4's pale
+    // hologram column in the distance (red above the frame's 160).
     int frame = 0, outside = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-            if (!(p[1] >= 150 && p[1] > p[0] + 60 && p[2] > 110 && p[2] + 50 > p[1])) continue;
+            if (!(p[1] >= 150 && p[1] > p[0] + 60 && p[2] > 110 && p[2] + 50 > p[1] && p[0] < 170)) continue;
             if (x > width * 7 / 10 && y < height * 2 / 5) continue;
             ++frame;
             if (!(x < width * 2 / 5 && y > height * 3 / 4)) ++outside;
