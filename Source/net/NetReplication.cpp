@@ -1,5 +1,6 @@
 #include "Source/net/NetReplication.h"
 
+#include "Graphics/scene/RedSceneManager.h"
 #include "Source/ai/AIVehicleRegistry.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/hud/MapModel.h"
@@ -125,6 +126,7 @@ void NetBeginClientView() {
     if (!KeepsTwoWorlds() || s_clientView) return;
     SetNetClientViewActive(true);
     SelectClientViewThreadSchedules();
+    SetSceneAcceptsObjects(true);
     SelectSecondaryCollisionManager();
     SelectSecondaryChunkClusterManager();
     SelectSecondaryPAManager();
@@ -153,6 +155,7 @@ void NetEndClientView() {
     SelectHostSpawnManager();
     SelectHostPlayerViews();
     SelectPrimaryCollisionManager();
+    if (s_worldEntered) SetSceneAcceptsObjects(false);
     SelectMainThreadSchedules();
     if (s_worldEntered) RestoreHostAiSeed();
     UseHostMarkerTable();
