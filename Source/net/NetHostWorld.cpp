@@ -14,6 +14,14 @@
 #include "Source/world/TriggerRegionManager.h"
 #include "base/ThreadScheduler.h"
 
+namespace {
+
+bool s_built = false;
+
+}  // namespace
+
+bool IsHostWorldBuilt() { return s_built; }
+
 // The teams' client copy and the client spawn manager are made by the mission load before the
 // session starts; the objective lists and the map model are reset there too, before the
 // level's script and objects fill them, so they are not emptied again here.
@@ -25,6 +33,7 @@ void BuildHostWorld() {
     CreateSecondaryCollisionManager();
     SetNetClientViewActive(false);
     CreateSecondaryChunkClusterManager(false);
+    s_built = true;
     if (drawsClientWorld) SetSceneAcceptsObjects(false);
     RestartCameraManager();
     RestartTriggerRegionManager();
@@ -43,5 +52,6 @@ void TearDownHostWorld() {
     DestroySecondaryCollisionManager();
     if (!IsSingleWorldNet()) ClearClientMarkerTable();
     NetEndClientView();
+    s_built = false;
     SetSceneAcceptsObjects(true);
 }

@@ -12,6 +12,7 @@
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
+#include "Source/net/NetSessionServices.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetViewSlots.h"
 #include "Source/objects/Character.h"
@@ -155,7 +156,7 @@ void NetEndClientView() {
     SelectHostSpawnManager();
     SelectHostPlayerViews();
     SelectPrimaryCollisionManager();
-    if (s_worldEntered) SetSceneAcceptsObjects(false);
+    if (s_worldEntered && IsHostWorldBuilt()) SetSceneAcceptsObjects(false);
     SelectMainThreadSchedules();
     if (s_worldEntered) RestoreHostAiSeed();
     UseHostMarkerTable();

@@ -24,6 +24,7 @@ protected:
         NetSetAmHost(false);
         SetHostEndpointIndex(-1);
         NetLevelLoad(true);   // an offline mission load leaves the shell
+        SetSceneAcceptsObjects(true);
     }
     void TearDown() override {
         SetSingleWorldNet(true);
