@@ -104,22 +104,43 @@ void EmptyHostPools(bool withRemoteTerminal, bool withArmedDynamic) {
         if (MemoryPool* host = MemoryPool::Find("HostArmedDynamic")) host->ResetBlocks();
 }
 
-// Client pools of a session with two worlds and the host pools whose counts they take.
-constexpr PoolPair kSessionClientPools[] = {
-    {"ClientMountedTurret", "HostMountedTurret"}, {"ClientAimer", "HostAimer"},
-    {"ClientWeapon", "HostWeapon"},               {"ClientAmmoCounter", "HostAmmoCounter"},
-    {"ClientEnergyBar", "HostEnergyBar"},         {"ClientTreeGrid", "HostTreeGrid"},
-    {"ClientRemoteTerminal", "HostRemoteTerminal"},
+// Client pools of a two-world machine, the host pools whose counts they take and the elements added.
+struct ClientPoolLayout {
+    const char* client;
+    const char* host;
+    uint32_t extra;
+};
+// Laid out at session start.
+constexpr ClientPoolLayout kSessionClientPools[] = {
+    {"ClientMountedTurret", "HostMountedTurret", 0}, {"ClientAimer", "HostAimer", 0},
+    {"ClientWeapon", "HostWeapon", 0},               {"ClientAmmoCounter", "HostAmmoCounter", 0},
+    {"ClientEnergyBar", "HostEnergyBar", 0},         {"ClientTreeGrid", "HostTreeGrid", 0},
+    {"ClientRemoteTerminal", "HostRemoteTerminal", 0},
+};
+// Laid out at load finish.
+constexpr ClientPoolLayout kLoadClientPools[] = {
+    {"ClientSoldier", "HostSoldier", 0},           {"ClientAutomek", "HostAutomek", 0},
+    {"ClientWalker", "HostWalker", 0},             {"ClientCommandWalker", "HostCommandWalker", 0},
+    {"ClientCommandFlyer", "HostCommandFlyer", 0}, {"ClientRollgard", "HostRollgard", 0},
+    {"ClientFlyer", "HostFlyer", 0},               {"ClientCarrier", "HostCarrier", 0},
+    {"ClientHover", "HostHover", 0},               {"ClientCommandHover", "HostCommandHover", 0},
+    {"ClientPowerup", "HostPowerup", 0},           {"ClientArmedDynamic", "HostArmedDynamic", 0},
+    {"ClientWalkerLegPair", "HostWalkerLegPair", 0}, {"ClientWalkerBlend", "HostWalkerBlend", 1},
+    {"ClientWalkerBlendUnit", "HostWalkerBlendUnit", 3}, {"ClientOrdnanceTowCable", "HostOrdnanceTowCable", 0},
+    {"ClientAsteroid", "HostAsteroid", 0},         {"ClientFlag", "HostFlag", 0},
 };
 
-void LayoutSessionClientPools() {
-    for (const PoolPair& p : kSessionClientPools) {
-        MemoryPool* client = MemoryPool::Find(p.host);
-        const MemoryPool* host = MemoryPool::Find(p.game);
+template <size_t N>
+void LayoutPools(const ClientPoolLayout (&pools)[N]) {
+    for (const ClientPoolLayout& p : pools) {
+        MemoryPool* client = MemoryPool::Find(p.client);
+        const MemoryPool* host = MemoryPool::Find(p.host);
         if (client != nullptr && host != nullptr)
-            client->SetLayout(host->GetCapacity(), client->GetElementSize(), client->GetGrowth());
+            client->SetLayout(host->GetCapacity() + p.extra, client->GetElementSize(), client->GetGrowth());
     }
 }
+
+void LayoutSessionClientPools() { LayoutPools(kSessionClientPools); }
 
 // The base library allocates from the current heap (first pair) and the application heap (second).
 void* AllocateCurrent(size_t size) { return MemHeapAllocateOrFallback(MemHeapGetCurrent(), size); }
@@ -166,6 +187,8 @@ int PickHeroTeam() {
 }
 
 }  // namespace
+
+void LayoutClientPools() { LayoutPools(kLoadClientPools); }
 
 // ---------------------------------------------------------------------------
 // Entry points

@@ -1,5 +1,6 @@
 #include "Source/net/NetReplication.h"
 
+#include "Graphics/scene/RedSceneManager.h"
 #include "Source/ai/AIVehicleRegistry.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/hud/MapModel.h"
@@ -11,6 +12,7 @@
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
+#include "Source/net/NetSessionServices.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetViewSlots.h"
 #include "Source/objects/Character.h"
@@ -125,6 +127,7 @@ void NetBeginClientView() {
     if (!KeepsTwoWorlds() || s_clientView) return;
     SetNetClientViewActive(true);
     SelectClientViewThreadSchedules();
+    SetSceneAcceptsObjects(true);
     SelectSecondaryCollisionManager();
     SelectSecondaryChunkClusterManager();
     SelectSecondaryPAManager();
@@ -153,6 +156,7 @@ void NetEndClientView() {
     SelectHostSpawnManager();
     SelectHostPlayerViews();
     SelectPrimaryCollisionManager();
+    if (s_worldEntered && IsHostWorldBuilt()) SetSceneAcceptsObjects(false);
     SelectMainThreadSchedules();
     if (s_worldEntered) RestoreHostAiSeed();
     UseHostMarkerTable();

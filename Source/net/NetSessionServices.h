@@ -102,6 +102,9 @@ void RunFlagItemClientHook();
 void RestartSpaceAssault();
 void BuildHostWorld();
 void TearDownHostWorld();
+// Between the two: leaving the client view stops the scene filing new objects
+// (a participant with two worlds draws its client world only).
+bool IsHostWorldBuilt();
 
 // The AI random generator (saved and restored around the client view).
 uint32_t GetAiRandomSeed();

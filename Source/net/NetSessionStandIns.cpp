@@ -1,4 +1,4 @@
-// Stand-in for the session flow, lobby, administration, replication, hero-offer, chat, voice and host-endpoint services the first network slice calls: they refuse, record or answer neutrally.
+// Stand-in for the session flow, lobby, administration, hero-offer, chat, voice and host-endpoint services the first network slice calls: they refuse, record or answer neutrally.
 #include "Source/net/HeroState.h"
 #include "Source/net/NetSessionServices.h"
 
@@ -67,11 +67,8 @@ int GetVoiceSetting() { return 0; }
 
 void ApplyMissionTeamSides() {}
 void ResetHostEndpointCounters() {}
-void LayoutClientPools() {}
 void DisableJournalUploadsUnlessHosted() {}
 void RunFlagItemClientHook() {}
-void BuildHostWorld() {}
-void TearDownHostWorld() {}
 
 uint32_t GetAiRandomSeed() { return s_aiSeed; }
 void SetAiRandomSeed(uint32_t seed) { s_aiSeed = seed; }

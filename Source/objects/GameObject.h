@@ -182,6 +182,8 @@ public:
     // Calls add(object, position + 1, user) for each object that must be ranked right after this one.
     using NetDependentFn = void (*)(GameObject* object, int32_t position, void* user);
     virtual void AddNetDependents(NetDependentFn /*add*/, int32_t /*position*/, void* /*user*/) {}
+    // The matrix to draw, aim from and mirror at: the collision matrix unless a class shows another.
+    virtual const Matrix4& GetDisplayMatrix() const { return GetMatrix(); }
     // The host tick history's form: the collision matrix, 16 floats as 32-bit
     // words in row order (a matrix with a non-finite value read is not applied).
     virtual void WriteNetTransform(BitStream& stream) const;

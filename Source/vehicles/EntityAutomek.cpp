@@ -369,9 +369,13 @@ void EntityAutomek::UpdateAim() {
 
 bool EntityAutomek::UpdateAfterCollision(float dt) {
     if (NetSkipObjectUpdate(this, dt)) return true;
-    StoreVehicleNetDisplay(this, dt, nullptr, 0);
+    if (RecordNetPose(dt)) StoreVehicleNetDisplay(this, dt, nullptr, 0);
     return true;
 }
+
+bool EntityAutomek::RecordNetPose(float dt) { return NetRecordPose(this, dt, 10.0f, 200.0f, nullptr); }
+
+const Matrix4& EntityAutomek::GetDisplayMatrix() const { return NetShownPose(this); }
 
 void EntityAutomek::UpdateFirstPersonModel(float) {
     const int32_t slot = GetLocalViewSlot();

@@ -129,6 +129,11 @@ public:
     // The physics step: forward F, strafe S, turn T.
     void UpdateMovement(float dt, float forward, float strafe, float turn);
     bool UpdateAfterCollision(float dt);
+    // The pose history's step of a tick (a client's mirror): true when the
+    // display-side work of this step goes on.
+    bool RecordNetPose(float dt);
+    // On a client the pose its history shows, else the world matrix.
+    const Matrix4& GetDisplayMatrix() const override;
     void UpdateFirstPersonModel(float dt);
     // Unless detonating or detonated: state Charging.
     void BeginCharge();

@@ -344,6 +344,11 @@ protected:
     // The per-frame flight steps (EntityFlyerFlight.cpp).
     bool RunFlight(float dt);
     bool UpdateAfterCollision(float dt);
+    // The pose history's step of a tick (a client's mirror): true when the
+    // display-side work of this step goes on.
+    bool RecordNetPose(float dt);
+    // On a client the pose its history shows, else the world matrix.
+    const Matrix4& GetDisplayMatrix() const override;
 
 private:
     void BuildSeats(const EntityDesc& desc);

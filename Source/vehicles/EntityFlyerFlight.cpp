@@ -704,10 +704,14 @@ bool EntityFlyer::UpdateAfterCollision(float dt) {
     if (!class_->IsRemoteDrone() && GetPilot() != nullptr)
         class_->UpdateSeatWeapons(this, &bones_, GetMatrix(), &velocity_, dt, 0.0f, 0.0f, 0.0f);
     const float values[1] = {gear_};
-    StoreVehicleNetDisplay(this, dt, values, 1);
+    if (RecordNetPose(dt)) StoreVehicleNetDisplay(this, dt, values, 1);
     SeatPilot(dt);
     return true;
 }
+
+bool EntityFlyer::RecordNetPose(float dt) { return NetRecordPose(this, dt, 10.0f, 100.0f, &velocity_); }
+
+const Matrix4& EntityFlyer::GetDisplayMatrix() const { return NetShownPose(this); }
 
 void EntityFlyer::UpdateWater() {
     // The flyer is lifted to the surface; a fast touch hurts, a landing one takes off again.

@@ -452,7 +452,12 @@ void EntityHover::RemoveEffects() {
     wakeEffect_.Set(nullptr);
 }
 
+bool EntityHover::RecordNetPose(float dt) { return NetRecordPose(this, dt, 10.0f, 200.0f, &velocity_); }
+
+const Matrix4& EntityHover::GetDisplayMatrix() const { return NetShownPose(this); }
+
 void EntityHover::UpdateNetworkDisplay(float dt) {
+    if (!RecordNetPose(dt)) return;
     const float values[2] = {throttleSmooth_, turnSmooth_};
     StoreVehicleNetDisplay(this, dt, values, 2);
 }

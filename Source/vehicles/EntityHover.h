@@ -232,6 +232,11 @@ private:
     void UpdateWake();
     void UpdateThrustEffects();
     void UpdateNetworkDisplay(float dt);
+    // The pose history's step of a tick (a client's mirror): true when the
+    // display-side work of this step goes on.
+    bool RecordNetPose(float dt);
+    // On a client the pose its history shows, else the world matrix.
+    const Matrix4& GetDisplayMatrix() const override;
     void RemoveEffects();
     void SetUpPose();
     void UpdatePose(float dt, float F, float S, float T);

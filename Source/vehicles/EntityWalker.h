@@ -178,6 +178,11 @@ public:
 
     // ---- Ground contact and pose ----
     bool PhysicsStep(float dt);
+    // The pose history's step of a tick (a client's mirror): true when the
+    // display-side work of this step goes on.
+    bool RecordNetPose(float dt);
+    // On a client the pose its history shows, else the world matrix.
+    const Matrix4& GetDisplayMatrix() const override;
     void FollowGround(float dt);
     void DetectFootsteps();
     void EvaluateAnimations();

@@ -64,6 +64,10 @@ float InverseLength(float v) {
 
 // ---- The physics step ----
 
+bool EntityWalker::RecordNetPose(float dt) { return NetRecordPose(this, dt, 10.0f, 100.0f, nullptr); }
+
+const Matrix4& EntityWalker::GetDisplayMatrix() const { return NetShownPose(this); }
+
 bool EntityWalker::PhysicsStep(float dt) {
     if (NetSkipObjectUpdate(this, dt)) return true;
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
@@ -101,7 +105,7 @@ bool EntityWalker::PhysicsStep(float dt) {
     k.UpdateSeatWeapons(this, &bones_, GetMatrix(), &velocity_, dt, 0.0f, 0.0f, 0.0f);
     if (Controllable* pilot = GetPilot()) pilot->UpdateWeapons(GetMatrix(), &velocity_, -1, false, 0.0f, 0.0f, 0.0f, dt);
     UpdateSceneSphere(dt);
-    if (IsNetworkGame() && !IsMultiplayerClient() && GetInterpolationSlot() >= 0) {
+    if (RecordNetPose(dt) && IsNetworkGame() && !IsMultiplayerClient() && GetInterpolationSlot() >= 0) {
         const int slot = GetInterpolationSlot();
         StoreInterpolatedMatrix(slot, &GetMatrix());
         StoreInterpolatedValue(body_ != nullptr ? body_->GetPlayTime() : 0.0f, slot, 0);

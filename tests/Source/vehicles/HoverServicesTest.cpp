@@ -22,7 +22,11 @@
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/hud/TargetTracker.h"
+#include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPoseHistory.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/ControllableClass.h"
@@ -220,6 +224,34 @@ TEST_F(HoverServices, TheEndOfANetworkGameEndsTheHoverOnTheHostWithoutItsExplosi
     for (int i = 0; i < 3; ++i) HoverFrame(nullptr);
     EXPECT_FALSE(Exists(ref)) << "the host ended it";
     EXPECT_EQ(bystander->GetHealth(), health) << "no blast";
+}
+
+// On a client the hover's frame hands its pose to its net slot's history and
+// the hover is shown at that history's pose; offline at its own matrix.
+TEST_F(HoverServices, OnAClientTheFrameFeedsThePoseHistoryTheHoverIsShownAt) {
+    EntityHover* h = MakeHover(Vector3(0, 4, 0));
+    const GameObject& object = *h;
+    HoverFrame(h);
+    EXPECT_EQ(&object.GetDisplayMatrix(), &h->GetMatrix()) << "offline";
+
+    NetResetTickClocks();   // outside the re-stepping: a new, last tick
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    SetAmHost(false);
+    SetHostEndpointIndex(-1);
+    h->SetInterpolationSlot(21);
+    NetPoseHistory* record = GetNetPoseHistory(21);
+    ASSERT_NE(record, nullptr);
+    Matrix4 away = Matrix4::Identity();
+    away.Row(3) = Vector3(0, 4, 500);
+    record->Init(away, -1, h->GetObjectKind(), GetNetClientSteps().sampleTime);
+    HoverFrame(h);
+    EXPECT_EQ(record->GetTarget().Row(3), h->GetMatrix().Row(3)) << "the frame's pose recorded";
+    EXPECT_EQ(&object.GetDisplayMatrix(), &record->GetShownAt());
+    EXPECT_EQ(object.GetDisplayMatrix().Row(3), h->GetMatrix().Row(3)) << "beyond the far distance: shown at once";
+    h->SetInterpolationSlot(-1);
+    SetNetGamePending(false);
+    NetCloseShell(1);
 }
 
 TEST_F(HoverServices, AnAIDriverSlowsAndSteersAsideWhenSomethingBlocksItsWayAhead) {
