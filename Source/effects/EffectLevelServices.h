@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Source/effects/MotionBlurEffect.h"
 #include "Source/effects/ScreenTransition.h"
 
 void CreateScreenTransition();
@@ -36,14 +37,3 @@ void ReleaseGrapplingHookShader();
 pcRedShader* GetGrapplingHookShader();
 
 
-// A local player's view blur for one frame: requests set the view's amount, the game update cancels view 0 at
-// the start of every frame. Views 0 and 1; others are ignored, an amount that is not finite counts 0.
-class MotionBlurEffect {
-public:
-    static constexpr int kViews = 2;
-    static void Request(int view, float amount);
-    static void Cancel(int view);
-    // The view's amount (0: none) and whether a request stands.
-    static float GetAmount(int view);
-    static bool IsRequested(int view);
-};
