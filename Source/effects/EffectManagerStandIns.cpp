@@ -1,7 +1,7 @@
 // Stand-in for the effect managers whose kinds are not built yet: each create and destroy function makes and
 // deletes nothing (the water effect, the HDR effect and the shadow effect are stand-ins of their own; the blur,
-// the scope blur, the motion blur, the screen filter, the colour control, the decals, the shields, the space dust
-// and the blade trails are built).
+// the scope blur, the motion blur, the heat shimmer, the screen filter, the colour control, the decals, the
+// shields, the space dust and the blade trails are built).
 #include "Source/effects/EffectManagers.h"
 
 void CreateLightBeamEffect() {}
@@ -24,5 +24,3 @@ void CreateLightningBoltEffect() {}
 void DestroyLightningBoltEffect() {}
 void CreateWorldShadowMapEffect() {}
 void DestroyWorldShadowMapEffect() {}
-void CreateHeatShimmerEffect() {}
-void DestroyHeatShimmerEffect() {}
