@@ -2,7 +2,8 @@
 // chunk is read into the effect classes, one instance of each class read is
 // placed (a shield is activated; a decal class gets one decal), and 90 frames
 // of the scheduler passes and the instances' drawing run (the first 30 also
-// draw the screen effects' layers, with view 0's scope open, the shields,
+// draw the screen effects' layers, with view 0's scope open, its motion blur
+// asked for, the bloom on and the heat shimmer drawn, the shields,
 // the decals, a blade trail and the space dust); then the level's effects
 // are destroyed.
 #include <cstddef>
@@ -16,6 +17,8 @@
 #include "Source/effects/DecalManager.h"
 #include "Source/effects/EffectChunkReaders.h"
 #include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/HDREffect.h"
+#include "Source/effects/HeatShimmerEffect.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/ParticleEmitterObject.h"
@@ -87,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* trail = new LumbrandTrail(nullptr, blade);   // an effect instance: DestroyAllEffects deletes it
     trail->SetEmitting(true);
     SpaceDustEffect::EnableForView(0);
+    if (HDREffect* hdr = GetHDREffect()) hdr->SetBloomEnabled(true);
     for (int frame = 0; frame < 90; ++frame) {
         RunThreadSchedules(false, false, 1.0f / 30.0f);
         RunThreadSchedules(true, false, 1.0f / 30.0f);
@@ -97,7 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RedParticleRenderer::Flush();
         if (frame < 30) {
             ScopeBlurEffect::SetScopeStrength(0, 255);
+            MotionBlurEffect::Request(0, 1.0f);
             BeginScene();
+            DrawLayer(5);
+            if (HeatShimmerEffect* heat = HeatShimmerEffect::Get()) heat->Render(0);
             DrawLayer(7);
             DrawLayer(9);
             for (KtlHandleRef<OvEffectObject>& h : shields)
