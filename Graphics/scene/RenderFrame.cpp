@@ -339,10 +339,14 @@ void CopySceneToTexture() {
     CopyViewportInto(GetRenderTargetTexture(2), nullptr);
 }
 
+RedTexture* GetPreviousFrameTexture() { return GetPostEffectTexture(); }
+
+bool IsPreviousFrameKept() { return CanStretchFromTextures() && GetVideoSettings().postEffects != 0; }
+
 void CopyViewToTexture(int index) {
     const RenderView* view = GetView(index);
     RedTexture* texture = GetPostEffectTexture();
-    if (view == nullptr || texture == nullptr || !CanStretchFromTextures() || GetVideoSettings().postEffects == 0) return;
+    if (view == nullptr || texture == nullptr || !IsPreviousFrameKept()) return;
     const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
     const float* f = view->viewport;
     const RECT to{static_cast<LONG>(w * f[0]), static_cast<LONG>(h * f[1]), static_cast<LONG>((f[0] + f[2]) * w),

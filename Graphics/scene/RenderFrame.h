@@ -29,6 +29,12 @@ void RenderSkyAndFarScene(int view);
 void CopySceneToTexture();
 // The back buffer's viewport into the view's rectangle of the post-effect texture.
 void CopyViewToTexture(int view);
+// The view's finished image of the last frame: the post-effect texture,
+// copied at the end of every view while IsPreviousFrameKept (the device can
+// stretch-copy from textures and the post effects are on).
+struct RedTexture;
+RedTexture* GetPreviousFrameTexture();
+bool IsPreviousFrameKept();
 // Record 0 the view's overlay, record 1 the screen's.
 void DrawViewOverlay(int record);
 // Releases the far pass's depth surface and the overlay shader (device reset, shutdown).

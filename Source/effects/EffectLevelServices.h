@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "Source/effects/MotionBlurEffect.h"
+#include "Source/effects/ScreenTransition.h"
+
 void CreateScreenTransition();
 void DestroyScreenTransition();
 void ResetParticleEmitterSettings();
@@ -33,28 +36,4 @@ void CreateGrapplingHookShader();
 void ReleaseGrapplingHookShader();
 pcRedShader* GetGrapplingHookShader();
 
-class ScreenTransition {
-public:
-    static void Update(float dt);
-    // Starts the default screen transition on a view (0 or 1).
-    static void BeginFade(int view);
-    // The fades begun on a view since start-up.
-    static uint32_t GetFadeCount(int view);
-    // Starts a transition on a view with its three timings, the kind it comes in with and the kind it goes out with.
-    static void Begin(int view, float a, float b, float c, int inKind, int outKind);
-    // The transitions Begin started since start-up, and the kinds of the last one (tests).
-    static uint32_t GetBeginCount();
-    static void GetLastKinds(int* inKind, int* outKind);
-};
 
-// A local player's view blur for one frame: requests set the view's amount, the game update cancels view 0 at
-// the start of every frame. Views 0 and 1; others are ignored, an amount that is not finite counts 0.
-class MotionBlurEffect {
-public:
-    static constexpr int kViews = 2;
-    static void Request(int view, float amount);
-    static void Cancel(int view);
-    // The view's amount (0: none) and whether a request stands.
-    static float GetAmount(int view);
-    static bool IsRequested(int view);
-};

@@ -125,6 +125,19 @@ bool SubmitPixelQuad2(pcRedShader* shader, const QuadRect& position, const QuadR
         colour);
 }
 
+bool SubmitTargetQuad(pcRedShader* shader, const QuadRect& position, const QuadRect& uv) {
+    return SubmitQuad(
+        shader, kTargetQuadLayout,
+        [&](float* v, int c) {
+            const int across = c == 1 ? 2 : (c == 2 ? 1 : c);   // the other strip order
+            v[0] = CornerX(position, across);
+            v[1] = CornerY(position, across);
+            v[2] = CornerX(uv, across);
+            v[3] = CornerY(uv, across);
+        },
+        0xFFFFFFFFu);
+}
+
 bool ReadEnableRecord(const PropertyRecord& record, OvEffect* effect) {
     if (record.nameHash != kEnableKey) return false;
     const float value = record.GetFloat(0);

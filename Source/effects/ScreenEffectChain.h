@@ -29,6 +29,7 @@ constexpr uint32_t kEnableKey = 0xAF8BB8CEu;   // "enable"
 constexpr uint32_t kClipQuadLayout = 0x202u;
 constexpr uint32_t kPixelQuadLayout = 0x203u;
 constexpr uint32_t kPixelQuad2Layout = 0x403u;
+constexpr uint32_t kTargetQuadLayout = 0x201u;
 
 // Sort keys left to us: the blur alone in its layer (7); in layer 9 the
 // scope blur after the bloom (10010) and the motion blur (10011), the flash
@@ -67,6 +68,9 @@ bool SubmitPixelQuad(pcRedShader* shader, const QuadRect& position, const QuadRe
                      uint32_t colour = 0xFFFFFFFFu);
 bool SubmitPixelQuad2(pcRedShader* shader, const QuadRect& position, const QuadRect& uv, const QuadRect& uv2,
                       uint32_t colour);
+
+// Fractions of the bound target, strip order top-left, top-right, bottom-left, bottom-right.
+bool SubmitTargetQuad(pcRedShader* shader, const QuadRect& position, const QuadRect& uv);
 
 // For a record under "enable": the effect's enabled state from its first value
 // truncated to an integer (a value that is not finite changes nothing); true

@@ -70,7 +70,7 @@ int TransitionKindOf(uint32_t keywordHash) {
         case 0xEC70B044u: return 4;
         case 0x027FDD70u: return 5;
         case 0xF497CC4Cu: return 6;
-        case 0xCA020C79u: return 3 + NextScriptRandom() % 4;
+        case 0xCA020C79u: return 7;
         default: return 2;
     }
 }
@@ -239,6 +239,7 @@ int ScriptDisableFlyerShadows(lua_State*) {
 int ScriptBeginScreenTransition(lua_State* L) {
     if (lua_gettop(L) != 6) return RefuseScriptArguments("BeginScreenTransition");
     const auto kind = [L](int n) { return TransitionKindOf(lua_isstring(L, n) ? HashName(lua_tostring(L, n)) : 0u); };
-    ScreenTransition::Begin(LuaToInt(L, 1), LuaToFloat(L, 2), LuaToFloat(L, 3), LuaToFloat(L, 4), kind(5), kind(6));
+    ScreenTransition::Begin(LuaToFloat(L, 2), LuaToFloat(L, 3), LuaToInt(L, 1), LuaToFloat(L, 4), kind(5), kind(6), nullptr,
+                           nullptr);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The PC option callbacks: mouse, joystick and video settings: 36 rows in registration order.
 #include "Source/script/ScriptTables.h"
+#include "Source/shell/PcVideoOptionFunctions.h"
 
 const ScriptFunctionRow kPcOptionCallbackRows[] = {
     {"ScriptCB_GetMouseSensitivity", nullptr},
@@ -18,10 +19,10 @@ const ScriptFunctionRow kPcOptionCallbackRows[] = {
     {"ScriptCB_GetIdealResolution", nullptr},
     {"ScriptCB_GetCustomResolution", nullptr},
     {"ScriptCB_GetPCVideoOptions", nullptr},
-    {"ScriptCB_GetAutodetectPCVideoOptions", nullptr},
+    {"ScriptCB_GetAutodetectPCVideoOptions", ScriptGetAutodetectPCVideoOptions},
     {"ScriptCB_GetCustomVideoOptions", nullptr},
     {"ScriptCB_SetPCVideoOptions", nullptr},
-    {"ScriptCB_SetPCBrightnessContrast", nullptr},
+    {"ScriptCB_SetPCBrightnessContrast", ScriptSetPCBrightnessContrast},
     {"ScriptCB_IsPCVideoFixedFunction", nullptr},
     {"ScriptCB_GetProfileJoinIP", nullptr},
     {"ScriptCB_SetProfileJoinIP", nullptr},

@@ -3,9 +3,10 @@
 // placed (a shield is activated; a decal class gets one decal), and 90 frames
 // of the scheduler passes and the instances' drawing run (the first 30 also
 // draw the sky's suns and the screen effects' layers, with view 0's scope
-// open, the shields, the decals, a blade trail and the space dust; the first
-// 60 the weather's layer and the lightning bolts); then the
-// level's effects are destroyed.
+// open, its motion blur asked for, the bloom on and the heat shimmer drawn,
+// the shields, the decals, a blade trail and the space dust; the first 60
+// the weather's layer and the lightning bolts); then the level's effects are
+// destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "Source/effects/EffectChunkReaders.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/LightningBoltEffectObject.h"
+#include "Source/effects/HDREffect.h"
+#include "Source/effects/HeatShimmerEffect.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/ParticleEmitterObject.h"
@@ -90,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* trail = new LumbrandTrail(nullptr, blade);   // an effect instance: DestroyAllEffects deletes it
     trail->SetEmitting(true);
     SpaceDustEffect::EnableForView(0);
+    if (HDREffect* hdr = GetHDREffect()) hdr->SetBloomEnabled(true);
     for (int frame = 0; frame < 90; ++frame) {
         RunThreadSchedules(false, false, 1.0f / 30.0f);
         RunThreadSchedules(true, false, 1.0f / 30.0f);
@@ -107,9 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RedParticleRenderer::Flush();
         if (frame < 30) {
             ScopeBlurEffect::SetScopeStrength(0, 255);
+            MotionBlurEffect::Request(0, 1.0f);
             BeginScene();
             DrawLayer(1);
             DrawLayer(6);
+            DrawLayer(5);
+            if (HeatShimmerEffect* heat = HeatShimmerEffect::Get()) heat->Render(0);
             DrawLayer(7);
             DrawLayer(9);
             for (KtlHandleRef<OvEffectObject>& h : shields)

@@ -124,7 +124,31 @@ std::vector<uint8_t> ScreenEffectRecords() {
         w.End();
         w.End();
     }
-    for (const char* manager : {"ScopeBlur", "ScreenFilter", "ColorControl"}) {
+    // The bloom, the motion blur and the heat shimmer with every key.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float bad : scales) {
+        w.Begin("fx__");
+        w.U32Chunk("INFO", 0);
+        w.Property(0x6E6E8D54u, {V("hdr")});
+        w.Begin("SCOP");
+        w.Property(0xAF8BB8CEu, {V(1.0f)});
+        for (uint32_t key : {0x7E6C7187u, 0xAC9EEE97u, 0xB12C9B1Fu, 0xEAFD07EDu}) w.Property(key, {V(bad)});
+        w.Property(0xD4EF5803u, {V(bad == 0.5f ? 3.0f : 1e9f)});
+        w.End();
+        w.End();
+        w.Begin("fx__");
+        w.U32Chunk("INFO", 0);
+        w.Property(0x6E6E8D54u, {V("HeatShimmer")});
+        w.Begin("SCOP");
+        w.Property(0xAF8BB8CEu, {V(1.0f)});
+        for (uint32_t key : {0x3654D7E0u, 0x44FA1876u, 0xB099CA7Cu, 0xDFC96107u}) w.Property(key, {V(bad)});
+        w.Property(0x99000D04u, {V(bad == 0.5f ? 0.0f : 1e6f), V(bad)});
+        w.Property(0x99000D04u, {V(bad)});
+        w.Property(0xA9ACF4E1u, {V("fz_haze"), V(bad), V(nan)});
+        w.End();
+        w.End();
+    }
+    for (const char* manager : {"ScopeBlur", "ScreenFilter", "ColorControl", "MotionBlur"}) {
         w.Begin("fx__");
         w.U32Chunk("INFO", 0);
         w.Property(0x6E6E8D54u, {V(manager)});

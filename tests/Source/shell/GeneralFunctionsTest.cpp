@@ -205,10 +205,7 @@ TEST_F(GeneralFunctions, TransitionsNeedSixArgumentsAndNameTheirKinds) {
     EXPECT_EQ(out, 2);
     EXPECT_EQ(TransitionKindOf(0x6BFBD198u), 1);
     EXPECT_EQ(TransitionKindOf(0xF497CC4Cu), 6);
-    for (int i = 0; i < 50; ++i) {
-        const int k = TransitionKindOf(0xCA020C79u);
-        EXPECT_TRUE(k >= 3 && k <= 6) << k;
-    }
+    EXPECT_EQ(TransitionKindOf(0xCA020C79u), 7) << "a random wipe, drawn when the transition begins";
     EXPECT_EQ(Eval("ScriptCB_IsGameOver()"), "false");
 }
 

@@ -8,6 +8,8 @@
 
 #include "ProfileShellFixture.h"
 #include "Source/core/PlayerProfile.h"
+#include "Graphics/PC/HardwareProfile.h"
+#include "Graphics/PC/VideoSettings.h"
 #include "Source/effects/ColorControl.h"
 #include "Source/effects/HDREffect.h"
 #include "Source/effects/ParticleLod.h"
@@ -120,4 +122,49 @@ TEST_F(ProfileApplyTest, TheShellBindsTheVoiceTalkerOnlyWhenVoiceChatIsOn) {
         }
         VoiceChatStop();
     }
+}
+
+// The options screen's sliders and its autodetect button reach the colour control at once.
+TEST_F(ProfileApplyTest, TheBrightnessSlidersAndTheAutodetectedOptionsReachTheColourControl) {
+    RunShell("");
+    ColorControl* color = GetColorControl();
+    ASSERT_NE(color, nullptr);
+    int updates = color->GetUpdateCount();
+    ASSERT_EQ(Eval("ScriptCB_SetPCBrightnessContrast(0.75, 0.25)"), "nil");
+    EXPECT_EQ(color->GetParameter(1), 0.75f) << "brightness";
+    EXPECT_EQ(color->GetParameter(0), 0.25f) << "contrast";
+    EXPECT_EQ(color->GetUpdateCount(), updates + 1) << "applied at once";
+    for (const char* call : {"ScriptCB_SetPCBrightnessContrast(0.5)", "ScriptCB_SetPCBrightnessContrast(0.5, 0.5, 0.5)"})
+        ASSERT_EQ(Eval(call), "nil") << call;
+    EXPECT_EQ(color->GetParameter(1), 0.75f) << "exactly two arguments, or nothing";
+    ASSERT_EQ(Eval("ScriptCB_SetPCBrightnessContrast(1.5, 0/0)"), "nil");
+    EXPECT_EQ(color->GetParameter(1), 1.0f);
+    EXPECT_EQ(color->GetParameter(0), 0.0f);
+
+    VideoSettings& detected = EditHardwareProfile().recommended;
+    const VideoSettings kept = detected;
+    detected.preset = 2;
+    detected.lightingLevel = 1;
+    detected.textureDetail = 2;
+    detected.textureFormat = 1;
+    detected.colorCurve1 = 0.625f;
+    detected.colorCurve0 = 0.375f;
+    detected.farViewDistance = 0.5f;
+    detected.viewDistance = 0.25f;
+    detected.waterDetail = 0;
+    detected.terrainDetail = 1;
+    detected.particleDetail = 2;
+    detected.shadowDetail = 0;
+    detected.specularLevel = 2;
+    detected.hdr = 1;
+    detected.perPixelLighting = 0;
+    detected.postEffects = 1;
+    detected.sceneCopy = 0;
+    updates = color->GetUpdateCount();
+    EXPECT_EQ(Eval("table.concat({ScriptCB_GetAutodetectPCVideoOptions()}, ' ')"),
+              "3 2 1 1 3 2 0.625 0.375 0.5 0.25 1 2 3 1 3 2 1 2 1 1 1");
+    EXPECT_EQ(color->GetParameter(1), 0.625f) << "the detected brightness is shown at once";
+    EXPECT_EQ(color->GetParameter(0), 0.375f);
+    EXPECT_EQ(color->GetUpdateCount(), updates + 1);
+    detected = kept;
 }
