@@ -98,3 +98,36 @@ class LightningBolt "tst_bolt" {
     0x8F813993 12             # segment length
     0xF609F595 30             # branch length
 }
+
+# The skirmish's sun (here, not in tst1.fx, so that the pictures of "tst1"
+# keep their light: its glare washes the under-water tint and the mirror).
+# The sun, low over the valley's far end (Angle: 97 degrees from straight
+# down, turned 103 degrees about the vertical: 7 degrees up and 13 to the
+# right keep it in the upper right of the soldier's narrow view at the start,
+# the glare soft that far off the view's axis): a pale yellow disc in warm
+# rings, a ten-layer glow of the sky around it and a six-pointed glint.
+class SunFlare "tst_sun" {
+    Angle 97 103
+    SIZE 1.5
+    Color 255 250 225
+    HaloInnerRing 0 255 245 200 255
+    HaloMiddleRing 3 255 220 150 120
+    HaloOutterRing 12 255 190 120 0
+    FlareOutSize 9
+    NumFlareOuts 10
+    SpikeColor 255 240 200 200
+    SpikeSize 1
+}
+
+# Cloud shadows drifting through the warm sun: the map tiles every 60 m and
+# runs round an ellipse of 8 by 5 once every 200 s (0x60837D9E and 0x61837F31
+# are the two drifts, 0x1F3B36E9 the orbit rate in turns per second).
+effect "WorldShadowMap" {
+    LightName "sun"
+    texture "tst_clouds"
+    0x60837D9E 8 0
+    0x61837F31 0 5
+    0x1F3B36E9 0.005
+    TextureScale 60
+    enable 1
+}

@@ -37,10 +37,20 @@ TEST(GlWindowedProcess, TheCapedTroopersBlobShadowDarkensTheGrassBesideIt) {
     const MissionShots s =
         TakeMissionScreenshots("gl_blob_shadow", 1, 0, nullptr, "tst1", still.Path().c_str(), MissionBots::kNone);
     ASSERT_TRUE(s.taken) << s.log;
-    // In an 800 x 600 window: the blob at x 170 to 300, y 340 to 375; the grass 15 pixels behind and in front.
-    const double blob = MeanLevel(s, 0.2125, 0.375, 0.567, 0.625);
-    const double behind = MeanLevel(s, 0.2125, 0.375, 0.5, 0.542);
-    const double before = MeanLevel(s, 0.2125, 0.375, 0.658, 0.7);
+    // The blob: the darkest band of grass (about 130 x 22 pixels of an 800 x 600 window) in the ground left of
+    // the view's middle, where the caped trooper's shadow falls along the sun (its exact place follows the
+    // spawn's view); the grass 15 pixels behind and in front of it.
+    const double w = 130.0 / 800.0, h = 22.0 / 600.0;
+    double blob = 1e9, bx = 0.0, by = 0.0;
+    for (double y = 0.533; y + h <= 0.65; y += 5.0 / 600.0)
+        for (double x = 0.125; x + w <= 0.6; x += 10.0 / 800.0)
+            if (const double m = MeanLevel(s, x, x + w, y, y + h); m < blob) {
+                blob = m;
+                bx = x;
+                by = y;
+            }
+    const double behind = MeanLevel(s, bx, bx + w, by - 0.05, by - 0.013);
+    const double before = MeanLevel(s, bx, bx + w, by + h + 0.013, by + h + 0.05);
     ASSERT_GT(behind, 150.0) << "lit grass behind the blob";
     ASSERT_GT(before, 150.0) << "lit grass in front of it";
     const double ratio = blob / ((behind + before) / 2);
