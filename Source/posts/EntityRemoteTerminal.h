@@ -45,6 +45,7 @@ class EntityRemoteTerminalClass : public GameObjectClass, public ControllableCla
     uint8_t renderSwitch = 1;   // 0: the model skips the region pass
 
 private:
+    void Preset();
     void SetGeometry(const char* value);
 };
 
