@@ -26,6 +26,7 @@
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/TimedChannels.h"
 #include "Source/soldier/SoldierState.h"
 #include "Source/gamesound/VehicleEngine.h"
 #include "base/KtlHandleRef.h"
@@ -469,13 +470,9 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     void StopJetEffect();
     void StopIdleJetEffect();
     // The timed channels A to D (Recharge(0) .. Recharge(3)): seconds left and rate.
-    struct TimedChannel {
-        float time = 0.0f;
-        float rate = 0.0f;
-    };
-    TimedChannel& Recharge(int32_t channel) { return recharge_[channel & 3]; }
-    const TimedChannel& Recharge(int32_t channel) const { return recharge_[channel & 3]; }
-    const DamageOwner& GetRechargeOwner() const { return rechargeOwner_; }
+    TimedChannel& Recharge(int32_t channel) { return recharge_.At(channel); }
+    const TimedChannel& Recharge(int32_t channel) const { return recharge_.At(channel); }
+    const DamageOwner& GetRechargeOwner() const { return recharge_.GetBurnOwner(); }
     // What the death dropped (null: nothing) and the item while it exists.
     EntityClass* GetLastDropClass() const { return lastDropClass_; }
     GameObject* GetLastDrop() { return lastDrop_.Get(); }
@@ -731,8 +728,7 @@ private:
     float burnRate_ = 0.0f;
     uint32_t burnFlags_ = 0;
     DamageOwner burnOwner_;
-    TimedChannel recharge_[4];
-    DamageOwner rechargeOwner_;   // channel D's
+    TimedChannels recharge_;
     Controllable* previousRemote_ = nullptr;   // valid only while previousRemoteObject_ holds
     KtlHandleRef<GameObject> previousRemoteObject_;
     float pendingAnimation_[3] = {-1.0f, -1.0f, -1.0f};

@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr float kEndlessChannel = 300.0f;   // a longer time does not run down
-constexpr float kAwardSeconds = 340.0f;
-constexpr int32_t kAwardBonusScale = 8;     // channel A at 1.5
-constexpr int32_t kAwardArmour = 7;         // channel B at 0.5
-constexpr int32_t kChannelC = 2, kChannelD = 3;
 constexpr float kMaxNoiseRadius = 50.0f;
 
 }  // namespace
@@ -29,56 +24,39 @@ bool EntitySoldier::KeepsNoChannels() const {
 }
 
 bool EntitySoldier::Offer(int32_t channel, float time, float rate) {
-    TimedChannel& c = recharge_[channel & 3];
     if (KeepsNoChannels()) {
-        c.time = 0.0f;
+        recharge_.At(channel).time = 0.0f;
         return false;
     }
-    if (!(time >= 0.0f) || !(time > c.time)) return false;   // NaN, negative or not longer: ignored
-    c.time = time;
-    c.rate = std::isfinite(rate) ? rate : 0.0f;
-    return true;
+    return recharge_.Offer(channel, time, rate);
 }
 
-void EntitySoldier::OfferRechargeA(float time, float rate) { Offer(0, time, rate); }
-void EntitySoldier::OfferRechargeB(float time, float rate) { Offer(1, time, rate); }
-void EntitySoldier::OfferRechargeC(float time, float rate) { Offer(kChannelC, time, rate); }
+void EntitySoldier::OfferRechargeA(float time, float rate) { Offer(TimedChannels::kDealt, time, rate); }
+void EntitySoldier::OfferRechargeB(float time, float rate) { Offer(TimedChannels::kTaken, time, rate); }
+void EntitySoldier::OfferRechargeC(float time, float rate) { Offer(TimedChannels::kHeal, time, rate); }
 void EntitySoldier::OfferRechargeWithOwner(float time, float rate, const DamageOwner& owner) {
-    if (Offer(kChannelD, time, rate)) rechargeOwner_ = owner;
+    if (KeepsNoChannels()) {
+        recharge_.At(TimedChannels::kBurn).time = 0.0f;
+        return;
+    }
+    recharge_.OfferBurn(time, rate, owner);
 }
 
 void EntitySoldier::UpdateRecharge(float dt) {
     if (!IsAlive()) {
         StopAllEffects();
-        for (TimedChannel& c : recharge_) c.time = 0.0f;
+        recharge_.Clear();
         return;
     }
-    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
-    if (KeepsNoChannels()) {
-        for (TimedChannel& c : recharge_) c.time = 0.0f;
-    } else if (Character* ch = GetCharacter(); ch != nullptr && ch->GetAwards() != nullptr) {
-        const CharacterAwards* awards = ch->GetAwards();
-        if (awards->IsAwardActive(kAwardBonusScale)) recharge_[0] = {kAwardSeconds, 1.5f};
-        if (awards->IsAwardActive(kAwardArmour)) recharge_[1] = {kAwardSeconds, 0.5f};
-    }
-    for (int32_t i = 0; i < 4; ++i) {
-        TimedChannel& c = recharge_[i];
-        if (c.time <= kEndlessChannel) c.time -= dt;
-        if (c.time < 0.0f) c.time = 0.0f;
-        if (!(c.time > 0.0f) || !IsAlive()) continue;
-        if (i == kChannelC) {
-            SetHealth(std::min(GetMaxHealth(), GetHealth() + c.rate * dt), true);
-        } else if (i == kChannelD && c.rate != 0.0f) {
-            const DamageDesc d(rechargeOwner_, c.rate * dt);
-            ApplyDamage(&d, kDamageShieldAndHealth);
-        }
-    }
+    if (KeepsNoChannels()) recharge_.Clear();
+    else recharge_.ApplyAwards(GetCharacter());
+    recharge_.Step(dt, *this);
     if (IsAlive()) UpdateRechargeEffects();
 }
 
 float EntitySoldier::GetDamageMultiplier(int32_t part) {
     const float m = GameObject::GetDamageMultiplier(part);
-    return recharge_[1].time > 0.0f ? m * recharge_[1].rate : m;
+    return m * recharge_.ScaleOf(TimedChannels::kTaken);
 }
 
 float EntitySoldier::GetNoiseRadius() const {
@@ -91,7 +69,7 @@ float EntitySoldier::GetNoiseRadius() const {
     return std::max(weaponNoise, moving);
 }
 
-float EntitySoldier::GetBonusScale() const { return recharge_[0].time > 0.0f ? recharge_[0].rate : 1.0f; }
+float EntitySoldier::GetBonusScale() const { return recharge_.ScaleOf(TimedChannels::kDealt); }
 
 void EntitySoldier::GetPartPoint(Vector3& out, const Vector3&, const Vector3&, int32_t) {
     const int32_t posture = GetPosture();

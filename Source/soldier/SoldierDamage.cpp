@@ -157,7 +157,7 @@ void EntitySoldier::ApplyBlastPush(const Vector3& centre, float innerRadius, flo
 }
 
 void EntitySoldier::OnHealthChanged(bool notify, float delta) {
-    if (delta < 0.0f && !(recharge_[2].time > 0.0f)) PlayClassEffect(0);
+    if (delta < 0.0f && !recharge_.IsActive(TimedChannels::kHeal)) PlayClassEffect(0);
     Damageable::OnHealthChanged(notify, delta);
 }
 
@@ -356,7 +356,7 @@ void EntitySoldier::UpdateRechargeEffects() {
     static constexpr int32_t kChannelOfEntry[4] = {2, 0, 1, 3};
     const bool allowed = RechargeEffectAllowed();
     for (int32_t i = 0; i < 4; ++i) {
-        if (allowed && recharge_[kChannelOfEntry[i]].time > 0.0f)
+        if (allowed && recharge_.IsActive(kChannelOfEntry[i]))
             StartClassEffect(3 + i);
         else
             StopClassEffect(3 + i);

@@ -29,6 +29,8 @@
 #include "Source/objects/DamageDesc.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/GameModel.h"
+#include "Source/soldier/FirstPersonModels.h"
+#include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/CappedPool.h"
 #include "Source/vehicles/EntityRollgardClass.h"
 #include "Source/vehicles/VehicleNetDisplay.h"
@@ -50,8 +52,6 @@ float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 VehicleWeaponSlots SlotsOf(const EntityRollgardClass* c) {
     return VehicleWeaponSlots{c->aimerDescs, c->weaponClasses, c->weaponFlags, c->fireButton, c->weaponCount};
 }
-
-bool IsBallState(int32_t s) { return s >= EntityRollgard::kFold && s <= EntityRollgard::kUnfold; }
 
 }  // namespace
 
@@ -89,7 +89,7 @@ Entity* EntityRollgard::Create(EntityRollgardClass* cls, const EntityDesc& desc)
 // ---- Construction and destruction ----
 
 EntityRollgard::EntityRollgard(EntityRollgardClass* cls, const EntityDesc& desc)
-    : GameObject(cls, desc, COLLISION_CLASS_UNIT, nullptr), Controllable(cls, desc.characterIndex), class_(cls) {
+    : GameObject(cls, desc, COLLISION_CLASS_UNIT, nullptr), Controllable(cls, desc.characterIndex), class_(cls), engine_(cls) {
     energy_ = EnergyBar::Create(&cls->energyLimits);
     if (energy_ != nullptr) energy_->AddRef();
     GetSeatList().InsertHead(&GetSeatLink(), static_cast<Controllable*>(this));
@@ -106,12 +106,16 @@ EntityRollgard::EntityRollgard(EntityRollgardClass* cls, const EntityDesc& desc)
     ClearInput();
     NetRegisterObject(this);
     waterTimer_ = cls->waterDelay;
+    SetUpPose();
 }
 
 EntityRollgard::~EntityRollgard() {
     StopThreads();
     if (OvEffectObject* e = trailEffect_.Get()) e->Remove();
     trailEffect_.Set(nullptr);
+    RemoveAllEffects();
+    engine_.Shutdown();
+    channel_.Reset();
     NetUnregisterObject(this);
     if (GetSeatLink().IsListed()) GetSeatList().Remove(&GetSeatLink());
     if (mapTarget_) MapRemoveTarget(this);
@@ -148,6 +152,7 @@ void EntityRollgard::Initialize() {
     for (int c = 0; c < 2; ++c)
         if (activeWeapon_[c] >= 0 && weapons_[activeWeapon_[c]] != nullptr) weapons_[activeWeapon_[c]]->Select(c, 0);
     SetMoveCommand(kCommandStop);
+    if (IsAlive()) engine_.TurnOn(class_, GetPosition(), velocity_, 1.0f);
     if (!IsMultiplayerClient())
         for (KtlList<Controllable>::Iterator it(GetSeatList()); it.Get() != nullptr; it.Next()) it.Get()->CreateController();
 }
@@ -160,10 +165,6 @@ void EntityRollgard::SetVelocity(const Vector3& v) {
 float EntityRollgard::GetMaxSpeed() const { return class_->walkSpeed; }
 float EntityRollgard::GetHeight() const { return class_->ballRadius; }
 float EntityRollgard::GetSlowTurnRate() const { return class_->slowTurnRate; }
-float EntityRollgard::GetNoiseRadius() const {
-    const float r = class_->noiseFactor * std::sqrt(Dot(velocity_, velocity_));
-    return std::isfinite(r) ? std::clamp(r, 0.0f, kNoiseLimit) : 0.0f;
-}
 int32_t EntityRollgard::GetWeaponCount() const { return class_->weaponCount; }
 int32_t EntityRollgard::GetWeaponIndex(int32_t channel) const {
     return channel == 0 || channel == 1 ? activeWeapon_[channel] : -1;
@@ -177,7 +178,6 @@ Aimer* EntityRollgard::GetAimer(int32_t i) {
 }
 ControllableClass* EntityRollgard::GetControllableClass() { return class_; }
 const ControllableClass* EntityRollgard::GetControllableClass() const { return class_; }
-CameraSettings* EntityRollgard::GetCameraSettings() { return &class_->aimSettings[IsBallState(state_) ? 2 : 0]; }
 
 float EntityRollgard::GetLegAngle() const { return std::atan2(legSin_, legCos_) * (state_ == kRoll ? 2.0f : 6.0f); }
 float EntityRollgard::GetRollAngle() const { return std::atan2(rollX_, rollW_); }
@@ -230,6 +230,7 @@ void EntityRollgard::EnterState(int32_t s) {
         }
     }
     state_ = s;
+    if (s != previous) UpdatePose();
 }
 
 // ---- The frame ----
@@ -253,8 +254,11 @@ bool EntityRollgard::Update(float dt) {
             Die();
         }
     }
+    UpdateTimedChannels(dt);
+    UpdateDeathDisplay(dt);
     CycleWeapons();
     UpdateCommands();
+    UpdateViewInputs(dt);
     float forward = Finite(GetForwardAxis()), strafe = Finite(GetStrafeAxis());
     float turn = Finite(GetYawInput());
     const float look = Finite(GetPitchInput());
@@ -295,6 +299,11 @@ bool EntityRollgard::Update(float dt) {
         }
     }
     pitch_ = std::clamp(pitch_, c.pitchMin, c.pitchMax);
+    if (engine_.IsOn() && dt > 0.0f) {
+        const float speed = std::sqrt(Dot(velocity_, velocity_)) / std::max(c.rollSpeedMax, 1e-3f);
+        engine_.Update(dt, class_, GetPosition(), velocity_, Finite(speed), 0.0f, GetMaxHealth() > 0.0f ? GetHealth() / GetMaxHealth() : 0.0f, 0.0f, 0.0f, 0.0f,
+                       0.0f, false, false, 0.0f);
+    }
     if (IsAlive() && !IntegratePosition(dt)) return true;
     flags_ &= ~kFlagOnGround;
     return true;
@@ -343,7 +352,8 @@ bool EntityRollgard::UpdateAfterCollision(float dt) {
     }
     if (IsAlive()) IntegratePosition(dt);
     UpdateTrail();
-    const float values[3] = {segmentTime_, static_cast<float>(state_), GetRollAngle()};
+    animationFrame_ = Finite(segmentTime_ * 30.0f);
+    const float values[3] = {animationFrame_, static_cast<float>(state_), GetRollAngle()};
     StoreVehicleNetDisplay(this, dt, values, 3);
     return true;
 }
@@ -425,10 +435,16 @@ void EntityRollgard::OnDestroyed() {
     SetDamageFlags(GetDamageFlags() & ~kFlagAlive);
     if (OvEffectObject* e = trailEffect_.Get()) e->Remove();
     trailEffect_.Set(nullptr);
+    RemoveAllEffects();
     if (destroyed_) return;
     destroyed_ = true;
+    if (const int32_t slot = GetLocalViewSlot(); slot >= 0) {
+        ResetFirstPersonModel(slot, true);
+        SetFirstPersonModel(slot, 2, -2, nullptr, 0);
+    }
     GameObject::OnDestroyed();
     Controllable::HandleDeath();
+    engine_.Shutdown();
 }
 
 // ---- Controllers and the AI ----
@@ -460,34 +476,4 @@ void EntityRollgard::UpdateAI(float dt) {
                       &strafe, &turn, &pitch);
     SetMoveAxes(0.0f, Finite(forward));
     SetLookInput(Finite(turn), Finite(pitch));
-}
-
-// ---- Camera and display ----
-
-void EntityRollgard::ComputeCameraMatrix(Matrix4* out, int32_t, float dt) {
-    if (out == nullptr) return;
-    const CameraSettings& settings = *GetCameraSettings();
-    const Vector3 aim = GetAimDirection();
-    UpdateChaseCamera(settings, this, out, GetMatrix(), IsFinite(aim) ? aim : GetMatrix().Row(2), dt, 1.0f, 1.0f, this);
-}
-
-void EntityRollgard::Render(int, float alpha, uint32_t passFlags) {
-    if (destroyed_) return;
-    const GameModel* geometry = IsBallState(state_) && class_->ballModel != nullptr ? class_->ballModel : GetGeometry();
-    RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
-    if (model == nullptr) return;
-    const float a = alpha <= 0.0f ? 0.0f : (alpha >= 1.0f ? 255.0f : alpha * 255.0f);
-    const uint32_t colour = 0x00FFFFFFu | (static_cast<uint32_t>(a) << 24);
-    Matrix4 world = GetMatrix();
-    if (state_ == kRoll) {
-        // The ball turns about its side axis round the centre at the ball's radius.
-        Matrix4 spin, lift, drop, turned;
-        D3DXMatrixRotationX(&spin, 2.0f * GetRollAngle());
-        D3DXMatrixTranslation(&lift, 0.0f, class_->ballRadius, 0.0f);
-        D3DXMatrixTranslation(&drop, 0.0f, -class_->ballRadius, 0.0f);
-        D3DXMatrixMultiply(&turned, &drop, &spin);
-        D3DXMatrixMultiply(&turned, &turned, &lift);
-        D3DXMatrixMultiply(&world, &turned, &world);
-    }
-    model->Render(&world, nullptr, colour, passFlags, nullptr);
 }

@@ -11,16 +11,25 @@
 // States are the class's animation slots 0-13; a command moves the unit to
 // kStateTable[state][command]. Each frame its Controllable thread (priority 0,
 // group 2) runs Update and its PostCollision thread (-15, group 2)
-// UpdateAfterCollision. Main thread only.
+// UpdateAfterCollision. The display pass poses the skeleton (tilted to the
+// sampled ground, or turned about the ball's centre while rolling), plays the
+// footsteps and draws; the timed channels of supplies and awards run in
+// Update with their effects. Main thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
+#include "Graphics/scene/BoneMatrixTable.h"
+#include "Graphics/scene/animation/AnimationChannel32.h"
+#include "Graphics/scene/animation/BoneMatrices32.h"
+#include "Graphics/scene/animation/BonePose32.h"
 #include "Source/effects/OvEffectObject.h"
+#include "Source/gamesound/VehicleEngine.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/TimedChannels.h"
 #include "base/KtlHandleRef.h"
 #include "base/Thread.h"
 #include "platform/d3d9/D3DXMath.h"
@@ -95,6 +104,10 @@ public:
 
     // ---- Damageable part ----
     void OnDestroyed() override;
+    bool TakeDamage(const DamageDesc* desc, const Vector3* direction, const Vector3* hitPosition, int32_t part,
+                    uint32_t damageFlags) override;
+    float GetDamageMultiplier(int32_t part) override;
+    void OnHealthChanged(bool notify, float delta) override;
 
     // ---- CollisionObject part ----
     float GetHeight() const override;
@@ -124,10 +137,33 @@ public:
     const ControllableClass* GetControllableClass() const override;
     void CreateController() override;
     void UpdateAI(float dt) override;
+    // The damage it deals is scaled by timed channel A.
+    float GetBonusScale() const override { return timed_.ScaleOf(TimedChannels::kDealt); }
 
     // ---- Trackable part ----
+    void ComputeViewMatrix(Matrix4* out) override;
     void ComputeCameraMatrix(Matrix4* out, int32_t viewIndex, float dt) override;
+    void GetZoom(float* out) override;
+    void GetFieldOfView(float* out, float aspect) override;
+    void UpdateView(float dt) override;
+    // Walking, zoomed, or folded and rolling.
     CameraSettings* GetCameraSettings() override;
+    bool IsVisibleTo(int32_t playerIndex) override;
+    bool CanToggleFirstPerson() override { return true; }
+    bool IsViewToggleBlocked() const { return IsBallState(state_); }
+
+    // ---- Supplies and timed channels ----
+    // Each takes effect only when longer than the running one.
+    void SetTimedMultiplierA(float duration, float multiplier);
+    void SetTimedMultiplierB(float duration, float multiplier);
+    void SetHealOverTime(float duration, float rate);
+    void SetDamageOverTime(float duration, float rate, const DamageOwner& owner);
+    // The supplies' effects, unless the last one still lives.
+    void AttachAmmoEffect();
+    void AttachEnergyEffect();
+    enum EffectSlot : int32_t { kEffectHit, kEffectAmmo, kEffectEnergy, kEffectHeal, kEffectA, kEffectB, kEffectBurn, kEffectSlots };
+    const TimedChannels& GetTimedChannels() const { return timed_; }
+    bool HasEffect(int32_t slot) { return slot >= 0 && slot < kEffectSlots && effects_[slot].Get() != nullptr; }
 
     // ---- Its own ----
     // The unit's frame (false: the scheduler deletes it).
@@ -150,6 +186,14 @@ public:
     void Turn(float angle);
     // Moves by d along the legs' walking direction.
     void Step(float d);
+    // The display side: footsteps of the three feet, the ground under them, the skeleton's pose.
+    void UpdateFootsteps();
+    void SampleGround(float dt);
+    void UpdatePose();
+    // The view toggle and zoom of a player's unit.
+    void UpdateViewInputs(float dt);
+    bool IsFirstPerson() const;
+    static bool IsBallState(int32_t s) { return s >= kFold && s <= kUnfold; }
 
     EntityRollgardClass* GetRollgardClass() const { return class_; }
     int32_t GetState() const { return state_; }
@@ -168,6 +212,16 @@ public:
     bool IsOnGround() const { return (flags_ & kFlagOnGround) != 0; }
     bool IsDead() const { return (flags_ & kFlagDead) != 0; }
     int32_t GetBounceEffectCount() const { return bounceEffects_; }
+    bool IsZoomed() const { return zoomed_; }
+    bool IsPosed() const { return posed_; }
+    const BoneMatrixTable& GetBoneMatrixTable() const { return bones_; }
+    // Bits 0-2: the foot touched down at its last step; bits 8-10: the foot is lifted.
+    uint32_t GetFootBits() const { return footBits_; }
+    float GetDeathTimer() const { return deathTimer_; }
+    // The frame of the state's animation a client replays.
+    float GetAnimationFrame() const { return animationFrame_; }
+    // The ground sampling runs in the next display pass.
+    void MarkGroundContact() { groundContact_ = true; }
 
 private:
     static constexpr uint8_t kFlagDead = 1u << 3;
@@ -189,6 +243,16 @@ private:
     bool RollContact(CollisionContact& contact, ContactPlanes* planes);
     bool WalkContact(CollisionContact& contact, ContactPlanes* planes);
     void PushSoldier(GameObject* soldier, float depth);
+    void UpdateTimedChannels(float dt);
+    void AttachEffect(int32_t slot, uint32_t effectHash);
+    void RemoveEffect(int32_t slot);
+    void RemoveAllEffects();
+    void SetUpPose();
+    void PlayStateAnimation();
+    void UpdateDeathDisplay(float dt);
+    void ReplayNetDisplay();
+    int32_t GetLocalViewSlot() const;
+    Weapon* GetFirstChannelWeapon() const;
     bool IsPlayerControlled() const { return GetPlayerIndex() >= 0; }
 
     EntityRollgardClass* class_;
@@ -218,4 +282,23 @@ private:
     float steering_ = 0.0f;   // a mouse player's accumulated roll steering
     bool destroyed_ = false;
     bool mapTarget_ = false;
+
+    TimedChannels timed_;
+    KtlHandleRef<OvEffectObject> effects_[kEffectSlots];
+    VehicleEngine engine_;
+    bool zoomed_ = false;
+    bool posed_ = false;
+    bool groundContact_ = false;
+    bool finalEffectPlaced_ = false;
+    uint32_t footBits_ = 0;
+    float footHeights_[3] = {};
+    float animationFrame_ = 0.0f;
+    float deathTimer_ = 0.0f;
+    float deathSmokeTimer_ = 0.0f;
+    int32_t shownState_ = -1;   // the state whose animation the channel plays
+    Vector3 rollCentre_{0, 0, 0};
+    BoneMatrices32 matrices_;
+    BonePose32 pose_;
+    AnimationChannel32 channel_;
+    BoneMatrixTable bones_;
 };

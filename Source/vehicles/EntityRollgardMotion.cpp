@@ -142,6 +142,7 @@ void EntityRollgard::UpdateWalk(float dt, float F, float S, float T) {
         if (state_ == kRoll || (duration <= 0.0f && state_ == before)) break;
         segment = leftOver * c.GetStateRate(state_);
     }
+    if (state_ != kIdle && !IsBallState(state_)) UpdateFootsteps();
     const Vector3 moved = GetPosition() - start;
     const float stepped = std::sqrt(moved.x * moved.x + moved.z * moved.z) * (playBackwards_ ? -1.0f : 1.0f);
     const Vector3 forward = GetMatrix().Row(2);
@@ -350,6 +351,7 @@ bool EntityRollgard::WalkContact(CollisionContact& contact, ContactPlanes* plane
         velocity_.y = 0.0f;
         SetPosition(GetPosition() + Vector3(0, depth / n.y, 0));
         flags_ |= kFlagOnGround;
+        groundContact_ = true;
         planes->Add(n);
         return true;
     }

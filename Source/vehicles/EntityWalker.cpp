@@ -44,6 +44,7 @@
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/vehicles/CommandWalker.h"
 #include "Source/vehicles/EntityWalkerClass.h"
+#include "Source/vehicles/VehicleDeathEffects.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/PassengerSlot.h"
 #include "Source/vehicles/VehicleSeats.h"
@@ -525,16 +526,7 @@ void EntityWalker::UpdateDeathEffects(float dt) {
 
 void EntityWalker::AddDeathEffect() {
     const int count = std::clamp(class_->deathEffectCount, 0, EntityWalkerClass::kMaxDeathEffects);
-    OvEffectClass* effect = count > 0 ? OvEffectClass::Find(class_->deathEffects[RandomNext() % count]) : nullptr;
-    OvEffectObject* e = effect != nullptr ? effect->CreateInstance() : nullptr;
-    if (e == nullptr) return;
-    const CollisionModel* model = GetModel();
-    const int bodies = model != nullptr ? model->GetBodyCount() : 0;
-    const int body = bodies > 0 ? static_cast<int>(RandomNext() % static_cast<uint32_t>(bodies)) : -1;
-    if (const uint32_t bone = body >= 0 ? model->GetBodyBone(body) : 0u; bone != 0)
-        e->AttachToObjectHardpoint(this, bone, &model->GetBodyLocalMatrixRef(body));
-    else
-        e->PlaceAtPoint(&GetMatrix(), false);
+    if (count > 0) AttachEffectAtRandomBody(this, OvEffectClass::Find(class_->deathEffects[RandomNext() % count]));
 }
 
 // ---- Damage and death ----

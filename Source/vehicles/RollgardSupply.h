@@ -1,5 +1,6 @@
 // What a rolling robot takes from supplies: its timed damage, multipliers and
-// healing, and its ammunition and energy supply effects.
+// healing, and its ammunition and energy supply effects (nothing for an object
+// that is not a rolling robot unit).
 //
 //   RollgardSetHealOverTime(robot, 10.0f, 5.0f);
 //
@@ -15,5 +16,3 @@ void RollgardSetTimedMultiplierB(GameObject* robot, float duration, float value)
 void RollgardSetHealOverTime(GameObject* robot, float duration, float value);
 void PlayRollgardAmmoSupplyEffect(GameObject* robot);
 void PlayRollgardEnergySupplyEffect(GameObject* robot);
-// Calls since the start (tests).
-int GetRollgardSupplyCount();

@@ -21,7 +21,6 @@
 #include "Source/posts/PowerupItem.h"
 #include "Source/posts/PowerupStation.h"
 #include "Source/world/RedRegion.h"
-#include "Source/vehicles/RollgardSupply.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponTestFixture.h"
@@ -217,11 +216,9 @@ TEST_F(SupplyTest, TimedEffectsReachSoldiersAndRobotsOnly) {
         using PlainObject::PlainObject;
         int32_t GetObjectKind() const override { return 4; }
     } robot(cls.get(), EntityDesc{});
-    const int before = GetRollgardSupplyCount();
     const float durations[4] = {0, 0, 3, 4};
     const float values[4] = {0, 0, 1, 2};
-    EXPECT_TRUE(ApplyTimedEffects(&robot, durations, values));
-    EXPECT_EQ(GetRollgardSupplyCount(), before + 2);   // C and D only
+    EXPECT_TRUE(ApplyTimedEffects(&robot, durations, values));   // handed on (only a rolling robot unit keeps them)
     EXPECT_FALSE(ApplyTimedEffects(&robot, {}, {}, {}, {}));
 }
 

@@ -3,7 +3,8 @@
 // "turnl" segment turning the legs by 30 degrees, walking by the segments'
 // root travel, a sharp direction change stopping at the step's end, folding
 // and rolling and unfolding only with room, the jump, the bounce effect's
-// cooldown, pushing soldiers, and death to removal.
+// cooldown, pushing soldiers, and death to removal; the timed channels of
+// supplies with their effects, the sampled ground and the rolled-up pose.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,9 @@
 
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/UnitController.h"
+#include "Source/effects/OvEffectClass.h"
+#include "Source/effects/OvEffectObject.h"
+#include "Source/posts/GiveHealth.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionContact.h"
@@ -388,6 +392,101 @@ TEST_F(Rollgard, BelowTheWorldItIsRemovedAndANonFiniteStepLeavesItWhereItWas) {
     EXPECT_NEAR(v->GetPosition().x, at.x, 1e-4f);
     EXPECT_NEAR(v->GetPosition().z, at.z, 1e-4f);
     EXPECT_TRUE(IsFinite(v->GetMatrix().Row(2)));
+}
+
+// Effect classes under the class's timed-effect names, emptied with the units that hold their effects.
+class RollgardEffects : public Rollgard {
+protected:
+    void SetUp() override {
+        Rollgard::SetUp();
+        for (uint32_t hash : {cls->hitEffect, cls->ammoEffect, cls->healEffect, cls->boostEffectA, cls->boostEffectB,
+                              cls->damageOverTimeEffect})
+            if (OvEffectClass::Find(hash) == nullptr) ASSERT_TRUE(OvEffectClass::Enter(new OvEffectClass, hash));
+    }
+    void TearDown() override {
+        for (KtlHandleRef<GameObject>& ref : units)
+            if (GameObject* u = ref.Get()) delete static_cast<R*>(u);
+        units.clear();
+        OvEffectObject::DestroyAll();
+        OvEffectClass::DestroyAll();
+        Rollgard::TearDown();
+    }
+    void Frames(R* u, int n) {
+        for (int i = 0; i < n; ++i) UnitFrame(u);
+    }
+};
+
+TEST_F(RollgardEffects, SuppliedChannelsScaleHealAndBurnWhileTheirEffectsShow) {
+    R* u = MakeUnit(Vector3(0, 0, 0));
+    ASSERT_NE(u, nullptr);
+    u->SetHealth(100.0f, false);
+    ASSERT_TRUE(ApplyTimedEffects(u, {10.0f, 2.0f}, {5.0f, 0.5f}, {1.0f, 30.0f}, {}));
+    // A shorter offer changes nothing, even with a larger multiplier.
+    ASSERT_TRUE(ApplyTimedEffects(u, {3.0f, 9.0f}, {}, {}, {}));
+    const float base = u->GameObject::GetDamageMultiplier(0);
+    Frames(u, 15);
+    EXPECT_FLOAT_EQ(u->GetBonusScale(), 2.0f);
+    EXPECT_FLOAT_EQ(u->GetDamageMultiplier(0), base * 0.5f);
+    EXPECT_NEAR(u->GetHealth(), 115.0f, 0.6f) << "30 a second for half a second";
+    for (int slot : {R::kEffectA, R::kEffectB, R::kEffectHeal}) EXPECT_TRUE(u->HasEffect(slot)) << slot;
+    EXPECT_FALSE(u->HasEffect(R::kEffectBurn));
+    // Healing hides the hit effect; once it ran out a loss shows it.
+    DamageDesc hit(DamageOwner(), 10.0f);
+    u->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
+    EXPECT_FALSE(u->HasEffect(R::kEffectHit)) << "healed over time";
+    Frames(u, 30);
+    EXPECT_FALSE(u->HasEffect(R::kEffectHeal)) << "the heal ran out";
+    const float healed = u->GetHealth();
+    u->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
+    EXPECT_TRUE(u->HasEffect(R::kEffectHit));
+    ASSERT_TRUE(ApplyTimedEffects(u, {}, {}, {}, {1.0f, 20.0f}));
+    Frames(u, 15);
+    EXPECT_TRUE(u->HasEffect(R::kEffectBurn));
+    EXPECT_NEAR(u->GetHealth(), healed - 5.0f - 5.0f, 0.6f) << "the hit, then 20 a second for half a second, halved by B";
+    // An energy supply shows its effect.
+    ASSERT_NE(u->GetEnergyBar(), nullptr);
+    u->GetEnergyBar()->SetValue(1.0f);
+    EXPECT_TRUE(GiveEnergy(u, 50.0f));
+    EXPECT_TRUE(u->HasEffect(R::kEffectEnergy));
+}
+
+TEST_F(RollgardEffects, DeathEndsEveryChannelAndEffectOnTheSameFrame) {
+    R* u = MakeUnit(Vector3(0, 0, 0));
+    ASSERT_NE(u, nullptr);
+    ASSERT_TRUE(ApplyTimedEffects(u, {10.0f, 2.0f}, {10.0f, 0.5f}, {10.0f, 1.0f}, {10.0f, 0.1f}));
+    UnitFrame(u);
+    for (int slot : {R::kEffectA, R::kEffectB, R::kEffectHeal, R::kEffectBurn}) ASSERT_TRUE(u->HasEffect(slot)) << slot;
+    u->Kill(nullptr, true);
+    UnitFrame(u);
+    for (int c = 0; c < TimedChannels::kCount; ++c) EXPECT_EQ(u->GetTimedChannels().At(c).time, 0.0f) << c;
+    for (int slot = 0; slot < R::kEffectSlots; ++slot) EXPECT_FALSE(u->HasEffect(slot)) << slot;
+    EXPECT_FLOAT_EQ(u->GetBonusScale(), 1.0f);
+}
+
+TEST_F(Rollgard, FlatGroundKeepsTheNormalUpAndTheRolledUpRootTurnsAboutTheBall) {
+    R* u = MakeUnit(Vector3(0, 0, 0));
+    ASSERT_NE(u, nullptr);
+    ASSERT_TRUE(u->IsPosed());
+    for (int i = 0; i < 10; ++i) {
+        UnitFrame(u, 1.0f);
+        u->MarkGroundContact();
+        u->Render(0, 1.0f, 0);
+    }
+    EXPECT_NEAR(u->GetGroundNormal().y, 1.0f, 1e-5f);
+    EXPECT_NEAR(u->GetGroundNormal().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(u->GetGroundNormal().z, 0.0f, 1e-5f);
+    R* ball = Rolling(Vector3(6, 0, 0));
+    ASSERT_NE(ball, nullptr);
+    for (int i = 0; i < 60 && std::fabs(std::sin(2.0f * ball->GetRollAngle())) < 0.2f; ++i) UnitFrame(ball, 1.0f);
+    const float turned = std::fabs(std::sin(2.0f * ball->GetRollAngle()));
+    ASSERT_GE(turned, 0.2f) << "it rolls";
+    ball->UpdatePose();
+    const Matrix4* root = ball->GetBoneMatrixTable().Find(kRoot);
+    ASSERT_NE(root, nullptr);
+    const Vector3 centre(0, cls->GetBallRadius(), 0);
+    const Vector3 d = root->Row(3) - centre;
+    EXPECT_NEAR(std::sqrt(Dot(d, d)), 0.5f, 1e-4f) << "the root at the unit's origin stays a radius from the centre";
+    EXPECT_NEAR(std::fabs(root->Row(3).z), 0.5f * turned, 1e-3f) << "turned off the vertical by the roll";
 }
 
 }  // namespace
