@@ -249,6 +249,8 @@ private:
     void RemoveAllEffects();
     void SetUpPose();
     void PlayStateAnimation();
+    // The keys of the shown state's animation at animationFrame_ (sampled again only when either changed).
+    void SampleAnimation();
     void UpdateDeathDisplay(float dt);
     void ReplayNetDisplay();
     int32_t GetLocalViewSlot() const;
@@ -296,6 +298,8 @@ private:
     float deathTimer_ = 0.0f;
     float deathSmokeTimer_ = 0.0f;
     int32_t shownState_ = -1;   // the state whose animation the channel plays
+    int32_t sampledState_ = -1;
+    float sampledFrame_ = -1.0f;
     Vector3 rollCentre_{0, 0, 0};
     BoneMatrices32 matrices_;
     BonePose32 pose_;

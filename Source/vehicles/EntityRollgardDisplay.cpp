@@ -147,9 +147,9 @@ void EntityRollgard::UpdateFootsteps() {
         return;
     }
     if (posed_) {
-        // The feet where the segment puts them now.
-        channel_.SetFrame(animationFrame_);
-        pose_.SampleChannel(channel_, true);
+        // The feet where the segment puts them now (the pose's own turns come in the display pass).
+        animationFrame_ = Finite(segmentTime_ * 30.0f);
+        SampleAnimation();
         matrices_.Compute(Matrix4::Identity());
     }
     for (int i = 0; i < 3; ++i) {
@@ -240,11 +240,19 @@ void EntityRollgard::PlayStateAnimation() {
     if (const Animation* a = class_->GetStateAnimation(state_)) channel_.Play(a, 30.0f);
 }
 
-void EntityRollgard::UpdatePose() {
-    if (!posed_) return;
+void EntityRollgard::SampleAnimation() {
     PlayStateAnimation();
+    if (sampledFrame_ == animationFrame_ && sampledState_ == shownState_) return;   // the keys hold that frame
     if (channel_.GetAnimation() != nullptr) channel_.SetFrame(animationFrame_);
     pose_.SampleChannel(channel_, true);
+    sampledFrame_ = animationFrame_;
+    sampledState_ = shownState_;
+}
+
+void EntityRollgard::UpdatePose() {
+    if (!posed_) return;
+    SampleAnimation();
+    sampledState_ = -1;   // the turns below change the keys
     const EntityRollgardClass& c = *class_;
     rollCentre_ = Vector3(0, 0, 0);
     Matrix4 frame = Matrix4::Identity();

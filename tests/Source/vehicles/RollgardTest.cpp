@@ -489,4 +489,51 @@ TEST_F(Rollgard, FlatGroundKeepsTheNormalUpAndTheRolledUpRootTurnsAboutTheBall) 
     EXPECT_NEAR(std::fabs(root->Row(3).z), 0.5f * turned, 1e-3f) << "turned off the vertical by the roll";
 }
 
+// Feet on a root that tips forward through each step: every foot rises past the lift height and comes down
+// through 0.48 once a step.
+TEST_F(Rollgard, EachStepLiftsTheFeetAndSetsThemDownOnce) {
+    constexpr uint32_t kFeet[3] = {0xF63B8713u, 0xC3CA09F4u, 0x758BC3C3u};
+    ASSERT_TRUE(LoadTestSkeletonBank("tst_rollgard_feet", {{kRoot, 0, Quaternion(), Vector3(0, 0, 0)},
+                                                           {kFeet[0], kRoot, Quaternion(), Vector3(0, 0.7f, 0)},
+                                                           {kFeet[1], kRoot, Quaternion(), Vector3(0.1f, 0.7f, 0)},
+                                                           {kFeet[2], kRoot, Quaternion(), Vector3(-0.1f, 0.7f, 0)}}));
+    std::vector<AnimationChunkWriter::Animation> clips;
+    for (const char* name : {"idle", "idle_to_leftfoot", "walk_leftfoot_rightfoot", "walk_rightfoot_leftfoot",
+                             "leftfoot_to_idle", "rightfoot_to_idle", "turnl", "turnr", "death01", "fold", "roll",
+                             "unfold"}) {
+        AnimationChunkWriter::Animation a = Travel(name, 16, name[0] == 'w' ? 1.5f : 0.75f);
+        a.channels[0].rotations.clear();
+        for (int f = 0; f < 16; ++f) {
+            Quaternion q;
+            const Vector3 axis(1, 0, 0);
+            D3DXQuaternionRotationAxis(&q, &axis, 1.2f * f / 15.0f);   // the feet's height 0.7 down to 0.25
+            a.channels[0].rotations.push_back(q);
+        }
+        clips.push_back(a);
+    }
+    ASSERT_TRUE(LoadTestAnimationBank("tst_rollgard_feet", clips));
+    ASSERT_TRUE(cls->SetProperty(EntityRollgardClass::kPropLoadAnimations, "tst_rollgard_feet"));
+    cls->stepLiftHeight = 0.6f;
+    R* u = MakeUnit(Vector3(0, 0, 0));
+    ASSERT_NE(u, nullptr);
+    ASSERT_TRUE(u->IsPosed());
+    int touchdowns[3] = {}, lifts = 0;
+    uint32_t before = 0;
+    for (int i = 0; i < 90; ++i) {
+        UnitFrame(u, 1.0f);
+        const uint32_t bits = u->GetFootBits();
+        for (int k = 0; k < 3; ++k) touchdowns[k] += (bits >> k) & 1u;
+        if ((bits & 0x100u) != 0 && (before & 0x100u) == 0) ++lifts;
+        before = bits;
+    }
+    ASSERT_GT(u->GetPosition().z, 3.0f) << "it walked";
+    // One of each a step: 90 frames of 15-frame steps, the first lift as it sets off.
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GE(touchdowns[k], 3) << k;
+        EXPECT_LE(touchdowns[k], 7) << k;
+    }
+    EXPECT_GE(lifts, 3);
+    EXPECT_LE(lifts, 7);
+}
+
 }  // namespace
