@@ -87,6 +87,7 @@
 #include "Source/vehicles/EntityAutomekClass.h"
 #include "Source/vehicles/EntityHover.h"
 #include "Source/vehicles/EntityHoverClass.h"
+#include "Source/vehicles/EntityRollgard.h"
 #include "Source/vehicles/EntityRollgardClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/MountedTurretClass.h"
@@ -346,6 +347,34 @@ void RunAutomeks() {
     }
 }
 
+// A rolling robot unit of every rolling-unit class the input made: 10 frames walking (its own steps, its footsteps,
+// ground sampling and pose; no scheduler), then folded and rolling.
+void RunRollgards() {
+    std::vector<EntityRollgardClass*> classes;
+    for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next()) {
+        auto* c = static_cast<EntityClass*>(it.Get());
+        if (c->IsKindOf(EntityRollgardClass::kTypeId) && c->GetBaseClass() != nullptr) classes.push_back(static_cast<EntityRollgardClass*>(c));
+    }
+    for (EntityRollgardClass* c : classes) {
+        EntityDesc desc;
+        desc.placement.Row(3) = Vector3(0.0f, 1.0f, 0.0f);
+        auto* unit = static_cast<EntityRollgard*>(c->CreateObject(desc));
+        if (unit == nullptr) continue;
+        unit->StopThreads();
+        unit->Initialize();
+        bool running = true;
+        for (int frame = 0; frame < 20 && running; ++frame) {
+            if (frame == 10) unit->SetMoveCommand(EntityRollgard::kCommandFold);
+            unit->SetMoveAxes(0.3f, 1.0f);
+            running = unit->Update(1.0f / 30.0f);
+            unit->UpdateAfterCollision(1.0f / 30.0f);
+            unit->SampleGround(1.0f / 30.0f);
+            unit->UpdatePose();
+        }
+        delete unit;
+    }
+}
+
 // A flyer (or carrier) of every flyer class the input made: it takes off and runs 10 frames (its own steps).
 void RunFlyers() {
     std::vector<EntityFlyerClass*> classes;
@@ -485,6 +514,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int frame = 0; frame < 10; ++frame) post->Run(1.0f / 30.0f);
     RunHovers();
     RunAutomeks();
+    RunRollgards();
     RunAttachedEffects();
     RunFlyers();
     RunWalkers();
