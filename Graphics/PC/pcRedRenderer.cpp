@@ -501,5 +501,15 @@ void SetCursorFromTexture(RedTexture* texture, int hotX, int hotY) {
     surface->Release();
 }
 
+namespace {
+bool s_cursorVisible = true;
+}  // namespace
+
+void SetInterfaceCursorVisible(bool visible) {
+    s_cursorVisible = visible;
+    if (s_device.device != nullptr) s_device.device->ShowCursor(visible ? TRUE : FALSE);
+}
+bool IsInterfaceCursorVisible() { return s_cursorVisible; }
+
 const VideoSettings& GetVideoSettings() { return s_state.video; }
 void SetVideoSettings(const VideoSettings& settings) { std::memcpy(&s_state.video, &settings, sizeof(VideoSettings)); }

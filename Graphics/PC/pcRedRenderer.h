@@ -73,6 +73,9 @@ GameClock* GetRenderClock();
 // The texture's level 0 becomes the device cursor, hot spot clamped to its
 // size; null does nothing.
 void SetCursorFromTexture(RedTexture* texture, int hotX, int hotY);
+// The interface's cursor shown or hidden (kept for a device made later).
+void SetInterfaceCursorVisible(bool visible);
+bool IsInterfaceCursorVisible();
 
 const VideoSettings& GetVideoSettings();
 void SetVideoSettings(const VideoSettings& settings);
