@@ -12,6 +12,7 @@
 #include "Source/effects/PatchParseLocal.h"
 #include "Source/net/NetHostServices.h"
 #include "Graphics/PC/DrawQueues.h"
+#include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/RandomGenerator.h"
 
@@ -126,6 +127,8 @@ bool DustEffectClass::EnsureReady() {
     ComputeBoundingRadius();
     CreateRenderData();
     Start(0, 0);
+    SK_LOG(LOG_INFORM, "dust class 0x%08X: %d particles, radius %.1f", GetTypeNameHash(), particleCount_,
+           static_cast<double>(boundingRadius_));
     return true;
 }
 

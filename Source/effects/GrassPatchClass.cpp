@@ -9,6 +9,7 @@
 #include "Source/effects/GrassPatchRenderable.h"
 #include "Source/effects/PatchParseLocal.h"
 #include "Source/net/NetHostServices.h"
+#include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/RandomGenerator.h"
 #include "base/SinCosTable.h"
@@ -213,6 +214,8 @@ void GenerateGrassPatch(GrassPatchClass* cls) {
         }
         cls->boundingRadius_ = radius;
     }
+    SK_LOG(LOG_INFORM, "grass patch class 0x%08X: %d blades, radius %.1f", cls->GetTypeNameHash(), kept,
+           static_cast<double>(cls->boundingRadius_));
     cls->Start(0, 0);
     cls->CreateRenderable();
 }
