@@ -96,7 +96,9 @@ void CloudClusterObject::Render(int, float, uint32_t passFlags) {
 
 int DrawCloudCluster(const CloudClusterClass& cls, const Vector3& position, uint32_t seed, CloudCopy* out,
                      int capacity) {
-    static DepthSortHeap s_heap(100000.0f, CloudClusterClass::kMaxCopies);
+    // Static storage: the scratch outlives every level (a heap block of the first draw's level would not).
+    static DepthSortHeap::Entry s_entries[CloudClusterClass::kMaxCopies + 1];
+    static DepthSortHeap s_heap(100000.0f, CloudClusterClass::kMaxCopies, s_entries);
     Vector3 points[CloudClusterClass::kMaxCopies];
     const RedCamera* camera = GetCurrentCamera();
     if (camera == nullptr) return 0;
