@@ -9,8 +9,8 @@
 #include "Source/control/CameraServices.h"
 #include "Source/effects/DustEffect.h"
 #include "Source/effects/DustEffectRenderData.h"
+#include "Source/effects/PatchListsLocal.h"
 #include "Source/effects/PatchParseLocal.h"
-#include "Source/net/NetHostServices.h"
 #include "Graphics/PC/DrawQueues.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
@@ -32,18 +32,7 @@ Vector3 DrawInBox(const Vector3& lo, const Vector3& hi) {
 }
 
 void DropDustIn(const void* begin, const void* end) {
-    for (KtlList<DustEffectClass>::Iterator it(s_classes); it.Get() != nullptr;) {
-        DustEffectClass* c = it.Get();
-        it.Next();
-        if (!LiesInSpan(c, begin, end)) continue;
-        c->Release();
-        s_classes.Remove(&c->classLink);
-    }
-    for (KtlList<DustEffect>::Iterator it(s_volumes); it.Get() != nullptr;) {
-        DustEffect* v = it.Get();
-        it.Next();
-        if (LiesInSpan(v, begin, end)) s_volumes.Remove(&v->volumeLink);
-    }
+    patch_detail::DropIn(s_classes, &DustEffectClass::classLink, s_volumes, &DustEffect::volumeLink, begin, end);
 }
 
 void HookDiscard() {
@@ -222,25 +211,6 @@ void DrawDust(DustEffectClass* cls, float alpha, const Matrix4& world) {
     SubmitPrimitive(data->GetPrimitive(), data->GetShader(), &world, colour, 0, nullptr, 0, nullptr);
 }
 
-void MoveDustEffectsToClientView() {
-    for (KtlList<DustEffect>::Iterator it(s_volumes); it.Get() != nullptr; it.Next()) it.Get()->RemoveFromScene();
-    NetBeginClientView();
-    for (KtlList<DustEffect>::Iterator it(s_volumes); it.Get() != nullptr; it.Next()) it.Get()->AddToScene();
-    NetEndClientView();
-    for (KtlList<DustEffectClass>::Iterator it(s_classes); it.Get() != nullptr; it.Next())
-        if (it.Get()->GetParticles() != nullptr) it.Get()->Stop();
-    NetBeginClientView();
-    for (KtlList<DustEffectClass>::Iterator it(s_classes); it.Get() != nullptr; it.Next())
-        if (it.Get()->GetParticles() != nullptr) it.Get()->Start(0, 0);
-    NetEndClientView();
-}
+void MoveDustEffectsToClientView() { patch_detail::MoveToClientView(s_classes, s_volumes); }
 
-void DestroyDustEffects() {
-    // The classes lie in the level heaps: nothing of theirs outlives the level.
-    while (!s_classes.IsEmpty()) {
-        DustEffectClass* c = s_classes.FirstObject();
-        c->Release();
-        s_classes.Remove(&c->classLink);
-    }
-    while (!s_volumes.IsEmpty()) s_volumes.Remove(s_volumes.First());
-}
+void DestroyDustEffects() { patch_detail::ReleaseAll(s_classes, &DustEffectClass::classLink, s_volumes); }

@@ -101,6 +101,7 @@ class DustEffectClass : public Thread, public EntityClass {
     const Settings& GetSettings() const { return settings_; }
     Settings& EditSettings() { return settings_; }
     DustParticle* GetParticles() const { return particles_; }
+    bool HasSet() const { return particles_ != nullptr; }
     int32_t GetParticleCount() const { return particles_ != nullptr ? particleCount_ : 0; }
     float GetBoundingRadius() const { return boundingRadius_; }
     DustEffectRenderData* GetRenderData() const { return renderData_; }

@@ -53,16 +53,20 @@ void DustEffectRenderData::Render(uint32_t passFlags) {
     const DustParticle* particles = class_->GetParticles();
     const Vector3 back = camera->GetWorldMatrix().Row(2);
     for (int i = 0; i < n; ++i) heap_.Push(-Dot(back, particles[i].position), static_cast<uint32_t>(i));
-    if (!BeginGeometry(n)) {
-        heap_.count = 0;
-        return;
-    }
     for (int slot = 0; heap_.count > 0; ++slot) {
-        const uint32_t i = heap_.TopValue(0);
-        order_[slot] = i;
-        WriteQuad(slot, particles[i]);
+        order_[slot] = heap_.TopValue(0);
         heap_.Pop();
     }
+    WriteGeometry(order_, n);
+}
+
+void DustEffectRenderData::WriteGeometry(const uint32_t* order, int n) {
+    if (primitive_ != nullptr) primitive_->Release();
+    primitive_ = nullptr;
+    n = std::min(n, class_->GetParticleCount());
+    if (GetCurrentCamera() == nullptr || n <= 0 || !BeginGeometry(n)) return;
+    const DustParticle* particles = class_->GetParticles();
+    for (int slot = 0; slot < n; ++slot) WriteQuad(slot, particles[order[slot]]);
     WriteIndices(n);
 }
 

@@ -31,6 +31,8 @@ public:
     ~DustEffectRenderData() override;
 
     void Render(uint32_t passFlags) override;
+    // This pass's primitive: the first `n` particles of the class, one quad each, in the order given.
+    void WriteGeometry(const uint32_t* order, int n);
 
     pcRedPrimitive* GetPrimitive() const { return primitive_; }
     pcRedShader* GetShader() const { return shader_; }

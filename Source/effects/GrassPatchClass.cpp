@@ -7,8 +7,8 @@
 #include "Graphics/interface/pcDynamicSprite.h"
 #include "Source/effects/GrassPatch.h"
 #include "Source/effects/GrassPatchRenderable.h"
+#include "Source/effects/PatchListsLocal.h"
 #include "Source/effects/PatchParseLocal.h"
-#include "Source/net/NetHostServices.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/RandomGenerator.h"
@@ -22,18 +22,7 @@ KtlList<GrassPatchClass> s_classes;
 KtlList<GrassPatch> s_patches;
 
 void DropGrassIn(const void* begin, const void* end) {
-    for (KtlList<GrassPatchClass>::Iterator it(s_classes); it.Get() != nullptr;) {
-        GrassPatchClass* c = it.Get();
-        it.Next();
-        if (!LiesInSpan(c, begin, end)) continue;
-        c->Release();
-        s_classes.Remove(&c->classLink);
-    }
-    for (KtlList<GrassPatch>::Iterator it(s_patches); it.Get() != nullptr;) {
-        GrassPatch* p = it.Get();
-        it.Next();
-        if (LiesInSpan(p, begin, end)) s_patches.Remove(&p->patchLink);
-    }
+    patch_detail::DropIn(s_classes, &GrassPatchClass::classLink, s_patches, &GrassPatch::patchLink, begin, end);
 }
 
 void HookDiscard() {
@@ -249,25 +238,6 @@ void GrassPatchClass::Release() {
     generated_ = false;
 }
 
-void MoveGrassPatchesToClientView() {
-    for (KtlList<GrassPatch>::Iterator it(s_patches); it.Get() != nullptr; it.Next()) it.Get()->RemoveFromScene();
-    NetBeginClientView();
-    for (KtlList<GrassPatch>::Iterator it(s_patches); it.Get() != nullptr; it.Next()) it.Get()->AddToScene();
-    NetEndClientView();
-    for (KtlList<GrassPatchClass>::Iterator it(s_classes); it.Get() != nullptr; it.Next())
-        if (it.Get()->HasBlades()) it.Get()->Stop();
-    NetBeginClientView();
-    for (KtlList<GrassPatchClass>::Iterator it(s_classes); it.Get() != nullptr; it.Next())
-        if (it.Get()->HasBlades()) it.Get()->Start(0, 0);
-    NetEndClientView();
-}
+void MoveGrassPatchesToClientView() { patch_detail::MoveToClientView(s_classes, s_patches); }
 
-void DestroyGrassPatches() {
-    // The classes lie in the level heaps: nothing of theirs outlives the level.
-    while (!s_classes.IsEmpty()) {
-        GrassPatchClass* c = s_classes.FirstObject();
-        c->Release();
-        s_classes.Remove(&c->classLink);
-    }
-    while (!s_patches.IsEmpty()) s_patches.Remove(s_patches.First());
-}
+void DestroyGrassPatches() { patch_detail::ReleaseAll(s_classes, &GrassPatchClass::classLink, s_patches); }

@@ -104,6 +104,7 @@ class GrassPatchClass : public Thread, public EntityClass {
 
     const Settings& GetSettings() const { return settings_; }
     bool HasBlades() const { return generated_; }
+    bool HasSet() const { return HasBlades(); }
     GrassBlade* GetBlades() const { return blades_; }
     int32_t GetBladeCount() const { return bladeCount_; }
     float GetBoundingRadius() const { return boundingRadius_; }

@@ -6,124 +6,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
-#include "Graphics/PC/DrawConstants.h"
-#include "Graphics/PC/DrawQueues.h"
-#include "Graphics/PC/DrawRecord.h"
-#include "Graphics/PC/RenderDeviceFixture.h"
 #include "Graphics/PC/pcRedPrimitive.h"
-#include "Graphics/scene/RedCamera.h"
-#include "Source/control/CameraManager.h"
-#include "Source/core/LevelLoader.h"
 #include "Source/effects/CloudClusterClass.h"
 #include "Source/effects/DustEffect.h"
-#include "Source/effects/DustEffectClass.h"
 #include "Source/effects/DustEffectRenderData.h"
-#include "Source/objects/EntityClass.h"
-#include "base/ChunkWriter.h"
-#include "base/FileStream.h"
 #include "base/RandomGenerator.h"
-#include "base/Thread.h"
-#include "base/ThreadScheduler.h"
 #include "support/CapturedLog.h"
+#include "tests/Source/effects/PatchFixture.h"
 #include "tests/Source/effects/PrimitiveBytes.h"
 
 namespace {
 
-using Props = std::vector<std::pair<uint32_t, std::string>>;
+using Props = PatchProps;
 using D = DustEffectClass;
 
-struct Drawn {
-    Vector3 at;
-    uint32_t alpha;
-    const pcRedPrimitive* primitive;
-};
-std::vector<Drawn> s_drawn;
-
-class DustEffects : public RenderDeviceFixture {
+class DustEffects : public PatchFixture {
 protected:
     void SetUp() override {
-        Start(RecordingProfile::FixedFunction());
+        PatchFixture::SetUp();
         roots_.push_back(new DustEffectClass(HashName("dusteffect")));
         roots_.push_back(new CloudClusterClass(HashName("cloudcluster")));
     }
-    void TearDown() override {
-        SetCurrentCamera(nullptr);
-        for (Entity* o : objects_) delete o;
-        DestroyDustEffects();
-        ClearAllThreadSchedules();
-        std::vector<EntityClass*> classes;
-        for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
-            classes.push_back(static_cast<EntityClass*>(it.Get()));
-        ClearEntityClassList();
-        for (auto c = classes.rbegin(); c != classes.rend(); ++c) delete *c;
-        DestroyCameraManager();
-        RenderDeviceFixture::TearDown();
-    }
-    // Reads one level file in memory; the chunks come from `write`.
-    template <class Write>
-    bool ReadLevel(Write write) {
-        ChunkWriter w;
-        w.Begin("ucfb");
-        write(w);
-        w.End();
-        bytes_.push_back(w.Bytes());
-        FileStream stream;
-        stream.OpenMemory(bytes_.back().data(), static_cast<uint32_t>(bytes_.back().size()));
-        return ReadLevelStream(stream);
-    }
-    static void Class(ChunkWriter& w, const char* base, const char* type, const Props& props) {
-        w.Begin("entc");
-        w.StringChunk("BASE", base);
-        w.StringChunk("TYPE", type);
-        for (const auto& p : props) w.HashTextChunk("PROP", p.first, p.second.c_str());
-        w.End();
-    }
-    template <class Kind>
-    Kind* Define(const char* base, const char* type, const Props& props) {
-        EXPECT_TRUE(ReadLevel([&](ChunkWriter& w) { Class(w, base, type, props); }));
-        return static_cast<Kind*>(FindEntityClass(HashName(type)));
-    }
-    Entity* Place(EntityClass* c, const Vector3& at, const Vector3& up = Vector3(0, 1, 0)) {
-        EntityDesc desc;
-        desc.placement.Row(1) = up;
-        desc.placement.Row(3) = at;
-        Entity* e = c->CreateObject(desc);
-        if (e != nullptr) objects_.push_back(e);
-        return e;
-    }
-    // The camera at `eye` looking down -z.
-    void Look(const Vector3& eye) {
-        Matrix4 m = Matrix4::Identity();
-        m.Row(3) = eye;
-        camera_.SetMatrix(m);
-        camera_.SetProjection(1.0f, 1000.0f, 1.2f, 0.75f);
-        SetCurrentCamera(&camera_);
-    }
-    // What `draw` submits, in submission order.
-    template <class Draw>
-    std::vector<Drawn> Submitted(Draw draw) {
-        s_drawn.clear();
-        BeginScene();
-        draw();
-        SetDrawPassCallback([](DrawRecord* r, uint32_t, uint32_t) {
-            for (const Drawn& d : s_drawn)
-                if (d.primitive == r->primitive && d.at.x == r->world->Row(3).x && d.at.z == r->world->Row(3).z)
-                    return;
-            s_drawn.push_back({r->world->Row(3), r->colour >> 24, r->primitive});
-        });
-        FlushDrawQueues();
-        SetDrawPassCallback(DrawPassFixedFunction);
-        EndScene();
-        return s_drawn;
-    }
-
-    std::vector<EntityClass*> roots_;
-    std::vector<Entity*> objects_;
-    std::vector<std::vector<uint8_t>> bytes_;
-    RedCamera camera_;
 };
 
 TEST_F(DustEffects, AWorldPlacesVolumesOfAReadyClassAndCountsAreHeldToTheIndexRange) {
@@ -138,18 +43,7 @@ TEST_F(DustEffects, AWorldPlacesVolumesOfAReadyClassAndCountsAreHeldToTheIndexRa
     EXPECT_EQ(motes->GetSettings().sizeMin, 10.0f) << "a number that is not finite leaves the setting";
     EXPECT_EQ(motes->GetSettings().farDistance, 200.0f) << "the far distance has a default";
     EXPECT_EQ(motes->GetParticles(), nullptr) << "ready on first use";
-    ASSERT_TRUE(ReadLevel([](ChunkWriter& w) {
-        w.Begin("wrld");
-        for (float x : {10.0f, 30.0f}) {
-            w.Begin("inst");
-            w.Begin("INFO");
-            w.StringChunk("TYPE", "tst_motes");
-            w.FloatsChunk("XFRM", {1, 0, 0, 0, 1, 0, 0, 0, 1, x, 0, -50});
-            w.End();
-            w.End();
-        }
-        w.End();
-    }));
+    ASSERT_TRUE(PlaceByWorld("tst_motes", {Vector3(10, 0, -50), Vector3(30, 0, -50)}));
     EXPECT_EQ(DustEffectList().Count(), 2u);
     ASSERT_EQ(motes->GetParticleCount(), 40);
     EXPECT_TRUE(motes->IsRunning());
@@ -288,9 +182,9 @@ TEST_F(DustEffects, ACameraClassSpawnsAheadOfTheFirstViewAndKeepsItsParticlesInT
     Look(Vector3(114, 5, 96));
     cls->GetRenderData()->Render(0);
     auto* volume = static_cast<DustEffect*>(objects_.back());
-    const std::vector<Drawn> drawn = Submitted([&] { volume->Render(0, 1.0f, 0); });
+    const std::vector<PatchDraw> drawn = Submitted([&] { volume->Render(0, 1.0f, 0); });
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].at, Vector3(114, 5, 96));
+    EXPECT_EQ(drawn[0].world.Row(3), Vector3(114, 5, 96));
 }
 
 TEST_F(DustEffects, AVolumeFadesByTheDepthOfItsFarSide) {
@@ -333,11 +227,11 @@ TEST_F(DustEffects, QuadsFaceTheCameraAndAreWrittenFarToNearAndNotInReflections)
         EXPECT_FLOAT_EQ(v[6 * k + 5], expected[k][4]);
     }
     // A volume 50 ahead draws the shared primitive, faded by the depth of its far side.
-    std::vector<Drawn> drawn = Submitted([&] { volume->Render(0, 1.0f, 0); });
+    std::vector<PatchDraw> drawn = Submitted([&] { volume->Render(0, 1.0f, 0); });
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].primitive, prim);
     const float b = 50.0f + cls->GetBoundingRadius();
-    EXPECT_EQ(drawn[0].alpha, static_cast<uint32_t>((200.0f - b) * 0.005f * 255.0f)) << "the far fade";
+    EXPECT_EQ(drawn[0].colour >> 24, static_cast<uint32_t>((200.0f - b) * 0.005f * 255.0f)) << "the far fade";
     // The reflection pass drops the primitive; volumes draw nothing then.
     data->Render(0x200000);
     EXPECT_EQ(data->GetPrimitive(), nullptr);

@@ -8,114 +8,33 @@
 #include <cmath>
 #include <vector>
 
-#include "Graphics/PC/DrawConstants.h"
-#include "Graphics/PC/DrawQueues.h"
-#include "Graphics/PC/DrawRecord.h"
-#include "Graphics/PC/RenderDeviceFixture.h"
 #include "Graphics/PC/pcRedPrimitive.h"
-#include "Graphics/PC/pcRedVertexBuffer.h"
-#include "Graphics/scene/RedCamera.h"
-#include "Source/control/CameraManager.h"
-#include "Source/core/LevelLoader.h"
 #include "Source/effects/GrassPatch.h"
-#include "Source/effects/GrassPatchClass.h"
 #include "Source/effects/GrassPatchRenderable.h"
-#include "Source/objects/EntityClass.h"
-#include "base/ChunkWriter.h"
-#include "base/FileStream.h"
 #include "base/RandomGenerator.h"
 #include "base/SinCosTable.h"
-#include "base/ThreadScheduler.h"
+#include "tests/Source/effects/PatchFixture.h"
 #include "tests/Source/effects/PrimitiveBytes.h"
 
 namespace {
 
-using Props = std::vector<std::pair<uint32_t, std::string>>;
+using Props = PatchProps;
 using G = GrassPatchClass;
 
-struct Drawn {
-    Matrix4 world;
-    uint32_t colour;
-    const pcRedPrimitive* primitive;
-};
-std::vector<Drawn> s_drawn;
-
-class GrassPatches : public RenderDeviceFixture {
+class GrassPatches : public PatchFixture {
 protected:
     void SetUp() override {
-        Start(RecordingProfile::FixedFunction());
+        PatchFixture::SetUp();
         roots_.push_back(new GrassPatchClass(HashName("grasspatch")));
     }
-    void TearDown() override {
-        SetCurrentCamera(nullptr);
-        for (Entity* o : objects_) delete o;
-        DestroyGrassPatches();
-        ClearAllThreadSchedules();
-        std::vector<EntityClass*> classes;
-        for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
-            classes.push_back(static_cast<EntityClass*>(it.Get()));
-        ClearEntityClassList();
-        for (auto c = classes.rbegin(); c != classes.rend(); ++c) delete *c;
-        DestroyCameraManager();
-        RenderDeviceFixture::TearDown();
-    }
-    template <class Write>
-    bool ReadLevel(Write write) {
-        ChunkWriter w;
-        w.Begin("ucfb");
-        write(w);
-        w.End();
-        bytes_.push_back(w.Bytes());
-        FileStream stream;
-        stream.OpenMemory(bytes_.back().data(), static_cast<uint32_t>(bytes_.back().size()));
-        return ReadLevelStream(stream);
-    }
-    G* Define(const char* type, const Props& props) {
-        EXPECT_TRUE(ReadLevel([&](ChunkWriter& w) {
-            w.Begin("entc");
-            w.StringChunk("BASE", "grasspatch");
-            w.StringChunk("TYPE", type);
-            for (const auto& p : props) w.HashTextChunk("PROP", p.first, p.second.c_str());
-            w.End();
-        }));
-        return static_cast<G*>(FindEntityClass(HashName(type)));
-    }
+    G* Define(const char* type, const Props& props) { return PatchFixture::Define<G>("grasspatch", type, props); }
+    // A patch placed turned a quarter round, with the up axis given: it keeps the tilt, not the heading.
     GrassPatch* Place(G* c, const Vector3& at, const Vector3& up = Vector3(0, 1, 0)) {
-        EntityDesc desc;
-        desc.placement = Matrix4(0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1);   // turned: the heading goes
-        desc.placement.Row(1) = up;
-        desc.placement.Row(3) = at;
-        auto* e = static_cast<GrassPatch*>(c->CreateObject(desc));
-        if (e != nullptr) objects_.push_back(e);
-        return e;
+        Matrix4 placement(0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1);
+        placement.Row(1) = up;
+        placement.Row(3) = at;
+        return static_cast<GrassPatch*>(PatchFixture::Place(c, placement));
     }
-    void Look(const Vector3& eye) {
-        Matrix4 m = Matrix4::Identity();
-        m.Row(3) = eye;
-        camera_.SetMatrix(m);
-        camera_.SetProjection(1.0f, 1000.0f, 1.2f, 0.75f);
-        SetCurrentCamera(&camera_);
-    }
-    template <class Draw>
-    std::vector<Drawn> Submitted(Draw draw) {
-        s_drawn.clear();
-        BeginScene();
-        draw();
-        SetDrawPassCallback([](DrawRecord* r, uint32_t, uint32_t) {
-            for (const Drawn& d : s_drawn)
-                if (d.primitive == r->primitive && d.world == *r->world) return;
-            s_drawn.push_back({*r->world, r->colour, r->primitive});
-        });
-        FlushDrawQueues();
-        SetDrawPassCallback(DrawPassFixedFunction);
-        EndScene();
-        return s_drawn;
-    }
-
-    std::vector<EntityClass*> roots_;
-    std::vector<Entity*> objects_;
-    std::vector<std::vector<uint8_t>> bytes_;
-    RedCamera camera_;
 };
 
 TEST_F(GrassPatches, ASeededClassDrawsItsBladesInTheGivenOrderAndPatchesShareThem) {
@@ -127,18 +46,7 @@ TEST_F(GrassPatches, ASeededClassDrawsItsBladesInTheGivenOrderAndPatchesShareThe
     g_GameRandom.Seed(1234);
     RandomGenerator replica;
     replica.Seed(1234);
-    ASSERT_TRUE(ReadLevel([](ChunkWriter& w) {
-        w.Begin("wrld");
-        for (float x : {0.0f, 60.0f}) {
-            w.Begin("inst");
-            w.Begin("INFO");
-            w.StringChunk("TYPE", "tst_grass");
-            w.FloatsChunk("XFRM", {1, 0, 0, 0, 1, 0, 0, 0, 1, x, 0, -30});
-            w.End();
-            w.End();
-        }
-        w.End();
-    }));
+    ASSERT_TRUE(PlaceByWorld("tst_grass", {Vector3(0, 0, -30), Vector3(60, 0, -30)}));
     ASSERT_EQ(GrassPatchList().Count(), 2u);
     for (KtlList<GrassPatch>::Iterator it(GrassPatchList()); it.Get() != nullptr; it.Next())
         objects_.push_back(it.Get());
@@ -289,7 +197,7 @@ TEST_F(GrassPatches, BladesAreWrittenFarToNearOnceAPassAndPatchesFadeIntoTheGrou
     EXPECT_NEAR(v[9 * 4 + 1], -0.275f + 0.9f, 1e-5f) << "the top stays";
     EXPECT_EQ(v[9 * 4 + 8], 0.0f);
     const float white[4] = {1, 1, 1, 1};
-    std::vector<Drawn> drawn = Submitted([&] {
+    std::vector<PatchDraw> drawn = Submitted([&] {
         RenderGrassPatch(cls, 100.0f, near->GetWorld(), white, 0);
         RenderGrassPatch(cls, 100.0f, far->GetWorld(), white, 0);
     });
