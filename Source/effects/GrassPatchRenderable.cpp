@@ -129,7 +129,7 @@ pcRedIndexBuffer* MakeIndices(int n, bool reverse, uint32_t* first) {
 
 GrassPatchRenderable::GrassPatchRenderable(GrassPatchClass* cls)
     : Renderable(2), class_(cls), heap_(1000000.0f, std::max(0, cls->GetBladeCount())) {
-    packed_ = GetShaderSupport() == 1;
+    packed_ = GetShaderSupport() != 0;   // shader programs in use
     const uint32_t texture = cls->GetSettings().texture, white = 0xFFFFFFFFu, black = 0xFF000000u;
     for (int k = 0; k < 3; ++k)
         shaders_[k] = CreateShaderInstance(kNormalShader, packed_ ? kPackedFormat : kFloatFormat, &texture, 1,

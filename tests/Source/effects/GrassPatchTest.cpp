@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Graphics/PC/pcRedPrimitive.h"
@@ -224,6 +225,34 @@ TEST_F(GrassPatches, BladesAreWrittenFarToNearOnceAPassAndPatchesFadeIntoTheGrou
     EXPECT_TRUE(Submitted([&] { RenderGrassPatch(cls, 100.0f, at, white, 0); }).empty()) << "beyond the distance";
     // Geometry of the scene pass is not drawn in the reflection pass, and the other way round.
     EXPECT_TRUE(Submitted([&] { r->DrawInstance(near->GetWorld(), 0xFFFFFFFFu, 0x200000); }).empty());
+}
+
+class GrassPatchesPacked : public GrassPatches {
+protected:
+    RecordingProfile Profile() const override { return RecordingProfile::Shader11(96); }
+};
+
+TEST_F(GrassPatchesPacked, PackedPositionsBeyondAHundredUnitsClampInsteadOfWrapping) {
+    ASSERT_EQ(GetShaderSupport(), 1u) << "the shader path (a device.def in the working folder can turn it off)";
+    G* cls = Define("tst_wide", {{G::kPropRectangle, "10 10"}, {G::kPropCount, "2"}, {G::kPropSizeMin, "1"},
+                                 {G::kPropSizeMax, "1"}});
+    ASSERT_NE(Place(cls, Vector3(0, 0, 0)), nullptr);
+    cls->GetBlades()[0].position = Vector3(150, 0, -2);
+    cls->GetBlades()[1].position = Vector3(-150, 0, -3);
+    Look(Vector3(0, 0, 0));
+    GrassPatchRenderable* r = cls->GetRenderable();
+    ASSERT_TRUE(r->IsPacked());
+    r->Render(0);
+    ASSERT_NE(r->GetFarToNear(), nullptr);
+    const std::vector<uint8_t> bytes = PrimitiveVertexBytes(r->GetFarToNear(), 20);
+    ASSERT_EQ(bytes.size(), 8u * 20u);
+    // The farther blade (x -150) first, then the nearer (x 150): every corner at the edge of the 16-bit range.
+    for (int k = 0; k < 8; ++k) {
+        int16_t x = 0;
+        std::memcpy(&x, bytes.data() + 20 * k, 2);
+        EXPECT_EQ(x, k < 4 ? -32767 : 32767) << k;
+        EXPECT_EQ(bytes[20 * k + 9], 0xFF) << "the normal points up";
+    }
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ struct PatchDraw {
 
 class PatchFixture : public RenderDeviceFixture {
 protected:
-    void SetUp() override { Start(RecordingProfile::FixedFunction()); }
+    void SetUp() override { Start(Profile()); }
+    virtual RecordingProfile Profile() const { return RecordingProfile::FixedFunction(); }
     void TearDown() override {
         SetCurrentCamera(nullptr);
         for (Entity* o : objects_) delete o;
