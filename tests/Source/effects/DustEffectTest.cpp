@@ -196,7 +196,8 @@ TEST_F(DustEffects, AVolumeFadesByTheDepthOfItsFarSide) {
 }
 
 TEST_F(DustEffects, QuadsFaceTheCameraAndAreWrittenFarToNearAndNotInReflections) {
-    auto* cls = Define<D>("dusteffect", "tst_three", {{D::kPropCount, "3"}, {D::kPropSizeMin, "2"}, {D::kPropSizeMax, "2"}});
+    auto* cls =
+        Define<D>("dusteffect", "tst_three", {{D::kPropCount, "3"}, {D::kPropSizeMin, "2"}, {D::kPropSizeMax, "2"}});
     auto* volume = static_cast<DustEffect*>(Place(cls, Vector3(0, 0, -50)));
     ASSERT_NE(volume, nullptr);
     DustParticle* p = cls->GetParticles();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Source/effects/DustEffect.h"
 #include "Source/effects/GrassPatch.h"
 #include "Source/effects/GrassPatchRenderable.h"
 #include "base/RandomGenerator.h"
@@ -225,6 +226,38 @@ TEST_F(GrassPatches, BladesAreWrittenFarToNearOnceAPassAndPatchesFadeIntoTheGrou
     EXPECT_TRUE(Submitted([&] { RenderGrassPatch(cls, 100.0f, at, white, 0); }).empty()) << "beyond the distance";
     // Geometry of the scene pass is not drawn in the reflection pass, and the other way round.
     EXPECT_TRUE(Submitted([&] { r->DrawInstance(near->GetWorld(), 0xFFFFFFFFu, 0x200000); }).empty());
+}
+
+TEST_F(GrassPatches, MovedIntoTheClientViewPatchesStayInTheSceneAndOnlyClassesWithSetsRun) {
+    G* grass = Define("tst_moved", {{G::kPropRectangle, "4 4"}, {G::kPropCount, "8"}});
+    G* idle = Define("tst_idle", {{G::kPropRectangle, "4 4"}});
+    roots_.push_back(new DustEffectClass(HashName("dusteffect")));
+    using D = DustEffectClass;
+    auto* dust = PatchFixture::Define<D>("dusteffect", "tst_moved_dust", {{D::kPropCount, "4"}});
+    auto* none = PatchFixture::Define<D>("dusteffect", "tst_no_dust", {{D::kPropCount, "0"}});
+    GrassPatch* patch = Place(grass, Vector3(0, 0, 0));
+    Entity* volume = PatchFixture::Place(dust, Vector3(0, 0, 0));
+    ASSERT_NE(patch, nullptr);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(PatchFixture::Place(none, Vector3(0, 0, 0)), nullptr);
+    MoveGrassPatchesToClientView();
+    MoveDustEffectsToClientView();
+    EXPECT_TRUE(patch->IsInScene());
+    EXPECT_TRUE(static_cast<DustEffect*>(volume)->IsInScene());
+    EXPECT_TRUE(grass->IsRunning());
+    EXPECT_TRUE(dust->IsRunning());
+    EXPECT_FALSE(idle->IsRunning()) << "no blades yet: no task";
+    EXPECT_FALSE(none->IsRunning());
+    // The level's unload empties the lists and stops every task; the objects stay the entity teardown's.
+    DestroyGrassPatches();
+    DestroyDustEffects();
+    EXPECT_EQ(GrassPatchList().Count(), 0u);
+    EXPECT_EQ(DustEffectList().Count(), 0u);
+    EXPECT_EQ(GrassPatchClassList().Count(), 0u);
+    EXPECT_FALSE(grass->IsRunning());
+    EXPECT_FALSE(dust->IsRunning());
+    EXPECT_EQ(grass->GetRenderable(), nullptr);
+    EXPECT_EQ(dust->GetRenderData(), nullptr);
 }
 
 class GrassPatchesPacked : public GrassPatches {
