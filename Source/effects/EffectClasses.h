@@ -1,15 +1,12 @@
 // Stand-in root classes of effect objects until they are built (they create no objects), and what the world's
 // rumble regions ask of the rumble effect classes.
 //
-//   new DustEffectClass(HashName("...")); // a root class under its label
+//   new GodrayClass(HashName("...")); // a root class under its label
 #pragma once
 
 #include "Source/objects/ObjectClassKit.h"
 #include "platform/d3d9/D3DXMath.h"
 
-SK_STAND_IN_ENTITY_CLASS(DustEffectClass);
-SK_STAND_IN_ENTITY_CLASS(CloudClusterClass);
-SK_STAND_IN_ENTITY_CLASS(GrassPatchClass);
 SK_STAND_IN_ENTITY_CLASS(LeafPatchClass);
 SK_STAND_IN_ENTITY_CLASS(GodrayClass);
 

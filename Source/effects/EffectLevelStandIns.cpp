@@ -7,4 +7,3 @@ void CreateFishParticles() {}
 // The muzzle-flash renderer goes; the leaf, bird and fish particles are not made yet.
 void DestroyParticleManagers() { DestroyMuzzleFlashRenderer(); }
 void SetupEffectRenderData() {}
-void ReleaseEnvironmentPatches() {}

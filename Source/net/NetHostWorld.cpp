@@ -6,6 +6,8 @@
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/CameraManager.h"
+#include "Source/effects/DustEffectClass.h"
+#include "Source/effects/GrassPatchClass.h"
 #include "Source/hud/MapModel.h"
 #include "Source/hud/SpawnDisplay.h"
 #include "Source/net/NetCollisionServices.h"
@@ -44,6 +46,11 @@ void BuildHostWorld() {
     NetBeginClientView();
     AddShadowProxiesToScene();
     NetEndClientView();
+    // Presentation objects belong to the view that is presented.
+    if (drawsClientWorld) {
+        MoveGrassPatchesToClientView();
+        MoveDustEffectsToClientView();
+    }
 }
 
 void TearDownHostWorld() {

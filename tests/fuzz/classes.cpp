@@ -12,7 +12,8 @@
 // "armedanimatedbuilding", "commandarmedanimatedbuilding",
 // "armedbuildingdynamic", "hologram", "light", "powerupitem",
 // "powerupstation", "mine", "trap", "portableturret", "defensegridturret", "remoteterminal", "asteroid", "prop",
-// "door", "animatedprop" and "effectprop" (the post, building, armed, animated and
+// "door", "animatedprop", "effectprop", "grasspatch", "dusteffect" and "cloudcluster" (every grass, dust and cloud
+// class makes two objects drawn 30 frames on the null device) (the post, building, armed, animated and
 // command building, hologram, light, power-up, station, mine, trap, turret and prop
 // kinds, the props drawn with the game model "fz_prop_model"; mines, traps,
 // turrets, terminals and asteroids step 30 frames, every door and animated prop 10 frames; after the load every post of
@@ -43,7 +44,16 @@
 #include "Source/ai/ObstacleGrid.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
+#include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Source/effects/CloudClusterClass.h"
+#include "Source/effects/DustEffectClass.h"
+#include "Source/effects/DustEffectRenderData.h"
+#include "Source/effects/GrassPatchClass.h"
+#include "Source/effects/GrassPatchRenderable.h"
 #include "Source/effects/OvEffectClass.h"
+#include "tests/fuzz/FuzzRenderDevice.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/objects/CameraSettings.h"
 #include "Source/objects/ControllableClass.h"
@@ -441,6 +451,62 @@ void RunVehicleSpawns() {
     ClearVehicleSpawns();
 }
 
+// Every grass, dust and cloud-cluster class makes two objects, which are drawn 30 frames from a camera looking
+// at them while the classes' tasks step.
+void RunEnvironmentPatches() {
+    std::vector<EntityClass*> classes;
+    for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next()) {
+        auto* c = static_cast<EntityClass*>(it.Get());
+        if (c->GetBaseClass() == nullptr) continue;   // the roots of every input
+        if (c->IsKindOf(GrassPatchClass::kTypeId) || c->IsKindOf(DustEffectClass::kTypeId) ||
+            c->IsKindOf(CloudClusterClass::kTypeId))
+            classes.push_back(c);
+    }
+    if (classes.empty()) return;
+    EnsureFuzzRenderDevice();
+    static RedCamera s_camera;
+    Matrix4 eye = Matrix4::Identity();
+    eye.Row(3) = Vector3(0.0f, 5.0f, 40.0f);
+    s_camera.SetMatrix(eye);
+    s_camera.SetProjection(1.0f, 1000.0f, 1.2f, 0.75f);
+    SetCurrentCamera(&s_camera);
+    std::vector<std::pair<EntityClass*, Matrix4>> placed;
+    for (EntityClass* c : classes)
+        for (int i = 0; i < 2; ++i) {
+            EntityDesc desc;
+            desc.placement.Row(3) = Vector3(10.0f * i, 0.0f, -10.0f * i);
+            if (c->CreateObject(desc) != nullptr) placed.push_back({c, desc.placement});
+        }
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (int frame = 0; frame < 30; ++frame) {
+        BeginScene();
+        for (EntityClass* c : classes) {
+            if (c->IsKindOf(GrassPatchClass::kTypeId)) {
+                auto* g = static_cast<GrassPatchClass*>(c);
+                g->Run(1.0f / 30.0f);
+                if (g->GetRenderable() != nullptr) g->GetRenderable()->Render(frame % 2 ? 0x200000u : 0u);
+            } else if (c->IsKindOf(DustEffectClass::kTypeId)) {
+                auto* d = static_cast<DustEffectClass*>(c);
+                if (d->GetParticles() != nullptr) d->Run(1.0f / 30.0f);
+                if (d->GetRenderData() != nullptr) d->GetRenderData()->Render(0);
+            }
+        }
+        for (const auto& [c, m] : placed) {
+            if (c->IsKindOf(GrassPatchClass::kTypeId))
+                RenderGrassPatch(static_cast<GrassPatchClass*>(c), 100.0f, m, white, frame % 2 ? 0x200000u : 0u);
+            else if (c->IsKindOf(DustEffectClass::kTypeId))
+                DrawDust(static_cast<DustEffectClass*>(c), 0.5f, m);
+            else
+                DrawCloudCluster(*static_cast<CloudClusterClass*>(c), m.Row(3), 7u);
+        }
+        FlushDrawQueues();
+        EndScene();
+    }
+    SetCurrentCamera(nullptr);
+    DestroyGrassPatches();
+    DestroyDustEffects();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -501,6 +567,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                static_cast<EntityPropClass*>(new Tracked<EntityPropAnimatedClass>(HashName("animatedprop")))})
         c->SetProperty(EntityPropClass::kPropModel, "fz_prop_model");
     new Tracked<EntityEffectClass>(HashName("effectprop"));
+    new Tracked<GrassPatchClass>(HashName("grasspatch"));
+    new Tracked<DustEffectClass>(HashName("dusteffect"));
+    new Tracked<CloudClusterClass>(HashName("cloudcluster"));
     ResetDoorRegistry();
     InitCommandPostTables();
 
@@ -519,6 +588,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunFlyers();
     RunWalkers();
     RunVehicleSpawns();
+    RunEnvironmentPatches();
     for (Entity* e : s_objects) {
         // Mines, traps, turrets, terminals and asteroids step 30 frames (a false step ends an object's run; the release deletes it).
         Thread* task = dynamic_cast<EntityMine*>(e);

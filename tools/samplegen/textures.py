@@ -221,6 +221,23 @@ def scorch(u, v, big, small):
     return (c[0], c[1], c[2], 255 * max(0.0, 1.0 - d) ** 0.5)
 
 
+def blade(u, v, big, small):
+    # Grass tufts, one in each quarter (the four cells of the grass layout 4): five tapered green blades rising
+    # from the quarter's bottom edge, leaning a little, alpha-tested edges.
+    cu, cv = (u * 2.0) % 1.0, (v * 2.0) % 1.0
+    rise = 1.0 - cv
+    a = 0.0
+    for k in range(5):
+        root = 0.18 + 0.16 * k
+        lean = (k - 2) * 0.12
+        centre = root + lean * rise
+        half = 0.07 * (1.0 - rise) + 0.005
+        if abs(cu - centre) < half and rise < 0.72 + 0.25 * ((k * 37) % 5) / 4.0:
+            a = 255.0
+    g = 0.55 + 0.45 * rise
+    return (70 * g + 20 * small, 150 * g + 30 * big, 40 * g, a)
+
+
 def player_shadow(u, v, big, small):
     # The blob shadow under troopers and objects: white, the alpha a soft round fall-off.
     d = math.hypot(u + 1.0 / 128 - 0.5, v + 1.0 / 128 - 0.5) / 0.5
@@ -328,6 +345,7 @@ def generate(data):
         ("tst_beam", 32, 27, _streak(32, 0.22, 1.0, 1.0, (255, 120, 240)), 4),
         ("tst_puff", 64, 25, puff, 4),
         ("tst_scorch", 64, 41, scorch, 4),
+        ("tst_blade", 64, 42, blade, 4),
         ("player_shadow", 64, 37, player_shadow, 4),
         ("tst_clouds", 128, 41, clouds, 3),
         # The pond: its base map, four frames of moving crests, the splash

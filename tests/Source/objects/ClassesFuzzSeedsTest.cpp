@@ -698,6 +698,84 @@ std::vector<Seed> MakeSeeds() {
             w.HashTextChunk("PROP", key, "no_body");
         }
     });
+    // Grass, dust and cloud-cluster classes with every key: counts of -1 and 1e9, inverted boxes, rings with the
+    // outer radius below the inner one, radii of 0, numbers that do not parse.
+    add("seed-class-grass.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "grasspatch");
+        w.StringChunk("TYPE", "fz_grass");
+        for (uint32_t key : {0xEAEBCF6Eu, 0x80BA1308u, 0x3D5D0AEFu, 0x5D8B6DABu, 0xE6915CF6u, 0x13FAC25Eu, 0x25E5C3FCu,
+                             0xA9B14958u, 0xF6582B9Cu, 0xFF7BB39Au}) {
+            w.HashTextChunk("PROP", key, "nan");
+            w.HashTextChunk("PROP", key, "1e30");
+            w.HashTextChunk("PROP", key, "0.5");
+        }
+        w.HashTextChunk("PROP", 0xD133F7DAu, "-1");
+        w.HashTextChunk("PROP", 0xD133F7DAu, "1000000000");
+        w.HashTextChunk("PROP", 0x3C6468F4u, "fz_blade");
+        w.HashTextChunk("PROP", 0x5AC02207u, "5");
+        w.HashTextChunk("PROP", 0x4B6D5171u, "-9");
+        w.HashTextChunk("PROP", 0x35A4393Bu, "400 -3");
+        w.HashTextChunk("PROP", 0x231FCC79u, "1 inf");
+        w.HashTextChunk("PROP", 0x604DB82Eu, "");
+        w.HashTextChunk("PROP", 0x9C3F7A19u, "1");
+    });
+    add("seed-class-grass-ring.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "grasspatch");
+        w.StringChunk("TYPE", "fz_grass_ring");
+        w.HashTextChunk("PROP", 0xD133F7DAu, "200");
+        w.HashTextChunk("PROP", 0x80887A6Fu, "5");
+        w.HashTextChunk("PROP", 0x6E74D661u, "3");
+        w.HashTextChunk("PROP", 0x5AC02207u, "3");
+    });
+    add("seed-class-grass-zero.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "grasspatch");
+        w.StringChunk("TYPE", "fz_grass_zero");
+        w.HashTextChunk("PROP", 0x80887A6Fu, "0");
+        w.HashTextChunk("PROP", 0x6E74D661u, "0");
+    });
+    add("seed-class-dust.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "dusteffect");
+        w.StringChunk("TYPE", "fz_dust");
+        w.HashTextChunk("PROP", HashName("NumParticles"), "1000000000");
+        w.HashTextChunk("PROP", HashName("MinPos"), "5 5 5");
+        w.HashTextChunk("PROP", HashName("MaxPos"), "-5 -5 nan");
+        w.HashTextChunk("PROP", HashName("MinVel"), "1e30 0 0");
+        w.HashTextChunk("PROP", HashName("MaxVel"), "-1e30");
+        for (const char* word : {"MinSize", "MaxSize", "MinLifetime", "MaxLifetime", "MinDistance", "MaxDistance",
+                                 "HeightScale", "CameraDistance", "alpha"}) {
+            w.HashTextChunk("PROP", HashName(word), "x");
+            w.HashTextChunk("PROP", HashName(word), "0");
+        }
+        w.HashTextChunk("PROP", HashName("MaxDistance"), "1000");
+        w.HashTextChunk("PROP", HashName("MaxLifetime"), "2");
+        w.HashTextChunk("PROP", HashName("CameraDistance"), "10");
+        w.HashTextChunk("PROP", HashName("color"), "2 -1 0.5");
+        w.HashTextChunk("PROP", HashName("texture"), "fz_mote");
+        w.HashTextChunk("PROP", 0x80887A6Fu, "20");
+        w.HashTextChunk("PROP", 0x6E74D661u, "10");
+        w.HashTextChunk("PROP", 0xB4368857u, "fz_no_sound");
+    });
+    add("seed-class-dust-ring.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "dusteffect");
+        w.StringChunk("TYPE", "fz_dust_ring");
+        w.HashTextChunk("PROP", HashName("NumParticles"), "-1");
+        w.HashTextChunk("PROP", HashName("NumParticles"), "64");
+        w.HashTextChunk("PROP", 0x80887A6Fu, "0");
+        w.HashTextChunk("PROP", 0x6E74D661u, "0");
+        w.HashTextChunk("PROP", HashName("MinLifetime"), "0");
+        w.HashTextChunk("PROP", HashName("MaxLifetime"), "0");
+    });
+    add("seed-class-cloud.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "cloudcluster");
+        w.StringChunk("TYPE", "fz_cloud");
+        w.HashTextChunk("PROP", 0x458975F0u, "3");   // copies before any member
+        for (int i = 0; i < 7; ++i) {
+            w.HashTextChunk("PROP", 0xAB409A38u, i % 3 == 2 ? "grasspatch" : "dusteffect");
+            w.HashTextChunk("PROP", 0x458975F0u, i % 2 ? "21" : "-1");
+        }
+        w.HashTextChunk("PROP", 0x26B090C2u, "1e9");
+        w.HashTextChunk("PROP", 0xB0D0544Cu, "nan");
+    });
     add("seed-world-asteroids.bin", 1, [](ChunkWriter& w) {
         w.StringChunk("NAME", "fz_rocks");
         for (int i = 0; i < 2; ++i) {
