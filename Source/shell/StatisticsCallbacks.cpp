@@ -11,6 +11,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/core/PlayerProfile.h"
 #include "Source/core/ProfileServices.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
@@ -98,14 +99,14 @@ int CompareKey(int key, const Character* a, const Character* b) {
     }
 }
 
-bool IsLocalPlayer(const Character* c) { return FindLocalPlayerByCharacter(c->GetIndex()) >= 0; }
+// 0 or 1 for a local player's character, else -1.
+int LocalIndex(const Character* c) { return c->IsHuman() ? GetLocalPlayerIndex(c->GetPlayerIndex()) : -1; }
+bool IsLocalPlayer(const Character* c) { return LocalIndex(c) >= 0; }
 
 // The local player's character and profile (the primary controller's).
-Character* LocalCharacter() {
-    const LocalPlayerRecord* r = GetLocalPlayerRecord(0);
-    return r != nullptr ? Character::Get(r->characterIndex) : nullptr;
-}
+Character* LocalCharacter() { return GetLocalPlayerCharacter(0); }
 PlayerProfile* LocalProfile() {
+    if (const Character* c = LocalCharacter(); c != nullptr && c->GetProfile() != nullptr) return c->GetProfile();
     const LocalPlayerRecord* r = GetLocalPlayerRecord(0);
     return r != nullptr ? r->profile : nullptr;
 }
@@ -296,7 +297,7 @@ int ScriptGetTeamstats(lua_State* L) {
             colour = kAiColour;
         } else if (IsLocalPlayer(c)) {
             colour = kLocalColour;
-            if (FindLocalPlayerByCharacter(c->GetIndex()) == 0 && localRow < 0) localRow = i;
+            if (LocalIndex(c) == 0 && localRow < 0) localRow = i;
         }
         BeginRow(L);
         SetStatsTeamRow(L, c->GetName(), {TotalPoints(c), Kills(c, side), Deaths(c, side), SideCounter(c, side)},

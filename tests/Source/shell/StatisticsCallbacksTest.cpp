@@ -5,11 +5,12 @@
 
 #include <string>
 
-#include "Source/core/LocalPlayerRecord.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/CharacterStats.h"
 #include "Source/objects/MissionRulesFixture.h"
+#include "Source/script/ScriptRegistration.h"
 #include "Source/shell/StatisticsCallbacks.h"
 
 namespace {
@@ -18,6 +19,7 @@ class StatisticsCallbacks : public MissionRulesTest {
 protected:
     void SetUp() override {
         MissionRulesTest::SetUp();
+        RegisterScriptCallbacks();   // the tables a starting Lua state gets
         while (GetTeamStatsSortMode() != 0 || IsTeamStatsSortReversed()) SetTeamStatsSortMode(0);
     }
     void TearDown() override {
@@ -36,7 +38,7 @@ protected:
 
 TEST_F(StatisticsCallbacks, TeamListsTheirLocalRowAndTheSortModes) {
     BeginMission(0, 2);   // team 1: the local player; team 2: two bots
-    ASSERT_EQ(FindLocalPlayerByCharacter(0), 0);
+    ASSERT_EQ(GetLocalPlayerCharacter(0), GetCharacter(0));
     EXPECT_EQ(Eval("ScriptCB_ClientGotStats()"), "true");
     EXPECT_EQ(Eval("ScriptCB_GetTeamstats(0)"), "0");
     EXPECT_EQ(Eval("table.getn(teamstats_listbox_contentsL)"), "1");
@@ -60,7 +62,7 @@ TEST_F(StatisticsCallbacks, TeamListsTheirLocalRowAndTheSortModes) {
         int mode;
         const Character* first;
         bool reversed;
-    } cases[] = {{0, a, false}, {2, b, false}, {2, a, true}, {2, b, false}, {1, a, false}};
+    } cases[] = {{1, a, false}, {2, b, false}, {2, a, true}, {2, b, false}, {0, a, false}, {0, b, true}};
     for (const Case& c : cases) {
         ASSERT_EQ(Run(("ScriptCB_SetTeamStatsSortMode(" + std::to_string(c.mode) + ")").c_str()), "");
         EXPECT_EQ(IsTeamStatsSortReversed(), c.reversed) << c.mode;
@@ -129,8 +131,13 @@ TEST_F(StatisticsCallbacks, PersonalCareerAndMedalLists) {
     EXPECT_EQ(Field("stats_listbox_contents", 3, "contentsstr"), "10");
     EXPECT_EQ(Field("stats_listbox_contents", 4, "contentsstr"), "0");
 
-    // The character's own numbers (no profile): 10 kills and no deaths.
-    const int index = player->GetIndex();
+    // A bot's own numbers (no profile): 10 kills and no deaths.
+    Character* bot = GetCharacter(1);
+    ASSERT_FALSE(bot->IsHuman());
+    ASSERT_EQ(bot->GetProfile(), nullptr);
+    s = bot->GetStats();
+    for (int i = 0; i < 10; ++i) s->RecordKill(GetCharacter(2), nullptr, 10.0f * i);
+    const int index = bot->GetIndex();
     ASSERT_EQ(Run(("ScriptCB_GetCareerPersonalStats(" + std::to_string(index) + ", 1)").c_str()), "");
     EXPECT_EQ(Eval("table.getn(stats_listbox_contents)"), "4");
     EXPECT_EQ(Field("stats_listbox_contents", 3, "contentsstr"), "--");
@@ -148,7 +155,7 @@ TEST_F(StatisticsCallbacks, PersonalCareerAndMedalLists) {
     EXPECT_EQ(Field("stats_listbox_contents", 9, "medaltype"), "0");
     EXPECT_EQ(Run("stats_listbox_contents = nil ScriptCB_GetMedalStats(1, 1000)"), "");
     EXPECT_EQ(Global("stats_listbox_contents"), "nil");
-    player->GetAwards()->SetMedals(0, 5);
+    bot->GetAwards()->SetMedals(0, 5);
     ASSERT_EQ(Run(("ScriptCB_GetCareerMedals(" + std::to_string(index) + ", 0)").c_str()), "");
     EXPECT_EQ(Eval("table.getn(stats_medalbox_left_contents)"), "5");
     EXPECT_EQ(Field("stats_medalbox_left_contents", 1, "val1str"), "5");
