@@ -140,10 +140,9 @@ bool NumberArgs(lua_State* L, int count) {
         if (!IsLuaArgNumber(L, i)) return false;
     return true;
 }
-int IntArg(lua_State* L, int n) {
-    const lua_Number v = lua_tonumber(L, n);
-    return v >= -2147483520.0 && v <= 2147483520.0 ? static_cast<int>(v) : -1;
-}
+// Truncated toward zero; -1 for a number no int holds (NaN, infinities).
+int IntOf(lua_Number v) { return v >= -2147483520.0 && v <= 2147483520.0 ? static_cast<int>(v) : -1; }
+int IntArg(lua_State* L, int n) { return IntOf(lua_tonumber(L, n)); }
 
 // On a client whose statistics were not received the lists hold one placeholder row.
 bool UsePlaceholder() { return IsNetworkGame() && !IsNetParticipant() && !IsStatsReceived(); }
@@ -271,7 +270,7 @@ int ScriptClientGotStats(lua_State* L) {
 }
 
 int ScriptSetTeamStatsSortMode(lua_State* L) {
-    const int mode = static_cast<int>(luaL_checknumber(L, 1));
+    const int mode = IntOf(luaL_checknumber(L, 1));
     SetTeamStatsSortMode(mode);
     return 0;
 }
@@ -583,8 +582,8 @@ int ScriptGetCareerMedals(lua_State* L) {
 
 int ScriptGetCareerMedalLevel(lua_State* L) {
     if (LuaArgCount(L) != 2) return 0;
-    const int player = static_cast<int>(luaL_checknumber(L, 1));
-    const int medal = static_cast<int>(luaL_checknumber(L, 2));
+    const int player = IntOf(luaL_checknumber(L, 1));
+    const int medal = IntOf(luaL_checknumber(L, 2));
     if (medal < 0 || medal >= kAwards) return 0;
     const CareerSource src = FindCareerSource(player);
     if (!src.valid) return 0;
