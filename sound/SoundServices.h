@@ -14,3 +14,12 @@ namespace Snd {
 void RefreshBusGains();
 
 }  // namespace Snd
+
+namespace Snd {
+
+// The switch of the engine's updates: off, the mission's end holds the
+// sound where it stands through its fade and movie.
+void SetUpdateEnabled(bool on);
+bool IsUpdateEnabled();
+
+}  // namespace Snd

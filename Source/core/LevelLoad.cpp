@@ -34,6 +34,7 @@
 #include "Source/core/UpdateRates.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
+#include "Source/hud/EndDisplay.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/HudManager.h"
 #include "Source/hud/LoadDisplay.h"
@@ -423,6 +424,7 @@ void Unload(int kind) {
     DestroyLoadDisplay();
     DestroyFirstPersonRenderable();
     DestroyMissionDisplays();
+    DestroyEndDisplay();
     ClearObjectiveLists();
     DestroyBootDisplay();
     DestroyToolTipsDisplayArray();   // no tip steps or fires outside its mission

@@ -179,7 +179,8 @@ void SetScoreLogPath(const char* path) {
 // The end sequence: the last step of GameUpdate.
 void RunMissionEndSequence(bool justEnded, float realDt) {
     EndDisplay* display = GetEndDisplay();
-    if (justEnded && !display->IsEnded()) {
+    const auto done = [display] { return display == nullptr || display->IsDoneAndBannersHidden(); };
+    if (justEnded && display != nullptr && !display->IsEnded()) {
         s_scoreLogged = false;
         s_resultsLogged = false;
         s_decidedAt = GetMissionTime();
@@ -189,15 +190,15 @@ void RunMissionEndSequence(bool justEnded, float realDt) {
         CloseSpawnDisplay();
     }
     if (!IsMissionOver()) return;
-    if (!display->IsDoneAndBannersHidden()) display->Run(realDt);
-    if (!display->IsDoneAndBannersHidden()) return;
+    if (!done()) display->Run(realDt);
+    if (!done()) return;
     if (!(IsNetworkGame() && !NetIsClientSimulating())) CloseScopeDisplay();
     if (g_startupOptions.finalScoreLog && !s_scoreLogged) WriteScoreLine();
     s_scoreLogged = true;
     if (IsDemoMode()) GameState::SetState(GameState::kShellId);
     if (IsNetworkGame() && !NetEndMayProceed()) return;
     if (!IsEndScreenShown() && (IsNetworkGame() || !PauseMenu::IsPlayerPaused(0))) {
-        display->Finish();
+        if (display != nullptr) display->Finish();
         PauseMenu::SetPlayerPaused(0, false);
         SetEndScreenShown(true);
         if (!IsNetworkGame()) AddCareerTotals();

@@ -402,6 +402,7 @@ void StartMission() {
     const bool direct = IsNetworkGame() && IsNetParticipant() && IsSingleWorldNet();
     if (!direct) NetBeginClientView();
     SetupMissionDisplays(ViewCount());
+    if (EndDisplay* end = GetEndDisplay()) end->InitBanner();
     NetSetupQualityDisplay();
     SetupEffectRenderData();
     SetupCableRenderResources();

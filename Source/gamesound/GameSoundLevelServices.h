@@ -77,3 +77,7 @@ void EnableVoiceOverManager();
 void StartVoiceOverMusic();
 uint32_t GetVoiceOverMusicStarts();
 void ResetSoundEntities();
+// The level music's step outside the sound frame (the mission end's banner
+// and fade); the calls are counted.
+void UpdateLevelMusic(float dt);
+uint32_t GetLevelMusicUpdates();

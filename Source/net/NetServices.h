@@ -81,3 +81,11 @@ void NetRegisterObject(GameObject* object);
 void NetUnregisterObject(GameObject* object);
 // The network slot index when that slot holds the object, else -1 (NetClientObjects.h).
 int NetCheckObjectIndex(int index, const GameObject* object);
+
+// The two teams' scores the scoreboard shows (teams 1 and 2) and whether
+// they are reinforcement counts.
+struct TeamScoreboardValues {
+    int32_t score[2] = {};
+    bool reinforcements = false;
+};
+TeamScoreboardValues GetTeamScoreboardValues();

@@ -218,6 +218,6 @@ int ScriptSetMissionEndMovie(lua_State* L) {
     const char* movie = luaL_checkstring(L, 2);
     const int language = GetLanguage();
     const char* file = language == 3 ? "ingamefr.mvs" : language == 4 ? "ingamegr.mvs" : "ingame.mvs";
-    GetEndDisplay()->SetMissionEndMovie(file, movie);
+    if (EndDisplay* display = GetEndDisplay()) display->SetMissionEndMovie(file, movie);
     return 0;
 }

@@ -78,13 +78,15 @@ int ScriptSetAttackingTeam(lua_State* L) {
 
 int ScriptSetVictoryMusic(lua_State* L) {
     int team = 0;
-    if (TeamArg(L, 1, "SetVictoryMusic", &team)) GetEndDisplay()->SetVictoryMusic(team, lua_tostring(L, 2));
+    EndDisplay* display = GetEndDisplay();
+    if (display != nullptr && TeamArg(L, 1, "SetVictoryMusic", &team)) display->SetVictoryMusic(team, lua_tostring(L, 2));
     return 0;
 }
 
 int ScriptSetDefeatMusic(lua_State* L) {
     int team = 0;
-    if (TeamArg(L, 1, "SetDefeatMusic", &team)) GetEndDisplay()->SetDefeatMusic(team, lua_tostring(L, 2));
+    EndDisplay* display = GetEndDisplay();
+    if (display != nullptr && TeamArg(L, 1, "SetDefeatMusic", &team)) display->SetDefeatMusic(team, lua_tostring(L, 2));
     return 0;
 }
 

@@ -63,6 +63,21 @@ local function Hover(e, x, y)
     ScriptCB_IFObj_SetColor(e, c[1], c[2], c[3])
 end
 
+-- Paints a list of team rows into pairs of text elements; rows past the list are blank.
+local function PaintTeamRows(elements, list)
+    for i, e in ipairs(elements) do
+        local r = list and list[i]
+        if r then
+            ScriptCB_IFText_SetUString(e[1], r.labelustr)
+            ScriptCB_IFText_SetUString(e[2], ScriptCB_tounicode(r.val1str .. "  " .. r.val2str .. "  " ..
+                                                                r.val3str .. "  " .. r.val4str))
+        else
+            ScriptCB_IFText_SetUString(e[1], ScriptCB_tounicode(""))
+            ScriptCB_IFText_SetUString(e[2], ScriptCB_tounicode(""))
+        end
+    end
+end
+
 -- The spawn screen: ten class slots on the left (a flashing title and the
 -- weapon list each), the unit line, the two side icons, and Ok.
 ifs_pc_SpawnSelect = {}
@@ -178,6 +193,16 @@ local pauseTitle = AddText("ifs_pausemenu.menu.title", "gamefont_large", "game.p
 ScriptCB_IFObj_SetColor(pauseTitle, titleColour[1], titleColour[2], titleColour[3])
 ifs_pausemenu.items[1] = {AddButton("ifs_pausemenu.menu.resume", "game.pause.resume", -80, 10, 200, 36), "resume"}
 ifs_pausemenu.items[2] = {AddButton("ifs_pausemenu.menu.quit", "game.pause.quit", -80, 50, 200, 36), "quit"}
+-- The team statistics below the menu: the first rows of each side.
+ifs_pausemenu.teamrows = {{}, {}}
+for side = 1, 2 do
+    for i = 1, 2 do
+        local row = "ifs_pausemenu.menu.side" .. side .. "row" .. i
+        local x = side == 1 and -150 or 10
+        ifs_pausemenu.teamrows[side][i] = {AddText(row .. "name", "gamefont_small", nil, x, 90 + i * 16),
+                                           AddText(row .. "values", "gamefont_small", nil, x + 80, 90 + i * 16)}
+    end
+end
 ScriptCB_EndIFScreen("ifs_pausemenu")
 
 local function ShowPauseSelection(self)
@@ -189,6 +214,10 @@ end
 
 function ifs_pausemenu:Enter(forward)
     print("ifs_pausemenu: Enter", forward)
+    ScriptCB_GetTeamstats(0)
+    ScriptCB_GetTeamstats(1)
+    PaintTeamRows(self.teamrows[1], teamstats_listbox_contentsL)
+    PaintTeamRows(self.teamrows[2], teamstats_listbox_contentsR)
     self.current = 1
     ShowPauseSelection(self)
 end
@@ -226,13 +255,32 @@ function ifs_pausemenu:Input_Back()
     ScriptCB_Unpause()
 end
 
--- The end statistics: Accept leaves them.
-ifs_teamstats = {}
+-- The end statistics: each side's members (name; points, kills, deaths,
+-- captures) as the statistics callbacks list them. Accept leaves them.
+ifs_teamstats = {rows = {{}, {}}}
+local kTeamStatsRows = 6
 
 ScriptCB_AddIFScreen("ifs_teamstats")
 AddContainer("ifs_teamstats.info", 0.5, 0.3)
 AddText("ifs_teamstats.info.title", "gamefont_large", "game.teamstats.title", -120, 0)
+for side = 1, 2 do
+    local x = side == 1 and -300 or 20
+    for i = 1, kTeamStatsRows do
+        local row = "ifs_teamstats.info.side" .. side .. "row" .. i
+        ifs_teamstats.rows[side][i] = {AddText(row .. "name", "gamefont_small", nil, x, 40 + i * 20),
+                                       AddText(row .. "values", "gamefont_small", nil, x + 160, 40 + i * 20)}
+    end
+end
 ScriptCB_EndIFScreen("ifs_teamstats")
+
+function ifs_teamstats:Enter(forward)
+    local got = ScriptCB_ClientGotStats()
+    local mine = ScriptCB_GetTeamstats(0)
+    ScriptCB_GetTeamstats(1)
+    PaintTeamRows(self.rows[1], teamstats_listbox_contentsL)
+    PaintTeamRows(self.rows[2], teamstats_listbox_contentsR)
+    print("ifs_teamstats: Enter", got, mine)
+end
 
 function ifs_teamstats:Input_Accept()
     print("ifs_teamstats: Accept")

@@ -80,6 +80,11 @@ function ScriptPostLoad()
         print("music cues set")
     end, musicTimer)
     StartTimer(musicTimer)
+    -- The mission end's music: the battle loop for the winning side, the calm one for the losing side.
+    for team = 1, 2 do
+        SetVictoryMusic(team, "tst_music_b")
+        SetDefeatMusic(team, "tst_music_a")
+    end
     -- The announcer: a side bleeding reinforcements, and the first side
     -- down to a quarter of them.
     SetBleedingVoiceOver(1, 2, "tst_vo_bleed", 1)

@@ -15,6 +15,7 @@
 #include "tools/lvlbuild/CollisionSource.h"
 #include "tools/lvlbuild/ComboSource.h"
 #include "tools/lvlbuild/EffectSource.h"
+#include "tools/lvlbuild/FnvNameForge.h"
 #include "tools/lvlbuild/FoleySource.h"
 #include "tools/lvlbuild/FontSource.h"
 #include "tools/lvlbuild/GraphSource.h"
@@ -695,9 +696,12 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
         terrain.Write(w);
         return true;
     }
-    // The texture's name: the second argument, else the file's stem; 1 to 255 characters.
+    // The texture's name: the second argument, else the file's stem; 1 to 255
+    // characters. A name "0x%08X" is a name hash: a text of that hash stands for it.
     auto textureName = [&](std::string& name) {
         name = args.size() == 2 ? args[1].text : SourceText::Stem(args[0].text);
+        uint32_t hash = 0;
+        if (FnvNameForge::ParseHashName(name, &hash)) name = FnvNameForge::Make("tst_hash_", hash);
         if (!name.empty() && name.size() <= 255) return true;
         log.Error(c.file, line, "a texture name has 1 to 255 characters");
         return false;

@@ -1,7 +1,8 @@
 """Seeded noise textures: the ground layers (grass, dirt, rock), building
 materials (metal, concrete, wood), the troopers' uniforms, the hologram,
-the command post's light, the rifle bolt's core and glow, the saber's blade and glow and the beam. Written as PNG
-into data/textures/."""
+the command post's light, the rifle bolt's core and glow, the saber's blade
+and glow, the beam and the mission end's banner. Written as PNG into
+data/textures/."""
 
 import math
 import os
@@ -314,6 +315,57 @@ def _cube_normalization(path, size):
     pngwriter.write(path, 6 * size, size, rows, 3)
 
 
+# Letters of 5 x 7 cells, rows top first, for the end banner's two words.
+_GLYPHS = {
+    "V": ["10001", "10001", "10001", "10001", "01010", "01010", "00100"],
+    "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
+    "C": ["01111", "10000", "10000", "10000", "10000", "10000", "01111"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+}
+
+
+def _word_mask(word, cell):
+    # Which pixels of a 256 x 32 half the word's letters cover (centred, cells of `cell` pixels).
+    width = (len(word) * 6 - 1) * cell
+    left, top = (256 - width) // 2, (32 - 7 * cell) // 2
+    covered = set()
+    for i, letter in enumerate(word):
+        for gy, line in enumerate(_GLYPHS[letter]):
+            for gx, bit in enumerate(line):
+                if bit == "1":
+                    for y in range(cell):
+                        for x in range(cell):
+                            covered.add((left + (i * 6 + gx) * cell + x, top + gy * cell + y))
+    return covered
+
+
+def _end_banner(path):
+    # The mission end's banner, 256 x 64: "VICTORY" above, "DEFEAT" below,
+    # white letters on a dark translucent band (the display tints it).
+    rows = []
+    for half, word in enumerate(("VICTORY", "DEFEAT")):
+        covered = _word_mask(word, 4)
+        for y in range(32):
+            row = []
+            for x in range(256):
+                edge = min(x, 255 - x, y, 31 - y)
+                if (x, y) in covered:
+                    row.append((255, 255, 255, 255))
+                elif edge < 2:
+                    row.append((200, 200, 200, 220))
+                else:
+                    row.append((24, 24, 24, 150))
+            rows.append(row)
+    pngwriter.write(path, 256, 64, rows, 4)
+
+
 def generate(data):
     folder = os.path.join(data, "textures")
     os.makedirs(folder, exist_ok=True)
@@ -360,4 +412,5 @@ def generate(data):
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)
     _cube_normalization(os.path.join(folder, "cube_normalizationmap.png"), 32)
-    return [name for name, *_ in items] + ["cube_normalizationmap"]
+    _end_banner(os.path.join(folder, "tst_end_banner.png"))
+    return [name for name, *_ in items] + ["cube_normalizationmap", "tst_end_banner"]

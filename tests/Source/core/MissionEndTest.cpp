@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/scene/RenderViews.h"
 #include "Source/ai/AIDifficulty.h"
 #include "Source/core/DedicatedDisplay.h"
 #include "Source/core/GameState.h"
@@ -166,7 +167,7 @@ TEST_F(MissionEnd, TheScoreLineIsWrittenOnceWhileThePauseMenuHoldsTheEnd) {
     ASSERT_TRUE(GameState::Frame());   // the world's step decides the end (a paused game takes none)
     // The pause menu holds the results screen for ten frames after the end display is done.
     PauseMenu::SetPlayerPaused(0, true);
-    for (int i = 0; i < 80; ++i) ASSERT_TRUE(GameState::Frame());   // 8 s: the banner's 7.6 s and more
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(GameState::Frame());   // 10 s: the banner's 7.6 s, the 1 s fade and more
     EXPECT_TRUE(GetEndDisplay()->IsDone());
     EXPECT_FALSE(IsEndScreenShown());
     EXPECT_EQ(CountLines("mission over: winner mask 0x00000004"), 1);
@@ -466,6 +467,62 @@ TEST(DedicatedIdle, ADedicatedFrameSleepsOnceAndFramesAreASixtiethApart) {
     g_startupOptions.fixedFrameRate = rate;
     GameState::SetTimingHooks(nullptr, nullptr);
     GameState::SetFrameFrequency(frequency);
+}
+
+// The result's banner over each local view, the fade the banner time later,
+// and the score line only once the views are black and the banners gone.
+TEST_F(MissionEnd, TheSidesBannerThenTheFadeToBlackLetTheMissionEnd) {
+    WriteMissions({"bar1"});
+    struct Case {
+        const char* call;
+        uint32_t tint;
+        float vTop;
+    } cases[] = {{"MissionVictory(1)", EndDisplay::kVictoryTint, 0.0f}, {"MissionDefeat(1)", EndDisplay::kDefeatTint, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        s_log.clear();
+        std::remove("finalscore.log");
+        PlayUntil(1.0f);
+        ASSERT_NE(GetLocalPlayerCharacter(0), nullptr);
+        EXPECT_EQ(GetLocalPlayerCharacter(0)->GetTeamIndex(), 1);
+        RunLua("SetVictoryMusic(1, 'tst_no_such_track') SetVictoryMusic(3, 'x') SetDefeatMusic(0, 'x')");
+        RunLua(c.call);
+        ASSERT_TRUE(GameState::Frame());
+        PauseMenu::SetPlayerPaused(0, true);
+        const EndDisplay* end = GetEndDisplay();
+        ASSERT_NE(end, nullptr);
+        ASSERT_TRUE(end->IsBannerVisible(0));
+        EXPECT_EQ(end->GetBanner(0)->GetColor(), c.tint);
+        float uL = -1, vT = -1, uR = -1, vB = -1;
+        end->GetBanner(0)->GetTexCoords(&uL, &vT, &uR, &vB);
+        EXPECT_FLOAT_EQ(vT, c.vTop);
+        EXPECT_FLOAT_EQ(vB, c.vTop + 0.5f);
+        EXPECT_FALSE(end->IsDoneAndBannersHidden());
+        int fadeAt = -1, blackAt = -1, loggedAt = -1;
+        for (int i = 1; i <= 150 && loggedAt < 0; ++i) {
+            ASSERT_TRUE(GameState::Frame());
+            if (fadeAt < 0 && (end->GetFlags() & EndDisplay::kFadeStarted) != 0) fadeAt = i;
+            if (blackAt < 0 && (end->GetFlags() & EndDisplay::kBlack) != 0) blackAt = i;
+            if (!ReadFile("finalscore.log").empty()) loggedAt = i;
+            if (loggedAt < 0) {
+                EXPECT_TRUE(end->IsBannerVisible(0) || blackAt >= 0) << i;
+            }
+        }
+        // 0.1 s frames: the banner's 7.6 s (its first 0.1 s ran in the deciding frame), then 1 s of fade.
+        EXPECT_NEAR(fadeAt, 75, 1);
+        EXPECT_NEAR(blackAt - fadeAt, 11, 1) << "the 1 s cover and its hold";
+        EXPECT_LE(loggedAt - blackAt, 1);
+        EXPECT_FALSE(end->IsBannerVisible(0));
+        EXPECT_EQ(GetViewOverlay(0)->overlayColor, 0u) << "the finish clears the black";
+        EXPECT_EQ(GetLastBattleVictory(), c.tint == EndDisplay::kVictoryTint ? 1 : 2);
+        // The results close: the shell, and the display goes with the mission.
+        PauseMenu::SetPlayerPaused(0, false);
+        for (int i = 0; i < 5 && CountLines("no next mission") == 0; ++i) ASSERT_TRUE(GameState::Frame());
+        ASSERT_EQ(CountLines("no next mission"), 1);
+        GameState::SetState(0);
+        GameState::Frame();
+        EXPECT_EQ(GetEndDisplay(), nullptr);
+    }
 }
 
 }  // namespace

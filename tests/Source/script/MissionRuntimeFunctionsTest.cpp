@@ -240,6 +240,7 @@ TEST_F(MissionRuntimeTest, PopupsHintsMessagesAndTheFlagTypeFollowTheirOptionsAn
         int language;
         const char* file;
     } movies[] = {{3, "ingamefr.mvs"}, {4, "ingamegr.mvs"}, {0, "ingame.mvs"}, {1, "ingame.mvs"}};
+    CreateEndDisplay();   // the mission start's
     for (const Movie& m : movies) {
         ResetLanguageSelection();
         SetLanguageOverride(m.language);
@@ -247,6 +248,7 @@ TEST_F(MissionRuntimeTest, PopupsHintsMessagesAndTheFlagTypeFollowTheirOptionsAn
         EXPECT_STREQ(GetEndDisplay()->GetMissionEndMovieFile(), m.file) << m.language;
         EXPECT_STREQ(GetEndDisplay()->GetMissionEndMovie(), "outro");
     }
+    DestroyEndDisplay();
 }
 
 TEST_F(MissionRuntimeTest, SpaceAssaultRegistersNamedSystemsAndChainsThemInOrder) {

@@ -386,6 +386,21 @@ try(ShowSelectionTextPopup) try(AddMissionHint) try(ShowMessageText)
             "for _, f in ipairs(calls) do for _, a in ipairs(args) do pcall(f, unpack(a)) end end";
         w.Chunk("BODY", body, sizeof body - 1);
     });
+    add("seed-statistics.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "statistics");
+        const char body[] =
+            "local calls = {ScriptCB_ClientGotStats, ScriptCB_GetTeamstats, ScriptCB_SetTeamStatsSortMode, "
+            "ScriptCB_GetPersonalStats, ScriptCB_GetAwardStats, ScriptCB_GetMedalStats, ScriptCB_GetCareerPersonalStats, "
+            "ScriptCB_GetCareerRank, ScriptCB_GetCareerMedals, ScriptCB_GetCareerMedalLevel, "
+            "ScriptCB_TeamStatsValidatePos, ScriptCB_TeamStatsGetTeam1, ScriptCB_TeamStatsGetTeamColor, "
+            "ScriptCB_TeamStatsSetTitles, ScriptCB_PersonalStatsSetTitles, ScriptCB_SetPlayerStatsPoints, "
+            "ScriptCB_GetRank, ScriptCB_GetPlayerIDAtRank} "
+            "local args = {{}, {0}, {1}, {2}, {-1}, {0/0}, {1/0}, {1e30}, {'x'}, {{}}, {1, -1}, {2, 999}, {1, 1000}, "
+            "{0, 99}, {9, 0}, {1, 8}, {0, 9}, {-1, 0}, {599, 1}, {2^31, -2^31}, {{{point_gain = 5}, {}, 'x'}}} "
+            "for _, f in ipairs(calls) do for _, a in ipairs(args) do pcall(f, unpack(a)) end end "
+            "print(teamstats_listbox_contentsL, stats_listbox_contents, stats_medalbox_left_contents)";
+        w.Chunk("BODY", body, sizeof body - 1);
+    });
     return seeds;
 }
 

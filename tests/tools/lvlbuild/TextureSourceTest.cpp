@@ -4,6 +4,8 @@
 // colours and transparency; bad images stop the build with the line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <array>
 #include <cstring>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/NameHash.h"
+#include "tools/lvlbuild/FnvNameForge.h"
 #include "tools/lvlbuild/LevelBuilder.h"
 #include "support/TempFolder.h"
 #include "tools/lvlbuild/TextureSource.h"
@@ -125,6 +128,31 @@ TEST_F(TextureLoad, ATgaBecomesAThreeFormatTextureTheReaderLoads) {
         const uint32_t bytesPerChain[] = {(32 + 8 + 2 + 1) * 2, (32 + 8 + 2 + 1) * 4, 16 + 8 + 8 + 8};
         EXPECT_EQ(t->bytesRead, bytesPerChain[word]);
     }
+}
+
+// A texture the game knows only by its name hash: the name "0x%08X" gives a
+// text of that hash, which the reader files under it.
+TEST_F(TextureLoad, AHashNameIsFiledUnderThatHash) {
+    TempFolder dir{"sk_lvlbuild"};
+    dir.Write("textures/c.tga", Tga(8, 4, 10, 20, 200, 255));
+    for (uint32_t hash : {0x0623B25Au, 0x00000001u, 0xFFFFFFFFu}) {
+        char name[16];
+        std::snprintf(name, sizeof name, "0x%08X", hash);
+        LevelBuilder builder(dir.Path());
+        ASSERT_TRUE(builder.BuildText(std::string("texture \"textures/c.tga\" \"") + name + "\"\n", "t.lvl.txt"))
+            << builder.Log().Text();
+        std::vector<uint8_t> bytes = builder.Output().Bytes();
+        RedTexture* t = Load(bytes, 1u);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(RedTexture::Find(hash), t) << name;
+        DestroyAllTextures();
+        InitTextures();
+    }
+    uint32_t v = 0;
+    for (const char* text : {"0x0623B25", "0x0623B25AA", "1x0623B25A", "0x0623G25A", "tst_banner"})
+        EXPECT_FALSE(FnvNameForge::ParseHashName(text, &v)) << text;
+    EXPECT_TRUE(FnvNameForge::ParseHashName("0x0623b25a", &v));
+    EXPECT_EQ(v, 0x0623B25Au);
 }
 
 TEST_F(TextureLoad, ASoftAlphaKeepsItsAlphaWhateverFormatTheSettingsPrefer) {
