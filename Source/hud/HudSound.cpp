@@ -25,7 +25,7 @@ Sound::Factory::Factory() {
 
 Item* Sound::Factory::Create(const char*, InitCallback, void*) { return Made(new (std::nothrow) Sound); }
 
-Sound::Sound() : Item(nullptr, nullptr, nullptr) {
+Sound::Sound() : FixedItem(nullptr, nullptr, nullptr) {
     trigger_.Init(&OnTrigger, this);
     stop_.Init(&OnStop, this);
     Sounds().InsertTail(&soundLink_, this);

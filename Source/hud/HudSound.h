@@ -19,13 +19,14 @@
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/gamesound/SoundRef.h"
 #include "Source/hud/HudEventListener.h"
+#include "Source/hud/HudFixedItem.h"
 #include "Source/hud/HudItem.h"
 #include "Source/hud/HudItemFactory.h"
 #include "base/KtlList.h"
 
 namespace HUD {
 
-class Sound : public Item {
+class Sound : public FixedItem {
 public:
     class Factory;
 
@@ -33,12 +34,8 @@ public:
     // The voice plays on unowned; both listeners are detached.
     ~Sound() override;
 
-    bool SetPropertyValue(uint32_t, const PropertyValue&) override { return false; }
-    bool GetPropertyValue(uint32_t, PropertyValue&) override { return false; }
-    const char* GetEnumName(uint32_t, int) override { return nullptr; }
     // "Sound", "EventTrigger", "EventStop".
     bool ReadProperty(ChunkCursor& reader, const PropertyRecord& record) override;
-    void FinishLoad() override {}
     void WriteProperties(FileStream& stream, int indent) override;
 
     const SoundRef& GetSound() const { return sound_; }

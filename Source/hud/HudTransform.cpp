@@ -18,7 +18,7 @@ KtlList<Transform>& Transforms() {
 
 }  // namespace
 
-Transform::Transform(const char* name, int32_t outputType) : Item(name, nullptr, nullptr), outputType_(outputType) {
+Transform::Transform(const char* name, int32_t outputType) : FixedItem(name, nullptr, nullptr), outputType_(outputType) {
     input_.Init(&OnInputEvent, this);
     Transforms().InsertHead(&transformLink_, this);
 }
@@ -31,7 +31,12 @@ Transform::~Transform() {
 bool Transform::ReadProperty(ChunkCursor&, const PropertyRecord& r) {
     switch (r.nameHash) {
     case HashName("EventInput"): return BindListener(r, &input_);
-    case HashName("EventOutput"): output_ = FindOrCreateEvent(RecordText(r, 0), outputType_); return true;
+    case HashName("EventOutput"): {
+        // An existing event of another type would hand its listeners a value they misread.
+        Event* e = FindOrCreateEvent(RecordText(r, 0), outputType_);
+        output_ = e != nullptr && e->GetType() == outputType_ ? e : nullptr;
+        return true;
+    }
     default: return false;
     }
 }
@@ -49,7 +54,11 @@ void Transform::FireOutput(const void* result) const {
 
 void Transform::OnInputEvent(const EventData& data, void* context) {
     auto* t = static_cast<Transform*>(context);
-    if (t->output_ != nullptr && data.GetEvent() != nullptr) t->OnInput(data);
+    // An output that leads back to the input (directly or through other transforms) fires once.
+    if (t->output_ == nullptr || data.GetEvent() == nullptr || t->firing_) return;
+    t->firing_ = true;
+    t->OnInput(data);
+    t->firing_ = false;
 }
 
 Transform* Transform::First() { return Transforms().FirstObject(); }

@@ -3,7 +3,9 @@
 // and fires "EventOutput" (an event of the kind's output type) with the
 // result, inside the input's firing. Transforms lie in one global list, the
 // newest first, and live until DeleteAll at HUD teardown. The editor cannot
-// change them; they are written back with the layouts.
+// change them; they are written back with the layouts. An output event that
+// exists with another type is not used, and an output that leads back to
+// the transform's own input is not followed again.
 //
 //   TransformNumberColor("tst_health_color")
 //   {
@@ -19,6 +21,7 @@
 #include <cstdint>
 
 #include "Source/hud/HudEventListener.h"
+#include "Source/hud/HudFixedItem.h"
 #include "Source/hud/HudItem.h"
 #include "base/KtlList.h"
 
@@ -27,16 +30,12 @@ namespace HUD {
 class Event;
 class EventData;
 
-class Transform : public Item {
+class Transform : public FixedItem {
 public:
     ~Transform() override;
 
-    bool SetPropertyValue(uint32_t, const PropertyValue&) override { return false; }
-    bool GetPropertyValue(uint32_t, PropertyValue&) override { return false; }
-    const char* GetEnumName(uint32_t, int) override { return nullptr; }
     // "EventInput" and "EventOutput".
     bool ReadProperty(ChunkCursor& reader, const PropertyRecord& record) override;
-    void FinishLoad() override {}
     void WriteProperties(FileStream& stream, int indent) override;
 
     Event* GetOutputEvent() const { return output_; }
@@ -64,6 +63,7 @@ private:
     EventListener input_;
     Event* output_ = nullptr;
     int32_t outputType_;
+    bool firing_ = false;
     KtlList<Transform>::Node transformLink_{this};
 };
 

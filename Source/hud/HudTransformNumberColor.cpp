@@ -58,20 +58,16 @@ void TransformNumberColor::WriteProperties(FileStream& s, int indent) {
 }
 
 bool TransformNumberColor::ColorAt(float v, uint32_t& out) const {
-    const size_t n = keys_.size();
-    if (n == 0) return false;
-    size_t i = 0;
-    while (i < n && keys_[i].value < v) ++i;
-    const Key& hi = keys_[i < n ? i : n - 1];
-    const Key& lo = keys_[i > 0 ? i - 1 : 0];
-    if (hi.value == lo.value) {
-        out = hi.colour;
+    if (keys_.empty()) return false;
+    const Key *lo, *hi;
+    const float t = Bracket(keys_, v, lo, hi);
+    if (hi->value == lo->value) {
+        out = hi->colour;
         return true;
     }
-    const float t = (v - lo.value) / (hi.value - lo.value);
     out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const float a = static_cast<float>((lo.colour >> shift) & 0xFF), b = static_cast<float>((hi.colour >> shift) & 0xFF);
+        const float a = static_cast<float>((lo->colour >> shift) & 0xFF), b = static_cast<float>((hi->colour >> shift) & 0xFF);
         out |= static_cast<uint32_t>(ClampToByte(a * (1.0f - t) + b * t + 0.5f)) << shift;
     }
     return true;

@@ -8,7 +8,9 @@
 // Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Source/hud/HudEventListener.h"
 #include "Source/hud/HudTransform.h"
@@ -31,6 +33,20 @@ public:
     // The input as a float times both factors; false for a type that is not
     // 2, 3 or 4 or a result that is not finite.
     bool ScaledInput(const EventData& data, bool useFactors, float& out) const;
+
+    // The keys around v in keys ascending by value (a non-empty table): hi the
+    // first whose value is at least v (the last past the end), lo the one
+    // before it (the first before the start); yields how far v lies from lo
+    // to hi, 0 when both have one value.
+    template <class Key>
+    static float Bracket(const std::vector<Key>& keys, float v, const Key*& lo, const Key*& hi) {
+        const size_t n = keys.size();
+        size_t i = 0;
+        while (i < n && keys[i].value < v) ++i;
+        hi = &keys[i < n ? i : n - 1];
+        lo = &keys[i > 0 ? i - 1 : 0];
+        return hi->value != lo->value ? (v - lo->value) / (hi->value - lo->value) : 0.0f;
+    }
 
     float GetInputFactor() const { return inputFactor_; }
     float GetEventFactor() const { return eventFactor_; }

@@ -45,17 +45,10 @@ void TransformNumberVector3::WriteProperties(FileStream& s, int indent) {
 void TransformNumberVector3::OnInput(const EventData& data) {
     float v;
     if (keys_.empty() || !ScaledInput(data, true, v)) return;
-    v = MapToRange(v, keys_.front().value, keys_.back().value);
-    const size_t n = keys_.size();
-    size_t i = 0;
-    while (i < n && keys_[i].value < v) ++i;
-    const Key& hi = keys_[i < n ? i : n - 1];
-    const Key& lo = keys_[i > 0 ? i - 1 : 0];
-    float out[3] = {hi.xyz[0], hi.xyz[1], hi.xyz[2]};
-    if (hi.value != lo.value) {
-        const float t = (v - lo.value) / (hi.value - lo.value);
-        for (int c = 0; c < 3; ++c) out[c] = lo.xyz[c] * (1.0f - t) + hi.xyz[c] * t;
-    }
+    const Key *lo, *hi;
+    const float t = Bracket(keys_, MapToRange(v, keys_.front().value, keys_.back().value), lo, hi);
+    float out[3];
+    for (int c = 0; c < 3; ++c) out[c] = hi->value == lo->value ? hi->xyz[c] : lo->xyz[c] * (1.0f - t) + hi->xyz[c] * t;
     FireOutput(out);
 }
 

@@ -1,5 +1,5 @@
 // Fuzz target: bytes as a "hud_" chunk read by the HUD manager after its
-// set-up; ten frames of every element's step, each firing every catalogue
+// set-up; ten frames of the game event feeders and every element's step, each firing every catalogue
 // event with values from the input (texts, colours and vectors of its
 // bytes), and handing every binding the data of every other event type too;
 // the accepted layouts saved into a scratch folder; teardown.
@@ -19,6 +19,7 @@
 #include "Source/hud/HudEventData.h"
 #include "Source/hud/HudEventListener.h"
 #include "Source/hud/HudGameEventCatalogue.h"
+#include "Source/hud/HudLevelServices.h"
 #include "Source/hud/HudManager.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
@@ -106,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             e = following;
         }
+        UpdateHudGameEvents();
         HUD::Manager::UpdateEditor(0.033f * static_cast<float>(frame % 4));
     }
     HUD::Manager::SaveFilesIn(ScratchFolder().c_str());

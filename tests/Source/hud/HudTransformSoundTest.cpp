@@ -144,6 +144,21 @@ TEST_F(HudTransforms, DegenerateKeyTablesNeitherDivideNorFireGarbage) {
     }
 }
 
+// A colour sent to the float event "tst.count" would be read as a number (or,
+// for a text event, as a text): such an output is not used.
+TEST_F(HudTransforms, AnOutputEventOfAnotherTypeIsNotUsed) {
+    HudProbe count;
+    ASSERT_TRUE(count.Attach("tst.count"));
+    HudLayout l;
+    l.Item("FileInfo", "tst").End();
+    l.Item("TransformNumberColor", "t").Prop("NumberColor", {0.0f, 255.0f, 0.0f, 0.0f});
+    l.Prop("EventInput", {"tst.in"}).Prop("EventOutput", {"tst.count"}).End();
+    ASSERT_TRUE(Load(l));
+    EXPECT_EQ(HUD::Transform::First()->GetOutputEvent(), nullptr);
+    Fire(in_, 0.5f);
+    EXPECT_EQ(count.calls, 0);
+}
+
 TEST_F(HudTransforms, BothFactorsScaleTheInputAndOtherTypesAreIgnored) {
     HudLayout l;
     l.Item("FileInfo", "tst").End();
@@ -279,7 +294,9 @@ TEST_F(HudTransforms, ANameMeshFindsItsEntryTheKeyAsAModelOrNothing) {
         d.SetInt(name_, static_cast<int32_t>(HashName(c.key)));
         d.Fire();
         EXPECT_EQ(out_.calls, c.model != nullptr ? 1 : 0);
-        if (c.model != nullptr) EXPECT_EQ(out_.last.GetPointer(), c.model);
+        if (c.model != nullptr) {
+            EXPECT_EQ(out_.last.GetPointer(), c.model);
+        }
     }
     const std::string text = WrittenText([&](FileStream& s) { t->Save(s, 0, nullptr); });
     EXPECT_NE(text.find("NameMesh(\"tst_hover\", \"tst_hover_icon\")"), std::string::npos) << text;
