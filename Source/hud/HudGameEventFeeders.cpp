@@ -2,7 +2,7 @@
 // HudLevelServices.h): the level hint and "initialize" once after set-up,
 // the mission time, the HUD timer and the mission clock; the local player's
 // health, the ammunition of weapon slots 1 and 2 with the profile's reticule
-// alpha, both displayed teams' numbers, the player's statistics with their
+// alpha, the vehicle's health and seating diagram, both displayed teams' numbers, the player's statistics with their
 // deltas and the flag counts; and the reset and "die" every frame while the
 // player has no unit.
 #include <cfloat>
@@ -19,6 +19,7 @@
 #include "Source/net/NetPlayerServices.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/hud/ScopeDisplay.h"
+#include "Graphics/PC/RedModel.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Source/objects/BonusManager.h"
 #include "Source/objects/Character.h"
@@ -28,6 +29,7 @@
 #include "Source/objects/Team.h"
 #include "Source/posts/FlagItem.h"
 #include "Source/shell/NetGameSettingsServices.h"
+#include "Source/vehicles/VehicleClasses.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
@@ -121,6 +123,42 @@ void FeedHealthEvents(HudPlayerFeed& feed, const Character& c, GameObject& entit
     FireHudFloat(P(kHudBonusHealthFraction), bonus);
     feed.unitHealth = h;
     if (h == 0.0f) ResetPlayerHudEventsAndDie(0);
+}
+
+// The vehicle the character sits in: entering and leaving switch the health
+// read-outs, the vehicle's health on change, and its seating diagram.
+void FeedVehicleEvents(HudPlayerFeed& feed, const Character& c) {
+    Controllable* vehicle = c.GetVehicle();
+    GameObject* v = vehicle != nullptr ? vehicle->GetEntity() : nullptr;
+    const bool in = v != nullptr;
+    const bool changed = in != feed.inVehicle;
+    if (changed) {
+        if (in) {
+            FireHudTrigger(P(kHudHealthDisable));
+        } else {
+            FireHudTrigger(P(kHudVehicleHealthDisable));
+            FireHudTrigger(P(kHudHealthInVehicleDisable));
+            feed.vehicleHealth = -1.0f;
+        }
+        feed.unitHealth = -1.0f;
+        feed.inVehicle = in;
+    }
+    if (!in) return;
+    const float h = v->GetHealth() > 0.0f ? v->GetHealth() : 0.0f;
+    if (feed.hudHidden) {
+        FireHudTrigger(P(kHudVehicleHealthDisable));
+        feed.vehicleHealth = -1.0f;
+    } else if (h != feed.vehicleHealth) {
+        const float maximum = v->GetMaxHealth();
+        FireHudInt(P(kHudVehicleHealth), Clamp32(std::trunc(static_cast<double>(h))));
+        FireHudFloat(P(kHudVehicleHealthFraction), maximum != 0.0f ? h / maximum : 0.0f);
+        feed.vehicleHealth = h;
+        if (h == 0.0f) ResetPlayerHudEventsAndDie(0);
+    }
+    if (changed) {
+        const uint32_t mesh = GetSeatingMeshHash(v->GetClass());
+        FireHudPointer(P(kHudVehicleSeatingMesh), mesh != 0 ? RedModel::Find(mesh) : nullptr);
+    }
 }
 
 // Own team (displayed team 1) and the opposing one (2): the team icons on a
@@ -343,6 +381,7 @@ void FeedLocalPlayer() {
                        feed.hudHidden;
         if (w != feed.weaponsDisabled) FireHudTrigger(P(w ? kHudWeaponsDisable : kHudWeaponsEnable));
         feed.weaponsDisabled = w;
+        if (!feed.scopeOn) FeedVehicleEvents(feed, *c);
         if (GameObject* entity = unit->GetEntity(); entity != nullptr) {
             if (!feed.scopeOn) FeedHealthEvents(feed, *c, *entity);
             FeedFlagEvents(feed, *c);

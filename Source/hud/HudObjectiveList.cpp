@@ -127,11 +127,9 @@ void ObjectiveList::Update(float dt) {
         lastTeam_ = player->GetTeamIndex();
         changed = true;
     }
-    float w, h;
-    GetScreenSize(&w, &h);
-    if (w != boxWidth_ || h != boxHeight_) {
-        boxWidth_ = w;
-        boxHeight_ = h;
+    if (GetRectWidth() != boxWidth_ || GetRectHeight() != boxHeight_) {
+        boxWidth_ = GetRectWidth();
+        boxHeight_ = GetRectHeight();
         changed = true;
     }
     if (changed) Layout();

@@ -385,4 +385,30 @@ TEST_F(HudHealthAmmoFeed, FlagsCountByTheirTeamsRelationAndTheirNumberShowsFromT
     DestroyTeams();
 }
 
+TEST_F(HudHealthAmmoFeed, AVehiclesHealthReplacesTheUnitsWhileThePlayerSitsInIt) {
+    Spawn(100.0f, 100.0f);
+    UpdateHudGameEvents();
+    FedUnit hover(cls.get());
+    hover.SetMaxHealth(500.0f);
+    hover.SetHealth(250.0f, false);
+    character->SetVehicle(&hover);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.healthDisable"), 1) << "entering";
+    EXPECT_FLOAT_EQ(events.last["player1.vehicle.health"], 250.0f);
+    EXPECT_FLOAT_EQ(events.last["player1.vehicle.healthFraction"], 0.5f);
+    EXPECT_EQ(events.Calls("player1.vehicle.seatingMesh"), 1) << "no class names a diagram: none, once";
+    EXPECT_FLOAT_EQ(events.last["player1.healthInVehicle"], 100.0f) << "the unit's health in its vehicle form";
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.vehicle.health"), 0);
+    EXPECT_EQ(events.Calls("player1.vehicle.seatingMesh"), 0);
+    character->SetVehicle(nullptr);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.vehicle.healthDisable"), 1) << "leaving";
+    EXPECT_EQ(events.Calls("player1.healthInVehicleDisable"), 1);
+    EXPECT_FLOAT_EQ(events.last["player1.health"], 100.0f) << "the unit's own read-out again";
+}
+
 }  // namespace
