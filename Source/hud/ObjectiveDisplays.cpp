@@ -1,19 +1,25 @@
 // The objective faces over the HUD's objective lists: the mission script's
 // calls (ObjectiveDisplayServices.h) reach every list through the objective
-// registry, and readers see the first local player's list (ObjectiveList.h).
+// registry (each call logged at INFORM level), and readers see the first
+// local player's list (ObjectiveList.h).
 #include "Source/hud/HudObjectiveList.h"
 #include "Source/hud/ObjectiveDisplayServices.h"
 #include "Source/hud/ObjectiveList.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetObjectiveServices.h"
+#include "base/Log.h"
 
 // The script's pop-up key is the objective's target: the pop-up the
 // objective details open.
 void AddObjectiveToDisplays(uint32_t textHash, uint32_t popupHash, int32_t team) {
+    SK_LOG(LOG_INFORM, "objective %08x added for team %d (pop-up %08x)", textHash, team, popupHash);
     AddObjectiveToLists(textHash, popupHash, team);
 }
 
-void SetObjectiveStateOnDisplays(uint32_t textHash, int32_t state) { SetObjectiveStateOnLists(textHash, state); }
+void SetObjectiveStateOnDisplays(uint32_t textHash, int32_t state) {
+    SK_LOG(LOG_INFORM, "objective %08x state %d", textHash, state);
+    SetObjectiveStateOnLists(textHash, state);
+}
 
 int32_t GetObjectiveStateOnDisplay(int display, uint32_t textHash) {
     const HUD::ObjectiveList* list = HUD::ObjectiveList::FindForPlayer(display);
