@@ -24,26 +24,13 @@
 #include "Source/script/LuaRuntime.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
+#include "support/FedUnit.h"
 
 namespace {
 
-class Unit : public GameObject, public Controllable {
-public:
-    explicit Unit(GameObjectClass* cls) : GameObject(cls, EntityDesc(), 0, nullptr), Controllable(nullptr, -1) {
-        SetControllable(this);
-    }
-    float GetDamageMultiplier(int32_t) override { return 1.0f; }
-    const Matrix4& GetMatrix() const override { return EntityGeometry::GetMatrix(); }
-    void UpdateAI(float) override {}
-    GameObject* GetEntity() override { return this; }
-    const GameObject* GetEntity() const override { return this; }
-    Controllable* GetControllable() override { return this; }
-    const Controllable* GetControllable() const override { return this; }
-};
-
 struct Scene {
     Character* player = nullptr;
-    Unit* unit = nullptr;
+    FedUnit* unit = nullptr;
 };
 
 Scene& Get() {
@@ -62,7 +49,7 @@ Scene& Get() {
         s->player->Setup(1, u"bench_player", GetLocalPlayerSlot(0));
         auto* cls = new GameObjectClass(HashName("bench_trooper"));
         cls->SetProperty(GameObjectClass::kPropMaxHealth, "100");
-        s->unit = new Unit(cls);
+        s->unit = new FedUnit(cls);
         s->unit->SetMaxHealth(100.0f);
         s->unit->SetHealth(100.0f, false);
         s->player->SetUnit(s->unit);

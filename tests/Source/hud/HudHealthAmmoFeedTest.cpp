@@ -35,28 +35,10 @@
 #include "Source/weapons/WeaponClass.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
+#include "support/FedUnit.h"
 #include "support/ObjectWorldTest.h"
 
 namespace {
-
-// The local player's soldier: a game object steering itself, with up to two weapons.
-class FedUnit : public GameObject, public Controllable {
-public:
-    explicit FedUnit(GameObjectClass* cls) : GameObject(cls, EntityDesc(), 0, nullptr), Controllable(nullptr, -1) {
-        SetControllable(this);
-    }
-    float GetDamageMultiplier(int32_t) override { return 1.0f; }
-    const Matrix4& GetMatrix() const override { return EntityGeometry::GetMatrix(); }
-    void UpdateAI(float) override {}
-    GameObject* GetEntity() override { return this; }
-    const GameObject* GetEntity() const override { return this; }
-    Controllable* GetControllable() override { return this; }
-    const Controllable* GetControllable() const override { return this; }
-    int32_t GetWeaponIndex(int32_t channel) const override { return channel >= 0 && channel < 2 && weapons[channel] ? channel : -1; }
-    Weapon* GetWeapon(int32_t index) override { return index >= 0 && index < 2 ? weapons[index] : nullptr; }
-
-    Weapon* weapons[2] = {nullptr, nullptr};
-};
 
 // Every firing of the player's events by name, with the last value as a float.
 struct EventLog {
