@@ -19,7 +19,7 @@ Item* ConfigFile::Factory::Create(const char* name, InitCallback callback, void*
     return Made(new (std::nothrow) ConfigFile(name, callback, context));
 }
 
-ConfigFile::ConfigFile(const char* name, InitCallback callback, void* context) : Item(name, nullptr, nullptr) {
+ConfigFile::ConfigFile(const char* name, InitCallback callback, void* context) : FixedItem(name, nullptr, nullptr) {
     if (callback != nullptr) callback(this, context);
 }
 

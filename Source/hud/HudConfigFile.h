@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "Source/hud/HudFixedItem.h"
 #include "Source/hud/HudItem.h"
 #include "Source/hud/HudItemFactory.h"
 #include "Source/hud/HudManager.h"
@@ -25,7 +26,7 @@
 namespace HUD {
 namespace Manager {
 
-class ConfigFile : public Item {
+class ConfigFile : public FixedItem {
 public:
     class Factory;
 
@@ -35,11 +36,7 @@ public:
 
     ConfigFile(const char* name, InitCallback callback, void* context);
 
-    bool SetPropertyValue(uint32_t, const PropertyValue&) override { return false; }
-    bool GetPropertyValue(uint32_t, PropertyValue&) override { return false; }
-    const char* GetEnumName(uint32_t, int) override { return nullptr; }
     bool ReadProperty(ChunkCursor& reader, const PropertyRecord& record) override;
-    void FinishLoad() override {}
     void WriteProperties(FileStream& stream, int indent) override;
 
     // The loader's test: a split mode list empty or holding "Vertical", a

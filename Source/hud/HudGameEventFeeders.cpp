@@ -2,7 +2,9 @@
 // HudLevelServices.h): the level hint and "initialize" once after set-up,
 // the mission time, the HUD timer and the mission clock; the local player's
 // health, the ammunition of weapon slots 1 and 2 with the profile's reticule
-// alpha, and the reset and "die" every frame while the player has no unit.
+// alpha, the vehicle's health and seating diagram, both displayed teams' numbers, the player's statistics with their
+// deltas and the flag counts; and the reset and "die" every frame while the
+// player has no unit.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -17,8 +19,17 @@
 #include "Source/net/NetPlayerServices.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/hud/ScopeDisplay.h"
+#include "Graphics/PC/RedModel.h"
+#include "Graphics/PC/RedTexture.h"
 #include "Source/objects/BonusManager.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/CharacterStats.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/objects/SpaceAssault.h"
+#include "Source/objects/Team.h"
+#include "Source/posts/FlagItem.h"
+#include "Source/shell/NetGameSettingsServices.h"
+#include "Source/vehicles/VehicleClasses.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
@@ -30,6 +41,7 @@
 #include "Source/objects/Timer.h"
 #include "base/Localize.h"
 #include "base/NameHash.h"
+#include "base/WideString.h"
 
 namespace {
 
@@ -113,6 +125,170 @@ void FeedHealthEvents(HudPlayerFeed& feed, const Character& c, GameObject& entit
     if (h == 0.0f) ResetPlayerHudEventsAndDie(0);
 }
 
+// The vehicle the character sits in: entering and leaving switch the health
+// read-outs, the vehicle's health on change, and its seating diagram.
+void FeedVehicleEvents(HudPlayerFeed& feed, const Character& c) {
+    Controllable* vehicle = c.GetVehicle();
+    GameObject* v = vehicle != nullptr ? vehicle->GetEntity() : nullptr;
+    const bool in = v != nullptr;
+    const bool changed = in != feed.inVehicle;
+    if (changed) {
+        if (in) {
+            FireHudTrigger(P(kHudHealthDisable));
+        } else {
+            FireHudTrigger(P(kHudVehicleHealthDisable));
+            FireHudTrigger(P(kHudHealthInVehicleDisable));
+            feed.vehicleHealth = -1.0f;
+        }
+        feed.unitHealth = -1.0f;
+        feed.inVehicle = in;
+    }
+    if (!in) return;
+    const float h = v->GetHealth() > 0.0f ? v->GetHealth() : 0.0f;
+    if (feed.hudHidden) {
+        FireHudTrigger(P(kHudVehicleHealthDisable));
+        feed.vehicleHealth = -1.0f;
+    } else if (h != feed.vehicleHealth) {
+        const float maximum = v->GetMaxHealth();
+        FireHudInt(P(kHudVehicleHealth), Clamp32(std::trunc(static_cast<double>(h))));
+        FireHudFloat(P(kHudVehicleHealthFraction), maximum != 0.0f ? h / maximum : 0.0f);
+        feed.vehicleHealth = h;
+        if (h == 0.0f) ResetPlayerHudEventsAndDie(0);
+    }
+    if (changed) {
+        const uint32_t mesh = GetSeatingMeshHash(v->GetClass());
+        FireHudPointer(P(kHudVehicleSeatingMesh), mesh != 0 ? RedModel::Find(mesh) : nullptr);
+    }
+}
+
+// Own team (displayed team 1) and the opposing one (2): the team icons on a
+// team change, then points (while shown) or reinforcements, and the bleed rate.
+void FeedTeamEvents(HudPlayerFeed& feed, const Character& c) {
+    const int32_t own = c.GetTeamIndex();
+    const int32_t teams[2] = {own, own == 1 ? 2 : 1};
+    if (own != feed.teamIndex) {
+        for (int n = 0; n < 2 && own >= 1; ++n) {
+            const Team* team = Team::GetByIndex(teams[n]);
+            if (team == nullptr) continue;
+            if (SpaceAssault::Get().IsEnabled()) {
+                SetTeamPointsVisible(teams[n], true);
+            } else if (FlagItem::GetGameType() == 2 || FlagItem::GetGameType() == 3) {
+                RedTexture* t = RedTexture::Find(team->GetIcon(feed.teams[n].pointsShown ? 2 : 1));
+                if (t == nullptr) t = RedTexture::Find(team->GetIcon(0));
+                if (t != nullptr) FireHudPointer(P(kHudTeam1Texture + n * kHudTeamEventCount), t);
+            }
+        }
+        for (HudPlayerFeed::Team& t : feed.teams) {
+            const bool shown = t.pointsShown;
+            t = HudPlayerFeed::Team();
+            t.pointsShown = shown;   // the script's choice outlives the team change
+        }
+        feed.teamIndex = own;
+    }
+    if (own < 1) return;
+    for (int n = 0; n < 2; ++n) {
+        const Team* team = Team::GetByIndex(teams[n]);
+        if (team == nullptr) continue;
+        HudPlayerFeed::Team& cache = feed.teams[n];
+        const int o = n * kHudTeamEventCount;
+        if (cache.pointsShown) {
+            const int32_t points = team->GetPoints();
+            if (points == cache.points) continue;
+            FireHudInt(P(kHudTeam1Points + o), points);
+            const int32_t goal = GetTeamPointsGoal(SpaceAssault::Get().IsEnabled());
+            char text[256];
+            if (goal != 0)
+                std::snprintf(text, sizeof text, "%d/%d", points, goal);
+            else
+                std::snprintf(text, sizeof text, "%d", points);
+            char16_t wide[256];
+            AsciiToWide(wide, text, 256);
+            FireHudText(P(kHudTeam1PointsText + o), wide);
+            cache.points = points;
+            continue;
+        }
+        const int32_t maximum = team->GetStartingReinforcements();
+        const int32_t count = maximum == Team::kUnlimited ? Team::kUnlimited : team->GetReinforcements();
+        if (count != cache.reinforcements) {
+            FireHudInt(P(kHudTeam1Reinforcements + o), count);
+            FireHudFloat(P(kHudTeam1ReinforcementsFraction + o),
+                         maximum != 0 ? static_cast<float>(count) / static_cast<float>(maximum) : 0.0f);
+            cache.reinforcements = count;
+        }
+        const float bleed = team->GetBleedRate();
+        if (bleed != cache.bleedRate) {
+            FireHudFloat(P(kHudTeam1BleedRate + o), bleed != 0.0f ? 1.0f / bleed : FLT_MAX);
+            cache.bleedRate = bleed;
+        }
+    }
+}
+
+// Points, kills, deaths, hero points and captures, each with its delta text ("+2", "-2").
+void FeedStatisticEvents(HudPlayerFeed& feed, const Character& c) {
+    const CharacterStats* stats = c.GetStats();
+    if (stats == nullptr) return;
+    const int32_t values[5] = {stats->GetPoints(true) + stats->GetPoints(false), stats->GetKills(-1, -1),
+                               stats->GetDeaths(-1, -1), stats->GetPoints(false),
+                               stats->GetPostCaptures(-1) + stats->GetFlagCaptures(-1, -1)};
+    bool changed = false;
+    for (int i = 0; i < 5; ++i) {
+        int32_t& cache = feed.statistics[i];
+        if (values[i] == cache) continue;
+        if (cache == -1) cache = 0;
+        FireHudInt(P(kHudStatisticPoints + 2 * i), values[i]);
+        char text[128] = "";
+        const int64_t d = static_cast<int64_t>(values[i]) - cache;
+        if (d != 0) std::snprintf(text, sizeof text, "%s%lld", d >= 1 ? "+" : "", static_cast<long long>(d));
+        char16_t wide[128];
+        AsciiToWide(wide, text, 128);
+        FireHudText(P(kHudStatisticPointsDelta + 2 * i), wide);
+        cache = values[i];
+        changed = true;
+    }
+    if (changed) FireHudTrigger(P(kHudStatisticChanged));
+}
+
+// One of the four flag counts on a change: 0 both disables, 1 the state
+// alone, 2 or more the state and the number.
+void FeedFlagCount(int32_t& cache, int32_t n, int state) {
+    if (n == cache) return;
+    cache = n;
+    FireHudTrigger(P(n == 0 ? state + 1 : state));
+    if (n >= 2)
+        FireHudInt(P(state + 2), n);
+    else
+        FireHudTrigger(P(state + 3));
+}
+
+// The flags by the relation of the player's team to each flag's team; a
+// neutral carried flag counts by its carrier's team, a neutral one lying
+// away as an enemy flag dropped; flags at home count nowhere.
+void FeedFlagEvents(HudPlayerFeed& feed, const Character& c) {
+    const Team* own = Team::GetByIndex(c.GetTeamIndex());
+    int32_t friendCarried = 0, friendDropped = 0, enemyCarried = 0, enemyDropped = 0;
+    for (int i = 0; i < FlagItem::GetCount(); ++i) {
+        const FlagItem* flag = FlagItem::Get(i);
+        if (flag == nullptr) continue;
+        const Character* carrier = flag->GetCarrier();
+        const bool dropped = carrier == nullptr && flag->IsAway();
+        if (carrier == nullptr && !dropped) continue;
+        int relation = own != nullptr ? own->GetRelation(flag->GetTeam()) : 0;
+        if (relation == 0 && carrier != nullptr)
+            relation = own != nullptr && own->GetRelation(carrier->GetTeamIndex()) > 0 ? -1 : 1;
+        if (relation == 0) relation = -1;
+        int32_t& n = relation > 0 ? (carrier != nullptr ? friendCarried : friendDropped)
+                                  : (carrier != nullptr ? enemyCarried : enemyDropped);
+        ++n;
+    }
+    FeedFlagCount(feed.friendCarried, friendCarried, kHudFlagFriendCarried);
+    FeedFlagCount(feed.friendDropped, friendDropped, kHudFlagFriendDropped);
+    FeedFlagCount(feed.enemyCarried, enemyCarried, kHudFlagEnemyCarried);
+    FeedFlagCount(feed.enemyDropped, enemyDropped, kHudFlagEnemyDropped);
+    const bool carries = c.GetCarriedFlag() != nullptr && IsFirstPersonView(c.playerIndex);
+    if (carries != feed.playerCarries) FireHudTrigger(P(carries ? kHudFlagPlayerCarried : kHudFlagPlayerDisable));
+    feed.playerCarries = carries;
+}
+
 // Weapon slot 1 or 2 of the controllable: the change, the profile's reticule alpha and the ammunition.
 void FeedWeaponEvents(HudPlayerFeed& feed, const Character& c, Controllable& controllable, int slot) {
     HudPlayerFeed::Weapon& cache = feed.weapons[slot - 1];
@@ -192,18 +368,24 @@ void FeedLocalPlayer() {
     Controllable* unit = c->GetUnit();
     const bool spawnDisplay = IsSpawnDisplayShown();
     if (controlled != nullptr && unit != nullptr && !spawnDisplay) {
+        FeedTeamEvents(feed, *c);
         if (controlled->GetEntity() == nullptr) return;
         if (const bool scope = IsScopeDisplayOn(0); scope != feed.scopeOn) {   // the scope hides the read-outs
             ResetPlayerHudEvents(0);
             feed.scopeOn = scope;
         }
+        FeedStatisticEvents(feed, *c);
         FeedWeaponEvents(feed, *c, *controlled, 1);
         FeedWeaponEvents(feed, *c, *controlled, 2);
         const bool w = (feed.weapons[0].weapon == nullptr && feed.weapons[1].weapon == nullptr) || feed.scopeOn ||
                        feed.hudHidden;
         if (w != feed.weaponsDisabled) FireHudTrigger(P(w ? kHudWeaponsDisable : kHudWeaponsEnable));
         feed.weaponsDisabled = w;
-        if (GameObject* entity = unit->GetEntity(); entity != nullptr && !feed.scopeOn) FeedHealthEvents(feed, *c, *entity);
+        if (!feed.scopeOn) FeedVehicleEvents(feed, *c);
+        if (GameObject* entity = unit->GetEntity(); entity != nullptr) {
+            if (!feed.scopeOn) FeedHealthEvents(feed, *c, *entity);
+            FeedFlagEvents(feed, *c);
+        }
         return;
     }
     DisableTeamHudEvents(0);

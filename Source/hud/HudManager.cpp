@@ -30,6 +30,13 @@
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/HudNames.h"
 #include "Source/hud/HudViewPort.h"
+#include "Source/net/NetObjectiveServices.h"
+#include "Source/hud/HudObjectiveList.h"
+#include "Source/hud/HudSound.h"
+#include "Source/hud/HudTransformNameMesh.h"
+#include "Source/hud/HudTransformNumberColor.h"
+#include "Source/hud/HudTransformNumberColorBlend.h"
+#include "Source/hud/HudTransformNumberVector3.h"
 #include "base/ChunkCursor.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
@@ -67,6 +74,10 @@ void DiscardHudLevelObjects(const void* begin, const void* end) {
     Element::ForgetIn(begin, end);
     ElementModel3D::ForgetIn(begin, end);
     ElementMap::ForgetIn(begin, end);
+    Transform::ForgetIn(begin, end);
+    TransformNameMesh::ForgetAllIn(begin, end);
+    Sound::ForgetIn(begin, end);
+    ObjectiveList::ForgetIn(begin, end);
     Item::ForgetIn(begin, end);
     Item::Factory::ForgetIn(begin, end);
     for (int i = 0; i < EventQueue::kSlots; ++i)
@@ -84,9 +95,8 @@ void EnsureDiscardHook() {
     (void)s_installed;
 }
 
-// The factories in registration order. The kinds not registered here (the
-// transforms, objective list, bars,
-// seating and sound) are skipped with their scopes when a layout names them.
+// The factories in registration order. The kinds not registered here are
+// skipped with their scopes when a layout names them.
 void RegisterFactories() {
     new (std::nothrow) ElementGroup::Factory;          // "Group"
     new (std::nothrow) ElementText::Factory;           // "Text"
@@ -103,6 +113,12 @@ void RegisterFactories() {
     new (std::nothrow) ElementTarget::Target::Factory; // "TargetIcon"
     new (std::nothrow) ViewPort::Factory;       // "ViewPort"
     new (std::nothrow) ConfigFile::Factory;     // "FileInfo"
+    new (std::nothrow) TransformNumberColor::Factory;
+    new (std::nothrow) TransformNumberColorBlend::Factory;
+    new (std::nothrow) TransformNumberVector3::Factory;
+    new (std::nothrow) TransformNameMesh::Factory;
+    new (std::nothrow) Sound::Factory;
+    new (std::nothrow) ObjectiveList::Factory;
 }
 
 void PrepareGroup(RedScreenGroupElement& g, bool visible) {
@@ -158,7 +174,10 @@ void Teardown() {
     const int previous = MemHeapSelect(kHeapRuntime);
     DeleteHudGameEvents();
     Item::Factory::DeleteAll();
+    ClearObjectiveLists();   // the objective lists the registry owns
     Element::DeleteAll();
+    Transform::DeleteAll();
+    Sound::DeleteAll();
     Event::DeleteAll();
     // The items left ("FileInfo" records) go too: they own their names.
     Item::DeleteAll();

@@ -1,6 +1,10 @@
-// The HUD's list of mission objectives (kind, team, text), in order.
+// What other code reads of the HUD's objectives: those of the first local
+// player's objective list (HudObjectiveList.h), in the order added, each
+// with its state ("kind": 1 added, 2 active, 3 complete), team and shown text.
 //
 //   for (int i = 0; i < ObjectiveList::Count(); ++i) if (const Objective* o = ObjectiveList::Get(i)) ...
+//
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +17,8 @@ struct Objective {
 
 class ObjectiveList {
 public:
+    // 0 without a list.
     static int Count();
+    // The objective at index, valid until the next Get; null past the count.
     static const Objective* Get(int index);
-    // Appends an objective (the text must outlive the list) / empties the list.
-    static void Add(const Objective& objective);
-    static void Clear();
 };

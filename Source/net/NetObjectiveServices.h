@@ -33,8 +33,9 @@ constexpr int kObjectiveRegistryCapacity = 8;
 // A list whose id the current registry holds is not added again (nor a 9th list).
 void RegisterObjectiveList(NetObjectiveList* list);
 void AddObjectiveToLists(uint32_t key, uint32_t target, int32_t team);
-// Activating an objective that a list has not active queues that list's
-// player's objective events (QueueObjectiveActivatedEvents).
+// Activating an objective that a list has, not yet active, queues that
+// list's player's objective events (QueueObjectiveActivatedEvents); an
+// unknown key queues nothing.
 void SetObjectiveStateOnLists(uint32_t key, int32_t state);
 // The first list's active target, 0 with an empty registry.
 uint32_t GetRegisteredObjectiveTarget();

@@ -121,6 +121,9 @@ void SendDoorStateEvent(int slot);
 // the players whose bits are set in `mask`.
 void SendDoorStateEvent(uint32_t objectId, uint64_t mask);
 void SendObjectiveStateEvents(int slot);
+// The host's objective news for every player: a new objective, an objective's new state.
+void SendObjectiveAddedMessage(uint32_t key, uint32_t target, int32_t team);
+void SendObjectiveStateMessage(uint32_t key, int32_t state);
 // The post-load roster news about a slot.
 void MarkPlayerRosterDirty(int slot);
 void ClearPlayerRosterDirty(int slot);

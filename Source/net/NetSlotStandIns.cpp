@@ -1,7 +1,8 @@
-// Stand-in for the reliable events, the roster news, and the administration's player log that slot arrival and departure call, until those parts are built: they count what they were asked per slot.
+// Stand-in for the reliable events, the roster news, the administration's player log that slot arrival and departure call, and the objective news, until those parts are built: they count what they were asked per slot.
 #include "Source/net/NetSessionServices.h"
 
 #include "Source/net/NetPlayerTable.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -31,6 +32,12 @@ void SendDoorStateEvent(uint32_t objectId, uint64_t mask) {
 NetDoorEventRecord GetNetDoorEventRecord() { return s_doorEvents; }
 void SendObjectiveStateEvents(int slot) {
     if (NetSlotServiceCounts* c = Counts(slot)) ++c->objectives;
+}
+void SendObjectiveAddedMessage(uint32_t key, uint32_t target, int32_t team) {
+    SK_LOG(LOG_INFORM, "net: objective %08x added for team %d (target %08x) not sent", key, team, target);
+}
+void SendObjectiveStateMessage(uint32_t key, int32_t state) {
+    SK_LOG(LOG_INFORM, "net: objective %08x state %d not sent", key, state);
 }
 void MarkPlayerRosterDirty(int slot) {
     if (slot >= 0 && slot < kNetPlayerSlots) s_rosterDirty[slot] = true;

@@ -64,7 +64,9 @@ void SetObjectiveStateOnLists(uint32_t key, int32_t state) {
     Registry& r = *s_current;
     for (int i = 0; i < r.count; ++i) {
         NetObjectiveList* list = r.lists[i];
-        if (state == 2 && list->GetObjectiveState(key) != 2) QueueObjectiveActivatedEvents(list->GetListId());
+        // Only an objective the list has, and not yet active, tells its player of the change.
+        const int32_t was = list->GetObjectiveState(key);
+        if (state == 2 && was != 0 && was != 2) QueueObjectiveActivatedEvents(list->GetListId());
         list->SetObjectiveState(key, state);
     }
 }

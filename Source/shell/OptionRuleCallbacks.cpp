@@ -4,6 +4,7 @@
 
 #include "Source/net/LaunchMessages.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetSettings.h"
 #include "Source/script/LuaFields.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/shell/GameRuleSets.h"
@@ -45,6 +46,16 @@ int ScriptGetUberScoreLimit(lua_State* L) {
 int ScriptSetUberScoreLimit(lua_State* L) {
     if (lua_type(L, 1) == LUA_TNUMBER) s_uberScoreLimit = LuaToInt(L, 1);
     return 0;
+}
+
+int32_t GetTeamPointsGoal(bool spaceAssault) {
+    if (spaceAssault) return GetNetSettings().assaultScoreLimit;
+    switch (GetHuntScoreLimitShown()) {
+    case 1: return GetHuntScoreLimit();
+    case 2: return GetNetSettings().assaultScoreLimit;
+    case 3: return s_uberScoreLimit;
+    default: return 0;
+    }
 }
 
 int ScriptOptionSetNumBots(lua_State* L) {

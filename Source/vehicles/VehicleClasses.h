@@ -18,3 +18,9 @@
 #include "Source/vehicles/EntityRollgardClass.h"
 #include "Source/vehicles/EntityWalkerClass.h"
 #include "Source/vehicles/VehicleSpawnClass.h"
+
+class EntityClass;
+
+// The model name hash of a class's seating diagram, the backdrop of the HUD's
+// seat display; 0: none (no vehicle class names one).
+uint32_t GetSeatingMeshHash(const EntityClass* cls);

@@ -1,5 +1,7 @@
 // Fuzz target: bytes as a "hud_" chunk read by the HUD manager after its
-// set-up; ten frames of every element's step, each firing every catalogue
+// set-up; ten frames of the game event feeders (over a local player whose
+// unit's health and teams' numbers come from the input, without a unit every
+// fifth frame) and every element's step, each firing every catalogue
 // event with values from the input (texts, colours and vectors of its
 // bytes), and handing every binding the data of every other event type too;
 // the accepted layouts saved into a scratch folder; teardown.
@@ -19,9 +21,17 @@
 #include "Source/hud/HudEventData.h"
 #include "Source/hud/HudEventListener.h"
 #include "Source/hud/HudGameEventCatalogue.h"
+#include "Source/hud/HudLevelServices.h"
 #include "Source/hud/HudManager.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/GameObjectClass.h"
+#include "Source/objects/Team.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
+#include "base/MemHeap.h"
+#include "base/NameHash.h"
+#include "support/FedUnit.h"
 
 namespace {
 
@@ -43,15 +53,42 @@ const std::string& ScratchFolder() {
     return s_folder;
 }
 
+// The local player the feeders read: a character of team 1 with a unit of its own.
+struct FedPlayer {
+    Character* character = nullptr;
+    FedUnit* unit = nullptr;
+};
+
+FedPlayer& Player() {
+    static FedPlayer* s_player = [] {
+        auto* p = new FedPlayer;
+        CreateTeams();
+        Character::ResetAll();
+        p->character = Character::TakeFreeRecord();
+        if (p->character != nullptr) p->character->Setup(1, u"fuzz_player", GetLocalPlayerSlot(0));
+        p->unit = new FedUnit(new GameObjectClass(HashName("fuzz_trooper")));
+        return p;
+    }();
+    return *s_player;
+}
+
+float FloatOf(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool s_ready = [] {
+        SetupLevelHeaps(false);
         RedInterface::Screen().SetScreenSize(640, 480);
         CreateCameraManager(1);
         return true;
     }();
     (void)s_ready;
+    FedPlayer& player = Player();
     HUD::Manager::Setup();
     FileStream stream;
     stream.OpenMemory(const_cast<uint8_t*>(data), static_cast<uint32_t>(size));
@@ -106,9 +143,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             e = following;
         }
+        if (player.character != nullptr) {
+            const bool unit = frame % 5 != 4;
+            player.unit->SetMaxHealth(FloatOf(next()));
+            player.unit->SetHealth(FloatOf(next()), false);
+            player.character->SetUnit(unit ? player.unit : nullptr);
+            player.unit->SetCharacter(unit ? player.character : nullptr);
+            for (int t = 1; t <= 2; ++t) {
+                Team* team = Team::GetByIndex(t);
+                team->SetStartingReinforcements(static_cast<int32_t>(next()));
+                team->SetReinforcementCount(static_cast<int32_t>(next()));
+                team->SetPoints(static_cast<int32_t>(next()));
+                team->SetBleedRate(FloatOf(next()));
+            }
+        }
+        UpdateHudGameEvents();
         HUD::Manager::UpdateEditor(0.033f * static_cast<float>(frame % 4));
     }
     HUD::Manager::SaveFilesIn(ScratchFolder().c_str());
+    if (player.character != nullptr) player.character->SetUnit(nullptr);
     HUD::Manager::Teardown();
     return 0;
 }

@@ -4,7 +4,11 @@
 
 #include "Source/control/LocalPlayerStatus.h"
 #include "Source/control/RedLogitechLCD.h"
-#include "Source/hud/ObjectiveList.h"
+#include "Source/hud/HudObjectiveList.h"
+#include "Source/hud/ObjectiveDisplayServices.h"
+#include "Source/net/NetObjectiveServices.h"
+#include "base/NameHash.h"
+#include "support/LocaleTexts.h"
 #include "Graphics/interface/FontTable.h"
 #include "Graphics/interface/TextGlyphMap.h"
 
@@ -50,7 +54,8 @@ protected:
         InputFixture::TearDown();
         RedLogitechLCD::SetRecorder(nullptr);
         SetLocalPlayerStatus(nullptr);
-        ObjectiveList::Clear();
+        ClearObjectiveLists();
+        ClearLocale();
     }
     LcdCalls calls_;
 };
@@ -98,9 +103,16 @@ TEST_F(KeyboardLcd, ObjectivePageFollowsSoftButtonTwo) {
     s.team = 1;
     s.controlled = true;
     SetLocalPlayerStatus(&s);
-    ObjectiveList::Add({2, 1, u"Hold the bunker"});
-    ObjectiveList::Add({2, 2, u"Other team"});
-    ObjectiveList::Add({1, 1, u"Not a kind-2 objective"});
+    // The first local player's objective list, fed as the mission script feeds it.
+    LoadLocaleTexts({{HashName("tst.obj.bunker"), u"Hold the bunker"},
+                     {HashName("tst.obj.other"), u"Other team"},
+                     {HashName("tst.obj.added"), u"Not a kind-2 objective"}});
+    new HUD::ObjectiveList("player1objectives", nullptr, nullptr);   // the registry's
+    AddObjectiveToDisplays(HashName("tst.obj.bunker"), 0, 1);
+    AddObjectiveToDisplays(HashName("tst.obj.other"), 0, 2);
+    AddObjectiveToDisplays(HashName("tst.obj.added"), 0, 1);
+    SetObjectiveStateOnDisplays(HashName("tst.obj.bunker"), 2);
+    SetObjectiveStateOnDisplays(HashName("tst.obj.other"), 2);
     calls_.buttons = 2;
     Frame();
     ASSERT_EQ(calls_.texts.size(), 1u);

@@ -3,7 +3,8 @@
 // a reset), the rounds of weapon slot 1 from its ammunition counter, the
 // infinite weapon, a low clip fed every frame, the profile's reticule alpha
 // every frame per weapon slot, and the reset and "die" every frame while the
-// player has no unit.
+// player has no unit; both teams' numbers, the statistics with their signed
+// deltas, and the flag counts.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -18,10 +19,15 @@
 #include "Source/hud/HudEventData.h"
 #include "Source/hud/HudEventListener.h"
 #include "Source/hud/HudGameEventCatalogue.h"
+#include "Source/hud/HudGameEventServices.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/HudManager.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/LaunchMessages.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/objects/CharacterStats.h"
+#include "Source/objects/Team.h"
+#include "Source/posts/FlagItem.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/weapons/AmmoCounter.h"
@@ -29,28 +35,10 @@
 #include "Source/weapons/WeaponClass.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
+#include "support/FedUnit.h"
 #include "support/ObjectWorldTest.h"
 
 namespace {
-
-// The local player's soldier: a game object steering itself, with up to two weapons.
-class FedUnit : public GameObject, public Controllable {
-public:
-    explicit FedUnit(GameObjectClass* cls) : GameObject(cls, EntityDesc(), 0, nullptr), Controllable(nullptr, -1) {
-        SetControllable(this);
-    }
-    float GetDamageMultiplier(int32_t) override { return 1.0f; }
-    const Matrix4& GetMatrix() const override { return EntityGeometry::GetMatrix(); }
-    void UpdateAI(float) override {}
-    GameObject* GetEntity() override { return this; }
-    const GameObject* GetEntity() const override { return this; }
-    Controllable* GetControllable() override { return this; }
-    const Controllable* GetControllable() const override { return this; }
-    int32_t GetWeaponIndex(int32_t channel) const override { return channel >= 0 && channel < 2 && weapons[channel] ? channel : -1; }
-    Weapon* GetWeapon(int32_t index) override { return index >= 0 && index < 2 ? weapons[index] : nullptr; }
-
-    Weapon* weapons[2] = {nullptr, nullptr};
-};
 
 // Every firing of the player's events by name, with the last value as a float.
 struct EventLog {
@@ -61,6 +49,7 @@ struct EventLog {
     };
     std::map<std::string, int> calls;
     std::map<std::string, float> last;
+    std::map<std::string, std::u16string> texts;
     std::vector<std::unique_ptr<Probe>> probes;
     std::vector<std::string> order;
 
@@ -75,6 +64,8 @@ struct EventLog {
                     ++probe->log->calls[probe->name];
                     probe->log->last[probe->name] = d.GetEvent()->GetType() == HUD::kEventFloat ? d.GetFloatBits() : d.AsFloat();
                     probe->log->order.push_back(probe->name);
+                    if (d.GetEvent()->GetType() == HUD::kEventText && d.GetPointer() != nullptr)
+                        probe->log->texts[probe->name] = static_cast<const char16_t*>(d.GetPointer());
                 },
                 p.get());
             HUD::EventListener::AttachByName(e->GetName(), &p->listener);
@@ -84,6 +75,7 @@ struct EventLog {
     void Clear() {
         calls.clear();
         last.clear();
+        texts.clear();
         order.clear();
     }
     int Calls(const char* name) const {
@@ -258,6 +250,147 @@ TEST_F(HudHealthAmmoFeed, AnInfiniteWeaponSendsMinusOneAndAmmoInfinite) {
     EXPECT_FLOAT_EQ(events.last["player1.weapon1.totalAmmoBullets"], -1.0f);
     EXPECT_FLOAT_EQ(events.last["player1.weapon1.totalClipBullets"], -1.0f);
     EXPECT_GE(events.Calls("player1.weapon1.ammoInfinite"), 1);
+}
+
+// Both displayed teams: reinforcements once per change, the bleed rate's
+// reciprocal (none bleeding: the largest float), points with their goal
+// while the script shows them.
+TEST_F(HudHealthAmmoFeed, BothTeamsNumbersGoOutOncePerChange) {
+    CreateTeams();
+    Team* own = Team::GetByIndex(1);
+    Team* other = Team::GetByIndex(2);
+    ASSERT_NE(own, nullptr);
+    own->SetStartingReinforcements(50);
+    own->SetReinforcementCount(37);
+    other->SetStartingReinforcements(Team::kUnlimited);
+    other->SetBleedRate(0.5f);
+    Spawn(100.0f, 100.0f);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.team1.reinforcements"), 1);
+    EXPECT_FLOAT_EQ(events.last["player1.team1.reinforcements"], 37.0f);
+    EXPECT_FLOAT_EQ(events.last["player1.team1.reinforcementsFraction"], 0.74f);
+    EXPECT_FLOAT_EQ(events.last["player1.team1.bleedRate"], FLT_MAX) << "no bleeding";
+    EXPECT_FLOAT_EQ(events.last["player1.team2.reinforcements"], static_cast<float>(Team::kUnlimited));
+    EXPECT_FLOAT_EQ(events.last["player1.team2.bleedRate"], 2.0f);
+    events.Clear();
+    UpdateHudGameEvents();
+    for (const char* e : {"player1.team1.reinforcements", "player1.team1.reinforcementsFraction", "player1.team1.bleedRate",
+                          "player1.team2.reinforcements"})
+        EXPECT_EQ(events.Calls(e), 0) << e << ": unchanged, not again";
+
+    // Points shown for team 1 with the hunt score limit as the goal; team 2's stay reinforcements.
+    SetTeamPointsVisible(1, true);
+    SetHuntScoreLimits(50, 1);
+    own->SetPoints(12);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_FLOAT_EQ(events.last["player1.team1.points"], 12.0f);
+    EXPECT_EQ(events.texts["player1.team1.pointsText"], u"12/50");
+    EXPECT_EQ(events.Calls("player1.team1.reinforcements"), 0);
+    SetHuntScoreLimits(0, 0);
+    own->SetPoints(13);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.texts["player1.team1.pointsText"], u"13") << "no goal";
+    SetTeamPointsVisible(1, false);
+    DestroyTeams();
+}
+
+TEST_F(HudHealthAmmoFeed, StatisticsSendTheirValuesWithSignedDeltas) {
+    Spawn(100.0f, 100.0f);
+    CharacterStats* stats = character->GetStats();
+    ASSERT_NE(stats, nullptr);
+    stats->SetNetStats(3, 0, 0, 0);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_FLOAT_EQ(events.last["player1.statistic.kills"], 3.0f);
+    EXPECT_EQ(events.texts["player1.statistic.killsDelta"], u"+3") << "the first value after set-up";
+    EXPECT_EQ(events.Calls("player1.statistic.changed"), 1);
+    struct Case {
+        int32_t kills;
+        const char16_t* delta;
+    };
+    const Case cases[] = {{7, u"+4"}, {5, u"-2"}, {7, u"+2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kills);
+        stats->SetNetStats(c.kills, 0, 0, 0);
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_FLOAT_EQ(events.last["player1.statistic.kills"], static_cast<float>(c.kills));
+        EXPECT_EQ(events.texts["player1.statistic.killsDelta"], c.delta);
+        EXPECT_EQ(events.Calls("player1.statistic.deaths"), 0) << "unchanged statistics stay quiet";
+    }
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.statistic.changed"), 0);
+}
+
+TEST_F(HudHealthAmmoFeed, FlagsCountByTheirTeamsRelationAndTheirNumberShowsFromTwo) {
+    CreateTeams();
+    auto flagRoot = std::make_unique<FlagItemClass>(HashName("tst_feed_flag"));
+    std::vector<FlagItem*> flags;
+    for (int i = 0; i < 3; ++i) {
+        auto* f = static_cast<FlagItem*>(flagRoot->CreateObject(EntityDesc()));
+        ASSERT_NE(f, nullptr);
+        f->SetTeam(1);
+        flags.push_back(f);
+    }
+    Character* carrier = Character::TakeFreeRecord();
+    ASSERT_NE(carrier, nullptr);
+    carrier->Setup(2, u"tst_trooper", -1);
+    Spawn(100.0f, 100.0f);
+    flags[0]->SetCarrier(carrier);
+    flags[1]->SetCarrier(carrier);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.flag.friend.carried"), 1);
+    EXPECT_FLOAT_EQ(events.last["player1.flag.friend.carried.number"], 2.0f);
+    EXPECT_EQ(events.Calls("player1.flag.enemy.carried"), 0) << "the third flag lies at home";
+    flags[1]->SetCarrier(nullptr);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.flag.friend.carried"), 1);
+    EXPECT_EQ(events.Calls("player1.flag.friend.carried.number.disable"), 1);
+    EXPECT_EQ(events.Calls("player1.flag.friend.carried.number"), 0);
+    // A neutral flag carried by the opponent counts as a friend flag carried.
+    flags[2]->SetTeam(0);
+    flags[2]->SetCarrier(carrier);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_FLOAT_EQ(events.last["player1.flag.friend.carried.number"], 2.0f);
+    for (FlagItem* f : flags) {
+        f->SetCarrier(nullptr);
+        delete f;
+    }
+    FlagItem::ReleaseAll();
+    DestroyTeams();
+}
+
+TEST_F(HudHealthAmmoFeed, AVehiclesHealthReplacesTheUnitsWhileThePlayerSitsInIt) {
+    Spawn(100.0f, 100.0f);
+    UpdateHudGameEvents();
+    FedUnit hover(cls.get());
+    hover.SetMaxHealth(500.0f);
+    hover.SetHealth(250.0f, false);
+    character->SetVehicle(&hover);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.healthDisable"), 1) << "entering";
+    EXPECT_FLOAT_EQ(events.last["player1.vehicle.health"], 250.0f);
+    EXPECT_FLOAT_EQ(events.last["player1.vehicle.healthFraction"], 0.5f);
+    EXPECT_EQ(events.Calls("player1.vehicle.seatingMesh"), 1) << "no class names a diagram: none, once";
+    EXPECT_FLOAT_EQ(events.last["player1.healthInVehicle"], 100.0f) << "the unit's health in its vehicle form";
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.vehicle.health"), 0);
+    EXPECT_EQ(events.Calls("player1.vehicle.seatingMesh"), 0);
+    character->SetVehicle(nullptr);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.vehicle.healthDisable"), 1) << "leaving";
+    EXPECT_EQ(events.Calls("player1.healthInVehicleDisable"), 1);
+    EXPECT_FLOAT_EQ(events.last["player1.health"], 100.0f) << "the unit's own read-out again";
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // of the first seconds on foot shows in the layout's tool-tip line (its
 // yellow across the lower middle of the view). On the pop-up test mission:
 // the selection pop-up's panel shows over the paused game, whose timer stands
-// still. SIGTERM ends each run with 0. Skipped elsewhere.
+// still. On the HUD test mission: team 1's 37 reinforcements show in the
+// layout's blue. SIGTERM ends each run with 0. Skipped elsewhere.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -46,6 +47,17 @@ int PanelPixels(const std::vector<uint8_t>& rgb, int width, int height) {
         for (int x = width * 20 / 100; x < width * 80 / 100; ++x) {
             const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
             if (p[0] < 90 && p[1] > 150 && p[2] > 120 && p[1] > p[2]) ++n;
+        }
+    return n;
+}
+
+// Pixels of team 1's reinforcement count (40, 120, 255) at the top left of the view, where "tsthud" puts it.
+int TeamCountPixels(const std::vector<uint8_t>& rgb, int width, int height) {
+    int n = 0;
+    for (int y = height * 27 / 100; y < height * 42 / 100; ++y)
+        for (int x = 0; x < width * 18 / 100; ++x) {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            if (p[0] < 80 && p[1] > 90 && p[1] < 160 && p[2] > 220) ++n;
         }
     return n;
 }
@@ -128,6 +140,33 @@ TEST(HudWindowedProcess, TheSelectionPopupsPanelShowsOverThePausedGame) {
     ASSERT_TRUE(shown) << text;
     EXPECT_GE(best, 200) << "panel-frame pixels in a " << width << " x " << height << " window";
     EXPECT_EQ(text.find("tstpopup: second timer elapsed"), std::string::npos) << "the paused game ran its timer";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+}
+
+TEST(HudWindowedProcess, TheHudTestMissionShowsTeamOnesReinforcements) {
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[] = "/tmp/sk-hud-teams-XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const std::string log = std::string(SK_BINARY_DIR) + "/hud_teams_run.log";
+    const std::string shot = std::string(runtimeDir) + "/window.rgb";
+    // The spawn display confirms by itself ("spawn.Auto 1").
+    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", "tsthud");
+    ASSERT_GT(child, 0);
+    const std::string window = FocusProcessWindow(child, 60);
+    const bool spawned = !window.empty() && WaitForLogText(log, "character 0 spawned", child, 120);
+    int width = 0, height = 0;
+    const int best =
+        spawned ? MostPixels(window, shot, 30, 60, TeamCountPixels, "hud_teams_window.rgb", &width, &height) : 0;
+    kill(child, window.empty() ? SIGKILL : SIGTERM);
+    int status = -1;
+    waitpid(child, &status, 0);
+    const std::string text = ReadTextFile(log);
+    ASSERT_FALSE(window.empty()) << text;
+    ASSERT_TRUE(spawned) << text;
+    EXPECT_TRUE(text.find("tsthud: team 1 reinforcements 37") != std::string::npos) << text;
+    EXPECT_GE(best, 60) << "pixels of the count in a " << width << " x " << height << " window";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);

@@ -26,8 +26,10 @@
 #include "Source/hud/HudEventQueue.h"
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudGameEventServices.h"
+#include "Source/hud/HudObjectiveList.h"
 #include "Source/hud/ObjectiveDisplayServices.h"
 #include "Source/net/NetMessageServices.h"
+#include "Source/net/NetObjectiveServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/EntityDeleteQueue.h"
@@ -63,6 +65,7 @@ protected:
         SetNetGameActive(false);
         NetSetAmHost(true);
         ResetObjectiveDisplays();
+        ClearObjectiveLists();
         ResetMapDisplay();
         PAAnimationGroup::ClearAll();
         OvEffectObject::DestroyAll();
@@ -158,6 +161,9 @@ TEST_F(MissionRuntimeTest, ObjectivesGoToEveryDisplayAndActivationQueuesTheUpdat
     SetLocalPlayerCount(1);
     CreateHudGameEvents();
     HUD::ElementMap map("map", nullptr, nullptr);
+    // The two players' objective lists, as the HUD layouts make them (the registry owns them).
+    new HUD::ObjectiveList("player1objectives", nullptr, nullptr);
+    new HUD::ObjectiveList("player2objectives", nullptr, nullptr);
     HUD::EventQueue& queue = HUD::EventQueue::Instance();
     queue.Clear();
     ASSERT_EQ(Run("AddMissionObjective(1, 'level.obj.a', 'level.obj.a.popup') AddMissionObjective(2, 'level.obj.b') "
@@ -188,6 +194,7 @@ TEST_F(MissionRuntimeTest, ObjectivesGoToEveryDisplayAndActivationQueuesTheUpdat
     EXPECT_EQ(GetObjectiveStateOnDisplay(0, HashName("level.obj.a")), 3);
     HUD::ElementMap::FindForPlayer(0)->SetObjectivesShown(false);
     queue.Clear();
+    ClearObjectiveLists();
     DeleteHudGameEvents();
 }
 
