@@ -1,16 +1,12 @@
-// Stand-in for the level-scoped hooks of the HUD until that subsystem is built: each hook does nothing, except that
-// the unload empties the item timers.
+// Stand-in for the level-scoped hooks of the HUD until that subsystem is built: each hook does nothing.
 #include "Source/hud/HudLevelServices.h"
 
-#include "Source/hud/ItemTimerServices.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/hud/TargetTracker.h"
 #include "Source/hud/ObjectiveDisplayServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 
-void UpdateItemTimers() {}
-void ClearNameDisplaysAndItemTimers() { ItemTimerDisplay::Clear(); }
 
 namespace {
 int s_hintState[2] = {-1, -1};

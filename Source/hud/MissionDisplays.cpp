@@ -3,6 +3,7 @@
 #include "Source/hud/ChatMessageDisplay.h"
 #include "Source/hud/HeroMessageDisplay.h"
 #include "Source/hud/HudLevelServices.h"
+#include "Source/hud/ItemTimerServices.h"
 #include "Source/hud/MessageDisplay.h"
 #include "Source/hud/ObjectiveDisplayServices.h"
 #include "Source/hud/ReticuleDisplay.h"
@@ -23,7 +24,8 @@ void CreateMissionDisplays() {
     if (ScopeDisplayThread* scope = ScopeDisplayThread::Get()) scope->Reset();
 }
 
-void SetupMissionDisplays(int) {
+void SetupMissionDisplays(int viewCount) {
+    ItemTimerDisplay::InitViews(viewCount);
     if (StatusDisplayThread* status = StatusDisplayThread::Get()) {
         status->LoadResources();
         status->InitView(0);
@@ -45,3 +47,6 @@ void DestroyMissionDisplays() {
     DestroyScopeDisplay();
     HeroMessageDisplay::Shutdown();
 }
+
+void UpdateItemTimers() { ItemTimerDisplay::HideAll(); }
+void ClearNameDisplaysAndItemTimers() { ItemTimerDisplay::Clear(); }

@@ -1,0 +1,222 @@
+// The item timer labels: per view, up to eight timed items (placed mines, dropped flags) with the whole seconds left
+// on their timers, drawn above them.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "Graphics/interface/RedFont.h"
+#include "Graphics/interface/RedScreenGroupElement.h"
+#include "Graphics/interface/RedTextElement.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/RenderViews.h"
+#include "Source/control/CameraManager.h"
+#include "Source/core/MissionSession.h"
+#include "Source/hud/ItemTimerServices.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/Character.h"
+#include "Source/posts/PostClasses.h"
+#include "base/MemHeap.h"
+#include "base/Thread.h"
+
+namespace {
+
+constexpr float kNearLimit = 20.0f;
+
+struct Label {
+    RedScreenGroupElement group;
+    RedTextElement text;
+    bool placed = false;
+};
+
+class DisplayThread : public Thread {
+public:
+    explicit DisplayThread(int view) : view_(view) {}
+    bool Run(float dt) override;
+    void SetUpLabels();
+    void HideLabels() {
+        for (Label& l : labels_) l.group.SetVisible(false);
+    }
+    void Release();
+    bool Add(EntityItem* item);
+    void Remove(const EntityItem* item);
+    void ForgetIn(const void* begin, const void* end);
+    int Count() const { return count_; }
+    bool Holds(const EntityItem* item) const {
+        for (int i = 0; i < count_; ++i)
+            if (items_[i] == item) return true;
+        return false;
+    }
+    Label& LabelAt(int i) { return labels_[i]; }
+
+private:
+    int view_;
+    int count_ = 0;
+    EntityItem* items_[ItemTimerDisplay::kMaxItems] = {};
+    Label labels_[ItemTimerDisplay::kMaxItems];
+};
+
+DisplayThread* s_views[ItemTimerDisplay::kMaxViews] = {};
+bool s_hooked = false;
+
+// The items this machine lists (none on a network client).
+bool ListsItems() { return !IsMultiplayerClient(); }
+
+Character* ViewCharacter(int view) {
+    const int slot = GetLocalPlayerSlot(view);
+    return slot >= 0 ? Character::GetActive(slot) : nullptr;
+}
+
+void ForgetItemsIn(const void* begin, const void* end) {
+    for (DisplayThread* d : s_views)
+        if (d != nullptr) d->ForgetIn(begin, end);
+}
+
+DisplayThread* ViewDisplay(int view) {
+    if (view < 0 || view >= ItemTimerDisplay::kMaxViews) return nullptr;
+    if (!s_hooked) s_hooked = MemHeapAddLevelDiscardHook(&ForgetItemsIn);
+    if (s_views[view] == nullptr) s_views[view] = new (std::nothrow) DisplayThread(view);
+    return s_views[view];
+}
+
+void DisplayThread::SetUpLabels() {
+    for (Label& l : labels_) {
+        l.text.SetFontObject(RedFont::FindByHash(ItemTimerDisplay::kFont));
+        l.text.SetIntercharacterSpacing(0);
+        l.text.SetJustify(2, 1);
+        l.text.SetVisible(true);
+        l.group.AddChild(&l.text);
+        l.group.SetVisible(false);
+        if (!l.placed) l.placed = AddViewScreenElement(view_, &l.group, 0.5f, 0.5f, false);
+    }
+}
+
+void DisplayThread::Release() {
+    for (Label& l : labels_) {
+        if (l.placed) RemoveViewScreenElement(view_, &l.group);
+        l.placed = false;
+        l.text.ReleaseResources();
+    }
+}
+
+bool DisplayThread::Add(EntityItem* item) {
+    if (count_ >= ItemTimerDisplay::kMaxItems || Holds(item)) return false;
+    Character* owner = item->GetOwner();
+    if (owner != nullptr && owner != ViewCharacter(view_)) return false;
+    if (!(item->GetLifetime() < FLT_MAX)) return false;
+    items_[count_++] = item;
+    return true;
+}
+
+void DisplayThread::Remove(const EntityItem* item) {
+    int kept = 0;
+    for (int i = 0; i < count_; ++i)
+        if (items_[i] != item) items_[kept++] = items_[i];
+    for (int i = kept; i < count_; ++i) items_[i] = nullptr;
+    count_ = kept;
+}
+
+void DisplayThread::ForgetIn(const void* begin, const void* end) {
+    int kept = 0;
+    for (int i = 0; i < count_; ++i)
+        if (!LiesInSpan(items_[i], begin, end)) items_[kept++] = items_[i];
+    for (int i = kept; i < count_; ++i) items_[i] = nullptr;
+    count_ = kept;
+}
+
+bool DisplayThread::Run(float) {
+    HideLabels();
+    if (IsMissionOver()) return true;
+    CameraManager* cameras = GetCameraManager();
+    const ViewCamera* view = cameras != nullptr ? cameras->GetViewCamera(view_) : nullptr;
+    if (view == nullptr) return true;
+    const RedCamera& camera = view->renderCamera;
+    const Vector3 eye = camera.GetWorldMatrix().Row(3);
+    for (int i = 0; i < count_; ++i) {
+        EntityItem* item = items_[i];
+        const Vector3 point = item->GetBoundCenter() + Vector3(0.0f, 1.0f, 0.0f) * (item->GetBoundRadius() * 1.2f);
+        Vector3 inView, projected;
+        D3DXVec3TransformCoord(&inView, &point, &camera.GetViewMatrix());
+        camera.ProjectPoint(&projected, inView);
+        if (!(inView.z < 0.0f) || !(projected.z >= -1.0f && projected.z <= 1.0f)) continue;
+        const Vector3 d = point - eye;
+        const int alpha = LabelAlphaAtDistance(std::sqrt(Dot(d, d)), kNearLimit);
+        if (alpha < 0) continue;
+        const float left = item->GetLifetime();
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", std::isfinite(left) ? static_cast<int>(std::ceil(left)) : 0);
+        Label& l = labels_[i];
+        l.text.SetTextAscii(text, true);
+        l.text.SetColor((static_cast<uint32_t>(alpha) << 24) | (ItemTimerDisplay::kColour & 0x00FFFFFFu));
+        l.group.SetAnchor(projected.x * 0.5f + 0.5f, projected.y * 0.5f + 0.5f);
+        l.group.SetVisible(true);
+    }
+    return true;
+}
+
+}  // namespace
+
+int LabelAlphaAtDistance(float d, float nearLimit) {
+    if (!std::isfinite(d)) return -1;
+    if (d <= nearLimit) return 255;
+    if (d >= 1e6f) return -1;
+    return 335 - 4 * static_cast<int>(d);
+}
+
+void ItemTimerDisplay::StartTimer(EntityItem* item) {
+    if (item == nullptr || !ListsItems() || !item->ShowsTimer()) return;
+    for (int v = 0; v < kMaxViews; ++v)
+        if (v == 0 || v < GetViewCount())
+            if (DisplayThread* d = ViewDisplay(v)) d->Add(item);
+}
+
+void ItemTimerDisplay::StopTimer(const EntityItem* item) {
+    if (item == nullptr || !ListsItems()) return;
+    for (DisplayThread* d : s_views)
+        if (d != nullptr) d->Remove(item);
+}
+
+void ItemTimerDisplay::InitViews(int viewCount) {
+    for (int v = 0; v < kMaxViews && v < std::max(viewCount, 1); ++v)
+        if (DisplayThread* d = ViewDisplay(v)) {
+            d->SetUpLabels();
+            d->Start(0, 0);
+        }
+}
+
+void ItemTimerDisplay::HideAll() {
+    if (!ListsItems()) return;
+    for (DisplayThread* d : s_views)
+        if (d != nullptr) d->HideLabels();
+}
+
+void ItemTimerDisplay::Clear() {
+    for (DisplayThread*& d : s_views) {
+        if (d == nullptr) continue;
+        d->Stop();
+        d->Release();
+        delete d;
+        d = nullptr;
+    }
+}
+
+int ItemTimerDisplay::GetCount() { return s_views[0] != nullptr ? s_views[0]->Count() : 0; }
+
+bool ItemTimerDisplay::IsListed(const EntityItem* item) { return s_views[0] != nullptr && s_views[0]->Holds(item); }
+
+bool ItemTimerDisplay::IsLabelShown(int view, int label) {
+    DisplayThread* d = view >= 0 && view < kMaxViews ? s_views[view] : nullptr;
+    return d != nullptr && label >= 0 && label < kMaxItems && d->LabelAt(label).group.IsVisible();
+}
+
+const char16_t* ItemTimerDisplay::GetLabelText(int view, int label) {
+    DisplayThread* d = view >= 0 && view < kMaxViews ? s_views[view] : nullptr;
+    return d != nullptr && label >= 0 && label < kMaxItems ? d->LabelAt(label).text.GetText() : nullptr;
+}
+
+uint32_t ItemTimerDisplay::GetLabelColour(int view, int label) {
+    DisplayThread* d = view >= 0 && view < kMaxViews ? s_views[view] : nullptr;
+    return d != nullptr && label >= 0 && label < kMaxItems ? d->LabelAt(label).text.GetColor() : 0u;
+}
