@@ -318,8 +318,3 @@ private:
     int32_t lastClassSound_ = -1;
 };
 
-class WeaponShield : public Weapon {
-public:
-    static constexpr uint32_t kTypeId = HashName("WeaponShield");
-    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || Weapon::IsKindOf(typeId); }
-};

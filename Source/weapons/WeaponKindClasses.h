@@ -9,10 +9,10 @@
 //   c->IsKindOf(WeaponCannonClass::kTypeId);      // true
 //
 // The cannon, launcher, grappling hook, tow cable, grenade, laser, binoculars, catapult, area-effect
-// weapon, melee, repair, destruct, disguise and invisibility class are built in their own files (WeaponCannonClass.h, WeaponLauncher.h,
+// weapon, melee, repair, destruct, disguise, invisibility, dispenser, detonator, remote and shield class are built in their own files (WeaponCannonClass.h, WeaponLauncher.h,
 // WeaponGrapplingHook.h, WeaponTowCable.h, WeaponGrenade.h, WeaponLaser.h, WeaponBinoculars.h,
 // WeaponCatapult.h, WeaponAreaEffect.h, WeaponMeleeClass.h, WeaponRepairClass.h with WeaponRepair.h, WeaponDestruct.h, WeaponDisguise.h,
-// WeaponInvisibility.h). The other kinds' own keys and weapons are not built
+// WeaponInvisibility.h, WeaponDispenser.h, WeaponDetonator.h, WeaponRemote.h, WeaponShield.h). The other kinds' own keys and weapons are not built
 // yet: they read the keys of WeaponClass and make the plain Weapon of
 // WeaponClass::CreateWeapon. A kind that is built moves out of this kit into
 // its own files.
@@ -38,6 +38,7 @@
 #include "Source/weapons/WeaponMeleeClass.h"
 #include "Source/weapons/WeaponRemote.h"
 #include "Source/weapons/WeaponRepairClass.h"
+#include "Source/weapons/WeaponShield.h"
 #include "Source/weapons/WeaponTowCable.h"
 #include "base/NameHash.h"
 
@@ -56,4 +57,3 @@
     }
 
 SK_WEAPON_KIND_CLASS(WeaponMeleeThrowClass, WeaponClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponShieldClass, WeaponClass, (void)0);

@@ -31,6 +31,7 @@
 #include "Source/weapons/WeaponMelee.h"
 #include "Source/weapons/WeaponRemote.h"
 #include "Source/weapons/WeaponRepair.h"
+#include "Source/weapons/WeaponShield.h"
 #include "Source/weapons/WeaponTowCable.h"
 #include "base/MemoryPool.h"
 

@@ -43,6 +43,8 @@
 #include "Source/weapons/WeaponDetonator.h"
 #include "Source/weapons/WeaponDispenser.h"
 #include "Source/weapons/WeaponRemote.h"
+#include "Source/weapons/WeaponShield.h"
+#include "Source/collision/CollisionQueries.h"
 #include "Source/weapons/WeaponDisguise.h"
 #include "Source/weapons/WeaponInvisibility.h"
 #include "Source/ai/TeamUnitServices.h"
@@ -2165,6 +2167,101 @@ TEST_F(ToolSeedsTest, TheFuzzSeedsReadEveryToolKindWithHostileValues) {
     EXPECT_EQ(destruct->shotCount, -5);
     EXPECT_FLOAT_EQ(destruct->elevation, 1.5707964f);
     EXPECT_EQ(OrbitalStrike::CountLive(), 0) << "a strike of no shots ends on its first run";
+}
+
+}  // namespace
+
+namespace {
+
+class ShieldTest : public FireCycleTest {
+protected:
+    void SetUp() override {
+        FireCycleTest::SetUp();
+        new WeaponShieldClass(HashName("shield"));
+    }
+    void TearDown() override {
+        weapons_.clear();
+        FireCycleTest::TearDown();
+    }
+    WeaponShield* Shield(Props props, int32_t clips) {
+        EXPECT_TRUE(ReadClass("wpnc", "shield", "tst_shield_gen", props));
+        auto* w = static_cast<WeaponShield*>(MakeWeapon(FindWeaponClass(HashName("tst_shield_gen")), 0, clips));
+        EXPECT_STREQ(w->GetTypeName(), "WeaponShield");
+        return w;
+    }
+};
+
+using SC = WeaponShieldClass;
+
+TEST_F(ShieldTest, UnlimitedStartsFullAndUpAndShotsMeetItsShapeBeforeTheOwner) {
+    WeaponShield* w = Shield({{SC::kPropShieldMax, "100"}, {SC::kPropUpRegen, "-10"}, {SC::kPropDownRegen, "20"},
+                              {SC::kPropShieldSize, "1.5"}, {SC::kPropShieldOffset, "0 1 0"}},
+                             WeaponDesc::kUnlimited);
+    GameObject* owner = w->GetOwner()->GetEntity();
+    EXPECT_FLOAT_EQ(owner->GetShield(), 100.0f);
+    Frame();
+    EXPECT_TRUE(owner->IsShieldActive());
+    EXPECT_FLOAT_EQ(owner->GetShieldRegen(), -10.0f);
+    ASSERT_TRUE(w->GetShieldCollision()->IsRegistered());
+    EXPECT_EQ(w->GetShieldCollision()->GetCollisionClass(), 0x1000u);
+    // A shot toward the owner from 10 m meets the shield's box first; it answers as the owner.
+    CollisionObject* hit = nullptr;
+    const float f = CollisionRayCastBetween(Vector3(0, 1, -10), Vector3(0, 1, 0), &hit, nullptr, nullptr, 0,
+                                            0x1000u, false);
+    EXPECT_LT(f, 1.0f);
+    ASSERT_EQ(hit, w->GetShieldCollision());
+    EXPECT_EQ(hit->AsGameObject(), owner);
+    EXPECT_NEAR(f * 10.0f, 8.5f, 0.05f);
+    // Spent, it drops; any energy brings it back.
+    owner->SetShield(0.0f);
+    Frame();
+    EXPECT_FALSE(owner->IsShieldActive());
+    EXPECT_FALSE(w->GetShieldCollision()->IsRegistered());
+    EXPECT_FLOAT_EQ(owner->GetShieldRegen(), 20.0f);
+    owner->SetShield(1.0f);
+    Frame();
+    EXPECT_TRUE(owner->IsShieldActive());
+    // The hum: 1 - f^2 of the sound's gain, f the part spent.
+    EXPECT_FLOAT_EQ(WeaponShield::HumGain(50.0f, 100.0f), 0.75f);
+    EXPECT_FLOAT_EQ(WeaponShield::HumGain(100.0f, 100.0f), 1.0f);
+    EXPECT_FLOAT_EQ(WeaponShield::HumGain(0.0f, 0.0f), 0.0f);
+    // Its owner's death with the shield up takes the shape away; so does the weapon's end.
+    DamageOwner none;
+    owner->Kill(&none, false);
+    Frame();
+    EXPECT_FALSE(w->GetShieldCollision()->IsRegistered());
+    owner->Revive();
+    owner->SetShield(50.0f);
+    Frame();
+    ASSERT_TRUE(w->GetShieldCollision()->IsRegistered());
+    weapons_.clear();
+    hit = nullptr;
+    EXPECT_EQ(CollisionRayCastBetween(Vector3(0, 1, -10), Vector3(0, 1, 0), &hit, nullptr, nullptr, 0, 0x1000u, false),
+              1.0f);
+}
+
+TEST_F(ShieldTest, LimitedStartsDownAPressRaisesAndRefillsItAndNoSizeMeansNoShape) {
+    WeaponShield* w = Shield({{SC::kPropShieldMax, "80"}, {HashName("RoundsPerClip"), "2"}}, 2);
+    GameObject* owner = w->GetOwner()->GetEntity();
+    Frame();
+    EXPECT_FLOAT_EQ(owner->GetShield(), 0.0f);
+    EXPECT_FALSE(owner->IsShieldActive());
+    const int rounds = w->GetAmmoCounter()->GetRounds();
+    Press();
+    Frame();
+    Up();
+    Frame();
+    EXPECT_TRUE(owner->IsShieldActive());
+    EXPECT_FLOAT_EQ(owner->GetShield(), 80.0f);
+    EXPECT_EQ(w->GetAmmoCounter()->GetRounds(), rounds - 1) << "a round for the refill";
+    EXPECT_FALSE(w->GetShieldCollision()->IsRegistered()) << "no size: no shape";
+    owner->SetShield(30.0f);
+    Press();   // up: the press takes it down, the firing it starts raises and refills it again
+    Frame();
+    Up();
+    Frame();
+    EXPECT_TRUE(owner->IsShieldActive());
+    EXPECT_FLOAT_EQ(owner->GetShield(), 80.0f);
 }
 
 }  // namespace
