@@ -91,14 +91,15 @@ int32_t OrbitalStrike::CountLive() { return s_liveCount; }
 bool OrbitalStrike::Run(float dt) {
     if (!(dt > kMinStep)) return true;
     const float interval = settings_ != nullptr ? settings_->interval : 0.0f;
+    // The run that makes the last shot keeps the strike; the next one ends it.
+    if (shotsLeft_ <= 0) return false;
     do {
-        if (shotsLeft_ <= 0) return false;
-        while (timeToShot_ <= 0.0f) {
+        while (timeToShot_ <= 0.0f && shotsLeft_ > 0) {
             Shoot();
             --shotsLeft_;
             timeToShot_ += interval;
-            if (shotsLeft_ <= 0) break;
         }
+        if (shotsLeft_ <= 0) break;
         const float step = std::min(timeToShot_, dt);
         dt -= step;
         timeToShot_ -= step;

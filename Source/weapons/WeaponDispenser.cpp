@@ -127,7 +127,8 @@ int32_t WeaponDispenserClass::Compact(int32_t c) {
     for (int32_t i = 0; i < counts_[c]; ++i) {
         GameObject* o = list[i].Get();
         if (o == nullptr || !o->IsAlive()) continue;
-        list[kept++].Set(o);
+        if (kept != i) list[kept] = list[i];
+        ++kept;
     }
     for (int32_t i = kept; i < counts_[c]; ++i) list[i].Clear();
     counts_[c] = kept;

@@ -31,6 +31,8 @@ bool WeaponRemoteClass::SetProperty(uint32_t nameHash, const char* value) {
 
 Weapon* WeaponRemoteClass::NewWeapon(const WeaponDesc& desc) { return new (std::nothrow) WeaponRemote(this, desc); }
 
+GameObject* WeaponRemote::GetRemoteObject() const { return remoteObject_.Get(); }
+
 WeaponRemote::~WeaponRemote() {
     if (GameObject* o = remoteObject_.Get(); o != nullptr && o->IsAlive()) {
         DamageOwner none;

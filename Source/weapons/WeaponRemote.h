@@ -58,7 +58,7 @@ public:
     void WriteNetState(WeaponNetBits& out) const override;
     bool ReadNetState(WeaponNetBits& in) override;
 
-    GameObject* GetRemoteObject() const { return remoteObject_.Get(); }
+    GameObject* GetRemoteObject() const;
 
 private:
     const WeaponRemoteClass* GetRemoteClass() const { return static_cast<const WeaponRemoteClass*>(weaponClass_); }

@@ -99,8 +99,9 @@ WeaponShield::ShieldCollision::ShieldCollision(WeaponShield* weapon, CollisionMo
     : CollisionObject(kCollisionClass, model, nullptr, nullptr), weapon_(weapon) {}
 
 const Matrix4& WeaponShield::ShieldCollision::GetMatrix() const {
+    static const Matrix4 s_identity = Matrix4::Identity();
     const GameObject* owner = weapon_->OwnerEntity();
-    return owner != nullptr ? owner->GetMatrix() : Matrix4::Identity();
+    return owner != nullptr ? owner->GetMatrix() : s_identity;
 }
 
 bool WeaponShield::ShieldCollision::OnCollision(CollisionContact& contact, CollisionObject* other, ContactPlanes* planes) {
@@ -137,6 +138,8 @@ WeaponShield::~WeaponShield() {
     loopVoice_.Stop();
     if (collision_.IsRegistered()) collision_.Unregister();
 }
+
+bool WeaponShield::HasEffect() const { return effect_.Get() != nullptr; }
 
 GameObject* WeaponShield::OwnerEntity() const { return owner_ != nullptr ? owner_->GetEntity() : nullptr; }
 

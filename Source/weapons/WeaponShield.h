@@ -113,7 +113,7 @@ public:
 
     ShieldCollision* GetShieldCollision() { return &collision_; }
     const ShieldCollision* GetShieldCollision() const { return &collision_; }
-    bool HasEffect() const { return effect_.Get() != nullptr; }
+    bool HasEffect() const;
     const SoundInstance& GetHum() const { return loopVoice_; }
     // The hum's gain at the owner's shield fraction (1 - f^2, f the part spent).
     static float HumGain(float shield, float maximum);

@@ -1355,9 +1355,13 @@ protected:
                       "OnObjectHack(function() hacks = hacks + 1 end)\n"),
                   "");
     }
+    // A tool of the class with clips of 100 rounds (a pulse spends ammoPerShot x dt of one).
     WeaponRepair* Tool(Props props) {
-        EXPECT_TRUE(ReadClass("wpnc", "repair", "tst_tool", props));
-        auto* w = static_cast<WeaponRepair*>(MakeWeapon(FindWeaponClass(HashName("tst_tool"))));
+        std::vector<std::pair<uint32_t, const char*>> lines(props.begin(), props.end());
+        lines.emplace_back(HashName("RoundsPerClip"), "100");
+        const std::string name = "tst_tool" + std::to_string(++tools_);
+        EXPECT_TRUE(ReadClass("wpnc", "repair", name.c_str(), lines));
+        auto* w = static_cast<WeaponRepair*>(MakeWeapon(FindWeaponClass(HashName(name.c_str()))));
         EXPECT_STREQ(w->GetTypeName(), "WeaponRepair");
         return w;
     }
@@ -1400,6 +1404,7 @@ protected:
         vehicles_.back()->SetDisguiseTeam(team);
         return vehicles_.back().get();
     }
+    int tools_ = 0;
     std::vector<std::unique_ptr<TestControllable>> seats_;
     std::vector<std::unique_ptr<SoldierBody>> bodies_;
     std::vector<std::unique_ptr<SeizedVehicle>> vehicles_;
@@ -1471,7 +1476,8 @@ TEST_F(RepairTest, AnOccupiedEnemyFlyerIsSeizedOnTheThirtyThirdPulseButACommandW
         w->SetLockedTarget(enemy, -1);
         int pulses = 0;
         while (pulses < 40 && pilot->vehicleLeaves + pilot->remoteEnds == 0) {
-            EXPECT_TRUE(w->Pulse(1.0f));
+            const bool did = w->Pulse(1.0f);   // a repair stops doing anything once the vehicle is whole
+            if (r.seized) EXPECT_TRUE(did);
             ++pulses;
         }
         if (r.seized) {
@@ -1572,7 +1578,7 @@ TEST_F(StrikeTest, AStrikeShootsItsCountOnItsIntervalAndTheDefaultFallsStraightD
         {"no shot", 0, 0.0f, 0.0f, {0}},
         {"negative count", -3, 0.0f, 0.0f, {0}},
         {"a zero interval: all at once", 4, 0.0f, 0.0f, {4, 4}},
-        {"0.05 s apart after 0.04 s", 3, 0.04f, 0.05f, {0, 1, 1, 2, 3, 3}},
+        {"0.05 s apart after 0.04 s", 3, 0.04f, 0.05f, {0, 1, 2, 2, 3}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -1667,11 +1673,14 @@ namespace {
 // An owner with an energy bar of 100 and a velocity of its own.
 class EnergyOwner : public TestControllable {
 public:
-    EnergyOwner() : TestControllable(nullptr, 0) {
-        limits.Set(100.0f, 10.0f);
-        bar = EnergyBar::Create(&limits);
+    EnergyOwner() : TestControllable(nullptr, 0) { limits.Set(100.0f, 10.0f); }
+    // After the fixture laid out the pools.
+    void MakeBar() { bar = EnergyBar::Create(&limits); }
+    ~EnergyOwner() override { ReleaseBar(); }
+    void ReleaseBar() {
+        if (bar != nullptr) bar->Release();
+        bar = nullptr;
     }
-    ~EnergyOwner() override { bar->Release(); }
     EnergyBar* GetEnergyBar() override { return bar; }
     EnergyBarLimits limits;
     EnergyBar* bar = nullptr;
@@ -1681,6 +1690,7 @@ class MovingObject : public PlainObject {
 public:
     explicit MovingObject(GameObjectClass* cls) : PlainObject(cls, EntityDesc()) {}
     const Vector3& GetVelocity() const override { return velocity; }
+    void SetVelocity(const Vector3& v) override { velocity = v; }
     Vector3 velocity{0, 0, 0};
 };
 
@@ -1707,9 +1717,12 @@ protected:
     void SetUp() override {
         FireCycleTest::SetUp();
         new WeaponInvisibilityClass(HashName("invisibility"));
+        owner_.MakeBar();
+        ASSERT_NE(owner_.bar, nullptr);
     }
     void TearDown() override {
         weapons_.clear();
+        owner_.ReleaseBar();   // before the fixture lets its pool go
         FireCycleTest::TearDown();
     }
     void Seconds(float s) {
@@ -1777,6 +1790,8 @@ TEST_F(CloakTest, TooLittleEnergyCannotStartATouchOrAFlagEndsItAndEnergyIsSpent)
     EXPECT_LT(owner_.bar->GetValue(), 50.0f);   // 50 to start, then its cost per second
     w->LoseInvisibility();
     EXPECT_FALSE(w->IsCloakActive());
+    owner_.bar->SetValue(100.0f);
+    Frame();
     Press();
     Frame();
     Up();
@@ -1850,6 +1865,7 @@ TEST_F(DisguiseTest, ThePressDressesAsTheEnemyTheNearestFiveSeeingItAreNotFooled
     owners_.back()->SetCharacter(Character::Get(0));
     GameObject* self = w->GetOwner()->GetEntity();
     self->SetDisguiseTeam(1);
+    self->SetControllable(owners_.back().get());
     TeamUnitRegistry::Add(self);
     EXPECT_EQ(w->GetEnemyTeam(), Team::GetByIndex(2));
     // Seven enemies within 10 (seen whatever way they face), one far off.
@@ -1936,15 +1952,21 @@ protected:
         thrown_.made.clear();
         FireCycleTest::TearDown();
     }
+    // A weapon of a new class of the kind (clips of 100) throwing thrown_, its owner character `character` of team 1.
     template <class W = WeaponDispenser>
     W* Dispenser(const char* base, Props props, int32_t character = 3) {
-        EXPECT_TRUE(ReadClass("wpnc", base, "tst_thrower", props));
-        auto* c = static_cast<WeaponDispenserClass*>(FindWeaponClass(HashName("tst_thrower")));
+        const std::string name = "tst_thrower" + std::to_string(++classes_);
+        std::vector<std::pair<uint32_t, const char*>> lines(props.begin(), props.end());
+        lines.emplace_back(HashName("RoundsPerClip"), "100");
+        EXPECT_TRUE(ReadClass("wpnc", base, name.c_str(), lines));
+        auto* c = static_cast<WeaponDispenserClass*>(FindWeaponClass(HashName(name.c_str())));
         c->dispensedClass = &thrown_;
         auto* w = static_cast<W*>(MakeWeapon(c, 0, 50));
+        Character::Get(character)->team = 1;
         owners_.back()->SetCharacter(Character::Get(character));
         return w;
     }
+    int classes_ = 0;
     // A press and the frames to the release and the end of the recovery.
     void Throw() {
         Press();
@@ -2015,8 +2037,9 @@ TEST_F(DispenserTest, TheCapRetiresTheOldestAndHostileCountsAreHeld) {
     c->ClearList(3);
     // Counts from a data value are held to 0..64; characters outside the lists get nothing.
     for (const char* count : {"1000000000", "-5"}) {
-        ASSERT_TRUE(ReadClass("wpnc", "dispenser", "tst_many", {{WeaponDispenserClass::kPropMaxCount, count}}));
-        auto* many = static_cast<WeaponDispenserClass*>(FindWeaponClass(HashName("tst_many")));
+        const std::string name = std::string("tst_many") + count;
+        ASSERT_TRUE(ReadClass("wpnc", "dispenser", name.c_str(), {{WeaponDispenserClass::kPropMaxCount, count}}));
+        auto* many = static_cast<WeaponDispenserClass*>(FindWeaponClass(HashName(name.c_str())));
         EXPECT_EQ(many->maxCount, count[0] == '-' ? 0 : 64) << count;
         EXPECT_FALSE(many->Append(600, &more));
         EXPECT_FALSE(many->Append(-1, &more));
