@@ -1,5 +1,5 @@
 -- Test mission "tsttools": the local player as the mender (the repair tool
--- only) at 40 health; 40 m off, a shocker bot of team 2 with two menders of
+-- only) at 40 health; 80 m off, a shocker bot of team 2 with two menders of
 -- team 1 a metre in front of it, all spawned by the script on flat ground.
 -- Every hit is printed with the character hit and the attacking character,
 -- and the player's health every half second.
@@ -12,6 +12,7 @@ function ScriptInit()
     SetUnitCount(2, 1)   -- the shocker
     AddUnitClass(1, "tst_mender")
     AddUnitClass(2, "tst_shocker")
+    AddAIGoal(2, "Deathmatch", 100)
 end
 
 function ScriptPostLoad()
@@ -23,9 +24,9 @@ function ScriptPostLoad()
         end
     end)
     SpawnCharacter(0, CreateMatrix(0, 0, 1, 0, 0, 0, 0))
-    SpawnCharacter(1, CreateMatrix(1.5707963, 0, 1, 0, 38.5, 0, 1))
-    SpawnCharacter(2, CreateMatrix(1.5707963, 0, 1, 0, 38.5, 0, -1))
-    SpawnCharacter(3, CreateMatrix(-1.5707963, 0, 1, 0, 40, 0, 0))
+    SpawnCharacter(1, CreateMatrix(1.5707963, 0, 1, 0, 78.5, 0, 1))
+    SpawnCharacter(2, CreateMatrix(1.5707963, 0, 1, 0, 78.5, 0, -1))
+    SpawnCharacter(3, CreateMatrix(-1.5707963, 0, 1, 0, 80, 0, 0))
     SetProperty(GetCharacterUnit(0), "CurHealth", 40)
     local tick = CreateTimer("tsttools_tick")
     SetTimerValue(tick, 0.5)
