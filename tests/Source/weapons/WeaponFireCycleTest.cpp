@@ -2009,6 +2009,26 @@ TEST_F(DispenserTest, AThrowLeavesAtFullStrengthOnThePressOrAtTheChargeReachedOn
     EXPECT_NEAR(thrown_.made[0]->GetVelocity().z, 10.0f * (0.3f + 0.7f * 0.5f), 0.15f);
 }
 
+TEST_F(DispenserTest, AReleasePointInsideAWallIsMovedToTheOwnersCentre) {
+    WeaponDispenser* w = Dispenser("dispenser", {{WeaponDispenserClass::kPropReleaseOffset, "0 1 3"}});
+    Throw();
+    ASSERT_EQ(thrown_.made.size(), 1u);
+    const Vector3 open = thrown_.made[0]->GetMatrix().Row(3);
+    EXPECT_NEAR(open.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(open.z, 3.0f, 1e-4f);
+    // A wall across the throw, between the owner and the release point.
+    auto wallModel = collision_test::BoxModel(Vector3(2, 2, 0.2f));
+    collision_test::Placed wall(wallModel.get(), Vector3(0, 1, 2.5f), 2.9f);
+    ASSERT_TRUE(wall.RegisterAsStatic());
+    Throw();
+    ASSERT_EQ(thrown_.made.size(), 2u);
+    const Vector3 blocked = thrown_.made[1]->GetMatrix().Row(3);
+    const Vector3 centre = w->GetOwner()->GetEntity()->GetPosition();
+    EXPECT_NEAR(blocked.y, centre.y, 1e-4f);
+    EXPECT_NEAR(blocked.z, centre.z, 1e-4f);
+    wall.Unregister();
+}
+
 TEST_F(DispenserTest, TheCapRetiresTheOldestAndHostileCountsAreHeld) {
     WeaponDispenser* w = Dispenser("dispenser", {{WeaponDispenserClass::kPropMaxCount, "3"}});
     for (int i = 0; i < 3; ++i) Throw();
