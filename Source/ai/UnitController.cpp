@@ -26,6 +26,7 @@
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
 #include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponInvisibility.h"
 #include "Source/weapons/WeaponKindClasses.h"
 #include "Graphics/scene/SceneServices.h"
 #include "base/Log.h"

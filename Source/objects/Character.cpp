@@ -412,3 +412,17 @@ void OnNetPlayerLeft(int32_t slot) {
         if (CharacterStats* s = c->GetStats()) s->Reset();
     c->ReturnToBot();
 }
+
+bool Character::AddDisguiseWitness(const Character* witness) {
+    if (witness == nullptr) return false;
+    if (IsDisguiseWitness(witness)) return true;
+    if (witnessCount_ >= kMaxDisguiseWitnesses) return false;
+    witnesses_[witnessCount_++] = witness;
+    return true;
+}
+
+bool Character::IsDisguiseWitness(const Character* other) const {
+    for (int32_t i = 0; i < witnessCount_; ++i)
+        if (witnesses_[i] == other) return other != nullptr;
+    return false;
+}

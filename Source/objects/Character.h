@@ -36,6 +36,7 @@ class Character : public Thread {
 public:
     static constexpr int32_t kNameLength = 64;
     static constexpr int32_t kMaxCharacters = 600;
+    static constexpr int32_t kMaxDisguiseWitnesses = 5;
     static constexpr int kPriority = 0;
     static constexpr int kGroup = 1;
     static constexpr float kIndicatorSeconds = 0.5f;
@@ -125,6 +126,11 @@ public:
     void ShiftControlChangeTime(float seconds) { controlChangeTime_ += seconds; }
     GameObject* GetCarriedFlag() const { return carriedFlag_; }
     void SetCarriedFlag(GameObject* flag) { carriedFlag_ = flag; }
+    // The characters that saw this one disguise itself (at most kMaxDisguiseWitnesses): they are not fooled.
+    // Adding is refused for null and when the set is full; a character already in it is not added twice.
+    bool AddDisguiseWitness(const Character* witness);
+    void ClearDisguiseWitnesses() { witnessCount_ = 0; }
+    bool IsDisguiseWitness(const Character* other) const;
     // Mission time of the character's last pick-up or drop of a flag; it may take
     // a flag again once that lies more than 0.3 s behind.
     float GetFlagInteractionTime() const { return flagInteractionTime_; }
@@ -205,6 +211,8 @@ private:
     float outOfBoundsTimer_ = -1.0f;
     GameObject* carriedFlag_ = nullptr;
     float flagInteractionTime_ = -1000.0f;
+    const Character* witnesses_[kMaxDisguiseWitnesses] = {};
+    int32_t witnessCount_ = 0;
     uint32_t spareWords_[2] = {};
     CommandPost* capturePost_ = nullptr;
     float captureEntryTime_ = 0.0f;

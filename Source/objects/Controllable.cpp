@@ -162,7 +162,7 @@ void Controllable::ClearController() {
     }
     if (IsMultiplayerClient()) {
         ForEachWeapon([](Weapon* w) {
-            if (!w->IsKindOf(WeaponShield::kTypeId)) w->RequestStop();
+            if (!w->IsKindOf(HashName("WeaponShield"))) w->RequestStop();
         });
     }
 }

@@ -257,8 +257,12 @@ int8_t GameObject::GetTeamRelation(const GameObject* other) const {
     const int8_t truth = GetTeamRelationRow(GetTeam(), other->GetTeam());
     const int8_t disguised = GetTeamRelationRow(GetTeam(), other->GetDisguiseTeam());
     if (truth > 0) return truth;
-    // The disguise counts until this side's character has identified the
-    // other's (characters are not built: never identified here).
+    // The disguise counts unless this object's character saw the other's put it on.
+    const Controllable* mine = GetControllable();
+    const Controllable* theirs = other->GetControllable();
+    const Character* me = mine != nullptr ? mine->GetCharacter() : nullptr;
+    const Character* them = theirs != nullptr ? theirs->GetCharacter() : nullptr;
+    if (me != nullptr && them != nullptr && them->IsDisguiseWitness(me)) return truth;
     return disguised;
 }
 

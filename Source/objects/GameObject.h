@@ -123,6 +123,8 @@ public:
     virtual float GetSeizeProgress() const { return 0.0f; }
     virtual void SetSeizeProgress(float /*progress*/) {}
     virtual void ResetSeizeTimer() {}
+    // After a seize threw the crew out: the seconds the vehicle stays seized (ignored by non-vehicles).
+    virtual void SetSeizeEjectTimer(float /*seconds*/) {}
     // The local point at which a carrier holds the object.
     virtual Vector3 GetCarryPoint() const { return Vector3(0, 0, 0); }
     // The explosion of the object destroyed in the air (null: none).

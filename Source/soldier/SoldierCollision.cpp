@@ -21,6 +21,7 @@
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponInvisibility.h"
 #include "base/VectorMath.h"
 
 namespace {

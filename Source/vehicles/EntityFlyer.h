@@ -159,6 +159,8 @@ public:
     float GetSeizeProgress() const override { return seizeProgress_; }
     void SetSeizeProgress(float progress) override;
     void ResetSeizeTimer() override { seizeTimer_ = 0.0f; }
+    void SetSeizeEjectTimer(float seconds) override { seizeEjectTimer_ = seconds; }
+    float GetSeizeEjectTimer() const { return seizeEjectTimer_; }
     ExplosionClass* GetAirExplosion() const override;
     // Alive, no loop running, and not a remote drone out of energy.
     bool IsActive() const override;
@@ -498,6 +500,7 @@ private:
     int32_t dustCount_ = 0;
     float seizeProgress_ = 0.0f;
     float seizeTimer_ = -1.0f;
+    float seizeEjectTimer_ = 0.0f;
     float nextActionTime_ = 0.0f;
     float cameraBlend_ = 0.0f;
     Obstacle* obstacle_ = nullptr;

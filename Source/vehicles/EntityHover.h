@@ -111,6 +111,8 @@ public:
     float GetSeizeProgress() const override { return seizeProgress_; }
     void SetSeizeProgress(float progress) override;
     void ResetSeizeTimer() override { seizeTimer_ = 0.0f; }
+    void SetSeizeEjectTimer(float seconds) override { seizeEjectTimer_ = seconds; }
+    float GetSeizeEjectTimer() const { return seizeEjectTimer_; }
     Vector3 GetCarryPoint() const override;
     ExplosionClass* GetAirExplosion() const override;
     void StartThreads() override;
@@ -315,6 +317,7 @@ private:
     EnergyBar* energy_ = nullptr;
     float seizeProgress_ = 0.0f;
     float seizeTimer_ = 0.0f;
+    float seizeEjectTimer_ = 0.0f;
     float jumpTimer_ = 0.0f;
     float nextActionTime_ = 0.0f;
     uint8_t boosting_ = 0;

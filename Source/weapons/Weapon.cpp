@@ -21,6 +21,7 @@
 #include "Source/weapons/OrdnanceClass.h"
 #include "Source/weapons/OrdnanceDesc.h"
 #include "Source/weapons/WeaponClass.h"
+#include "Source/weapons/WeaponDisguise.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponNetBits.h"
 #include "Source/weapons/WeaponPools.h"
@@ -201,6 +202,7 @@ void Weapon::MarkShotFired() {
     flags_ |= kFlagShotFired;
     ++shotsMarked_;
     lastShotTime_ = now;
+    WeaponDisguise::OnOwnerFired(owner_);
     flashEndTime_ = now + (weaponClass_ != nullptr ? weaponClass_->flashDuration : 0.0f);
 }
 
@@ -755,4 +757,3 @@ const WeaponClass* GetLiveWeaponClass(const Weapon* weapon) {
 
 uint32_t GetWeaponClassNameHash(const WeaponClass* cls) { return cls != nullptr ? cls->GetTypeNameHash() : 0; }
 
-void WeaponInvisibility::LoseInvisibility() { ++losses_; }

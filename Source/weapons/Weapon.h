@@ -318,21 +318,3 @@ private:
     int32_t lastClassSound_ = -1;
 };
 
-// The cloak: while it runs its owner is hard to see; a touch gives it away.
-class WeaponInvisibility : public Weapon {
-public:
-    static constexpr uint32_t kTypeId = HashName("WeaponInvisibility");
-    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || Weapon::IsKindOf(typeId); }
-    // Ends the cloak at once.
-    virtual void LoseInvisibility();
-    uint32_t GetLossCount() const { return losses_; }
-
-private:
-    uint32_t losses_ = 0;
-};
-
-class WeaponShield : public Weapon {
-public:
-    static constexpr uint32_t kTypeId = HashName("WeaponShield");
-    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || Weapon::IsKindOf(typeId); }
-};

@@ -9,9 +9,10 @@
 //   c->IsKindOf(WeaponCannonClass::kTypeId);      // true
 //
 // The cannon, launcher, grappling hook, tow cable, grenade, laser, binoculars, catapult, area-effect
-// weapon, melee and repair class are built in their own files (WeaponCannonClass.h, WeaponLauncher.h,
+// weapon, melee, repair, destruct, disguise, invisibility, dispenser, detonator, remote and shield class are built in their own files (WeaponCannonClass.h, WeaponLauncher.h,
 // WeaponGrapplingHook.h, WeaponTowCable.h, WeaponGrenade.h, WeaponLaser.h, WeaponBinoculars.h,
-// WeaponCatapult.h, WeaponAreaEffect.h, WeaponMeleeClass.h, WeaponRepairClass.h). The other kinds' own keys and weapons are not built
+// WeaponCatapult.h, WeaponAreaEffect.h, WeaponMeleeClass.h, WeaponRepairClass.h with WeaponRepair.h, WeaponDestruct.h, WeaponDisguise.h,
+// WeaponInvisibility.h, WeaponDispenser.h, WeaponDetonator.h, WeaponRemote.h, WeaponShield.h). The other kinds' own keys and weapons are not built
 // yet: they read the keys of WeaponClass and make the plain Weapon of
 // WeaponClass::CreateWeapon. A kind that is built moves out of this kit into
 // its own files.
@@ -25,12 +26,19 @@
 #include "Source/weapons/WeaponCannonClass.h"
 #include "Source/weapons/WeaponCatapult.h"
 #include "Source/weapons/WeaponClass.h"
+#include "Source/weapons/WeaponDestruct.h"
+#include "Source/weapons/WeaponDetonator.h"
+#include "Source/weapons/WeaponDispenser.h"
+#include "Source/weapons/WeaponDisguise.h"
 #include "Source/weapons/WeaponGrapplingHook.h"
 #include "Source/weapons/WeaponGrenade.h"
+#include "Source/weapons/WeaponInvisibility.h"
 #include "Source/weapons/WeaponLaser.h"
 #include "Source/weapons/WeaponLauncher.h"
 #include "Source/weapons/WeaponMeleeClass.h"
+#include "Source/weapons/WeaponRemote.h"
 #include "Source/weapons/WeaponRepairClass.h"
+#include "Source/weapons/WeaponShield.h"
 #include "Source/weapons/WeaponTowCable.h"
 #include "base/NameHash.h"
 
@@ -49,10 +57,3 @@
     }
 
 SK_WEAPON_KIND_CLASS(WeaponMeleeThrowClass, WeaponClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponDestructClass, WeaponClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponDispenserClass, WeaponClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponDetonatorClass, WeaponDispenserClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponRemoteClass, WeaponDispenserClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponDisguiseClass, WeaponClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponInvisibilityClass, WeaponClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponShieldClass, WeaponClass, (void)0);

@@ -19,11 +19,19 @@
 #include "Source/weapons/WeaponBinoculars.h"
 #include "Source/weapons/WeaponCannon.h"
 #include "Source/weapons/WeaponCatapult.h"
+#include "Source/weapons/WeaponDestruct.h"
+#include "Source/weapons/WeaponDetonator.h"
+#include "Source/weapons/WeaponDispenser.h"
+#include "Source/weapons/WeaponDisguise.h"
 #include "Source/weapons/WeaponGrapplingHook.h"
 #include "Source/weapons/WeaponGrenade.h"
+#include "Source/weapons/WeaponInvisibility.h"
 #include "Source/weapons/WeaponLaser.h"
 #include "Source/weapons/WeaponLauncher.h"
 #include "Source/weapons/WeaponMelee.h"
+#include "Source/weapons/WeaponRemote.h"
+#include "Source/weapons/WeaponRepair.h"
+#include "Source/weapons/WeaponShield.h"
 #include "Source/weapons/WeaponTowCable.h"
 #include "base/MemoryPool.h"
 
@@ -33,7 +41,10 @@ namespace {
 constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield), sizeof(WeaponCannon),
                                          sizeof(WeaponGrenade), sizeof(WeaponLaser), sizeof(WeaponBinoculars),
                                          sizeof(WeaponAreaEffect), sizeof(WeaponCatapult), sizeof(WeaponMelee),
-                                         sizeof(WeaponLauncher), sizeof(WeaponGrapplingHook), sizeof(WeaponTowCable)};
+                                         sizeof(WeaponLauncher), sizeof(WeaponGrapplingHook), sizeof(WeaponTowCable),
+                                         sizeof(WeaponRepair), sizeof(WeaponDestruct),
+                                         sizeof(WeaponDisguise), sizeof(WeaponInvisibility),
+                                         sizeof(WeaponDispenser), sizeof(WeaponDetonator), sizeof(WeaponRemote)};
 constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance), sizeof(OrdnanceBullet), sizeof(OrdnanceShell),
                                            sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay),
                                            sizeof(OrdnanceGrenade), sizeof(OrdnanceMissile),

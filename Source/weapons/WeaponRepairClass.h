@@ -7,7 +7,7 @@
 //   const auto* c = static_cast<const WeaponRepairClass*>(w->GetClass());
 //   if (c->healthRate[category] > 0.0f) ...   // it heals that category
 //
-// The tool's weapon is still the plain Weapon of WeaponClass. Main thread only.
+// The class makes a WeaponRepair (WeaponRepair.h). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -45,4 +45,7 @@ public:
     // Health and ammunition given per pulse, by target category.
     float healthRate[kCategories] = {};
     float ammoRate[kCategories] = {};
+
+protected:
+    Weapon* NewWeapon(const WeaponDesc& desc) override;
 };

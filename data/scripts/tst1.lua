@@ -37,6 +37,10 @@ function ScriptInit()
     print("unit class", AddUnitClass(1, "tst_oru_scout", 0, 4))
     print("unit class", AddUnitClass(1, "tst_oru_sapper", 0, 1))
     print("unit class", AddUnitClass(1, "tst_oru_fencer", 0, 2))
+    -- The engineer (repair tool, mine layer, robot remote) and the infiltrator
+    -- (shock emitter, disguise, cloak), one place each on their sides.
+    print("unit class", AddUnitClass(1, "tst_oru_engineer", 0, 1))
+    print("unit class", AddUnitClass(2, "tst_ulm_infiltrator", 0, 1))
     SetReinforcementCount(1, 20)
     SetReinforcementCount(2, 12)
     -- Team 2 runs low first as its bots die: once at 2 left, it gets 2 more.

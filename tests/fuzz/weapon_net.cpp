@@ -7,7 +7,9 @@
 // aimer's place in the chain), and of a melee weapon whose combo has three
 // states (a combo index, blade masks and nibbles read from the input, out of
 // range ones refused), of a missile launcher with a lock time (its lock bit)
-// and of a grappling-hook weapon firing hooks; byte 0 also sets the fire button word. Each weapon then runs a few frames through the scheduler, firing
+// and of a grappling-hook weapon firing hooks, of a charged dispenser keeping a capped list, of a remote (an
+// arbitrary network id of its remote object, which names none here), of a disguise and of a cloak; byte 0
+// also sets the fire button word. Each weapon then runs a few frames through the scheduler, firing
 // into a small world, and writes its state again.
 //
 // Each input starts from fresh weapons; every weapon, shot, counter and
@@ -30,6 +32,10 @@
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponAreaEffect.h"
 #include "Source/weapons/WeaponCannonClass.h"
+#include "Source/weapons/WeaponDisguise.h"
+#include "Source/weapons/WeaponDispenser.h"
+#include "Source/weapons/WeaponInvisibility.h"
+#include "Source/weapons/WeaponRemote.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponGrapplingHook.h"
 #include "Source/weapons/WeaponGrenade.h"
@@ -70,6 +76,10 @@ struct World {
     WeaponLauncherClass* launcher = nullptr;
     OrdnanceGrapplingHookClass* hook = nullptr;
     WeaponGrapplingHookClass* grapple = nullptr;
+    WeaponDispenserClass* dispenser = nullptr;
+    WeaponRemoteClass* remote = nullptr;
+    WeaponDisguiseClass* disguise = nullptr;
+    WeaponInvisibilityClass* cloak = nullptr;
     FuzzAimer aimer;
 };
 
@@ -152,6 +162,19 @@ void Prepare() {
     s_world->grapple = new WeaponGrapplingHookClass(HashName("fuzz_grapple"));
     s_world->grapple->ordnanceClass = s_world->hook;
     s_world->grapple->Finish();
+    GameObjectClass* thrown = new GameObjectClass(HashName("fuzz_thrown"));
+    s_world->dispenser = new WeaponDispenserClass(HashName("fuzz_dispenser"));
+    s_world->dispenser->SetProperty(WeaponDispenserClass::kPropChargeTime, "1");
+    s_world->dispenser->SetProperty(WeaponDispenserClass::kPropMaxCount, "1000000000");
+    s_world->dispenser->dispensedClass = thrown;
+    s_world->dispenser->Finish();
+    s_world->remote = new WeaponRemoteClass(HashName("fuzz_remote"));
+    s_world->remote->SetProperty(WeaponDispenserClass::kPropMaxCount, "1");
+    s_world->remote->dispensedClass = thrown;
+    s_world->remote->Finish();
+    s_world->disguise = new WeaponDisguiseClass(HashName("fuzz_disguise"));
+    s_world->cloak = new WeaponInvisibilityClass(HashName("fuzz_cloak"));
+    s_world->cloak->SetProperty(WeaponInvisibilityClass::kPropCloakMode, "hold");
 }
 
 }  // namespace
@@ -165,7 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (WeaponClass* c : {s_world->plain, static_cast<WeaponClass*>(s_world->full), static_cast<WeaponClass*>(s_world->bare),
                            static_cast<WeaponClass*>(s_world->grenade), static_cast<WeaponClass*>(s_world->laser),
                            static_cast<WeaponClass*>(s_world->area), static_cast<WeaponClass*>(s_world->melee),
-                           static_cast<WeaponClass*>(s_world->launcher), static_cast<WeaponClass*>(s_world->grapple)}) {
+                           static_cast<WeaponClass*>(s_world->launcher), static_cast<WeaponClass*>(s_world->grapple),
+                           static_cast<WeaponClass*>(s_world->dispenser), static_cast<WeaponClass*>(s_world->remote),
+                           static_cast<WeaponClass*>(s_world->disguise), static_cast<WeaponClass*>(s_world->cloak)}) {
         WeaponDesc d;
         d.aimer = &s_world->aimer;
         d.fireButton = &fire;

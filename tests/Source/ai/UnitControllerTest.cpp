@@ -24,6 +24,7 @@
 #include "Source/objects/TestControllable.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponInvisibility.h"
 
 namespace {
 

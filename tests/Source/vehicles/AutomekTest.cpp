@@ -16,6 +16,7 @@
 #include "Source/objects/EnergyBar.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponDesc.h"
+#include "Source/weapons/WeaponDestruct.h"
 
 namespace {
 
@@ -299,6 +300,28 @@ TEST_F(Automek, AFullPoolMakesNoUnit) {
     units.clear();
     pool.Release();
     pool.SetCapacity(capacity);
+}
+
+// A destruct weapon on the unit: its charge charges the unit, and the end of its firing asks for the
+// detonation 1 s later instead of killing the unit.
+TEST_F(Automek, ADestructWeaponChargesTheUnitAndDetonatesItASecondAfterTheFiring) {
+    WeaponDestructClass selfDestruct(HashName("tst_automek_destruct"));
+    selfDestruct.chargeTime = 0.5f;
+    ASSERT_TRUE(unitClass->SetProperty(EntityAutomekClass::kPropWeapon, "tst_automek_destruct"));
+    EntityAutomek* u = MakeUnit(Vector3(0, 1, 0));
+    ASSERT_NE(u, nullptr);
+    auto* w = static_cast<WeaponDestruct*>(u->GetWeapon(0));
+    ASSERT_TRUE(w != nullptr && w->IsKindOf(WeaponDestruct::kTypeId));
+    w->BeginCharge();
+    w->UpdateCharge(1.0f / 30.0f);
+    EXPECT_EQ(u->GetState(), EntityAutomek::kCharging);
+    w->BeginFire();
+    EXPECT_TRUE(w->IsFireFinished()) << "no strike ordnance: the firing ends at once";
+    w->EndFire();
+    EXPECT_EQ(u->GetState(), EntityAutomek::kDetonating);
+    EXPECT_FLOAT_EQ(u->GetTimer(), 1.0f);
+    EXPECT_TRUE(u->IsAlive()) << "not killed: it goes off by its own rules";
+    units.clear();
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 // the held right button beams a planted fencer that guards: its saber turns
 // beams away as child beams. In "tstgrapple" the held left button fires the
 // grappling hook at a bunker's wall 15 m ahead, which pulls the player toward
-// it. Skipped outside that X server.
+// it. In "tsttools" the held left button of the mender's repair tool, with
+// nothing in reach, heals the player from 40 health. Skipped outside that X
+// server.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
@@ -330,6 +332,41 @@ TEST(FireProcess, AHeldGrapplingHookPullsThePlayerTowardTheWall) {
     const std::string text = ReadTextFile(log);
     const int status = Finish(child, runtimeDir);
     EXPECT_TRUE(pulled) << "from " << start << "\n" << text;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text.find("FATAL"), std::string::npos);
+}
+
+// The highest "mender health" the script printed (-1 when none).
+float HighestMenderHealth(const std::string& text) {
+    float most = -1.0f;
+    for (size_t at = text.find("mender health"); at != std::string::npos; at = text.find("mender health", at + 1))
+        most = std::max(most, std::strtof(text.c_str() + at + 13, nullptr));
+    return most;
+}
+
+// "tsttools": the player spawns at 40 health; the held left button of its repair tool, locked on nothing,
+// heals it to at least 90.
+TEST(FireProcess, AHeldRepairToolWithNothingInReachHealsThePlayer) {
+    if (const std::string why = SkipReason("tsttools.lvl"); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[64] = "/tmp/sk-tools-run-XXXXXX";
+    const std::string log = std::string(SK_BINARY_DIR) + "/tools_process_run.log";
+    const pid_t child = StartFocusedMission("tsttools", log, runtimeDir);
+    ASSERT_GT(child, 0) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "mender health", child, 30)) << ReadTextFile(log);
+    const float start = HighestMenderHealth(ReadTextFile(log));
+    bool healed = false;
+    for (int attempt = 0; attempt < 3 && !healed; ++attempt) {   // held again when no healing came, as a person would
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        RunShell("xdotool mousedown 1");
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        RunShell("xdotool mouseup 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        healed = HighestMenderHealth(ReadTextFile(log)) >= 90.0f;
+    }
+    const std::string text = ReadTextFile(log);
+    const int status = Finish(child, runtimeDir);
+    EXPECT_LE(start, 45.0f) << text;
+    EXPECT_TRUE(healed) << text;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.find("FATAL"), std::string::npos);
 }

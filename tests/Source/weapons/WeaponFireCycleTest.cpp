@@ -38,9 +38,24 @@
 #include "Source/weapons/WeaponLaser.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponNetBits.h"
+#include "Source/weapons/WeaponRepair.h"
+#include "Source/weapons/WeaponDestruct.h"
+#include "Source/weapons/WeaponDetonator.h"
+#include "Source/weapons/WeaponDispenser.h"
+#include "Source/weapons/WeaponRemote.h"
+#include "Source/weapons/WeaponShield.h"
+#include "Source/collision/CollisionQueries.h"
+#include "Source/weapons/WeaponDisguise.h"
+#include "Source/weapons/WeaponInvisibility.h"
+#include "Source/ai/TeamUnitServices.h"
+#include "Source/objects/EnergyBarLimits.h"
+#include "Source/objects/Team.h"
+#include "Source/weapons/OrdnanceBulletClass.h"
+#include "Source/posts/EntityMine.h"
 #include "WeaponTestFixture.h"
 #include "base/ThreadScheduler.h"
 #include "support/CollisionTestWorld.h"
+#include "support/FuzzSeedFiles.h"
 
 namespace {
 
@@ -1289,3 +1304,1007 @@ TEST_F(CatapultTest, WithoutATurretOrAHostNothingSwingsOrIsReleased) {
     EXPECT_NEAR(k->loadedAngle, -45.0f * kDeg, 1e-5f);
     EXPECT_EQ(k->armBone, HashNameCrc("bone_arm"));
 }
+
+namespace {
+
+// A vehicle class with a seize threshold and eject time.
+class SeizeClass : public GameObjectClass {
+public:
+    SeizeClass(float threshold) : GameObjectClass(HashName("tst_seize_class")), threshold_(threshold) {
+        SetProperty(kPropMaxHealth, "200");
+    }
+    float GetVehicleValueA() const override { return threshold_; }
+    float GetVehicleValueB() const override { return 5.0f; }
+
+private:
+    float threshold_;
+};
+
+// A vehicle of a kind (flyer, command walker) that keeps its seize values.
+class SeizedVehicle : public PlainObject {
+public:
+    SeizedVehicle(GameObjectClass* cls, uint32_t kind) : PlainObject(cls, EntityDesc()), kind_(kind) {}
+    bool IsKindOf(uint32_t typeId) const override { return typeId == kind_ || PlainObject::IsKindOf(typeId); }
+    float GetSeizeProgress() const override { return progress; }
+    void SetSeizeProgress(float p) override { progress = p; }
+    void ResetSeizeTimer() override { ++timerResets; }
+    void SetSeizeEjectTimer(float seconds) override { ejectTimer = seconds; }
+    float progress = 0.0f;
+    float ejectTimer = 0.0f;
+    int timerResets = 0;
+
+private:
+    uint32_t kind_;
+};
+
+// A soldier's body.
+class SoldierBody : public PlainObject {
+public:
+    explicit SoldierBody(GameObjectClass* cls) : PlainObject(cls, EntityDesc()) {}
+    bool IsKindOf(uint32_t typeId) const override {
+        return typeId == HashName("EntitySoldier") || PlainObject::IsKindOf(typeId);
+    }
+};
+
+class RepairTest : public FireCycleTest {
+protected:
+    void SetUp() override {
+        FireCycleTest::SetUp();
+        ASSERT_EQ(Run("repairs = 0 hacks = 0\n"
+                      "OnObjectRepair(function() repairs = repairs + 1 end)\n"
+                      "OnObjectHack(function() hacks = hacks + 1 end)\n"),
+                  "");
+    }
+    // A tool of the class with clips of 100 rounds (a pulse spends ammoPerShot x dt of one).
+    WeaponRepair* Tool(Props props) {
+        std::vector<std::pair<uint32_t, const char*>> lines(props.begin(), props.end());
+        lines.emplace_back(HashName("RoundsPerClip"), "100");
+        const std::string name = "tst_tool" + std::to_string(++tools_);
+        EXPECT_TRUE(ReadClass("wpnc", "repair", name.c_str(), lines));
+        auto* w = static_cast<WeaponRepair*>(MakeWeapon(FindWeaponClass(HashName(name.c_str()))));
+        EXPECT_STREQ(w->GetTypeName(), "WeaponRepair");
+        return w;
+    }
+    // Frames of held fire until the weapon is idle again (at most `frames`); the frames run.
+    int HoldUntilIdle(Weapon* w, int frames) {
+        Hold();
+        int n = 0;
+        do Frame(), ++n;
+        while (n < frames && w->GetWeaponState() != Weapon::kStateIdle);
+        return n;
+    }
+    // A seat of the vehicle with a soldier in it (control kind `kind` for the seat).
+    TestControllable* Crew(GameObject* vehicle, int32_t kind) {
+        seats_.push_back(std::make_unique<TestControllable>());
+        TestControllable* seat = seats_.back().get();
+        seat->SetControlKind(kind);
+        seat->entity = vehicle;
+        vehicle->GetSeatList().InsertTail(&seat->GetSeatLink(), static_cast<Controllable*>(seat));
+        bodies_.push_back(std::make_unique<SoldierBody>(cls.get()));
+        seats_.push_back(std::make_unique<TestControllable>());
+        seats_.back()->entity = bodies_.back().get();
+        seat->SetOccupant(seats_.back().get());
+        return seats_.back().get();
+    }
+    void TearDown() override {
+        weapons_.clear();
+        for (auto& v : vehicles_)
+            while (KtlList<Controllable>::Iterator(v->GetSeatList()).Get() != nullptr) {
+                Controllable* c = KtlList<Controllable>::Iterator(v->GetSeatList()).Get();
+                v->GetSeatList().Remove(&c->GetSeatLink());
+            }
+        seats_.clear();
+        bodies_.clear();
+        vehicles_.clear();
+        FireCycleTest::TearDown();
+    }
+    SeizedVehicle* Vehicle(GameObjectClass* c, uint32_t kind, int32_t team) {
+        vehicles_.push_back(std::make_unique<SeizedVehicle>(c, kind));
+        vehicles_.back()->SetTeam(team);
+        vehicles_.back()->SetDisguiseTeam(team);
+        return vehicles_.back().get();
+    }
+    int tools_ = 0;
+    std::vector<std::unique_ptr<TestControllable>> seats_;
+    std::vector<std::unique_ptr<SoldierBody>> bodies_;
+    std::vector<std::unique_ptr<SeizedVehicle>> vehicles_;
+};
+
+const uint32_t kHealth3 = 0x14E381C9u;
+
+TEST_F(RepairTest, PulsesRestoreTheCategorysRateUntilNothingIsLeftAndWithoutATargetTheOwner) {
+    WeaponRepair* w = Tool({{kHealth3, "10"}});
+    SeizeClass big(0.0f);
+    SeizedVehicle* friendVehicle = Vehicle(&big, HashName("EntityHover"), 1);
+    friendVehicle->SetDamageCategory(3);
+    friendVehicle->SetHealth(50.0f, false);
+    w->SetLockedTarget(friendVehicle, -1);
+    EXPECT_TRUE(w->HasLockedTarget());
+    Hold();
+    Frame();
+    const float first = friendVehicle->GetHealth();
+    EXPECT_FLOAT_EQ(first, 60.0f);   // the press's pulse
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_NEAR(friendVehicle->GetHealth() - first, 80.0f, 10.0f);   // 80 per second
+    EXPECT_EQ(Global("repairs"), "0");
+    const int frames = HoldUntilIdle(w, 200);
+    EXPECT_LT(frames, 200);
+    EXPECT_FLOAT_EQ(friendVehicle->GetHealth(), 200.0f);
+    EXPECT_EQ(Global("repairs"), "1");   // once, when full
+    EXPECT_FALSE(w->HasLockedTarget());   // nothing left: no target
+
+    // No lock: the owner itself.
+    w->SetLockedTarget(nullptr, -1);
+    GameObject* self = w->GetOwner()->GetEntity();
+    self->SetDamageCategory(3);
+    self->SetHealth(40.0f, false);
+    EXPECT_LT(HoldUntilIdle(w, 200), 200);
+    EXPECT_FLOAT_EQ(self->GetHealth(), 100.0f);
+
+    // Continuous (interval 0): the rate per second.
+    weapons_.clear();
+    Up();
+    Frame();
+    WeaponRepair* beam = Tool({{kHealth3, "30"}, {WeaponRepairClass::kPropRepairInterval, "0"}});
+    self = beam->GetOwner()->GetEntity();
+    self->SetDamageCategory(3);
+    self->SetHealth(10.0f, false);
+    Hold();
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_NEAR(self->GetHealth(), 40.0f, 2.0f);
+}
+
+TEST_F(RepairTest, AnOccupiedEnemyFlyerIsSeizedOnTheThirtyThirdPulseButACommandWalkerNever) {
+    WeaponRepair* w = Tool({{kHealth3, "10"}});
+    SeizeClass seize(4.0f);
+    struct Row {
+        uint32_t kind;
+        int32_t seatKind;
+        bool seized;
+    } rows[] = {
+        {HashName("EntityFlyer"), Controllable::kControlSeat, true},
+        {HashName("EntityHover"), Controllable::kControlRemote, true},   // a remote pilot stops steering
+        {HashName("CommandWalker"), Controllable::kControlSeat, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.kind);
+        SeizedVehicle* enemy = Vehicle(&seize, r.kind, 2);
+        if (r.kind == HashName("CommandWalker")) enemy->SetTeam(2);
+        enemy->SetDamageCategory(3);
+        enemy->SetHealth(100.0f, false);
+        TestControllable* pilot = Crew(enemy, r.seatKind);
+        w->SetLockedTarget(enemy, -1);
+        int pulses = 0;
+        while (pulses < 40 && pilot->vehicleLeaves + pilot->remoteEnds == 0) {
+            const bool did = w->Pulse(1.0f);   // a repair stops doing anything once the vehicle is whole
+            if (r.seized) EXPECT_TRUE(did);
+            ++pulses;
+        }
+        if (r.seized) {
+            EXPECT_EQ(pulses, 33);
+            EXPECT_EQ(r.seatKind == Controllable::kControlRemote ? pilot->remoteEnds : pilot->vehicleLeaves, 1u);
+            EXPECT_FLOAT_EQ(enemy->progress, 0.0f);
+            EXPECT_FLOAT_EQ(enemy->ejectTimer, 5.0f);
+            EXPECT_EQ(enemy->timerResets, 33);
+            EXPECT_FLOAT_EQ(enemy->GetHealth(), 100.0f);   // seizing, not repairing
+        } else {
+            EXPECT_EQ(pulses, 40);
+            EXPECT_EQ(pilot->vehicleLeaves, 0u);
+            EXPECT_GT(enemy->GetHealth(), 100.0f);   // repaired like a friend
+        }
+    }
+    EXPECT_EQ(Global("hacks"), "2");
+    // An enemy vehicle with nobody aboard is repaired; a threshold of 0 seizes nobody.
+    SeizedVehicle* empty = Vehicle(&seize, HashName("EntityFlyer"), 2);
+    empty->SetDamageCategory(3);
+    empty->SetHealth(100.0f, false);
+    w->SetLockedTarget(empty, -1);
+    EXPECT_TRUE(w->Pulse(1.0f));
+    EXPECT_FLOAT_EQ(empty->GetHealth(), 110.0f);
+    SeizeClass none(0.0f);
+    SeizedVehicle* free = Vehicle(&none, HashName("EntityFlyer"), 2);
+    free->SetDamageCategory(3);
+    free->SetHealth(100.0f, false);
+    TestControllable* rider = Crew(free, Controllable::kControlSeat);
+    w->SetLockedTarget(free, -1);
+    for (int i = 0; i < 5; ++i) w->Pulse(1.0f);
+    EXPECT_EQ(rider->vehicleLeaves, 0u);
+    EXPECT_FLOAT_EQ(free->progress, 0.0f);
+}
+
+TEST_F(RepairTest, AMineGainsItsCategorysRateInSecondsAndAnEnemySoldierIsNeverHealed) {
+    WeaponRepair* w = Tool({{0x9622C73Bu, "3"}, {kHealth3, "10"}});
+    EntityMineClass mineClass(HashName("tst_tool_mine"));
+    alignas(EntityMine) unsigned char place[sizeof(EntityMine)];
+    EntityMine* mine = ::new (place) EntityMine(&mineClass, EntityDesc());
+    mine->SetDamageCategory(2);
+    mine->SetLifetime(10.0f);
+    w->SetLockedTarget(mine, -1);
+    EXPECT_TRUE(w->Pulse(1.0f));
+    EXPECT_FLOAT_EQ(mine->GetLifetime(), 13.0f);
+    mine->SetLifetime(0.0f);   // an expired mine is not brought back
+    EXPECT_FALSE(w->Pulse(1.0f));
+    w->SetLockedTarget(nullptr, -1);
+    mine->~EntityMine();
+
+    SoldierBody enemy(cls.get());
+    enemy.SetTeam(2);
+    enemy.SetDisguiseTeam(2);
+    enemy.SetDamageCategory(3);
+    enemy.SetHealth(20.0f, false);
+    w->SetLockedTarget(&enemy, -1);
+    EXPECT_FALSE(w->Pulse(1.0f));
+    EXPECT_FLOAT_EQ(enemy.GetHealth(), 20.0f);
+    w->SetLockedTarget(nullptr, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// An ordnance class that keeps the description of every shot asked of it and makes none.
+class ShotRecorder : public OrdnanceBulletClass {
+public:
+    ShotRecorder() : OrdnanceBulletClass(HashName("tst_recorded_shot")) {}
+    Ordnance* CreateOrdnance(const OrdnanceDesc& desc) override {
+        shots.push_back(desc);
+        return nullptr;
+    }
+    std::vector<OrdnanceDesc> shots;
+};
+
+class StrikeTest : public FireCycleTest {
+protected:
+    void SetUp() override {
+        FireCycleTest::SetUp();
+        new WeaponDestructClass(HashName("destruct"));
+    }
+    void TearDown() override {
+        weapons_.clear();
+        ClearAllThreadSchedules();
+        FireCycleTest::TearDown();
+    }
+};
+
+TEST_F(StrikeTest, AStrikeShootsItsCountOnItsIntervalAndTheDefaultFallsStraightDown) {
+    ShotRecorder* shots = new ShotRecorder;   // listed: the fixture deletes it
+    struct Row {
+        const char* what;
+        int32_t count;
+        float delay, interval;
+        std::vector<size_t> shotsAfterRun;   // after each run of 1/30 s
+    } rows[] = {
+        {"one shot, at once", 1, 0.0f, 0.0f, {1, 1}},
+        {"no shot", 0, 0.0f, 0.0f, {0}},
+        {"negative count", -3, 0.0f, 0.0f, {0}},
+        {"a zero interval: all at once", 4, 0.0f, 0.0f, {4, 4}},
+        {"0.05 s apart after 0.04 s", 3, 0.04f, 0.05f, {0, 1, 2, 2, 3}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        shots->shots.clear();
+        OrbitalStrikeClass settings;
+        settings.ordnance = shots;
+        settings.shotCount = r.count;
+        settings.delay = r.delay;
+        settings.interval = r.interval;
+        OrbitalStrikeTarget target;
+        target.point = Vector3(3, 0, -2);
+        auto* strike = new OrbitalStrike(&settings, target);
+        KtlHandleRef<OrbitalStrike> ref(strike);
+        EXPECT_TRUE(strike->Run(1.0f / 10000.0f)) << "a tiny step does nothing";
+        for (size_t i = 0; i < r.shotsAfterRun.size(); ++i) {
+            EXPECT_NE(ref.Get(), nullptr) << "run " << i;
+            Frame();
+            EXPECT_EQ(shots->shots.size(), r.shotsAfterRun[i]) << "run " << i;
+        }
+        Frame();
+        EXPECT_EQ(ref.Get(), nullptr) << "ended and deleted";
+        for (const OrdnanceDesc& d : shots->shots) {
+            EXPECT_NEAR(d.position.x, 3.0f, 1e-4f);
+            EXPECT_NEAR(d.position.y, 100.0f, 1e-3f);
+            EXPECT_NEAR(d.position.z, -2.0f, 1e-4f);
+            EXPECT_NEAR(d.direction.y, -1.0f, 1e-5f);
+        }
+    }
+    EXPECT_EQ(OrbitalStrike::CountLive(), 0);
+    // A spread square across the source direction, at an azimuth and elevation.
+    OrbitalStrikeClass tilted;
+    EXPECT_TRUE(tilted.SetProperty(OrbitalStrikeClass::kPropElevation, "45"));
+    EXPECT_TRUE(tilted.SetProperty(OrbitalStrikeClass::kPropAzimuth, "90"));
+    EXPECT_TRUE(tilted.SetProperty(OrbitalStrikeClass::kPropSpread, "5"));
+    EXPECT_TRUE(tilted.SetProperty(OrbitalStrikeClass::kPropShotCount, "many"));   // taken, kept
+    EXPECT_TRUE(tilted.SetProperty(OrbitalStrikeClass::kPropHeight, "nan"));
+    EXPECT_FALSE(tilted.SetProperty(HashName("Damage"), "1"));
+    EXPECT_EQ(tilted.shotCount, 1);
+    EXPECT_FLOAT_EQ(tilted.height, 100.0f);
+    tilted.ordnance = shots;
+    tilted.shotCount = 20;
+    shots->shots.clear();
+    new OrbitalStrike(&tilted, OrbitalStrikeTarget());
+    Frame();
+    ASSERT_EQ(shots->shots.size(), 20u);
+    const Vector3 source = StrikeFrame(tilted.elevation, tilted.azimuth, Vector3(0, 0, 0)).Row(2);
+    EXPECT_NEAR(source.y, std::sqrt(0.5f), 1e-4f);
+    for (const OrdnanceDesc& d : shots->shots) {
+        EXPECT_NEAR(D3DXVec3Dot(&d.position, &source), 100.0f, 1e-2f) << "on the start plane";
+        const Vector3 across = d.position - source * 100.0f;
+        EXPECT_LE(std::fabs(across.x) + std::fabs(across.y) + std::fabs(across.z), 10.0f * 1.5f);
+    }
+}
+
+TEST_F(StrikeTest, ADestructWeaponChargesFiresItsStrikeAndThenKillsItsOwnerCreditedToItself) {
+    ShotRecorder* shots = new ShotRecorder;
+    ShotRecorder* strikeShots = new ShotRecorder;
+    (void)shots;
+    ASSERT_TRUE(ReadClass("wpnc", "destruct", "tst_self_destruct",
+                          {{WeaponDestructClass::kPropChargeTime, "0.5"},
+                           {WeaponClass::kPropOrdnance2, "tst_recorded_shot"},
+                           {OrbitalStrikeClass::kPropShotCount, "3"},
+                           {OrbitalStrikeClass::kPropInterval, "0.1"}}));
+    auto* c = static_cast<WeaponDestructClass*>(FindWeaponClass(HashName("tst_self_destruct")));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->classFlags, 0u);
+    c->ordnance = strikeShots;
+    auto* w = static_cast<WeaponDestruct*>(MakeWeapon(c));
+    EXPECT_STREQ(w->GetTypeName(), "WeaponDestruct");
+    GameObject* self = w->GetOwner()->GetEntity();
+    Hold();
+    fire_ = 3 | 8;
+    Frame();
+    EXPECT_EQ(w->GetWeaponState(), Weapon::kStateCharging);
+    Up();   // once started the charge runs to its end
+    int frames = 0;
+    while (w->GetWeaponState() == Weapon::kStateCharging && frames < 60) Frame(), ++frames;
+    EXPECT_NEAR(frames * kDt, 0.5f, 2 * kDt);
+    EXPECT_EQ(shots->shots.size(), 1u) << "the ordinary shot from the owner's centre";
+    EXPECT_NE(w->GetStrike(), nullptr);
+    EXPECT_TRUE(self->IsAlive()) << "alive while the strike lives";
+    while (self->IsAlive() && frames < 120) Frame(), ++frames;
+    EXPECT_EQ(strikeShots->shots.size(), 3u);
+    EXPECT_FALSE(self->IsAlive());
+    EXPECT_EQ(self->GetLastDamage().object, self) << "credited to itself";
+}
+
+}  // namespace
+
+namespace {
+
+// An owner with an energy bar of 100 and a velocity of its own.
+class EnergyOwner : public TestControllable {
+public:
+    EnergyOwner() : TestControllable(nullptr, 0) { limits.Set(100.0f, 10.0f); }
+    // After the fixture laid out the pools.
+    void MakeBar() { bar = EnergyBar::Create(&limits); }
+    ~EnergyOwner() override { ReleaseBar(); }
+    void ReleaseBar() {
+        if (bar != nullptr) bar->Release();
+        bar = nullptr;
+    }
+    EnergyBar* GetEnergyBar() override { return bar; }
+    EnergyBarLimits limits;
+    EnergyBar* bar = nullptr;
+};
+
+class MovingObject : public PlainObject {
+public:
+    explicit MovingObject(GameObjectClass* cls) : PlainObject(cls, EntityDesc()) {}
+    const Vector3& GetVelocity() const override { return velocity; }
+    void SetVelocity(const Vector3& v) override { velocity = v; }
+    Vector3 velocity{0, 0, 0};
+};
+
+class CloakTest : public FireCycleTest {
+protected:
+    WeaponInvisibility* Cloak(Props props) {
+        EXPECT_TRUE(ReadClass("wpnc", "invisibility", "tst_cloak", props));
+        body_ = std::make_unique<MovingObject>(cls.get());
+        body_->SetTeam(1);
+        owner_.entity = body_.get();
+        WeaponDesc d;
+        d.owner = &owner_;
+        d.aimer = &aimer_;
+        d.fireButton = &fire_;
+        d.reloadButton = &reload_;
+        d.clipCount = 1;
+        auto* w = static_cast<WeaponInvisibility*>(FindWeaponClass(HashName("tst_cloak"))->CreateWeapon(d));
+        EXPECT_NE(w, nullptr);
+        EXPECT_STREQ(w->GetTypeName(), "WeaponInvisibility");
+        weapons_.emplace_back(w);
+        w->Select(0, true);
+        return w;
+    }
+    void SetUp() override {
+        FireCycleTest::SetUp();
+        new WeaponInvisibilityClass(HashName("invisibility"));
+        owner_.MakeBar();
+        ASSERT_NE(owner_.bar, nullptr);
+    }
+    void TearDown() override {
+        weapons_.clear();
+        owner_.ReleaseBar();   // before the fixture lets its pool go
+        FireCycleTest::TearDown();
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 30.0f + 0.5f); ++i) Frame();
+    }
+    EnergyOwner owner_;
+    std::unique_ptr<MovingObject> body_;
+};
+
+TEST_F(CloakTest, TheLevelClimbsWithStillnessSettlesLowerWhenRunningAndDropsAtAnyHealthChange) {
+    WeaponInvisibility* w = Cloak({});
+    Press();
+    Frame();
+    Up();
+    EXPECT_EQ(w->GetWeaponState(), Weapon::kStateFiring);
+    Seconds(0.6f);
+    EXPECT_TRUE(w->IsCloakActive());
+    Seconds(1.0f);
+    EXPECT_NEAR(w->GetCloakLevel(), 0.4f, 0.03f);   // 0.4 per second
+    Seconds(2.0f);
+    EXPECT_FLOAT_EQ(w->GetCloakLevel(), 0.8f);
+    body_->velocity = Vector3(9, 0, 0);   // sprinting: down to 0.4 at 0.8 per second
+    Seconds(1.0f);
+    EXPECT_FLOAT_EQ(w->GetCloakLevel(), 0.4f);
+    body_->velocity = Vector3(5, 0, 0);   // between: f = (64 - 25) / 60
+    Seconds(2.0f);
+    const float f = 39.0f / 60.0f;
+    EXPECT_NEAR(w->GetCloakLevel(), (1 - f * f) * 0.4f + f * f * 0.8f, 1e-4f);
+    body_->velocity = Vector3(0, 0, 0);
+    body_->SetHealth(body_->GetHealth() - 5.0f, false);   // a hit
+    Frame();
+    EXPECT_LT(w->GetCloakLevel(), 0.02f);
+    Seconds(1.0f);
+    EXPECT_NEAR(w->GetCloakLevel(), 0.4f, 0.03f);   // climbing again
+    body_->SetHealth(body_->GetHealth() + 5.0f, false);   // healing too
+    Frame();
+    EXPECT_LT(w->GetCloakLevel(), 0.02f);
+    // A second press ends it; the level falls to 0.
+    Press();
+    Frame();
+    Up();
+    Seconds(0.5f);
+    EXPECT_FALSE(w->IsCloakActive());
+    EXPECT_FLOAT_EQ(w->GetCloakLevel(), 0.0f);
+}
+
+TEST_F(CloakTest, TooLittleEnergyCannotStartATouchOrAFlagEndsItAndEnergyIsSpent) {
+    WeaponInvisibility* w = Cloak({{WeaponInvisibilityClass::kPropActivationCost, "50"},
+                                   {HashName("EnergyDrain"), "10"}});
+    owner_.bar->SetValue(30.0f);
+    EXPECT_TRUE(w->IsOutOfAmmo());
+    Press();
+    Frame();
+    Up();
+    Seconds(1.0f);
+    EXPECT_FALSE(w->IsCloakActive());
+    EXPECT_FLOAT_EQ(owner_.bar->GetValue(), 30.0f);
+    owner_.bar->SetValue(100.0f);
+    Frame();
+    Press();
+    Frame();
+    Up();
+    Seconds(1.0f);
+    ASSERT_TRUE(w->IsCloakActive());
+    EXPECT_LT(owner_.bar->GetValue(), 50.0f);   // 50 to start, then its cost per second
+    w->LoseInvisibility();
+    EXPECT_FALSE(w->IsCloakActive());
+    owner_.bar->SetValue(100.0f);
+    Frame();
+    Press();
+    Frame();
+    Up();
+    Seconds(1.0f);
+    ASSERT_TRUE(w->IsCloakActive());
+    GameObject flag;
+    Character* c = Character::Get(0);
+    owner_.SetCharacter(c);
+    c->SetCarriedFlag(&flag);
+    Frame();
+    EXPECT_FALSE(w->IsCloakActive());
+    c->SetCarriedFlag(nullptr);
+    owner_.SetCharacter(nullptr);
+}
+
+// A soldier class whose first weapon class is the given one.
+class ArmedClass : public GameObjectClass {
+public:
+    ArmedClass(uint32_t name, WeaponClass* weapon) : GameObjectClass(name), weapon_(weapon) {}
+    WeaponClass* GetWeaponClass(int32_t i) const override { return i == 0 ? weapon_ : nullptr; }
+
+private:
+    WeaponClass* weapon_;
+};
+
+class DisguiseTest : public FireCycleTest {
+protected:
+    void SetUp() override {
+        FireCycleTest::SetUp();
+        new WeaponDisguiseClass(HashName("disguise"));
+        CreateTeams();
+        TeamUnitRegistry::Reset();
+    }
+    void TearDown() override {
+        weapons_.clear();
+        TeamUnitRegistry::Reset();
+        for (auto& u : units_) u->GetSeatList().Remove(&seats_[&u - &units_[0]]->GetSeatLink());
+        units_.clear();
+        seats_.clear();
+        DestroyTeams();
+        FireCycleTest::TearDown();
+    }
+    // An enemy soldier (team 2) at a point, its character `index`, registered.
+    GameObject* Enemy(const Vector3& at, int32_t index) {
+        units_.push_back(std::make_unique<PlainObject>(cls.get(), EntityDesc()));
+        PlainObject* u = units_.back().get();
+        Matrix4 m = Matrix4::Identity();
+        m.Row(3) = at;
+        u->SetMatrix(m);
+        u->SetTeam(2);
+        u->SetDisguiseTeam(2);
+        seats_.push_back(std::make_unique<TestControllable>());
+        seats_.back()->entity = u;
+        seats_.back()->SetCharacter(Character::Get(index));
+        u->GetSeatList().InsertTail(&seats_.back()->GetSeatLink(), static_cast<Controllable*>(seats_.back().get()));
+        u->SetControllable(seats_.back().get());
+        TeamUnitRegistry::Add(u);
+        return u;
+    }
+    std::vector<std::unique_ptr<PlainObject>> units_;
+    std::vector<std::unique_ptr<TestControllable>> seats_;
+};
+
+TEST_F(DisguiseTest, ThePressDressesAsTheEnemyTheNearestFiveSeeingItAreNotFooledAndAnotherPressUndoes) {
+    ASSERT_TRUE(ReadClass("wpnc", "disguise", "tst_disguise", {{WeaponDisguiseClass::kPropIgnored, "x"}}));
+    WeaponClass* enemyRifle = Gun("tst_enemy_rifle", {});
+    ArmedClass enemyTrooper(HashName("tst_enemy_trooper"), enemyRifle);
+    ASSERT_TRUE(Team::GetByIndex(2)->AddClass(&enemyTrooper, 1, 8));
+    auto* w = static_cast<WeaponDisguise*>(MakeWeapon(FindWeaponClass(HashName("tst_disguise"))));
+    EXPECT_STREQ(w->GetTypeName(), "WeaponDisguise");
+    owners_.back()->SetCharacter(Character::Get(0));
+    GameObject* self = w->GetOwner()->GetEntity();
+    self->SetDisguiseTeam(1);
+    self->SetControllable(owners_.back().get());
+    TeamUnitRegistry::Add(self);
+    EXPECT_EQ(w->GetEnemyTeam(), Team::GetByIndex(2));
+    // Seven enemies within 10 (seen whatever way they face), one far off.
+    std::vector<GameObject*> near;
+    for (int i = 0; i < 7; ++i) near.push_back(Enemy(Vector3(0, 0, -3.0f - i), 10 + i));
+    GameObject* far = Enemy(Vector3(30, 0, 0), 20);
+    Press();
+    Frame();
+    ASSERT_TRUE(w->IsDisguised());
+    EXPECT_EQ(self->GetDisguiseTeam(), 2);
+    EXPECT_EQ(w->GetDesc().owner, owners_.back().get());
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Character::Get(0)->IsDisguiseWitness(Character::Get(10 + i)), i < 5);
+        EXPECT_EQ(near[i]->GetTeamRelation(self), i < 5 ? -1 : 1) << "witnesses see through it";
+    }
+    EXPECT_EQ(far->GetTeamRelation(self), 1);
+    // Released, then pressed again: undone, witnesses forgotten.
+    Release();
+    Frame();
+    Press();
+    Frame();
+    EXPECT_FALSE(w->IsDisguised());
+    EXPECT_EQ(self->GetDisguiseTeam(), 1);
+    EXPECT_FALSE(Character::Get(0)->IsDisguiseWitness(Character::Get(10)));
+    EXPECT_EQ(far->GetTeamRelation(self), -1);
+    // Deselecting undisguises too; a team outside 0..2 has no enemy to dress as.
+    Release();
+    Frame();
+    Press();
+    Frame();
+    ASSERT_TRUE(w->IsDisguised());
+    w->Deselect(0, 0);
+    EXPECT_FALSE(w->IsDisguised());
+    for (int32_t team : {-8, -1, 3, 7}) {
+        self->SetTeam(team);
+        w->Select(0, true);
+        EXPECT_EQ(w->GetEnemyTeam(), nullptr) << team;
+        w->Toggle();
+        EXPECT_FALSE(w->IsDisguised()) << team;
+    }
+    self->SetTeam(1);
+    TeamUnitRegistry::Remove(self);
+}
+
+TEST_F(DisguiseTest, AtMostFiveWitnessesAreKept) {
+    Character* c = Character::Get(0);
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(c->AddDisguiseWitness(Character::Get(i)), i <= 5) << i;
+    EXPECT_FALSE(c->AddDisguiseWitness(nullptr));
+    EXPECT_TRUE(c->IsDisguiseWitness(Character::Get(5)));
+    EXPECT_FALSE(c->IsDisguiseWitness(Character::Get(6)));
+    c->ClearDisguiseWitnesses();
+    EXPECT_FALSE(c->IsDisguiseWitness(Character::Get(1)));
+}
+
+}  // namespace
+
+namespace {
+
+// A class that makes plain objects and keeps them.
+class ThrownClass : public GameObjectClass {
+public:
+    ThrownClass() : GameObjectClass(HashName("tst_thrown")) { SetProperty(kPropMaxHealth, "10"); }
+    Entity* CreateObject(const EntityDesc& desc) override {
+        if (static_cast<int>(made.size()) >= room) return nullptr;
+        made.push_back(std::make_unique<MovingObject>(this));
+        made.back()->SetMatrix(desc.placement);
+        return made.back().get();
+    }
+    std::vector<std::unique_ptr<MovingObject>> made;
+    int room = 100;
+};
+
+class DispenserTest : public FireCycleTest {
+protected:
+    void SetUp() override {
+        FireCycleTest::SetUp();
+        new WeaponDispenserClass(HashName("dispenser"));
+        new WeaponDetonatorClass(HashName("detonator"));
+        new WeaponRemoteClass(HashName("remote"));
+    }
+    void TearDown() override {
+        weapons_.clear();
+        thrown_.made.clear();
+        FireCycleTest::TearDown();
+    }
+    // A weapon of a new class of the kind (clips of 100) throwing thrown_, its owner character `character` of team 1.
+    template <class W = WeaponDispenser>
+    W* Dispenser(const char* base, Props props, int32_t character = 3) {
+        const std::string name = "tst_thrower" + std::to_string(++classes_);
+        std::vector<std::pair<uint32_t, const char*>> lines(props.begin(), props.end());
+        lines.emplace_back(HashName("RoundsPerClip"), "100");
+        EXPECT_TRUE(ReadClass("wpnc", base, name.c_str(), lines));
+        auto* c = static_cast<WeaponDispenserClass*>(FindWeaponClass(HashName(name.c_str())));
+        c->dispensedClass = &thrown_;
+        auto* w = static_cast<W*>(MakeWeapon(c, 0, 50));
+        Character::Get(character)->team = 1;
+        owners_.back()->SetCharacter(Character::Get(character));
+        return w;
+    }
+    int classes_ = 0;
+    // A press and the frames to the release and the end of the recovery.
+    void Throw() {
+        Press();
+        Frame();
+        Up();
+        for (int i = 0; i < 25; ++i) Frame();
+    }
+    ThrownClass thrown_;
+};
+
+TEST_F(DispenserTest, AThrowLeavesAtFullStrengthOnThePressOrAtTheChargeReachedOnTheRelease) {
+    WeaponDispenser* w = Dispenser("dispenser", {});
+    EXPECT_STREQ(w->GetTypeName(), "WeaponDispenser");
+    Press();
+    Frame();
+    Up();
+    int frames = 1;
+    while (thrown_.made.empty() && frames < 40) Frame(), ++frames;
+    ASSERT_EQ(thrown_.made.size(), 1u);
+    EXPECT_NEAR(frames * kDt, 0.5f + kDt, kDt + 1e-4f) << "released at releaseTimeStanding";
+    EXPECT_FLOAT_EQ(w->GetThrowStrength(), 1.0f);
+    EXPECT_NEAR(thrown_.made[0]->GetVelocity().z, 10.0f, 1e-4f);
+    EXPECT_EQ(thrown_.made[0]->GetTeam(), 1);
+    EXPECT_EQ(w->GetDispensedCount(), 0) << "no list without maxCount";
+    weapons_.clear();
+    thrown_.made.clear();
+    // Charged: 1 s of 2 s is strength 0.5.
+    WeaponDispenser* charged = Dispenser("dispenser", {{WeaponDispenserClass::kPropChargeTime, "2"}});
+    Press();
+    Frame();
+    Hold();
+    for (int i = 0; i < 29; ++i) Frame();
+    EXPECT_EQ(charged->GetWeaponState(), Weapon::kStateCharging);
+    Release();
+    Frame();
+    Up();
+    for (int i = 0; i < 20; ++i) Frame();
+    ASSERT_EQ(thrown_.made.size(), 1u);
+    EXPECT_NEAR(charged->GetThrowStrength(), 0.5f, 0.02f);
+    EXPECT_NEAR(thrown_.made[0]->GetVelocity().z, 10.0f * (0.3f + 0.7f * 0.5f), 0.15f);
+}
+
+TEST_F(DispenserTest, AReleasePointInsideAWallIsMovedToTheOwnersCentre) {
+    WeaponDispenser* w = Dispenser("dispenser", {{WeaponDispenserClass::kPropReleaseOffset, "0 1 3"}});
+    Throw();
+    ASSERT_EQ(thrown_.made.size(), 1u);
+    const Vector3 open = thrown_.made[0]->GetMatrix().Row(3);
+    EXPECT_NEAR(open.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(open.z, 3.0f, 1e-4f);
+    // A wall across the throw, between the owner and the release point.
+    auto wallModel = collision_test::BoxModel(Vector3(2, 2, 0.2f));
+    collision_test::Placed wall(wallModel.get(), Vector3(0, 1, 2.5f), 2.9f);
+    ASSERT_TRUE(wall.RegisterAsStatic());
+    Throw();
+    ASSERT_EQ(thrown_.made.size(), 2u);
+    const Vector3 blocked = thrown_.made[1]->GetMatrix().Row(3);
+    const Vector3 centre = w->GetOwner()->GetEntity()->GetPosition();
+    EXPECT_NEAR(blocked.y, centre.y, 1e-4f);
+    EXPECT_NEAR(blocked.z, centre.z, 1e-4f);
+    wall.Unregister();
+}
+
+TEST_F(DispenserTest, TheCapRetiresTheOldestAndHostileCountsAreHeld) {
+    WeaponDispenser* w = Dispenser("dispenser", {{WeaponDispenserClass::kPropMaxCount, "3"}});
+    for (int i = 0; i < 3; ++i) Throw();
+    ASSERT_EQ(thrown_.made.size(), 3u);
+    EXPECT_EQ(w->GetDispensedCount(), 3);
+    EXPECT_EQ(WeaponDispenser::GetDispenseLimit(w), 3);
+    Throw();
+    ASSERT_EQ(thrown_.made.size(), 4u);
+    EXPECT_FALSE(thrown_.made[0]->IsAlive()) << "the oldest was killed";
+    EXPECT_EQ(w->GetDispensedCount(), 3);
+    EXPECT_EQ(w->GetDispensed(0), thrown_.made[1].get());
+    EXPECT_EQ(w->GetDispensed(2), thrown_.made[3].get());
+    EXPECT_EQ(w->GetDispensed(3), nullptr);
+    EXPECT_EQ(w->GetDispensed(-1), nullptr);
+    // A killed object leaves the list at the next frame.
+    DamageOwner none;
+    thrown_.made[2]->Kill(&none, false);
+    Frame();
+    EXPECT_EQ(w->GetDispensedCount(), 2);
+    // Adopting fills the list to its cap, never past it.
+    MovingObject extra(&thrown_), more(&thrown_);
+    EXPECT_TRUE(w->AdoptDispensed(&extra));
+    EXPECT_FALSE(w->AdoptDispensed(&more));
+    EXPECT_EQ(w->GetDispensedCount(), 3);
+    auto* c = static_cast<WeaponDispenserClass*>(w->GetClass());
+    c->ClearList(3);
+    // Counts from a data value are held to 0..64; characters outside the lists get nothing.
+    for (const char* count : {"1000000000", "-5"}) {
+        const std::string name = std::string("tst_many") + count;
+        ASSERT_TRUE(ReadClass("wpnc", "dispenser", name.c_str(), {{WeaponDispenserClass::kPropMaxCount, count}}));
+        auto* many = static_cast<WeaponDispenserClass*>(FindWeaponClass(HashName(name.c_str())));
+        EXPECT_EQ(many->maxCount, count[0] == '-' ? 0 : 64) << count;
+        EXPECT_FALSE(many->Append(600, &more));
+        EXPECT_FALSE(many->Append(-1, &more));
+        EXPECT_EQ(many->GetEntry(700, 0), nullptr);
+    }
+    weapons_.clear();
+    WeaponDispenser* nobody = Dispenser("dispenser", {}, 0);
+    owners_.back()->SetCharacter(nullptr);
+    const size_t before = thrown_.made.size();
+    EXPECT_EQ(nobody->Dispense(), nullptr) << "no character: nothing";
+    EXPECT_EQ(thrown_.made.size(), before);
+}
+
+TEST_F(DispenserTest, ADetonatorHoldsItsChargeAndAPressSetsItOffThenARemoteKeepsItsFirstObject) {
+    auto* d = Dispenser<WeaponDetonator>("detonator", {});
+    EXPECT_STREQ(d->GetTypeName(), "WeaponDetonator");
+    Throw();
+    ASSERT_EQ(thrown_.made.size(), 1u);
+    EXPECT_TRUE(d->HasLiveCharges());
+    EXPECT_EQ(d->GetDisplayId(), 0x2E4D0225u);
+    EXPECT_FALSE(d->CanFire());
+    Press();
+    Frame();
+    Up();
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(thrown_.made.size(), 1u) << "the press detonated, it threw nothing";
+    EXPECT_FALSE(d->HasLiveCharges());
+    EXPECT_NE(d->GetDisplayId(), 0x2E4D0225u);
+    Throw();
+    EXPECT_EQ(thrown_.made.size(), 2u) << "the next press throws again";
+    weapons_.clear();
+    thrown_.made.clear();
+
+    auto* r = Dispenser<WeaponRemote>("remote", {{WeaponDispenserClass::kPropMaxCount, "2"}});
+    EXPECT_STREQ(r->GetTypeName(), "WeaponRemote");
+    Throw();
+    ASSERT_EQ(thrown_.made.size(), 1u);
+    EXPECT_EQ(r->GetRemoteObject(), thrown_.made[0].get());
+    EXPECT_FALSE(r->CanFire()) << "no second throw while the remote object lives";
+    GameObject* more = static_cast<GameObject*>(thrown_.CreateObject(EntityDesc()));
+    EXPECT_TRUE(r->AdoptDispensed(more));
+    EXPECT_EQ(r->GetRemoteObject(), thrown_.made[0].get()) << "the first stays the remote one";
+    // The reload press destroys it.
+    reload_ = 3;
+    Frame();
+    reload_ = 0;
+    EXPECT_FALSE(thrown_.made[0]->IsAlive());
+    EXPECT_EQ(r->GetRemoteObject(), thrown_.made[0].get());
+    // A network id that names no known object, or a dead one, means none.
+    MemoryNetBits bits;
+    r->WriteNetState(bits);
+    bits.Rewind();
+    EXPECT_TRUE(r->ReadNetState(bits));
+    EXPECT_EQ(r->GetRemoteObject(), nullptr) << "the remote object died";
+    for (uint32_t id : {0u, 12345u, 0xFFFFFFFFu}) {
+        MemoryNetBits arbitrary;
+        r->Weapon::WriteNetState(arbitrary);
+        arbitrary.WriteBits(0, 2);
+        arbitrary.WriteBits(0, 8);
+        arbitrary.WriteBits(1, 1);
+        arbitrary.WriteBits(id, 32);
+        arbitrary.Rewind();
+        EXPECT_TRUE(r->ReadNetState(arbitrary));
+        EXPECT_EQ(r->GetRemoteObject(), nullptr) << id;
+    }
+    weapons_.clear();
+}
+
+}  // namespace
+
+namespace {
+
+class ToolSeedsTest : public FireCycleTest {
+protected:
+    void SetUp() override {
+        FireCycleTest::SetUp();
+        new WeaponDispenserClass(HashName("dispenser"));
+        new WeaponDetonatorClass(HashName("detonator"));
+        new WeaponRemoteClass(HashName("remote"));
+        new WeaponDisguiseClass(HashName("disguise"));
+        new WeaponInvisibilityClass(HashName("invisibility"));
+        new WeaponDestructClass(HashName("destruct"));
+    }
+};
+
+TEST_F(ToolSeedsTest, TheFuzzSeedsReadEveryToolKindWithHostileValues) {
+    using D = WeaponDispenserClass;
+    using I = WeaponInvisibilityClass;
+    using S = OrbitalStrikeClass;
+    struct Seed {
+        const char* base;
+        const char* type;
+        const char* file;
+        std::vector<std::pair<uint32_t, const char*>> props;
+    };
+    const std::vector<Seed> seeds = {
+        {"dispenser", "tst_fuzz_dispenser", "seed-weapon-dispenser.bin",
+         {{D::kPropMaxCount, "1000000000"}, {D::kPropRecoveryTime, "-1"}, {D::kPropThrowSpeed, "nan"},
+          {D::kPropReleaseOffset, "1 inf 2"}, {D::kPropChargeTime, "2"}, {WeaponClass::kPropOrdnance2, "tst_nowhere"}}},
+        {"detonator", "tst_fuzz_detonator", "seed-weapon-detonator.bin",
+         {{D::kPropMaxCount, "-2147483648"}, {WeaponDetonatorClass::kPropArmedDisplayId, ""}}},
+        {"remote", "tst_fuzz_remote", "seed-weapon-remote.bin",
+         {{WeaponRemoteClass::kPropControlOnDispense, "99999999999"}, {WeaponRemoteClass::kPropSelfDestructOnReload, "x"},
+          {D::kPropMaxCount, "65"}}},
+        {"disguise", "tst_fuzz_disguise", "seed-weapon-disguise.bin", {{WeaponDisguiseClass::kPropIgnored, "anything"}}},
+        {"invisibility", "tst_fuzz_cloak", "seed-weapon-cloak.bin",
+         {{I::kPropCloakMode, "hold"}, {I::kPropCloakMode, "nothing"}, {I::kPropFastSpeed, "-inf"},
+          {I::kPropFlickerDrop, "0.5"}, {I::kPropFlickerMinTime, "5"}, {I::kPropFlickerMaxTime, "1"},
+          {I::kPropActivationCost, "1e39"}}},
+        {"destruct", "tst_fuzz_destruct", "seed-weapon-destruct.bin",
+         {{S::kPropShotCount, "-5"}, {S::kPropInterval, "0"}, {S::kPropElevation, "nan"}, {S::kPropSpread, "1e30"},
+          {S::kPropOrdnance, "tst_round"}, {WeaponDestructClass::kPropExplosion, "tst_nowhere"}}},
+        {"repair", "tst_fuzz_repair", "seed-weapon-repair.bin",
+         {{WeaponRepairClass::kPropRepairInterval, "-1"}, {0x14E381C9u, "nan"}, {0xF33B41DFu, "5"}}},
+    };
+    std::vector<FuzzSeed> files;
+    for (const Seed& seed : seeds) {
+        ChunkWriter w;
+        w.StringChunk("BASE", seed.base);
+        w.StringChunk("TYPE", seed.type);
+        for (const auto& p : seed.props) w.HashTextChunk("PROP", p.first, p.second);
+        std::vector<uint8_t> bytes{0};
+        const std::vector<uint8_t> body = w.Bytes();
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        files.push_back({"weapon_classes", seed.file, bytes});
+        ASSERT_TRUE(ReadClass("wpnc", seed.base, seed.type, seed.props)) << seed.file;
+        WeaponClass* c = FindWeaponClass(HashName(seed.type));
+        ASSERT_NE(c, nullptr) << seed.file;
+        Weapon* made = MakeWeapon(c);
+        ASSERT_NE(made, nullptr) << seed.file;
+        Press();
+        for (int i = 0; i < 10; ++i) Frame();
+        Up();
+        Frame();
+    }
+    CheckFuzzSeedFiles(files);
+    auto* d = static_cast<WeaponDispenserClass*>(FindWeaponClass(HashName("tst_fuzz_dispenser")));
+    EXPECT_EQ(d->maxCount, 64);
+    EXPECT_FLOAT_EQ(d->recoveryTime, 0.01f);
+    EXPECT_FLOAT_EQ(d->throwSpeed, 10.0f);
+    EXPECT_EQ(d->dispensedClass, nullptr);
+    EXPECT_EQ(static_cast<WeaponDispenserClass*>(FindWeaponClass(HashName("tst_fuzz_detonator")))->maxCount, 0);
+    EXPECT_EQ(static_cast<WeaponDispenserClass*>(FindWeaponClass(HashName("tst_fuzz_remote")))->maxCount, 64);
+    auto* cloak = static_cast<WeaponInvisibilityClass*>(FindWeaponClass(HashName("tst_fuzz_cloak")));
+    EXPECT_EQ(cloak->cloakMode, WeaponInvisibilityClassData::kHeld);
+    EXPECT_FLOAT_EQ(cloak->fastSpeed, 8.0f);
+    auto* destruct = static_cast<WeaponDestructClass*>(FindWeaponClass(HashName("tst_fuzz_destruct")));
+    EXPECT_EQ(destruct->shotCount, -5);
+    EXPECT_FLOAT_EQ(destruct->elevation, 1.5707964f);
+    EXPECT_EQ(OrbitalStrike::CountLive(), 0) << "a strike of no shots ends on its first run";
+}
+
+}  // namespace
+
+namespace {
+
+class ShieldTest : public FireCycleTest {
+protected:
+    void SetUp() override {
+        FireCycleTest::SetUp();
+        new WeaponShieldClass(HashName("shield"));
+    }
+    void TearDown() override {
+        weapons_.clear();
+        FireCycleTest::TearDown();
+    }
+    WeaponShield* Shield(Props props, int32_t clips) {
+        EXPECT_TRUE(ReadClass("wpnc", "shield", "tst_shield_gen", props));
+        auto* w = static_cast<WeaponShield*>(MakeWeapon(FindWeaponClass(HashName("tst_shield_gen")), 0, clips));
+        EXPECT_STREQ(w->GetTypeName(), "WeaponShield");
+        return w;
+    }
+};
+
+using SC = WeaponShieldClass;
+
+TEST_F(ShieldTest, UnlimitedStartsFullAndUpAndShotsMeetItsShapeBeforeTheOwner) {
+    WeaponShield* w = Shield({{SC::kPropShieldMax, "100"}, {SC::kPropUpRegen, "-10"}, {SC::kPropDownRegen, "20"},
+                              {SC::kPropShieldSize, "1.5"}, {SC::kPropShieldOffset, "0 1 0"}},
+                             WeaponDesc::kUnlimited);
+    GameObject* owner = w->GetOwner()->GetEntity();
+    EXPECT_FLOAT_EQ(owner->GetShield(), 100.0f);
+    Frame();
+    EXPECT_TRUE(owner->IsShieldActive());
+    EXPECT_FLOAT_EQ(owner->GetShieldRegen(), -10.0f);
+    ASSERT_TRUE(w->GetShieldCollision()->IsRegistered());
+    EXPECT_EQ(w->GetShieldCollision()->GetCollisionClass(), 0x1000u);
+    // A shot toward the owner from 10 m meets the shield's box first; it answers as the owner.
+    CollisionObject* hit = nullptr;
+    const float f = CollisionRayCastBetween(Vector3(0, 1, -10), Vector3(0, 1, 0), &hit, nullptr, nullptr, 0,
+                                            0x1000u, false);
+    EXPECT_LT(f, 1.0f);
+    ASSERT_EQ(hit, w->GetShieldCollision());
+    EXPECT_EQ(hit->AsGameObject(), owner);
+    EXPECT_NEAR(f * 10.0f, 8.5f, 0.05f);
+    // Spent, it drops; any energy brings it back.
+    owner->SetShield(0.0f);
+    Frame();
+    EXPECT_FALSE(owner->IsShieldActive());
+    EXPECT_FALSE(w->GetShieldCollision()->IsRegistered());
+    EXPECT_FLOAT_EQ(owner->GetShieldRegen(), 20.0f);
+    owner->SetShield(1.0f);
+    Frame();
+    EXPECT_TRUE(owner->IsShieldActive());
+    // The hum: 1 - f^2 of the sound's gain, f the part spent.
+    EXPECT_FLOAT_EQ(WeaponShield::HumGain(50.0f, 100.0f), 0.75f);
+    EXPECT_FLOAT_EQ(WeaponShield::HumGain(100.0f, 100.0f), 1.0f);
+    EXPECT_FLOAT_EQ(WeaponShield::HumGain(0.0f, 0.0f), 0.0f);
+    // Its owner's death with the shield up takes the shape away; so does the weapon's end.
+    DamageOwner none;
+    owner->Kill(&none, false);
+    Frame();
+    EXPECT_FALSE(w->GetShieldCollision()->IsRegistered());
+    owner->Revive();
+    owner->SetShield(50.0f);
+    Frame();
+    ASSERT_TRUE(w->GetShieldCollision()->IsRegistered());
+    weapons_.clear();
+    hit = nullptr;
+    EXPECT_EQ(CollisionRayCastBetween(Vector3(0, 1, -10), Vector3(0, 1, 0), &hit, nullptr, nullptr, 0, 0x1000u, false),
+              1.0f);
+}
+
+TEST_F(ShieldTest, LimitedStartsDownAPressRaisesAndRefillsItAndNoSizeMeansNoShape) {
+    WeaponShield* w = Shield({{SC::kPropShieldMax, "80"}, {HashName("RoundsPerClip"), "2"}}, 2);
+    GameObject* owner = w->GetOwner()->GetEntity();
+    Frame();
+    EXPECT_FLOAT_EQ(owner->GetShield(), 0.0f);
+    EXPECT_FALSE(owner->IsShieldActive());
+    const int rounds = w->GetAmmoCounter()->GetRounds();
+    Press();
+    Frame();
+    Up();
+    Frame();
+    EXPECT_TRUE(owner->IsShieldActive());
+    EXPECT_FLOAT_EQ(owner->GetShield(), 80.0f);
+    EXPECT_EQ(w->GetAmmoCounter()->GetRounds(), rounds - 1) << "a round for the refill";
+    EXPECT_FALSE(w->GetShieldCollision()->IsRegistered()) << "no size: no shape";
+    owner->SetShield(30.0f);
+    Press();   // up: the press takes it down, the firing it starts raises and refills it again
+    Frame();
+    Up();
+    Frame();
+    EXPECT_TRUE(owner->IsShieldActive());
+    EXPECT_FLOAT_EQ(owner->GetShield(), 80.0f);
+}
+
+}  // namespace
