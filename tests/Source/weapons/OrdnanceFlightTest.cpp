@@ -14,6 +14,8 @@
 #include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionManager.h"
+#include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/LeafParticleManager.h"
 #include "Source/effects/LeafParticles.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/WaterEffect.h"
@@ -86,11 +88,13 @@ protected:
         new OrdnanceBeaconClass(HashName("beacon"));
         new OrdnanceHaywireClass(HashName("haywire"));
         ASSERT_TRUE(CreateCollisionManager(Vector3(-512, -64, -512), Vector3(512, 64, 512)));
-        ResetLeafBirdRecord();
+        DestroyLeafParticles();
+        CreateLeafParticles();
         WaterEffect::ResetRequests();
     }
     void TearDown() override {
         DeleteAllOrdnance();
+        DestroyLeafParticles();
         ClearAllThreadSchedules();
         bodies_.clear();
         statics_.clear();
@@ -225,10 +229,13 @@ TEST_F(OrdnanceFlightTest, FoliageLetsTheShotOnWithLeavesOnlyEarlyInItsFlight) {
     Body* behind = Place(Vector3(120, 0, 0));
     ASSERT_NE(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))), nullptr);
     for (int i = 0; i < 4; ++i) Frame();   // past 10 m
-    EXPECT_EQ(GetLeafBirdRecord().leafBursts, 3u);
+    EXPECT_EQ(CountActiveLeaves(), 3);
     EXPECT_EQ(Ordnance::GetLiveCount(), 1u);
     FlyOut();
-    EXPECT_EQ(GetLeafBirdRecord().leafBursts, 3u);   // none at 100 m (0.67 s)
+    for (int i = 0; i < LeafParticleManager::kSlots; ++i) {   // none at 100 m (0.67 s)
+        const FallingLeafParticle& leaf = LeafParticleManager::Get()->Slot(i);
+        if (leaf.IsActive()) EXPECT_LT(leaf.GetMatrix().Row(3).x, 50.0f);
+    }
     EXPECT_FLOAT_EQ(behind->GetHealth(), 70.0f);     // it flew on through both
 }
 
