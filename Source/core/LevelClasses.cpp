@@ -5,6 +5,7 @@
 #include "Source/objects/EntityClothClass.h"
 #include "Source/core/LevelLoad.h"
 #include "Source/effects/EffectClasses.h"
+#include "Source/effects/LeafPatchClass.h"
 #include "Source/effects/RumbleEffectClass.h"
 #include "Source/gamesound/SoundClasses.h"
 #include "Source/gamesound/SoundRegionFactories.h"

@@ -10,7 +10,6 @@
 SK_STAND_IN_ENTITY_CLASS(DustEffectClass);
 SK_STAND_IN_ENTITY_CLASS(CloudClusterClass);
 SK_STAND_IN_ENTITY_CLASS(GrassPatchClass);
-SK_STAND_IN_ENTITY_CLASS(LeafPatchClass);
 SK_STAND_IN_ENTITY_CLASS(GodrayClass);
 
 // What the world's rumble regions read of a rumble effect class

@@ -1,4 +1,6 @@
-// Stand-in for the level-scoped hook of the environment patches until they are built: it does nothing.
+// Stand-in for the dust and grass patches' part of the level's environment tear-down until they are built: the leaf
+// patches go.
 #include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/LeafPatchClass.h"
 
-void ReleaseEnvironmentPatches() {}
+void ReleaseEnvironmentPatches() { ReleaseLeafPatchClasses(); }

@@ -284,6 +284,23 @@ def fish(u, v, big, small):
     return c + ((255,) if y < half else (0,))
 
 
+def leaves(u, v, big, small):
+    # A 2 x 2 atlas: four leaf sprays, each a few pointed leaves round the quarter's centre.
+    qu, qv = int(u * 2), int(v * 2)
+    x, y = (u * 2 - qu) * 2 - 1, (v * 2 - qv) * 2 - 1
+    greens = [(60, 110, 40), (80, 130, 45), (50, 95, 35), (95, 125, 50)]
+    c = _mix(greens[qu + 2 * qv], (30, 60, 20), small * 0.5)
+    inside = False
+    for k in range(5):
+        a = k * 1.2566 + qu * 0.4 + qv * 0.9
+        dx, dy = math.cos(a), math.sin(a)
+        along = x * dx + y * dy
+        across = -x * dy + y * dx
+        if 0.0 <= along <= 0.95 and abs(across) < 0.28 * math.sin(math.pi * along / 0.95):
+            inside = True
+    return c + ((255,) if inside else (0,))
+
+
 def _normalise(n):
     length = math.sqrt(sum(k * k for k in n)) or 1.0
     return tuple(k / length for k in n)
@@ -363,6 +380,8 @@ def generate(data):
         # The ambient birds and fish of the mission script.
         ("tst_bird", 32, 42, bird, 4),
         ("tst_fish", 32, 43, fish, 4),
+        # The tree crown's and bushes' leaf cards.
+        ("tst_leaves", 64, 44, leaves, 4),
     ]
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)
