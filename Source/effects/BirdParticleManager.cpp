@@ -71,7 +71,7 @@ int32_t GetNumBirdTypes() { return s_kindCount; }
 
 void SetBirdType(int32_t index, float size, uint32_t texture) {
     if (index < 0 || index >= s_kindCount) return;
-    s_kinds[index].size = size;
+    s_kinds[index].size = std::clamp(size, 0.0f, kMaxCreatureSize);
     s_kinds[index].texture = texture;
 }
 

@@ -9,6 +9,8 @@
 class pcRedShader;
 
 constexpr int32_t kMaxCreatureTypes = 3;
+// A kind's size is held to 0..100 world units.
+constexpr float kMaxCreatureSize = 100.0f;
 
 struct CreatureType {
     uint32_t texture = 0;

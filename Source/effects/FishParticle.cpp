@@ -67,7 +67,8 @@ void FishParticle::UpdateSwim(float dt) {
     const bool water = GetWaterHeightAt(A, &w);
     const float g = GetTerrainHeightRaw(A.x, A.z);
     const float below = (A.y - size / 2.0f) - g, above = w - (A.y + size / 2.0f);
-    if (water && (below < 0.0f || above < 0.0f)) P.y = (g + w) / 2.0f;
+    // Midway between bed and surface, where there is water above the bed ahead (not above the surface at a shore).
+    if (water && g < w && (below < 0.0f || above < 0.0f)) P.y = (g + w) / 2.0f;
     bool turned = false;
     if (below + above < 0.0f || !water) {
         const float g0 = GetTerrainHeightRaw(P.x, P.z);
@@ -86,8 +87,11 @@ void FishParticle::UpdateSwim(float dt) {
             turned = true;
         }
     }
-    if (!turned) turnTimer_ += dt;
-    P += velocity_ * dt;
+    // A turning fish holds its place: it never swims on into the shallows it turns from.
+    if (!turned) {
+        turnTimer_ += dt;
+        P += velocity_ * dt;
+    }
     heading_.Row(3) = P;
     const float s = FastSin(phase_);
     Quaternion q;

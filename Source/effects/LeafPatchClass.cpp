@@ -108,19 +108,17 @@ void LeafPatchClass::SetDefaults() {
     s_classes.InsertTail(&classLink, this);
 }
 
-LeafPatchClass::~LeafPatchClass() { ReleaseRenderable(); }
-
-EntityClass* LeafPatchClass::CreateDerivedClass(uint32_t typeNameHash) {
-    void* memory = MemHeapTryAllocate(MemHeapGetCurrent(), sizeof(LeafPatchClass), false);
-    return memory != nullptr ? new (memory) LeafPatchClass(this, typeNameHash) : nullptr;
+LeafPatchClass::~LeafPatchClass() {
+    ReleaseRenderable();
+    delete[] cards;
 }
+
+EntityClass* LeafPatchClass::CreateDerivedClass(uint32_t typeNameHash) { return DeriveClass(this, typeNameHash); }
 
 Entity* LeafPatchClass::CreateObject(const EntityDesc& desc) {
     BuildCards();
-    void* memory = MemHeapTryAllocate(MemHeapGetCurrent(), sizeof(LeafPatch), false);
-    if (memory == nullptr) return nullptr;
-    LeafPatch* patch = new (memory) LeafPatch(this, desc.placement);
-    Patches().InsertTail(&patch->patchLink, patch);
+    LeafPatch* patch = new (std::nothrow) LeafPatch(this, desc.placement);
+    if (patch != nullptr) Patches().InsertTail(&patch->patchLink, patch);
     return patch;
 }
 
@@ -207,11 +205,7 @@ bool LeafPatchClass::Run(float dt) {
 
 void LeafPatchClass::BuildCards() {
     if (cards != nullptr) return;
-    // The cards live in the heap the class lives in (the level's).
-    void* memory = MemHeapTryAllocate(MemHeapGetCurrent(), sizeof(LeafCard) * static_cast<size_t>(std::max(cardCount, 1)),
-                                      false);
-    cards = static_cast<LeafCard*>(memory);
-    for (int i = 0; cards != nullptr && i < std::max(cardCount, 1); ++i) new (&cards[i]) LeafCard();
+    cards = new (std::nothrow) LeafCard[std::max(cardCount, 1)];
     if (cards == nullptr) {
         cardCount = 0;
         return;
@@ -329,10 +323,7 @@ void LeafPatchClass::ReleaseRenderable() {
 }
 
 void ReleaseLeafPatchClasses() {
-    while (KtlList<LeafPatch>::Node* n = Patches().IsEmpty() ? nullptr : Patches().First()) {
-        n->object->Withdraw();
-        Patches().Remove(n);
-    }
+    while (!Patches().IsEmpty()) delete Patches().First()->object;   // each leaves the scene, the world and the list
     while (KtlList<LeafPatchClass>::Node* n = s_classes.IsEmpty() ? nullptr : s_classes.First()) {
         LeafPatchClass* c = n->object;
         c->ReleaseRenderable();
@@ -352,6 +343,10 @@ void RestartLeafPatchesForClient() {
             it.Get()->Stop();
             it.Get()->Start(0, 0);
         }
+}
+
+void ForEachLeafPatch(void (*visit)(LeafPatch* patch)) {
+    for (KtlList<LeafPatch>::Iterator it(Patches()); it.Get() != nullptr; it.Next()) visit(it.Get());
 }
 
 int CountLeafPatchClasses() { return static_cast<int>(s_classes.Count()); }

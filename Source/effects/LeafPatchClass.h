@@ -21,6 +21,7 @@
 #include "base/Thread.h"
 #include "platform/d3d9/D3DXMath.h"
 
+class LeafPatch;
 class LeafPatchRenderable;
 
 struct LeafCard {
@@ -72,7 +73,7 @@ class LeafPatchClass : public Thread, public EntityClass {
     ~LeafPatchClass() override;
 
     EntityClass* CreateDerivedClass(uint32_t typeNameHash) override;
-    // Builds the cards first; a LeafPatch in the current heap; null when none can be had.
+    // Builds the cards first; a new LeafPatch (ReleaseLeafPatchClasses deletes it); null when none can be had.
     Entity* CreateObject(const EntityDesc& desc) override;
     bool SetProperty(uint32_t nameHash, const char* value) override;
     // Every card's sway phase and offset.
@@ -119,13 +120,15 @@ private:
     void SetDefaults();
 };
 
-// Level unload: every class's renderable released and its task stopped, every patch out of the scene and the
-// collision world; both lists emptied.
+// Level unload: every class's renderable released and its task stopped, every patch deleted (out of the scene and
+// the collision world); both lists emptied. Classes and patches in level heaps that go first only leave the lists.
 void ReleaseLeafPatchClasses();
 // Every class's renderable (its buffers and shaders), before the renderer shuts down.
 void ReleaseLeafPatchRenderables();
 // The network reset of the game globals: patches and class tasks restarted inside the client view.
 void RestartLeafPatchesForClient();
+// Every listed patch in placement order.
+void ForEachLeafPatch(void (*visit)(LeafPatch* patch));
 // Classes and placed patches listed now.
 int CountLeafPatchClasses();
 int CountLeafPatches();

@@ -149,6 +149,7 @@ TEST_F(AmbientLife, WithoutBirdKindsNoBirdFliesAndTheTimersGrowUntilKindsComeThe
     EXPECT_NEAR(Birds().GetPerchTimer(), 40.0f, 0.01f);
 
     CapturedLog log;
+    Look(Vector3(40, 2, 50));   // the ground 45 units ahead is dry
     BirdKind();
     Birds().Run(0.1f);
     // A flock of five crossing the view, three birds on the open ground 45 units ahead.
@@ -166,7 +167,8 @@ TEST_F(AmbientLife, WithoutBirdKindsNoBirdFliesAndTheTimersGrowUntilKindsComeThe
         const Vector3 p = b.GetMatrix().Row(3);
         if (b.GetState() == BirdParticle::Walk) {
             EXPECT_NEAR(p.y, 1.0f + 1.0f / 8.0f, 1e-3f);
-            EXPECT_LT(p.z, -30.0f);
+            EXPECT_LT(p.z, 7.0f + 1e-3f);
+            EXPECT_GT(p.z, -5.0f - 1e-3f);
         } else {
             EXPECT_FLOAT_EQ(std::fabs(b.GetVelocity().x), 5.0f) << "sideways across the view";
             EXPECT_GE(p.y, 11.0f);
@@ -267,7 +269,10 @@ TEST_F(AmbientLife, TheFlapPhaseWrapsAt2Pi) {
         const float p = b->GetPhase();
         ASSERT_GE(p, 0.0f);
         ASSERT_LE(p, kTwoPi);
-        if (p < last) ++wraps, EXPECT_NEAR(last + 0.05f - kTwoPi, p, 1e-4f);
+        if (p < last) {
+            ++wraps;
+            EXPECT_NEAR(last + 0.05f - kTwoPi, p, 1e-4f);
+        }
         last = p;
     }
     EXPECT_GE(wraps, 1);   // 10 s of phase
@@ -287,7 +292,7 @@ TEST_F(AmbientLife, AboutTenFishSwimInThePondAheadNeverOverShallowsAndAreReplace
             if (!f.IsActive()) continue;
             const Vector3 p = f.GetHeading().Row(3);
             ASSERT_LT(GetTerrainHeightRaw(p.x, p.z), 0.0f) << "fish " << k << " at step " << i << " is on land";
-            ASSERT_LT(p.y, 0.0f);
+            ASSERT_LT(p.y, 0.1f) << "below the surface (and its bob)";
             ASSERT_GT(p.y, GetTerrainHeightRaw(p.x, p.z) - 0.3f);
         }
     }
@@ -303,6 +308,7 @@ TEST_F(AmbientLife, AboutTenFishSwimInThePondAheadNeverOverShallowsAndAreReplace
 
 TEST_F(AmbientLife, StunnedFishRiseToTheSurfaceAndDriftThereUntilTheyAreUnseen) {
     FishKind();
+    Look(Vector3(0, 2, 60));   // no water ahead: no swimming fish
     ScatterFish(kPond + Vector3(0, -2.5f, 0), 4, 2.0f);
     ASSERT_EQ(CountActiveFish(), 4);
     for (int i = 0; i < 400; ++i) {

@@ -20,6 +20,7 @@
 #include "Source/effects/BirdParticleManager.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/LeafParticleManager.h"
+#include "Source/effects/LeafParticles.h"
 #include "Source/effects/LeafPatch.h"
 #include "Source/effects/LeafPatchClass.h"
 #include "Source/effects/LeafPatchRenderable.h"
@@ -70,7 +71,7 @@ protected:
     // A class derived from the root as the class reader makes it, its keys set in order.
     C* Class(const Props& props) {
         auto* c = static_cast<C*>(root_->CreateDerivedClass(HashName("tst_crown")));
-        classes_.push_back(c);
+        classes_.emplace_back(c);
         for (const auto& [key, value] : props) EXPECT_TRUE(c->SetProperty(key, value.c_str())) << value;
         return c;
     }
@@ -87,8 +88,8 @@ protected:
 
     RedCamera camera_;
     std::unique_ptr<C> root_;
-    // Derived classes and patches live in the current heap, as the level's do; ReleaseLeafPatchClasses ends them.
-    std::vector<C*> classes_;
+    std::vector<std::unique_ptr<C>> classes_;
+    // ReleaseLeafPatchClasses deletes the patches.
     std::vector<LeafPatch*> patches_;
 };
 
@@ -219,8 +220,11 @@ TEST_F(LeafPatches, APatchStandsUprightOnItsUpAxisAndIsFoliageOnlyWithLeaves) {
                     1.0f)
         << "radius 0 is never hit";
     ReleaseLeafPatchClasses();
-    EXPECT_FALSE(a->IsInScene());
-    EXPECT_FALSE(a->IsRegistered());
+    patches_.clear();
+    EXPECT_FLOAT_EQ(CollisionRayCast(Vector3(4, 1, 0), Vector3(0, 0, -1), 20.0f, &hit, &n, nullptr, 0,
+                                     COLLISION_CLASS_FOLIAGE, false),
+                    1.0f)
+        << "the released patches left the collision world";
     EXPECT_EQ(CountLeafPatches(), 0);
     EXPECT_EQ(CountLeafPatchClasses(), 0);
 }
@@ -237,6 +241,8 @@ TEST_F(LeafPatches, EachPassWritesEveryCardOnceAndPatchesDrawItOnlyInThatPassAnd
         d3d_ = nullptr;
         Start(profile);
         Look(Vector3(0, 2, 20));
+        DestroyBirdParticles();
+        CreateBirdParticles();
         C* c = Class({{C::kPropCardCount, "120"}, {C::kPropBirdCount, "3"}, {C::kPropRadius, "3"}});
         LeafPatch* p = Place(c, At(Vector3(0, 1, 0)));
         ASSERT_NE(c->renderable, nullptr);
@@ -266,23 +272,29 @@ TEST_F(LeafPatches, ADrawnPatchKeepsItsLeafCountFallingAndAReusedSlotLowersIt) {
     C* c = Class({{C::kPropLeafCount, "6"}, {C::kPropRadius, "3"}, {C::kPropHeight, "3"}, {C::kPropCardCount, "30"}});
     LeafPatch* p = Place(c, At(Vector3(0, 5, 0)));
     c->renderable->Render(0);
+    // Other leaves take all but six slots; the patch's draw takes those six.
+    auto other = [] {
+        LeafParticleManager::Get()->SpawnAt(LeafParticleManager::AcquireLeaf(), Vector3(30, 5, 0), nullptr,
+                                            FallingLeafParticle::kRandomFall);
+    };
+    for (int i = 0; i < LeafParticleManager::kSlots - 6; ++i) other();
     p->RenderSorted(0);
     EXPECT_EQ(p->GetLiveLeaves(), 6);
-    EXPECT_EQ(CountActiveLeaves(), 6);
+    EXPECT_EQ(CountActiveLeaves(), LeafParticleManager::kSlots);
+    int owned = 0;
     for (int i = 0; i < LeafParticleManager::kSlots; ++i) {
         const FallingLeafParticle& l = LeafParticleManager::Get()->Slot(i);
-        if (!l.IsActive()) continue;
-        EXPECT_EQ(l.GetOwner(), static_cast<LeafSpawner*>(p));
+        if (l.GetOwner() != static_cast<LeafSpawner*>(p)) continue;
+        ++owned;
         const Vector3 d = l.GetMatrix().Row(3) - Vector3(0, 5, 0);
         EXPECT_LE(std::fabs(d.x), 3.0f);
         EXPECT_LE(std::fabs(d.y), 3.0f);
     }
+    EXPECT_EQ(owned, 6);
     p->RenderSorted(0);
-    EXPECT_EQ(CountActiveLeaves(), 6) << "no more while all six live";
-    // Another spawner takes every free slot and then one of the patch's.
-    for (int i = 0; i < LeafParticleManager::kSlots - 6 + 1; ++i)
-        LeafParticleManager::Get()->SpawnAt(LeafParticleManager::AcquireLeaf(), Vector3(30, 5, 0), nullptr,
-                                            FallingLeafParticle::kRandomFall);
+    EXPECT_EQ(p->GetLiveLeaves(), 6) << "no more while all six live";
+    // The full pool hands the last slot out again, the patch's: the patch hears it lost that leaf.
+    other();
     EXPECT_EQ(p->GetLiveLeaves(), 5);
     // Leaves that end are counted back, and the next draw tops the patch up again.
     for (int i = 0; i < 40; ++i) LeafParticleManager::Get()->Run(0.1f);

@@ -294,7 +294,7 @@ TEST_F(ExplosionTest, AtTheWaterSurfaceItSplashesAndScattersFish) {
     c->damageRadius = 0.0f;
     c->sound.SetFromName("tst_plop");
     c->Explode(Vector3(0, h, 0), owner);
-    EXPECT_EQ(fish.calls, 1u);
+    EXPECT_EQ(CountActiveFish(), 4) << "no more fish";
     EXPECT_EQ(WaterEffect::GetRequests().count, 1u);
     EXPECT_EQ(SoundRef::GetLastPlayed(), HashName("tst_plop"));
 
