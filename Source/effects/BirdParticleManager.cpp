@@ -179,8 +179,9 @@ void BirdParticleManager::SpawnGroundBirds() {
         const float b = RandomFloat();
         Vector3 Q = C + (view.side * b + view.forward * a) * 8.0f;
         Q.y = GetTerrainHeight(Q.x, Q.z);
+        // From a unit above the ground point: a ray starting on the surface would not meet it.
         CollisionObject* hit = nullptr;
-        const float f = CollisionRayCast(Q, Vector3(0, -1, 0), 1024.0f, &hit, nullptr, nullptr, 0,
+        const float f = CollisionRayCast(Q + Vector3(0, 1, 0), Vector3(0, -1, 0), 1025.0f, &hit, nullptr, nullptr, 0,
                                          kTerrainWaterStatic, false);
         if (!(f < 1.0f) || hit == nullptr || hit->GetCollisionClass() != COLLISION_CLASS_TERRAIN) continue;
         BirdParticle* slot = TakeSlot();

@@ -1,6 +1,6 @@
-// The real executable on the sample mission, headless: the script's one bird
-// kind brings a flock across the start view after 25 s and birds onto the
-// ground ahead of it after 35 s, and the mission runs on.
+// The real executable on the skirmish mission (two bots a side), headless:
+// the script's one bird kind brings a flock across the view after 25 s and
+// birds onto the ground ahead of it after 35 s, and the mission runs on.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -16,12 +16,12 @@ bool FlockAndGroundBirds(const std::string& log) {
            log.find("on the ground by") != std::string::npos;
 }
 
-TEST(AmbientLifeProcess, TheSampleMissionsBirdsFlyAcrossTheViewAndLandAheadOfIt) {
+TEST(AmbientLifeProcess, TheSkirmishsBirdsFlyAcrossTheViewAndLandAheadOfIt) {
     if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
     int status = 0;
     const std::string log =
-        RunSampleMission("ambient_life_process_run.log", 0, &status, &FlockAndGroundBirds, "1", "tst1",
-                         "ScriptPostLoad", 90);
+        RunSampleMission("ambient_life_process_run.log", 0, &status, &FlockAndGroundBirds, "1", "tstskirmish",
+                         "ScriptPostLoad", 240, {"+bots", "2"});
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(HasLine(log, {"birds: a formation at"})) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     EXPECT_TRUE(HasLine(log, {"birds: ", " on the ground by"}));
