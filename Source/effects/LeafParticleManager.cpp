@@ -10,6 +10,7 @@
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/FogCloudEffect.h"
 #include "Source/effects/LeafParticles.h"
+#include "Source/net/NetHostServices.h"
 #include "Source/world/TerrainHeightField.h"
 #include "base/RandomGenerator.h"
 
@@ -44,6 +45,22 @@ void AddFallingLeaves(const Vector3& point, const Vector3& push) {
         s_manager->SpawnAt(leaf, point, nullptr, FallingLeafParticle::kRandomFall);
         LeafParticleManager::Disturb(leaf, push);
     }
+}
+
+bool RestartLeafParticlesForClient() {
+    if (s_manager != nullptr) s_manager->RestartForClient();
+    return true;
+}
+
+void LeafParticleManager::RestartForClient() {
+    for (FallingLeafParticle& f : slots_)
+        if (f.IsActive() && f.IsInScene()) f.RemoveFromScene();
+    Stop();
+    NetBeginClientView();
+    for (FallingLeafParticle& f : slots_)
+        if (f.IsActive()) f.AddToScene();
+    Start(0, 0);
+    NetEndClientView();
 }
 
 int CountActiveLeaves() { return s_manager != nullptr ? s_manager->CountActive() : 0; }

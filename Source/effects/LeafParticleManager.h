@@ -19,6 +19,9 @@
 
 class LeafSpawner;
 
+// LeafParticleManager::RestartForClient on the level's manager; true (also without one).
+bool RestartLeafParticlesForClient();
+
 class LeafParticleManager : public Thread {
 public:
     static constexpr int kSlots = 100;
@@ -31,6 +34,8 @@ public:
     bool Run(float dt) override;
     void SpawnAt(FallingLeafParticle* leaf, const Vector3& at, LeafSpawner* owner, int32_t mode);
     static void Disturb(FallingLeafParticle* leaf, const Vector3& push) { leaf->Disturb(push); }
+    // A host that also shows the game: the live leaves and the task move into the client view.
+    void RestartForClient();
 
     FallingLeafParticle& Slot(int i) { return slots_[i]; }
     float GetWindTimer() const { return windTimer_; }

@@ -11,6 +11,7 @@
 #include "Source/effects/AmbientLifeLocal.h"
 #include "Source/effects/LeafPatch.h"
 #include "Source/effects/LeafPatchRenderable.h"
+#include "Source/net/NetHostServices.h"
 #include "base/MemHeap.h"
 #include "base/RandomGenerator.h"
 #include "base/SinCosTable.h"
@@ -341,7 +342,9 @@ void RestartLeafPatchesForClient() {
     for (KtlList<LeafPatchClass>::Iterator it(s_classes); it.Get() != nullptr; it.Next())
         if (it.Get()->HasCards()) {
             it.Get()->Stop();
+            NetBeginClientView();
             it.Get()->Start(0, 0);
+            NetEndClientView();
         }
 }
 

@@ -6,6 +6,8 @@
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/CameraManager.h"
+#include "Source/effects/LeafParticleManager.h"
+#include "Source/effects/LeafPatchClass.h"
 #include "Source/hud/MapModel.h"
 #include "Source/hud/SpawnDisplay.h"
 #include "Source/net/NetCollisionServices.h"
@@ -44,6 +46,9 @@ void BuildHostWorld() {
     NetBeginClientView();
     AddShadowProxiesToScene();
     NetEndClientView();
+    // The presentation-only leaves and leaf patches belong to the view presented.
+    RestartLeafParticlesForClient();
+    RestartLeafPatchesForClient();
 }
 
 void TearDownHostWorld() {
