@@ -45,11 +45,6 @@ function ScriptInit()
     SetSpawnDelayTeam(1.0, 0.25, 2)
     -- Points by action code (from 0): an enemy bot, an enemy player, -, a death without a killer.
     ScriptCB_SetPlayerStatsPoints({{point_gain = 2}, {point_gain = 5}, {point_gain = 0}, {point_gain = -1}})
-    -- Ambient life: one kind of bird (1 m across) and one of fish (0.6 m long).
-    SetNumBirdTypes(1)
-    SetBirdType(0, 1.0, "tst_bird")
-    SetNumFishTypes(1)
-    SetFishType(0, 0.6, "tst_fish")
 end
 
 function ScriptPostLoad()
