@@ -103,7 +103,8 @@ float LeafPatch::IntersectSegment(const Vector3& origin, const Vector3& directio
     start = Vector3(start.x / R, start.y / H, start.z / R);
     step = Vector3(step.x / R, step.y / H, step.z / R);
     const float l = std::sqrt(Dot(step, step));
-    if (!(l > 0.0f) || !std::isfinite(l)) return 1.0f;
+    // A shot meets the foliage where it enters it: one from inside (a shot let on through it) meets nothing.
+    if (!(l > 0.0f) || !std::isfinite(l) || Dot(start, start) < 1.0f) return 1.0f;
     Vector3 n;
     const float f = RaySphere(start, step / l, l, Vector3(0, 0, 0), 1.0f, &n);
     if (f < 1.0f && outNormal != nullptr) {

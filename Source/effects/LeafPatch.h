@@ -39,7 +39,8 @@ class LeafPatch : public RedSceneObject, public Entity, public LeafSpawner, publ
     const Matrix4& GetTransform() const override { return world_; }
     void OnLeafExpired() override;
 
-    // The segment's first crossing of the ellipsoid (1.0: none) with the normal there; `outValue` (when given) 0.
+    // The segment's entry into the ellipsoid (1.0: none, also for a segment starting inside) with the normal there;
+    // `outValue` (when given) 0.
     float IntersectSegment(const Vector3& origin, const Vector3& direction, float length, Vector3* outNormal,
                            float* outValue) const;
     const Vector3& GetPosition() const override { return world_.Row(3); }
