@@ -8,6 +8,7 @@
 #include "Source/effects/DustEffectClass.h"
 #include "Source/effects/EffectClasses.h"
 #include "Source/effects/GrassPatchClass.h"
+#include "Source/effects/LeafPatchClass.h"
 #include "Source/effects/RumbleEffectClass.h"
 #include "Source/gamesound/SoundClasses.h"
 #include "Source/gamesound/SoundRegionFactories.h"

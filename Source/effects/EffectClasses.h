@@ -7,7 +7,6 @@
 #include "Source/objects/ObjectClassKit.h"
 #include "platform/d3d9/D3DXMath.h"
 
-SK_STAND_IN_ENTITY_CLASS(LeafPatchClass);
 SK_STAND_IN_ENTITY_CLASS(GodrayClass);
 
 // What the world's rumble regions read of a rumble effect class

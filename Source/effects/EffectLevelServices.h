@@ -14,9 +14,13 @@ void ResetParticleEmitterSettings();
 // The mission's muzzle-flash renderer (false when one existed); deleted at every unload.
 bool CreateMuzzleFlashRenderer();
 void DestroyMuzzleFlashRenderer();
-void CreateLeafParticles();
-void CreateBirdParticles();
-void CreateFishParticles();
+// The ambient leaves, birds and fish: false when the manager exists (create) or does not (destroy).
+bool CreateLeafParticles();
+bool CreateBirdParticles();
+bool CreateFishParticles();
+bool DestroyLeafParticles();
+bool DestroyBirdParticles();
+bool DestroyFishParticles();
 // The muzzle-flash renderer and the leaf, bird and fish particles.
 void DestroyParticleManagers();
 void CreateAllEffects();

@@ -1,5 +1,7 @@
-// The level's fish: schools that swim under the water surface and the
-// stunned fish an explosion near the water scatters.
+// The level's ambient fish as the rest of the game asks for them: stunned
+// fish an explosion near the water throws up, and the fish kinds a mission
+// script sets. The manager behind them (FishParticleManager.h) exists from
+// level load to unload; without it every call does nothing.
 //
 //   ScatterFish(blastPoint, 3, 2.0f);    // three stunned fish within 2 m
 //
@@ -14,21 +16,13 @@
 // Stunned fish around the point: `count` of them within `radius`.
 void ScatterFish(const Vector3& centre, int32_t count, float radius);
 
-// The level's fish types ("SetNumFishTypes": the count, clamped to 0..8;
-// "SetFishType": a type below the count).
+// The level's fish kinds ("SetNumFishTypes": the count, clamped to 0..3;
+// "SetFishType": a kind below the count).
 void SetNumFishTypes(int32_t count);
 int32_t GetNumFishTypes();
-void SetFishType(int32_t index, uint32_t texture, float value);
+void SetFishType(int32_t index, float size, uint32_t texture);
 // Null for an index outside the count.
 const CreatureType* GetFishType(int32_t index);
 
-// What ScatterFish was asked, for tests.
-struct FishScatterRecord {
-    uint32_t calls = 0;
-    Vector3 lastCentre{0.0f, 0.0f, 0.0f};
-    int32_t lastCount = 0;
-    float lastRadius = 0.0f;
-};
-const FishScatterRecord& GetFishScatterRecord();
-// Also the fish types.
-void ResetFishScatterRecord();
+// Active fish (0 without the manager).
+int CountActiveFish();

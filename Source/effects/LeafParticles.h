@@ -1,8 +1,12 @@
-// The level's falling leaves and birds: bursts of leaves shaken out of
-// foliage (a shot through a tree) and birds that start from a point.
+// The level's ambient birds and falling leaves, as the rest of the game asks
+// for them: leaves shaken out of foliage by a shot, birds startled from a
+// point, the bird kinds a mission script sets and the sounds it assigns. The
+// managers behind them (BirdParticleManager.h, LeafParticleManager.h) exist
+// from level load to unload; without them every call does nothing.
 //
-//   AddFallingLeaves(point, drift);   // one burst drifting along `drift`
-//   StartBirds(point, 2);
+//   AddFallingLeaves(point, push);   // one leaf at the point, pushed along `push`
+//   StartBirds(point, 2);            // two birds take off from the point
+//   SetNumBirdTypes(1); SetBirdType(0, 1.0f, HashName("tst_bird"));
 //
 // Main thread only.
 #pragma once
@@ -13,14 +17,16 @@
 #include "Source/gamesound/SoundRef.h"
 #include "platform/d3d9/D3DXMath.h"
 
-void AddFallingLeaves(const Vector3& point, const Vector3& drift);
+void AddFallingLeaves(const Vector3& point, const Vector3& push);
+// ScatterBirds(count, point).
 void StartBirds(const Vector3& point, int32_t count);
 
-// The level's bird types ("SetNumBirdTypes": the count, clamped to 0..8;
-// "SetBirdType": a type below the count) and the flocks' lowest height.
+// The level's bird kinds ("SetNumBirdTypes": the count, clamped to 0..3;
+// "SetBirdType": a kind below the count) and the flocks' lowest height
+// (-1025 after every level load: unset below -1024).
 void SetNumBirdTypes(int32_t count);
 int32_t GetNumBirdTypes();
-void SetBirdType(int32_t index, uint32_t texture, float value);
+void SetBirdType(int32_t index, float size, uint32_t texture);
 // Null for an index outside the count.
 const CreatureType* GetBirdType(int32_t index);
 void SetBirdFlockMinHeight(float height);
@@ -36,12 +42,6 @@ const SoundRef& GetBirdTakeOffSound();
 const SoundRef& GetBirdLoopSound();
 const SoundRef& GetLeafSpawnSound();
 
-// What was asked, for tests.
-struct LeafBirdRecord {
-    uint32_t leafBursts = 0;
-    uint32_t birds = 0;
-    Vector3 lastPoint{0.0f, 0.0f, 0.0f};
-};
-const LeafBirdRecord& GetLeafBirdRecord();
-// Also the bird types and the flock height.
-void ResetLeafBirdRecord();
+// Active birds and leaves (0 without their manager).
+int CountActiveBirds();
+int CountActiveLeaves();

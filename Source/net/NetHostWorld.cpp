@@ -8,6 +8,8 @@
 #include "Source/control/CameraManager.h"
 #include "Source/effects/DustEffectClass.h"
 #include "Source/effects/GrassPatchClass.h"
+#include "Source/effects/LeafParticleManager.h"
+#include "Source/effects/LeafPatchClass.h"
 #include "Source/hud/MapModel.h"
 #include "Source/hud/SpawnDisplay.h"
 #include "Source/net/NetCollisionServices.h"
@@ -51,6 +53,9 @@ void BuildHostWorld() {
         MoveGrassPatchesToClientView();
         MoveDustEffectsToClientView();
     }
+    // The presentation-only leaves and leaf patches belong to the view presented.
+    RestartLeafParticlesForClient();
+    RestartLeafPatchesForClient();
 }
 
 void TearDownHostWorld() {

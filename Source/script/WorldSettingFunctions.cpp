@@ -132,7 +132,7 @@ int ScriptSetBirdType(lua_State* L) {
     const int32_t index = LuaCheckInt(L, 1);
     float value = 0.0f;
     const char* texture = luaL_checkstring(L, 3);
-    if (LuaArgFiniteFloat(L, 2, "SetBirdType", &value)) SetBirdType(index, HashName(texture), value);
+    if (LuaArgFiniteFloat(L, 2, "SetBirdType", &value)) SetBirdType(index, value, HashName(texture));
     return 0;
 }
 
@@ -152,7 +152,7 @@ int ScriptSetFishType(lua_State* L) {
     const int32_t index = LuaCheckInt(L, 1);
     float value = 0.0f;
     const char* texture = luaL_checkstring(L, 3);
-    if (LuaArgFiniteFloat(L, 2, "SetFishType", &value)) SetFishType(index, HashName(texture), value);
+    if (LuaArgFiniteFloat(L, 2, "SetFishType", &value)) SetFishType(index, value, HashName(texture));
     return 0;
 }
 

@@ -24,6 +24,11 @@ function ScriptInit()
     SetReinforcementCount(2, 1000)
     SetSpawnDelay(1.0, 0.25)
     SetSpawnDelayTeam(1.0, 0.25, 2)
+    -- Ambient life over the valley: one kind of bird (1 m across) and one of fish (0.6 m long).
+    SetNumBirdTypes(1)
+    SetBirdType(0, 1.0, "tst_bird")
+    SetNumFishTypes(1)
+    SetFishType(0, 0.6, "tst_fish")
 end
 
 function ScriptPostLoad()

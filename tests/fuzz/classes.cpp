@@ -12,8 +12,9 @@
 // "armedanimatedbuilding", "commandarmedanimatedbuilding",
 // "armedbuildingdynamic", "hologram", "light", "powerupitem",
 // "powerupstation", "mine", "trap", "portableturret", "defensegridturret", "remoteterminal", "asteroid", "prop",
-// "door", "animatedprop", "effectprop", "grasspatch", "dusteffect" and "cloudcluster" (every grass, dust and cloud
-// class makes two objects drawn 30 frames on the null device) (the post, building, armed, animated and
+// "door", "animatedprop", "effectprop", "grasspatch", "dusteffect", "cloudcluster" and "leafpatch" (every grass,
+// dust and cloud class makes two objects drawn 30 frames on the null device; leaf-patch classes sway 60 frames, shots
+// cross their patches) (the post, building, armed, animated and
 // command building, hologram, light, power-up, station, mine, trap, turret and prop
 // kinds, the props drawn with the game model "fz_prop_model"; mines, traps,
 // turrets, terminals and asteroids step 30 frames, every door and animated prop 10 frames; after the load every post of
@@ -78,6 +79,8 @@
 #include "Source/posts/EntityDefenseGridTurret.h"
 #include "Source/posts/EntityMine.h"
 #include "Source/posts/EntityPortableTurret.h"
+#include "Source/effects/LeafPatch.h"
+#include "Source/effects/LeafPatchClass.h"
 #include "Source/posts/Asteroid.h"
 #include "Source/posts/AsteroidClass.h"
 #include "Source/posts/EntityRemoteTerminal.h"
@@ -175,6 +178,22 @@ public:
     }
 };
 
+// Every leaf-patch class with cards sways 60 frames, and shots cross every patch.
+void RunLeafPatches() {
+    for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next()) {
+        auto* c = static_cast<EntityClass*>(it.Get());
+        if (!c->IsKindOf(LeafPatchClass::kTypeId)) continue;
+        auto* leaf = static_cast<LeafPatchClass*>(c);
+        for (int frame = 0; leaf->HasCards() && frame < 60; ++frame) leaf->Run(1.0f / 30.0f);
+    }
+    ForEachLeafPatch([](LeafPatch* p) {
+        Vector3 n;
+        const Vector3 at = p->GetPosition();
+        p->IntersectSegment(at + Vector3(0, 1, 10), Vector3(0, 0, -1), 20.0f, &n, nullptr);
+        p->IntersectSegment(at, Vector3(0, 1, 0), 0.0f, &n, nullptr);
+    });
+}
+
 constexpr uint32_t kKinds[] = {ChunkTag("entc"), ChunkTag("wrld"), ChunkTag("gmod"), ChunkTag("scr_")};
 
 void Prepare() {
@@ -214,6 +233,7 @@ std::set<GameModel*> MadeGameModels(std::vector<uint8_t>& level) {
 }
 
 void Release(std::vector<uint8_t>& level) {
+    ReleaseLeafPatchClasses();   // deletes the patches
     for (Entity* e : s_objects) delete e;
     s_objects.clear();
     DeleteCommandPosts();
@@ -548,6 +568,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new Tracked<EntityDefenseGridTurretClass>(HashName("defensegridturret"));
     new Tracked<EntityRemoteTerminalClass>(HashName("remoteterminal"));
     new Tracked<AsteroidClass>(HashName("asteroid"));
+    new LeafPatchClass(HashName("leafpatch"));
     new EntityHoverClass(HashName("hover"));
     new EntityAutomekClass(HashName("automek"));
     new EntityRollgardClass(HashName("walkerautomek"));
@@ -589,6 +610,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunWalkers();
     RunVehicleSpawns();
     RunEnvironmentPatches();
+    RunLeafPatches();
     for (Entity* e : s_objects) {
         // Mines, traps, turrets, terminals and asteroids step 30 frames (a false step ends an object's run; the release deletes it).
         Thread* task = dynamic_cast<EntityMine*>(e);

@@ -5,7 +5,8 @@
 // native functions are registered, and a mission's teams, spawn manager and
 // characters exist, so scripts reach the team, character and timer functions;
 // the mission's AI is set up, so they reach the goal and difficulty functions;
-// the bonus manager runs a frame after each script.
+// the bonus manager runs a frame after each script, and the ambient birds and fish of the kinds it set are
+// launched and run 60 frames.
 // The system font exists, so scripts build interface screens; the GUI
 // manager's frame runs after each script (delivering what it pushed or
 // popped), and every screen and element it made is deleted after it, while
@@ -25,6 +26,11 @@
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 #include "Source/ai/AiLevelServices.h"
+#include "Source/effects/BirdParticleManager.h"
+#include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/FishParticleManager.h"
+#include "Source/effects/FishParticles.h"
+#include "Source/effects/LeafParticleManager.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/hud/SpawnDisplay.h"
@@ -99,10 +105,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // Run under one known name, as DoLuaFile runs a held script.
             record->name = HashName("fuzz");
             lua_sethook(GetLuaState(), &Budget, LUA_MASKCOUNT, kBudgetInstructions);
+            DestroyParticleManagers();
+            CreateLeafParticles();
+            CreateBirdParticles();
+            CreateFishParticles();
             DoLuaFile("fuzz");
             lua_sethook(GetLuaState(), &Budget, LUA_MASKCOUNT, kBudgetInstructions);
             GuiManager::Instance().Update(0.016f);
             if (BonusManager* bonuses = BonusManager::Get()) bonuses->Run(6.0f);   // past the announcement delay
+            // The bird and fish kinds it set, at mission start: birds and fish launched, 60 frames, the unload.
+            SetupEffectRenderData();
+            ScatterBirds(20, Vector3(0, 5, 0));
+            ScatterFish(Vector3(0, 0, 0), 25, 4.0f);
+            for (int frame = 0; frame < 60; ++frame) {
+                BirdParticleManager::Get()->Run(1.0f / 30.0f);
+                FishParticleManager::Get()->Run(1.0f / 30.0f);
+                LeafParticleManager::Get()->Run(1.0f / 30.0f);
+            }
+            DestroyParticleManagers();
             // The spawn screen over whatever the script built; it lives only as long as the screens.
             CreateSpawnDisplay();
             PrepareSpawnDisplay();

@@ -280,6 +280,45 @@ def ring_bump(u, v, big, small):
     return (127.5 + 127.5 * n[0], 127.5 + 127.5 * n[2], 127.5 + 127.5 * n[1], 255)
 
 
+def bird(u, v, big, small):
+    # Lower half the body seen from the side, upper-left the inner wing, upper-right the outer wing.
+    dark = _mix((46, 38, 30), (90, 74, 56), big)
+    if v >= 0.5:
+        y = (v - 0.75) * 4.0
+        x = u * 2.0 - 1.0
+        inside = x * x + y * y * 1.6 < 1.0
+        return dark + ((255,) if inside else (0,))
+    x = (u % 0.5) * 2.0
+    y = v * 2.0
+    edge = 1.0 - 0.55 * x if u >= 0.5 else 1.0
+    return dark + ((255,) if y < edge else (0,))
+
+
+def fish(u, v, big, small):
+    # Head at u = 0, tail at u = 1: a silver body tapering to the tail fin.
+    y = abs(v - 0.5) * 2.0
+    half = 0.85 - 0.6 * u if u < 0.8 else 0.4 + (u - 0.8) * 2.5
+    c = _mix((150, 160, 170), (70, 90, 110), v * 0.7 + big * 0.3)
+    return c + ((255,) if y < half else (0,))
+
+
+def leaves(u, v, big, small):
+    # A 2 x 2 atlas: four leaf sprays, each a few pointed leaves round the quarter's centre.
+    qu, qv = int(u * 2), int(v * 2)
+    x, y = (u * 2 - qu) * 2 - 1, (v * 2 - qv) * 2 - 1
+    greens = [(60, 110, 40), (80, 130, 45), (50, 95, 35), (95, 125, 50)]
+    c = _mix(greens[qu + 2 * qv], (30, 60, 20), small * 0.5)
+    inside = False
+    for k in range(5):
+        a = k * 1.2566 + qu * 0.4 + qv * 0.9
+        dx, dy = math.cos(a), math.sin(a)
+        along = x * dx + y * dy
+        across = -x * dy + y * dx
+        if 0.0 <= along <= 0.95 and abs(across) < 0.28 * math.sin(math.pi * along / 0.95):
+            inside = True
+    return c + ((255,) if inside else (0,))
+
+
 def _normalise(n):
     length = math.sqrt(sum(k * k for k in n)) or 1.0
     return tuple(k / length for k in n)
@@ -408,6 +447,11 @@ def generate(data):
         ("FXrippl1", 32, 34, ripple, 4),
         ("fx_ringbump", 32, 35, ring_bump, 4),
         ("hemisphere_normalizationmap", 32, 36, hemisphere, 3),
+        # The ambient birds and fish of the mission script.
+        ("tst_bird", 32, 42, bird, 4),
+        ("tst_fish", 32, 43, fish, 4),
+        # The tree crown's and bushes' leaf cards.
+        ("tst_leaves", 64, 44, leaves, 4),
     ]
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)

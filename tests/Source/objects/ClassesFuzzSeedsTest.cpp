@@ -33,6 +33,7 @@
 #include "Source/vehicles/EntityRollgardClass.h"
 #include "Source/vehicles/EntityWalkerClass.h"
 #include "Source/vehicles/VehicleSpawn.h"
+#include "Source/effects/LeafPatchClass.h"
 #include "Source/posts/EntityRemoteTerminal.h"
 #include "Source/vehicles/MountedTurretClass.h"
 #include "Source/vehicles/PassengerSlot.h"
@@ -675,6 +676,50 @@ std::vector<Seed> MakeSeeds() {
             w.HashTextChunk("PROP", EntityRemoteTerminal::kInstLinkedObject, links[i]);
             w.HashTextChunk("PROP", EntityRemoteTerminal::kInstForwardTerminal, names[(i + 1) % 3]);
             w.HashTextChunk("PROP", EntityRemoteTerminal::kInstBackTerminal, names[(i + 2) % 3]);
+            w.End();
+        }
+    });
+    // A leaf-patch class with every key (card counts of -1 and 1e9, radius 0, vertical scale 0, an inverted
+    // branch range, numbers that do not parse), then a world placing three patches, one tilted.
+    add("seed-class-leafpatch.bin", 0, [](ChunkWriter& w) {
+        using L = LeafPatchClass;
+        w.StringChunk("BASE", "leafpatch");
+        w.StringChunk("TYPE", "fz_crown");
+        for (const char* v : {"-1", "1e9", "x", "120"}) w.HashTextChunk("PROP", L::kPropCardCount, v);
+        for (uint32_t key : {L::kPropLeafCount, L::kPropBirdCount, L::kPropSeed, L::kPropTileMode, L::kPropSecondCount})
+            for (const char* v : {"-5", "1e12", "nan", "3"}) w.HashTextChunk("PROP", key, v);
+        for (uint32_t key : {L::kPropRadius, L::kPropVerticalScale, L::kPropHeight, L::kPropMinSize, L::kPropMaxSize,
+                             L::kPropAlpha, L::kPropPatchValue, L::kPropTaper, L::kPropMinShade, L::kPropMaxShade,
+                             L::kPropBranchStep, L::kPropSwayRate, L::kPropSwayAmplitude})
+            for (const char* v : {"inf", "0", "-2", "2.5"}) w.HashTextChunk("PROP", key, v);
+        w.HashTextChunk("PROP", L::kPropRadius, "0");
+        w.HashTextChunk("PROP", L::kPropVerticalScale, "0");
+        for (uint32_t key : {L::kPropCardOffset, L::kPropBox})
+            for (const char* v : {"1 nan 2", "1 2", "0.5 0.25 1"}) w.HashTextChunk("PROP", key, v);
+        for (const char* v : {"1", "0.5 0.5"}) w.HashTextChunk("PROP", L::kPropBranchSpread, v);
+        for (const char* v : {"9 1", "-4 1e9", "2 4"}) w.HashTextChunk("PROP", L::kPropBranchSegments, v);
+        w.HashTextChunk("PROP", L::kPropTexture, "fz_leaves");
+        w.StringChunk("BASE", "leafpatch");
+        w.StringChunk("TYPE", "fz_branches");
+        w.HashTextChunk("PROP", L::kPropCardCount, "300");
+        w.HashTextChunk("PROP", L::kPropBranchSpread, "2 2");
+        w.HashTextChunk("PROP", L::kPropBranchSegments, "8 0");
+        w.HashTextChunk("PROP", L::kPropLeafCount, "50");
+    });
+    add("seed-world-leafpatches.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_grove");
+        const char* types[] = {"fz_crown", "fz_branches", "leafpatch"};
+        for (int i = 0; i < 3; ++i) {
+            w.Begin("inst");
+            w.Begin("INFO");
+            w.StringChunk("TYPE", types[i]);
+            w.StringChunk("NAME", "-");
+            if (i == 2)
+                w.FloatsChunk("XFRM", {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 4});
+            else
+                Transform(w, 4.0f * i, 0.0f, -3.0f);
+            w.End();
+            for (const char* v : {"nan", "7"}) w.HashTextChunk("PROP", LeafPatchClass::kPropPatchValue, v);
             w.End();
         }
     });

@@ -261,6 +261,9 @@ for _, f in ipairs({ReadDataFile, SetTeamIcon, AddUnitClass, SetMemoryPoolSize, 
   try(f, "tst", unpack(many))
 end
 try(SetupTempHeap, 2 ^ 32) try(SetupTempHeap, 1e9) try(ClearTempHeap) try(SetupTempHeap, 65536) try(ClearTempHeap)
+try(SetNumBirdTypes, 2) try(SetBirdType, -1, 1, "a") try(SetBirdType, 2, 1, "b") try(SetBirdType, 1, -5, "c")
+try(SetBirdType, 0, 1e30, "d") try(SetBirdType, 2 ^ 31, 1, "e") try(SetNumFishTypes, 3) try(SetFishType, 3, 1, "f")
+try(SetFishType, -2 ^ 31, 1, "g") try(SetFishType, 0, 0, "h") try(SetFishType, 1, 0 / 0, "i") try(SetFishType, 2, 1e9, "j")
 try(StealArtistHeap, 2 ^ 31) try(SetNumBirdTypes, 1e12) try(SetNumFishTypes, -1e12) try(SetHeroRespawnRule, string.rep("9", 5000))
 try(SetMemoryPoolSize, string.rep("p", 5000), 4) try(SetTeamIcon, 1, string.rep("i", 100000))
 )lua";

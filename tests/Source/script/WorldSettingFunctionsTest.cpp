@@ -13,6 +13,7 @@
 #include "Source/core/GameStateState.h"
 #include "Source/core/LevelLoad.h"
 #include "Source/core/MissionSession.h"
+#include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/FishParticles.h"
 #include "Source/effects/LeafParticles.h"
 #include "Source/effects/ParticleLod.h"
@@ -38,8 +39,10 @@ protected:
         RegisterMissionScriptApi();
         ResetAIMissionSettings();
         ResetFlyHeightLimits();
-        ResetLeafBirdRecord();
-        ResetFishScatterRecord();
+        DestroyBirdParticles();
+        DestroyFishParticles();
+        CreateBirdParticles();
+        CreateFishParticles();
         TriggerRegionManager::Clear();
     }
     void TearDown() override {
@@ -47,8 +50,8 @@ protected:
         ResetAIMissionSettings();
         ResetFlyHeightLimits();
         ResetMaxPlayerFlyHeight();
-        ResetLeafBirdRecord();
-        ResetFishScatterRecord();
+        DestroyBirdParticles();
+        DestroyFishParticles();
         TriggerRegionManager::Clear();
         SetParticleLodBias(0.0f);
         SetWorldExtent(1024);
@@ -281,17 +284,20 @@ TEST_F(WorldSettingsTest, AIFlyerAndEffectSettings) {
     EXPECT_TRUE(IsGroundFlyerMap());
 
     Call("SetNumBirdTypes(2) SetBirdType(1, 0.5, 'tst_bird') SetBirdType(2, 1, 'past_the_count') "
-         "SetBirdType(0, 0/0, 'nan') SetBirdFlockMinHeight(30) SetNumFishTypes(1e9) SetFishType(7, 2, 'tst_fish') "
+         "SetBirdType(0, 0/0, 'nan') SetBirdFlockMinHeight(30) SetNumFishTypes(1e9) SetFishType(7, 2, 'past_the_kinds') "
+         "SetFishType(2, 2, 'tst_fish') "
          "SetParticleLODBias(20) SetParticleLODBias(0/0)");
     EXPECT_EQ(GetNumBirdTypes(), 2);
     ASSERT_NE(GetBirdType(1), nullptr);
     EXPECT_EQ(GetBirdType(1)->texture, HashName("tst_bird"));
-    EXPECT_FLOAT_EQ(GetBirdType(1)->value, 0.5f);
+    EXPECT_FLOAT_EQ(GetBirdType(1)->size, 0.5f);
     EXPECT_EQ(GetBirdType(0)->texture, 0u);
     EXPECT_EQ(GetBirdType(2), nullptr);
     EXPECT_FLOAT_EQ(GetBirdFlockMinHeight(), 30.0f);
     EXPECT_EQ(GetNumFishTypes(), kMaxCreatureTypes);
-    EXPECT_EQ(GetFishType(7)->texture, HashName("tst_fish"));
+    EXPECT_EQ(GetFishType(2)->texture, HashName("tst_fish"));
+    EXPECT_FLOAT_EQ(GetFishType(2)->size, 2.0f);
+    EXPECT_EQ(GetFishType(7), nullptr);
     EXPECT_FLOAT_EQ(GetParticleLodDistance(0), 70.0f);
     EXPECT_FLOAT_EQ(GetParticleLodDistance(1), 170.0f);
     EXPECT_FLOAT_EQ(GetParticleLodDistance(2), 520.0f);

@@ -24,6 +24,7 @@
 #include "Source/control/CameraManager.h"
 #include "Source/control/ChaseCamera.h"
 #include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/FishParticleManager.h"
 #include "Source/effects/FishParticles.h"
 #include "Source/effects/LightFlash.h"
 #include "Source/effects/OvEffectClass.h"
@@ -68,7 +69,10 @@ protected:
         ASSERT_TRUE(CreateCollisionManager(Vector3(-256, -64, -256), Vector3(256, 64, 256)));
         CreateChunkClusterManager();
         LightFlash::ResetRecord();
-        ResetFishScatterRecord();
+        DestroyFishParticles();
+        CreateFishParticles();
+        SetNumFishTypes(1);
+        SetFishType(0, 0.5f, HashName("tst_fish"));
         WaterEffect::ResetRequests();
         LookAtOrigin();
     }
@@ -78,6 +82,7 @@ protected:
         statics_.clear();
         models_.clear();
         DestroyAllEffects();
+        DestroyFishParticles();
         ClearAllThreadSchedules();
         GetLightFlashPool().Release();
         DestroyChunkClusterManager();
@@ -270,10 +275,16 @@ TEST_F(ExplosionTest, AtTheWaterSurfaceItSplashesAndScattersFish) {
     ASSERT_NE(c, nullptr);
     DamageOwner owner;
     c->Explode(Vector3(0, h + 0.3f, 0), owner);
-    const FishScatterRecord& fish = GetFishScatterRecord();
-    ASSERT_EQ(fish.calls, 1u);
-    EXPECT_EQ(fish.lastCount, 4);            // int(min(3, 8)) + 1
-    EXPECT_FLOAT_EQ(fish.lastRadius, 3.0f);  // min(3, 4)
+    // int(min(3, 8)) + 1 stunned fish within min(3, 4) of the blast, rising.
+    ASSERT_EQ(CountActiveFish(), 4);
+    for (int i = 0; i < FishParticleManager::kSlots; ++i) {
+        const FishParticle& f = FishParticleManager::Get()->Slot(i);
+        if (!f.IsActive()) continue;
+        EXPECT_EQ(f.GetMode(), FishParticle::Stunned);
+        EXPECT_TRUE(f.IsRising());
+        const Vector3 d = f.GetShown().Row(3) - Vector3(0, h + 0.3f, 0);
+        EXPECT_LE(Dot(d, d), 9.0f + 1e-3f);
+    }
     EXPECT_EQ(WaterEffect::GetRequests().count, 1u);
     EXPECT_EQ(WaterEffect::GetRequests().lastClass, HashName("tst_splash"));
     EXPECT_EQ(OvEffectObject::GetLiveCount(), 0);
@@ -283,7 +294,7 @@ TEST_F(ExplosionTest, AtTheWaterSurfaceItSplashesAndScattersFish) {
     c->damageRadius = 0.0f;
     c->sound.SetFromName("tst_plop");
     c->Explode(Vector3(0, h, 0), owner);
-    EXPECT_EQ(fish.calls, 1u);
+    EXPECT_EQ(CountActiveFish(), 4) << "no more fish";
     EXPECT_EQ(WaterEffect::GetRequests().count, 1u);
     EXPECT_EQ(SoundRef::GetLastPlayed(), HashName("tst_plop"));
 

@@ -14,6 +14,9 @@
 #include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionManager.h"
+#include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/LeafParticleManager.h"
+#include "Source/effects/LeafPatchClass.h"
 #include "Source/effects/LeafParticles.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/WaterEffect.h"
@@ -86,11 +89,13 @@ protected:
         new OrdnanceBeaconClass(HashName("beacon"));
         new OrdnanceHaywireClass(HashName("haywire"));
         ASSERT_TRUE(CreateCollisionManager(Vector3(-512, -64, -512), Vector3(512, 64, 512)));
-        ResetLeafBirdRecord();
+        DestroyLeafParticles();
+        CreateLeafParticles();
         WaterEffect::ResetRequests();
     }
     void TearDown() override {
         DeleteAllOrdnance();
+        DestroyLeafParticles();
         ClearAllThreadSchedules();
         bodies_.clear();
         statics_.clear();
@@ -225,11 +230,40 @@ TEST_F(OrdnanceFlightTest, FoliageLetsTheShotOnWithLeavesOnlyEarlyInItsFlight) {
     Body* behind = Place(Vector3(120, 0, 0));
     ASSERT_NE(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))), nullptr);
     for (int i = 0; i < 4; ++i) Frame();   // past 10 m
-    EXPECT_EQ(GetLeafBirdRecord().leafBursts, 3u);
+    EXPECT_EQ(CountActiveLeaves(), 3);
     EXPECT_EQ(Ordnance::GetLiveCount(), 1u);
     FlyOut();
-    EXPECT_EQ(GetLeafBirdRecord().leafBursts, 3u);   // none at 100 m (0.67 s)
+    for (int i = 0; i < LeafParticleManager::kSlots; ++i) {   // none at 100 m (0.67 s)
+        const FallingLeafParticle& leaf = LeafParticleManager::Get()->Slot(i);
+        if (leaf.IsActive()) EXPECT_LT(leaf.GetMatrix().Row(3).x, 50.0f);
+    }
     EXPECT_FLOAT_EQ(behind->GetHealth(), 70.0f);     // it flew on through both
+}
+
+TEST_F(OrdnanceFlightTest, AShotThroughALeafPatchShakesLeavesOutOfItsCrownAndFliesOn) {
+    OrdnanceClass* c = Class("bullet", "tst_bullet", {{kDamage, "30"}});
+    LeafPatchClass root(HashName("leafpatch"));
+    std::unique_ptr<LeafPatchClass> crown(static_cast<LeafPatchClass*>(root.CreateDerivedClass(HashName("tst_crown"))));
+    for (const auto& [key, value] : std::vector<std::pair<uint32_t, const char*>>{
+             {LeafPatchClass::kPropLeafCount, "6"}, {LeafPatchClass::kPropRadius, "2"},
+             {LeafPatchClass::kPropHeight, "2"}, {LeafPatchClass::kPropCardCount, "20"}})
+        ASSERT_TRUE(crown->SetProperty(key, value));
+    EntityDesc at;
+    at.placement.Row(3) = Vector3(10, 0, 0);
+    ASSERT_NE(crown->CreateObject(at), nullptr);
+    Body* behind = Place(Vector3(30, 0, 0));
+    ASSERT_NE(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))), nullptr);
+    for (int i = 0; i < 4; ++i) Frame();   // past 12 m
+    EXPECT_EQ(CountActiveLeaves(), 3) << "three leaves where the shot entered the crown, none where it flew on inside";
+    for (int i = 0; i < LeafParticleManager::kSlots; ++i) {
+        const FallingLeafParticle& leaf = LeafParticleManager::Get()->Slot(i);
+        if (!leaf.IsActive()) continue;
+        EXPECT_NEAR(leaf.GetMatrix().Row(3).x, 8.0f, 1e-3f) << "where the shot entered it";
+        EXPECT_LT(leaf.GetImpulse().x, 0.0f) << "pushed along the foliage's normal where the shot entered";
+    }
+    FlyOut();
+    EXPECT_FLOAT_EQ(behind->GetHealth(), 70.0f) << "foliage does not stop a shot";
+    ReleaseLeafPatchClasses();
 }
 
 TEST_F(OrdnanceFlightTest, WaterShieldAndDryGroundHitsPlayTheirSounds) {
