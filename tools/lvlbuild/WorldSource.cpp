@@ -208,7 +208,7 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
             if ((words.size() != 4 && words.size() != 5) || !SourceText::ParseFloat(words[1], v[0]) ||
                 !SourceText::ParseFloat(words[2], v[1]) || !SourceText::ParseFloat(words[3], v[2]) ||
                 (words.size() == 5 && !SourceText::ParseFloat(words[4], roll))) {
-                log.Error(file, lineNo, "expected 'node <x> <y> <z> [roll in degrees]'");
+                log.Error(file, lineNo, "expected 'node <x> <y> <z>' (and its roll in degrees)");
                 ok = false;
                 continue;
             }

@@ -528,6 +528,42 @@ TEST_F(PathFollowers, AnEntryWithinTheNearDistanceIsChosenOnlyWithoutAnother) {
     EXPECT_FALSE(choice.valid);
 }
 
+TEST_F(PathFollowers, AnOrbitOfTwentyOrLessThatMeetsAnObstacleEnds) {
+    // Rocks of 6 m round the 20 m circle about the centre, every 45 degrees: the next step runs into one.
+    CollisionModel rock;
+    CollisionPrimitive sphere;
+    sphere.SetSphere(6.0f);
+    rock.AddBody(new CollisionBodyPrimitive(1, Matrix4::Identity(), 0, sphere));
+    const Vector3 centre(0, 30, 0);
+    for (int k = 0; k < 8; ++k) {
+        const float a = 0.7853982f * static_cast<float>(k);
+        PlacedObject* o = Vehicle(centre + Vector3(std::cos(a), 0, std::sin(a)) * 20.0f);
+        o->SetModel(&rock);
+        o->SetBoundRadius(6.0f);
+        o->SetGridRadius(6.0f);
+    }
+    struct Case {
+        float radius;
+        bool goesOn;
+    };
+    for (const Case c : {Case{20.0f, false}, Case{30.0f, true}}) {
+        TestFollower* f = Follower(centre + Vector3(c.radius, 0, 0));
+        f->matrix_.Row(2) = Vector3(0, 0, 1);
+        for (int i = 0; i < 4; ++i) {
+            const float a = 0.7853982f * static_cast<float>(i - 1) + 0.39f;
+            f->SetControlPoint(centre + Vector3(std::cos(a), 0, std::sin(a)) * c.radius, i);
+        }
+        f->SetOrbitCentre(centre);
+        f->SetOrbiting(true);
+        EXPECT_EQ(f->Orbit(c.radius), c.goesOn) << c.radius;
+        EXPECT_EQ(f->IsOrbiting(), c.goesOn) << c.radius;
+    }
+    EntityPathFollower* none = Follower();
+    EXPECT_FALSE(none->Orbit(40.0f)) << "no orbit without the flag";
+    followers.clear();
+    objects.clear();
+}
+
 TEST_F(PathFollowers, NoFlyByEarlyInAttractModeOrInANetworkGame) {
     Load(kLine);
     TestFollower* f = Follower(Vector3(0, 30, 0));
