@@ -69,7 +69,8 @@ void UnitFlyAgent::FlyToPost() {
         const Vector3 d = chosen->GetHostPosition() - at;
         if (D3DXVec3LengthSq(&d) > kPostNear * kPostNear) break;
     }
-    GetControl().MoveTo(chosen->GetHostPosition() + Vector3(0, kPostHeight, 0));
+    postTarget_ = chosen->GetHostPosition() + Vector3(0, kPostHeight, 0);
+    GetControl().MoveTo(postTarget_);
     if (!f->IsFlying()) f->TakeOff();
 }
 

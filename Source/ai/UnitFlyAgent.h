@@ -47,6 +47,8 @@ public:
     bool IsOutbound() const { return outbound_; }
     float GetNextDeparture() const { return departure_; }
     BaseHint* GetLandingHint() const { return hint_; }
+    // The point over the post it last set out for.
+    const Vector3& GetPostTarget() const { return postTarget_; }
 
 private:
     EntityFlyer* Flyer() const;
@@ -60,4 +62,5 @@ private:
     float nextSearch_ = -100.0f;
     bool outbound_ = false;
     float departure_ = 0.0f;
+    Vector3 postTarget_{0, 0, 0};
 };

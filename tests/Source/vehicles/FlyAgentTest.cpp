@@ -11,6 +11,8 @@
 #include "Source/ai/UnitFlyAgent.h"
 #include "Source/ai/UnitMessage.h"
 #include "Source/core/MissionSession.h"
+#include "Source/posts/CommandPost.h"
+#include "Source/posts/CommandPostClass.h"
 #include "Source/vehicles/EntityFlyer.h"
 
 namespace {
@@ -74,6 +76,46 @@ TEST_F(FlyAgent, WithoutLandingHintsItFindsNoneAndAnswersMessagesByState) {
         m.kind = kind;
         EXPECT_EQ(a->HandleMessage(m), 0) << kind;
     }
+    SetMissionTimeForTests(-1.0f);
+}
+
+TEST_F(FlyAgent, AnOutboundTransportWaitsForItsRidersAndHeadsForAPostItsTeamCannotSpawnAt) {
+    InitCommandPostTables();
+    CommandPostClass spawning, bare;
+    spawning.spawnPointCount = 1;
+    PlainObject home(cls.get(), EntityDesc()), away(cls.get(), EntityDesc());
+    Matrix4 m = Matrix4::Identity();
+    home.SetMatrix(m);
+    m.Row(3) = Vector3(0, 0, 300);
+    away.SetMatrix(m);
+    home.SetTeam(1);
+    away.SetTeam(1);
+    ASSERT_NE(CreateCommandPost(&home, &spawning), nullptr);
+    ASSERT_NE(CreateCommandPost(&away, &bare), nullptr);
+    flyerClass->SetProperty(0x5233B817u, "transport");
+    EntityFlyer* f = nullptr;
+    UnitFlyAgent* a = Piloted(&f);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->IsTransport());
+    SetMissionTimeForTests(1.0f);
+    a->Step(0.1f, false);
+    a->Step(0.1f, false);
+    ASSERT_EQ(a->GetState(), UnitFlyAgent::kWait);
+    EXPECT_FLOAT_EQ(a->GetNextDeparture(), 11.0f) << "10 s for its riders";
+    SetMissionTimeForTests(10.5f);
+    a->Step(0.1f, false);
+    EXPECT_EQ(a->GetState(), UnitFlyAgent::kWait);
+    SetMissionTimeForTests(11.5f);
+    a->Step(0.1f, false);
+    a->Step(0.1f, false);
+    ASSERT_EQ(a->GetState(), UnitFlyAgent::kFlyToPost);
+    // The post at its feet is one its team spawns at (drawn again while within 100 m): it makes for the other.
+    const Vector3 goal = a->GetPostTarget();
+    EXPECT_NEAR(goal.z, 300.0f, 1.0f);
+    EXPECT_NEAR(goal.y, 20.0f, 1.0f) << "20 m over the post";
+    EXPECT_NE(f->GetFlightState(), EntityFlyer::kFlightLanded) << "it takes off";
+    agent.reset();
+    DeleteCommandPosts();
     SetMissionTimeForTests(-1.0f);
 }
 
