@@ -9,6 +9,7 @@
 #include "Source/ai/UnitFollowAgent.h"
 #include "Source/ai/UnitHoldAgent.h"
 #include "Source/ai/UnitHoldingAgent.h"
+#include "Source/ai/UnitFlyAgent.h"
 #include "Source/ai/UnitRandomAgent.h"
 #include "Source/ai/UnitTrooperAgent.h"
 #include "base/Log.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr size_t kLargest = std::max({sizeof(UnitHoldingAgent), sizeof(UnitTrooperAgent), sizeof(UnitCombatAgent),
                                       sizeof(UnitCTFOffenseAgent), sizeof(UnitDeathmatchAgent), sizeof(UnitDefendAgent),
                                       sizeof(UnitDestroyAgent), sizeof(UnitFollowAgent), sizeof(UnitHoldAgent),
-                                      sizeof(UnitRandomAgent)});
+                                      sizeof(UnitRandomAgent), sizeof(UnitFlyAgent)});
 MemoryPool s_pool("UnitAgent", static_cast<uint32_t>(kLargest));
 bool s_fullLogged = false;
 

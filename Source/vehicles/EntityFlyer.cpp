@@ -127,8 +127,10 @@ EntityFlyer::EntityFlyer(GameObjectClass* cls, const EntityDesc& desc)
       VehicleMusic(FlyerClassOf(cls)),
       VehicleEngine(FlyerClassOf(cls)),
       class_(FlyerClassOf(cls)),
+      follower_(this, FlyerClassOf(cls) != nullptr ? &FlyerClassOf(cls)->pathFollowerClass : nullptr),
       serial_(s_serial++) {
     CopyClassValues();
+    follower_.SetWobblePhase(static_cast<uint32_t>(GetHandleId()));
     energy_ = EnergyBar::Create(class_ != nullptr ? &class_->energyLimits : nullptr);
     if (energy_ != nullptr) energy_->AddRef();   // reference word 2
     GetSeatList().InsertHead(&GetSeatLink(), static_cast<Controllable*>(this));
@@ -384,6 +386,8 @@ void EntityFlyer::SetPathFollowing(bool on) {
     follower_.SetFlags(on ? f | FlyerPathFollower::kEnabled : f & ~FlyerPathFollower::kEnabled);
     flyerFlags_ = on ? flyerFlags_ | kFlagPathFollowing : flyerFlags_ & ~kFlagPathFollowing;
 }
+
+bool EntityFlyer::FollowsPaths() const { return class_ != nullptr && class_->pathFollowerClass.FollowsPaths(); }
 
 float EntityFlyer::PathSpeed() const {
     const float top = class_ != nullptr && class_->boostSpeed > 0.0f ? class_->boostSpeed : MaxSpeed();
@@ -880,6 +884,11 @@ void EntityFlyer::CreateController() {
             SetPathFollowing(false);
         } else if (GetPilot() != nullptr && !IsMultiplayerClient()) {
             if (auto* ai = new (std::nothrow) UnitFlyController(this)) SetController(ai, true);
+            SetPathFollowing(FollowsPaths());
+        } else if (GetPilot() == nullptr && !IsMultiplayerClient() && FollowsPaths()) {
+            // Pilotless, of a class with path-follower keys: it takes to the air and flies the level's paths.
+            if (flightState_ != kFlightFlying) InitAsFlying();
+            SetPathFollowing(true);
         }
     }
     ClearInput();

@@ -32,7 +32,7 @@
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
-#include "Source/vehicles/EntityPathFollower.h"
+#include "Source/vehicles/EntityFlyerPathFollower.h"
 #include "Source/gamesound/VehicleEngine.h"
 #include "Source/vehicles/VehicleMusic.h"
 #include "base/KtlHandleRef.h"
@@ -51,6 +51,8 @@ class PassengerSlot;
 class Weapon;
 
 class EntityFlyer : public GameObject, public Controllable, public VehicleMusic, public VehicleEngine {
+    friend class EntityFlyerPathFollower;
+
 public:
     static constexpr uint32_t kTypeId = HashName("EntityFlyer");
     static constexpr const char* kTypeName = "EntityFlyer";
@@ -384,6 +386,8 @@ private:
     bool RunPathFollowing(float dt);
     void EndRun(float dt, float pitch, float yaw);
     bool PilotCarriesFlag() const;
+    // The class's path-follower keys make its AI-piloted and pilotless flyers fly the level's paths.
+    bool FollowsPaths() const;
     SteeringContext PathContext() const;
     void UpdateEvasion(AIUnitControl& control);
     void UpdateBurstFire(AIUnitControl& control, float dt);
@@ -489,7 +493,7 @@ private:
     KtlHandleRef<OvEffectObject> boostFx_[kMaxBoostEffects];
     KtlHandleRef<GameObject> lookTarget_;
     SoundInstance manoeuvreSound_;
-    EntityPathFollower follower_;
+    EntityFlyerPathFollower follower_;
     float retargetTimer_ = 0.0f;
     float burstTimer_ = 6.0f;
     Vector3 detour_{0, 0, 0};

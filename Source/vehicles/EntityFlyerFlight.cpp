@@ -243,10 +243,10 @@ bool EntityFlyer::RunPathFollowing(float dt) {
     const SteeringContext ctx = PathContext();
     const float boostRatio = c.boostSpeed > 0.0f && CruiseSpeed() > 0.0f ? MaxSpeed() / CruiseSpeed() : 0.0f;
     const float energy = energy_ != nullptr && c.energyLimits.maximum > 0.0f ? energy_->GetValue() / c.energyLimits.maximum : 0.0f;
+    // The follower sets the flyer's matrix itself; the level matrix it gives back is not needed here.
     Vector3 v(0, 0, 0);
-    Matrix4 m = GetMatrix();
-    if (!follower_.Update(dt, ctx, &v, &m, boostRatio, IsManoeuvring() ? 0.0f : energy) || !IsFinite(v) ||
-        !IsFinite(m.Row(3))) {
+    Matrix4 level;
+    if (!follower_.Update(dt, ctx, &v, &level, boostRatio, IsManoeuvring() ? 0.0f : energy) || !IsFinite(v)) {
         stunTime_ = 2.0f;
         if (!IsManoeuvring() && stunCooldown_ <= 0.0f) {
             stunStep_ = 2.25f + (RandomFloat() - 0.5f) * 1.5f;
@@ -257,7 +257,6 @@ bool EntityFlyer::RunPathFollowing(float dt) {
         return false;
     }
     velocity_ = v;
-    SetMatrix(m);
     if (!follower_.IsInSquadron()) {
         retargetTimer_ -= dt;
         if (retargetTimer_ <= 0.0f) {

@@ -92,15 +92,6 @@ bool AnySeatOccupied(GameObject* vehicle) {
     return false;
 }
 
-// The flyer values that lift a landing spawn point: approach time, sink rate, landing height, forward approach.
-void RaiseForFlyer(Matrix4* m, const EntityClass* delivery) {
-    if (delivery == nullptr || !delivery->IsKindOf(EntityFlyerClass::kTypeId)) return;
-    const auto* f = static_cast<const EntityFlyerClass*>(delivery);
-    const float a = f->landingTime, b = f->sinkRate, c = f->landingHeight, e = 0.0f;
-    const Vector3 local(0.0f, 0.5f * a * b + c, -0.5f * a * e);
-    m->Row(3) = m->Row(0) * local.x + m->Row(1) * local.y + m->Row(2) * local.z + m->Row(3);
-}
-
 bool FlyerPoolFull() {
     MemoryPool& pool = EntityFlyer::GetPool();
     return pool.GetCapacity() != 0 && pool.GetInUse() >= pool.GetCapacity();
@@ -116,6 +107,15 @@ void ForgetSpawnsIn(const void* begin, const void* end) {
 }
 
 }  // namespace
+
+// The flyer values that lift a landing spawn point: approach time, sink rate, landing height, forward approach.
+void RaiseForFlyer(Matrix4* m, const EntityClass* delivery) {
+    if (m == nullptr || delivery == nullptr || !delivery->IsKindOf(EntityFlyerClass::kTypeId)) return;
+    const auto* f = static_cast<const EntityFlyerClass*>(delivery);
+    const float a = f->landingTime, b = f->sinkRate, c = f->landingHeight, e = 0.0f;
+    const Vector3 local(0.0f, 0.5f * a * b + c, -0.5f * a * e);
+    m->Row(3) = m->Row(0) * local.x + m->Row(1) * local.y + m->Row(2) * local.z + m->Row(3);
+}
 
 void ClearVehicleSpawns() { VehicleSpawn::ClearAll(true); }
 

@@ -32,6 +32,10 @@ class MemoryPool;
 class VehicleSpawnClass;
 struct EntityDesc;
 
+// Lifts a landing point by the flyer class's landing gear (approach time x sink rate / 2 + landing height); other
+// classes leave it.
+void RaiseForFlyer(Matrix4* m, const EntityClass* delivery);
+
 class VehicleSpawn : public EntityEx, public Thread {
     SK_ENTITY_TYPE(VehicleSpawn, EntityEx)
 

@@ -275,12 +275,15 @@ function ScriptPostLoad()
     StartTimer(crateTimer)
 
     -- The crate lift beside bunker2 (worlds/tst1.wld) rises and sinks on
-    -- its own; its place is printed now and every second.
+    -- its own; its place is printed now and every second, and so is the
+    -- path flyer's (it loops round the valley 40 m up).
     print("lift at", GetWorldPosition(GetEntityPtr("lift1")))
     local liftTimer = CreateTimer("tst1_lift")
     SetTimerValue(liftTimer, 1.0)
     OnTimerElapse(function()
         print("lift at", GetWorldPosition(GetEntityPtr("lift1")))
+        local flyer = GetEntityPtr("pathflyer1")
+        if flyer then print("pathflyer1 at", GetWorldPosition(flyer)) end
         SetTimerValue(liftTimer, 1.0)
         StartTimer(liftTimer)
     end, liftTimer)

@@ -1,7 +1,7 @@
 // Fuzz target: the field codecs' readers over random streams. The first half
 // of the input becomes a chain of received packets; each byte of the second
 // half picks a reader (and the precision level) and every float it gives must
-// be finite.
+// be finite. A path follower's replicated state is among the readers.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,8 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/EnergyBarLimits.h"
+#include "Source/vehicles/EntityPathFollower.h"
+#include "Source/weapons/WeaponNetBits.h"
 
 namespace {
 
@@ -24,6 +26,40 @@ void Check(const Vector3& v) {
     Check(v.x);
     Check(v.y);
     Check(v.z);
+}
+
+// A follower of its own, read from the stream.
+class FuzzFollower final : public EntityPathFollower {
+public:
+    FuzzFollower() : EntityPathFollower(&cls_) {}
+    const EntityPathFollowerClass* GetFollowerClass() const override { return &cls_; }
+    Matrix4 GetWorldMatrix() const override { return Matrix4::Identity(); }
+    void SetWorldMatrix(const Matrix4&) override {}
+    SteeringContext GetSteeringContext() const override { return SteeringContext(); }
+
+private:
+    EntityPathFollowerClass cls_;
+};
+
+class StreamBits final : public WeaponNetBits {
+public:
+    explicit StreamBits(BitStream& s) : s_(s) {}
+    void WriteBits(uint32_t value, int count) override { s_.WriteBits(value, count); }
+    uint32_t ReadBits(int count) override { return s_.ReadBits(count); }
+
+private:
+    BitStream& s_;
+};
+
+void ReadFollower(BitStream& s, uint8_t op) {
+    static FuzzFollower follower;
+    StreamBits bits(s);
+    follower.ReadNetState(bits, 0.0f, 1.0f + op % 4);
+    Check(follower.GetCurveParameter());
+    Check(follower.GetSpeedFactor());
+    for (int i = 0; i < 4; ++i)
+        if (follower.HasControlPoint(i)) Check(follower.GetControlPoint(i));
+    if (follower.GetPath() != nullptr) std::abort();   // the fuzzer's level has no entity paths
 }
 
 }  // namespace
@@ -62,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t op = data[i];
         Vector3 v;
         float a = 0.0f, b = 0.0f;
-        switch (op % 20) {
+        switch (op % 21) {
         case 0: ReadNetPrecision(s); break;
         case 1: SetNetPrecision(op / 20 % 4); break;
         case 2: Check(ReadFraction8(s)); Check(ReadFraction11(s)); break;
@@ -101,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 18: ReadOptionalWeaponState(s, nullptr); break;
+        case 19: ReadFollower(s, op); break;
         default: s.ReadBits(op % 33); break;
         }
     }

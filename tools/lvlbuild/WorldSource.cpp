@@ -194,20 +194,21 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
                 ok = false;
                 continue;
             }
-            paths_.push_back({words[1], {}, {}, {}});
+            paths_.push_back({words[1], {}, {}, {}, {}});
             properties = &paths_.back().properties;
             continue;
         }
         if (keyword == "node") {
-            float v[3];
+            float v[3], roll = 0.0f;
             if (paths_.empty()) {
                 log.Error(file, lineNo, "node before the first path line");
                 ok = false;
                 continue;
             }
-            if (words.size() != 4 || !SourceText::ParseFloat(words[1], v[0]) || !SourceText::ParseFloat(words[2], v[1]) ||
-                !SourceText::ParseFloat(words[3], v[2])) {
-                log.Error(file, lineNo, "expected 'node <x> <y> <z>'");
+            if ((words.size() != 4 && words.size() != 5) || !SourceText::ParseFloat(words[1], v[0]) ||
+                !SourceText::ParseFloat(words[2], v[1]) || !SourceText::ParseFloat(words[3], v[2]) ||
+                (words.size() == 5 && !SourceText::ParseFloat(words[4], roll))) {
+                log.Error(file, lineNo, "expected 'node <x> <y> <z>' (and its roll in degrees)");
                 ok = false;
                 continue;
             }
@@ -217,6 +218,7 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
                 continue;
             }
             paths_.back().nodes.insert(paths_.back().nodes.end(), v, v + 3);
+            paths_.back().rolls.push_back(roll);
             paths_.back().nodeProperties.emplace_back();
             properties = &paths_.back().nodeProperties.back();
             continue;
@@ -485,8 +487,10 @@ void WorldSource::WritePathChunk(ChunkWriter& writer) const {
             writer.Property(kNode, {});
             writer.Begin("SCOP");
             writer.Property("Position", {p.nodes[i], p.nodes[i + 1], -p.nodes[i + 2]});
-            writer.Property("Rotation", {1.0f, 0.0f, 0.0f, 0.0f});
+            // The node's roll: a turn about the forward axis (w, x, y, z).
             const size_t node = i / 3;
+            const float half = (node < p.rolls.size() ? p.rolls[node] : 0.0f) * 0.0087266463f;
+            writer.Property("Rotation", {std::cos(half), 0.0f, 0.0f, std::sin(half)});
             if (node < p.nodeProperties.size() && !p.nodeProperties[node].empty()) {
                 writer.Property(kProperties, {});
                 writer.Begin("SCOP");

@@ -95,6 +95,7 @@ public:
         std::vector<float> nodes;        // x, y, z per node
         std::vector<Property> properties;                  // the path's records (text), before the nodes
         std::vector<std::vector<Property>> nodeProperties;  // per node, its Properties scope (numbers or text)
+        std::vector<float> rolls;        // per node, its roll about the forward axis (degrees)
     };
     // An AI hint node: its TYPE text names its kind.
     struct Hint {

@@ -30,6 +30,7 @@
 #include "Source/gamesound/VehicleEngineClass.h"
 #include "Source/vehicles/EntityAutomekClass.h"
 #include "Source/vehicles/EntityHoverClass.h"
+#include "Source/vehicles/EntityPathFollowerClass.h"
 #include "Source/vehicles/EntityRollgardClass.h"
 #include "Source/vehicles/EntityWalkerClass.h"
 #include "Source/vehicles/VehicleSpawn.h"
@@ -1005,6 +1006,28 @@ std::vector<Seed> MakeSeeds() {
     // pair lines before and past them, weapon indices out of range, wrap points
     // with long and unknown body names, bone names without a skeleton, specials
     // past four; then a class derived from it.
+    // A flyer class with every path-follower and squadron key, each once with a bad value and once with a good one
+    // (eleven formation names, one more than are kept): its flyer takes off and runs its frames.
+    add("seed-class-path-flyer.bin", 0, [](ChunkWriter& w) {
+        using P = EntityPathFollowerClass;
+        w.StringChunk("BASE", "flyer");
+        w.StringChunk("TYPE", "fz_path_flyer");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod0");
+        w.HashTextChunk("PROP", 0xDF92A1D2u, "1");   // flies empty
+        for (uint32_t key : {P::kPropCruiseFactor, P::kPropTurnFactor, P::kPropAcceleration, P::kPropRollAcceleration,
+                             P::kPropLookAhead, P::kPropRollBrakeMargin, P::kPropMaxRollRate, P::kPropRollAccelSmoothing,
+                             P::kPropTargetRollSmoothing, P::kPropRollPerTurn, P::kPropRollPull, P::kPropMaxEntryDistance,
+                             P::kPropEntryAngle, P::kPropNearDistance, P::kPropBlendTime}) {
+            w.HashTextChunk("PROP", key, "nan");
+            w.HashTextChunk("PROP", key, "0");
+            w.HashTextChunk("PROP", key, "0.5");
+        }
+        for (const char* n : {"-3", "99999999999", "x", "2"}) w.HashTextChunk("PROP", P::kPropCandidates, n);
+        for (const char* n : {"x", "0", "1"}) w.HashTextChunk("PROP", P::kPropAmbient, n);
+        for (uint32_t key : {P::kPropPathGroup, P::kPropFlagPathGroup, P::kPropSlotClass})
+            for (const char* n : {"", "fz_group"}) w.HashTextChunk("PROP", key, n);
+        for (int i = 0; i < 11; ++i) w.HashTextChunk("PROP", P::kPropFormation, i % 2 ? "fz_vee" : "");
+    });
     add("seed-class-walker.bin", 0, [](ChunkWriter& w) {
         using W = EntityWalkerClass;
         w.StringChunk("BASE", "walker");

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "tests/Source/core/GameProcess.h"
 #include "base/NameHash.h"
+#include "platform/d3d9/D3DXMath.h"
 
 namespace {
 
@@ -141,6 +143,48 @@ TEST(SampleMissionProcess, TeamTwosRollingRobotsStandOnTheValleyFloor) {
         EXPECT_NEAR(y, 0.0f, 0.3f) << log;
         EXPECT_NEAR(x, -2.0f, 0.5f);
         EXPECT_NEAR(z, 74.0f, 0.5f);
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitExit(15s), 0) << game.Stderr();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+// The pilotless path flyer pathflyer1 loops round the valley on tst1_flight from the mission's start: sampled each
+// second (the script's lines), it flies at least 50 m between 5 s and 25 s and keeps above 30 m.
+TEST(SampleMissionProcess, ThePathFlyerLoopsRoundTheValleyHighUp) {
+    struct stat st;
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/tst1.lvl").c_str(), &st) != 0)
+        GTEST_SKIP() << "no sample data built";
+    char dir[] = "/tmp/sk-tst1-flight-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    {
+        GameProcess game({"+norender", "+nosound", "+fixedrate", "30", "tst1"}, dir, {"SK_LOG_LEVEL=1"},
+                         SK_BINARY_DIR);
+        std::vector<Vector3> at;
+        std::string log;
+        for (int tries = 0; tries < 1800 && at.size() < 26; ++tries) {
+            log = game.Stderr();
+            at.clear();
+            for (size_t p = log.find("pathflyer1 at"); p != std::string::npos; p = log.find("pathflyer1 at", p + 1)) {
+                Vector3 v;
+                if (log.find('\n', p) != std::string::npos &&
+                    std::sscanf(log.c_str() + p, "pathflyer1 at %f %f %f", &v.x, &v.y, &v.z) == 3)
+                    at.push_back(v);
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_GE(at.size(), 26u) << log;
+        float covered = 0.0f, lowest = 1e9f;
+        for (size_t i = 4; i < 25; ++i) {
+            lowest = std::min(lowest, at[i].y);
+            const Vector3 step = at[i] - at[i - 1];
+            if (i > 4) covered += D3DXVec3Length(&step);
+        }
+        const Vector3 apart = at[24] - at[4];
+        EXPECT_GE(covered, 50.0f) << log;
+        EXPECT_GE(D3DXVec3Length(&apart), 50.0f) << "not back where it was";
+        EXPECT_GT(lowest, 30.0f);
         game.Signal(SIGTERM);
         EXPECT_EQ(game.WaitExit(15s), 0) << game.Stderr();
     }

@@ -1,0 +1,77 @@
+#include "Source/vehicles/EntityPathFollowerClass.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "Source/vehicles/VehicleClassReading.h"
+#include "base/NameHash.h"
+
+namespace {
+
+constexpr float kDegrees = 0.017453292f;
+
+struct FloatRow {
+    uint32_t key;
+    float EntityPathFollowerClass::*field;
+};
+
+// The table rows stored as read (the converted ones follow below).
+constexpr FloatRow kPlainRows[] = {
+    {EntityPathFollowerClass::kPropCruiseFactor, &EntityPathFollowerClass::cruiseFactor},
+    {EntityPathFollowerClass::kPropTurnFactor, &EntityPathFollowerClass::turnFactor},
+    {EntityPathFollowerClass::kPropLookAhead, &EntityPathFollowerClass::lookAheadTime},
+    {EntityPathFollowerClass::kPropMaxRollRate, &EntityPathFollowerClass::maxRollRate},
+    {EntityPathFollowerClass::kPropTargetRollSmoothing, &EntityPathFollowerClass::targetRollSmoothing},
+    {EntityPathFollowerClass::kPropRollPerTurn, &EntityPathFollowerClass::rollPerTurn},
+    {EntityPathFollowerClass::kPropRollPull, &EntityPathFollowerClass::rollPull},
+    {EntityPathFollowerClass::kPropMaxEntryDistance, &EntityPathFollowerClass::maxEntryDistanceSq},
+    {EntityPathFollowerClass::kPropNearDistance, &EntityPathFollowerClass::nearDistance},
+};
+
+// A rate given as its period: 1/value, and 0.0001 for 0 (no division by zero).
+float Reciprocal(float v) { return v == 0.0f ? 0.0001f : 1.0f / v; }
+
+}  // namespace
+
+bool EntityPathFollowerClass::SetProperty(uint32_t nameHash, const char* value) {
+    if (value == nullptr) return false;
+    switch (nameHash) {
+    case kPropAmbient: {
+        int32_t on = 0;
+        if (ReadClassInt(value, &on)) ambient = on != 0;
+        followsPaths = true;
+        return true;
+    }
+    case kPropPathGroup: pathGroup = ClassNameOf(value); followsPaths = true; return true;
+    case kPropFlagPathGroup: flagPathGroup = ClassNameOf(value); followsPaths = true; return true;
+    case kPropCandidates: {
+        // "%u": a decimal count (a negative or unreadable text leaves the value).
+        char* end = nullptr;
+        errno = 0;
+        const long long n = std::strtoll(value, &end, 10);
+        if (end != value && errno == 0 && n >= 0 && n <= 0xFFFFFFFFll) candidateCount = static_cast<uint32_t>(n);
+        followsPaths = true;
+        return EntitySquadronClass::SetProperty(nameHash, value);
+    }
+    default: break;
+    }
+    float v = 0.0f;
+    for (const FloatRow& row : kPlainRows) {
+        if (row.key != nameHash) continue;
+        if (ReadClassFloats(value, &v, 1)) this->*row.field = v;
+        followsPaths = true;
+        return EntitySquadronClass::SetProperty(nameHash, value);
+    }
+    const bool read = ReadClassFloats(value, &v, 1);
+    switch (nameHash) {
+    case kPropAcceleration: if (read) accelerationRate = Reciprocal(v); break;
+    case kPropRollAccelSmoothing: if (read) rollAccelSmoothing = Reciprocal(v); break;
+    case kPropRollAcceleration: if (read) rollAcceleration = v * kDegrees; break;
+    case kPropRollBrakeMargin: if (read) rollBrakeMargin = v * kDegrees; break;
+    case kPropEntryAngle: if (read) entryCos = std::cos(v * kDegrees); break;
+    default: return EntitySquadronClass::SetProperty(nameHash, value);
+    }
+    followsPaths = true;
+    return true;
+}

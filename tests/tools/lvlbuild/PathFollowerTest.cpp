@@ -1,0 +1,586 @@
+// Path followers on entity paths and formations of a level built by the
+// level builder: the curve step, its speed and roll, banked paths, landing
+// nodes, the replicated state and hostile streams; the follower class keys;
+// squadrons (slots, joining, the leader's hand-over, the offset blend); the
+// entry choice and the ambient gates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "RegionRulesFixture.h"
+#include "Source/core/MissionSession.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetTransport.h"
+#include "Source/net/NetRoles.h"
+#include "Source/vehicles/EntityPathFollower.h"
+#include "Source/vehicles/VehicleLevelServices.h"
+#include "Source/weapons/WeaponNetBits.h"
+#include "Source/world/EntityFormation.h"
+#include "Source/world/EntityPath.h"
+#include "Source/world/EntityPathBranch.h"
+#include "Source/world/WorldFactories.h"
+#include "Source/world/WorldLevelServices.h"
+#include "base/NameHash.h"
+
+namespace {
+
+using namespace region_rules_test;
+
+constexpr float kPi = 3.1415927f;
+
+// A follower of its own: a matrix, a class and a team.
+class TestFollower final : public EntityPathFollower {
+public:
+    explicit TestFollower(const EntityPathFollowerClass* cls, const Vector3& at = Vector3(0, 0, 0))
+        : EntityPathFollower(cls), cls_(cls) {
+        matrix_.Row(3) = at;
+        SetFlags(kEnabled);
+    }
+    const EntityPathFollowerClass* GetFollowerClass() const override { return cls_; }
+    Matrix4 GetWorldMatrix() const override { return matrix_; }
+    void SetWorldMatrix(const Matrix4& m) override { matrix_ = m; }
+    int32_t GetTeam() const override { return team; }
+    SteeringContext GetSteeringContext() const override {
+        SteeringContext c;
+        c.cls = cls_;
+        c.matrix = matrix_;
+        c.desiredSpeed = speed;
+        return c;
+    }
+    Vector3 Position() const { return matrix_.Row(3); }
+
+    Matrix4 matrix_ = Matrix4::Identity();
+    const EntityPathFollowerClass* cls_;
+    float speed = 20.0f;
+    int32_t team = 1;
+};
+
+// Writes and reads through the network layer's bit stream.
+class StreamBits final : public WeaponNetBits {
+public:
+    explicit StreamBits(BitStream& s) : s_(s) {}
+    void WriteBits(uint32_t value, int count) override { s_.WriteBits(value, count); }
+    uint32_t ReadBits(int count) override { return s_.ReadBits(count); }
+
+private:
+    BitStream& s_;
+};
+
+class PathFollowers : public RegionRulesTest {
+protected:
+    void SetUp() override {
+        RegionRulesTest::SetUp();
+        paths = std::make_unique<EntityPathFactory>();
+        formations = std::make_unique<EntityFormationFactory>();
+        branches = std::make_unique<EntityPath::BranchRegionFactory>();
+        cls.SetProperty(EntityPathFollowerClass::kPropAmbient, "1");
+        SetMissionTimeForTests(1.0f);
+    }
+    void ReleaseTestObjects() override {
+        followers.clear();
+        ClearPathFollowers();
+        DeleteAllEntityPaths();
+        DeleteAllFormations();
+        DeleteAllBranches();
+        DeleteLevelPaths();
+        ClearGamePathFactories();
+        RegionRulesTest::ReleaseTestObjects();
+        branches.reset();
+        formations.reset();
+        paths.reset();
+        SetDemoMode(false);
+        SetNetGamePending(false);
+        SetNetGameActive(false);
+    }
+    static EntityPath* Path(const char* name) {
+        for (KtlList<EntityPath>::Iterator it(GetEntityPathList()); it.Get() != nullptr; it.Next())
+            if (it.Get()->GetNameHash() == HashName(name)) return it.Get();
+        return nullptr;
+    }
+    TestFollower* Follower(const Vector3& at = Vector3(0, 0, 0), const EntityPathFollowerClass* c = nullptr) {
+        followers.push_back(std::make_unique<TestFollower>(c != nullptr ? c : &cls, at));
+        return followers.back().get();
+    }
+    // Joins the path at its first node, travelling forward.
+    static void Join(TestFollower* f, EntityPath* p, int32_t node = 0) {
+        EntityPathChoice choice;
+        choice.valid = true;
+        choice.path = p;
+        choice.node = node;
+        choice.direction = 1;
+        const SteeringContext ctx = f->GetSteeringContext();
+        ASSERT_TRUE(f->JoinPath(choice, f->Position(), &ctx, false, true));
+    }
+    static bool Step(TestFollower* f, float dt, Vector3* v = nullptr) {
+        Vector3 velocity;
+        Matrix4 level;
+        const bool moved = f->Update(dt, f->GetSteeringContext(), &velocity, &level, 0.0f, 1.0f);
+        if (v != nullptr) *v = velocity;
+        return moved;
+    }
+
+    EntityPathFollowerClass cls;
+    std::unique_ptr<EntityPathFactory> paths;
+    std::unique_ptr<EntityFormationFactory> formations;
+    std::unique_ptr<EntityPath::BranchRegionFactory> branches;
+    std::vector<std::unique_ptr<TestFollower>> followers;
+};
+
+// Four stored nodes 100 m apart along z, 30 m up, flown forward only; the lead nodes make six.
+constexpr const char* kLine =
+    "path \"entitypath tst_line\"\n"
+    "        0x8D39BDE6 = tst_line\n"
+    "        0xDF6DC76A = 1\n"
+    "node 0 30 0\n"
+    "node 0 30 100\n"
+    "node 0 30 200\n"
+    "node 0 30 300\n";
+
+TEST_F(PathFollowers, TheClassKeysConvertAndPassThePlainRowsOn) {
+    struct Row {
+        uint32_t key;
+        const char* value;
+        bool handled;
+        float EntityPathFollowerClass::*field;
+        float expected;
+    };
+    const Row rows[] = {
+        {EntityPathFollowerClass::kPropAcceleration, "0", true, &EntityPathFollowerClass::accelerationRate, 0.0001f},
+        {EntityPathFollowerClass::kPropAcceleration, "0.25", true, &EntityPathFollowerClass::accelerationRate, 4.0f},
+        {EntityPathFollowerClass::kPropEntryAngle, "180", true, &EntityPathFollowerClass::entryCos, -1.0f},
+        {EntityPathFollowerClass::kPropEntryAngle, "0", true, &EntityPathFollowerClass::entryCos, 1.0f},
+        {EntityPathFollowerClass::kPropRollAcceleration, "90", true, &EntityPathFollowerClass::rollAcceleration, kPi / 2},
+        {EntityPathFollowerClass::kPropRollAccelSmoothing, "4", true, &EntityPathFollowerClass::rollAccelSmoothing, 0.25f},
+        // Plain rows are stored, and the flyer's readers still see them.
+        {EntityPathFollowerClass::kPropCruiseFactor, "0.7", false, &EntityPathFollowerClass::cruiseFactor, 0.7f},
+        {EntityPathFollowerClass::kPropNearDistance, "50", false, &EntityPathFollowerClass::nearDistance, 50.0f},
+        {EntityPathFollowerClass::kPropMaxRollRate, "nan", false, &EntityPathFollowerClass::maxRollRate, kPi / 2},
+    };
+    for (const Row& r : rows) {
+        EntityPathFollowerClass c;
+        EXPECT_FALSE(c.FollowsPaths());
+        EXPECT_EQ(c.SetProperty(r.key, r.value), r.handled) << std::hex << r.key << " " << r.value;
+        EXPECT_FLOAT_EQ(c.*r.field, r.expected) << std::hex << r.key << " " << r.value;
+        EXPECT_TRUE(c.FollowsPaths());
+    }
+    EntityPathFollowerClass c;
+    EXPECT_TRUE(c.SetProperty(EntityPathFollowerClass::kPropAmbient, "0"));
+    EXPECT_FALSE(c.ambient);
+    EXPECT_TRUE(c.SetProperty(EntityPathFollowerClass::kPropPathGroup, "tst_flight"));
+    EXPECT_EQ(c.pathGroup, HashName("tst_flight"));
+    EXPECT_FALSE(c.SetProperty(EntityPathFollowerClass::kPropCandidates, "3"));
+    EXPECT_EQ(c.candidateCount, 3u);
+    for (int i = 0; i < 12; ++i) EXPECT_TRUE(c.SetProperty(EntitySquadronClass::kPropFormation, "tst_vee"));
+    EXPECT_EQ(c.formationCount, EntitySquadronClass::kMaxFormations) << "further names are ignored";
+    EXPECT_FALSE(c.SetProperty(0x12345678u, "1"));
+}
+
+TEST_F(PathFollowers, TheStepHoldsItsLimits) {
+    Load(kLine);
+    // dt 0: nothing changes, success.
+    TestFollower* still = Follower(Vector3(0, 30, -20));
+    Join(still, Path("tst_line"));
+    const Matrix4 before = still->matrix_;
+    const float t = still->GetCurveParameter();
+    Vector3 v(7, 7, 7);
+    Matrix4 level;
+    EXPECT_TRUE(still->Update(0.0f, still->GetSteeringContext(), &v, &level, 0.0f, 1.0f));
+    EXPECT_EQ(v, Vector3(7, 7, 7));
+    EXPECT_EQ(still->matrix_.Row(3), before.Row(3));
+    EXPECT_EQ(still->GetCurveParameter(), t);
+
+    // A tangent of length 0: t advances at 1 per second.
+    TestFollower* point = Follower(Vector3(5, 30, 5));
+    for (int i = 0; i < 4; ++i) point->SetControlPoint(Vector3(5, 30, 5), i);
+    point->SetSpeedFraction(1.0f);
+    ASSERT_TRUE(Step(point, 0.25f));
+    EXPECT_FLOAT_EQ(point->GetCurveParameter(), 0.25f);
+
+    // A straight curve of 100 m spans flown at speed 14 and 16 for one second: 14 m, and 10 m for the long step.
+    struct Case {
+        float speed;
+        float moved;
+    };
+    for (const Case c : {Case{14.0f, 14.0f}, Case{16.0f, 10.0f}}) {
+        TestFollower* f = Follower(Vector3(0, 30, 0));
+        for (int i = 0; i < 4; ++i) f->SetControlPoint(Vector3(0, 30, 100.0f * (i - 1)), i);
+        f->SetSpeedFraction(1.0f);
+        f->speed = c.speed;
+        Vector3 velocity;
+        ASSERT_TRUE(Step(f, 1.0f, &velocity));
+        EXPECT_NEAR(f->Position().z, c.moved, 1e-3f) << c.speed;
+        EXPECT_NEAR(velocity.z, c.moved, 1e-3f);
+    }
+
+    // An acceleration key of 0: the speed factor hardly moves.
+    EntityPathFollowerClass slow;
+    slow.SetProperty(EntityPathFollowerClass::kPropAcceleration, "0");
+    TestFollower* lazy = Follower(Vector3(0, 30, -20), &slow);
+    Join(lazy, Path("tst_line"));
+    ASSERT_TRUE(Step(lazy, 0.1f));
+    EXPECT_NEAR(lazy->GetSpeedFactor(), 0.0f, 1e-4f);
+    followers.clear();   // before the classes of this test
+}
+
+TEST_F(PathFollowers, AFollowerFliesThePathAndWithoutOneReportsNoMovement) {
+    Load(kLine);
+    TestFollower* f = Follower(Vector3(0, 30, -30));
+    f->matrix_.Row(2) = Vector3(0, 0, 1);
+    SteeringContext ctx = f->GetSteeringContext();
+    ASSERT_TRUE(Step(f, 0.05f)) << "the plan finds the only path";
+    ASSERT_EQ(f->GetPath(), Path("tst_line"));
+    EXPECT_EQ(Path("tst_line")->GetUsers(), 1u);
+    float furthest = 0.0f;
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_TRUE(Step(f, 0.05f));
+        furthest = std::max(furthest, f->Position().z);
+        EXPECT_NEAR(f->Position().y, 30.0f, 1.0f) << i;
+    }
+    EXPECT_GT(furthest, 280.0f) << "it flew the path to its end";
+    EXPECT_EQ(Path("tst_line")->GetUsers(), 1u) << "and took it again from its start: one place held";
+    // Switched off, the path is no longer chosen: the follower runs out of curve and reports it.
+    EnableEntityPath(HashName("tst_line"), false);
+    f->LeavePath();
+    EXPECT_EQ(Path("tst_line")->GetUsers(), 0u);
+    Vector3 v(1, 1, 1);
+    EXPECT_FALSE(f->Update(0.05f, ctx, &v, nullptr, 0.0f, 1.0f));
+    EXPECT_EQ(v, Vector3(0, 0, 0));
+}
+
+TEST_F(PathFollowers, ABankedPathRollsByItsNodeRollsAndALandingNodeAsksOncePerArrival) {
+    Load("path \"entitypath tst_banked\"\n"
+         "        0x8D39BDE6 = tst_banked\n"
+         "        0x3CBCEB39 = 1\n"
+         "node 0 30 0 0\n"
+         "node 0 30 100 30\n"
+         "        0x3A390312 = 1\n"
+         "node 0 30 200 -20\n"
+         "node 0 30 300 0\n");
+    EntityPath* p = Path("tst_banked");
+    ASSERT_NE(p, nullptr);
+    TestFollower* f = Follower(Vector3(0, 30, 0));
+    f->SetSpeedFraction(1.0f);
+    Join(f, p, 1);   // toward the stored first node (node 1), then node 2 (the 30 degrees one)
+    const float degrees = kPi / 180.0f;
+    int requests = 0, segments = 0;
+    int checked = 0;
+    // Up to the last stored node (node 4); the segment-end frames start a new segment after the roll was taken.
+    for (int i = 0; i < 600 && !(f->GetNodeIndex() == 4 && f->GetCurveParameter() > 0.9f); ++i) {
+        SetMissionTimeForTests(1.0f + 0.05f * static_cast<float>(i));
+        const int32_t node = f->GetNodeIndex();
+        ASSERT_TRUE(Step(f, 0.05f));
+        if (f->TakeLandingRequest()) ++requests;
+        ASSERT_EQ(f->GetPath(), p);
+        if (f->GetNodeIndex() != node) {
+            ++segments;
+            continue;
+        }
+        const float start = (node == 2 ? 0.0f : node == 3 ? 30.0f : -20.0f) * degrees;
+        const float end = (node == 2 ? 30.0f : node == 3 ? -20.0f : 0.0f) * degrees;
+        if (node >= 2 && node <= 4) {
+            EXPECT_NEAR(f->GetRoll(), start + (end - start) * f->GetCurveParameter(), 1e-4f) << i << " node " << node;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
+    EXPECT_GE(segments, 2);
+    EXPECT_EQ(requests, 1) << "the landing node (stored node 2) is reached once";
+}
+
+TEST_F(PathFollowers, TheReplicatedStateRoundTripsAndAHostileStreamReadsAsNoPath) {
+    Load(kLine);
+    TestFollower* host = Follower(Vector3(0, 30, -20));
+    Join(host, Path("tst_line"));
+    host->SetSpeedFraction(0.75f);
+    ASSERT_TRUE(Step(host, 0.1f));
+    NetResetTransport(false);
+    BitStream stream;
+    stream.BeginWrite();
+    StreamBits bits(stream);
+    host->WriteNetState(bits, 0.0f, 2.0f);
+    stream.EndWrite();
+    stream.BeginRead();
+    TestFollower* copy = Follower();
+    ASSERT_TRUE(copy->ReadNetState(bits, 0.0f, 2.0f));
+    stream.FreePackets();
+    EXPECT_EQ(copy->GetPath(), host->GetPath());
+    EXPECT_EQ(copy->GetNodeIndex(), host->GetNodeIndex());
+    EXPECT_EQ(copy->GetDirection(), host->GetDirection());
+    EXPECT_EQ(copy->GetValidPoints(), host->GetValidPoints());
+    EXPECT_NEAR(copy->GetCurveParameter(), host->GetCurveParameter(), 2e-5f);
+    EXPECT_NEAR(copy->GetSpeedFactor(), host->GetSpeedFactor(), 4e-5f);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(copy->GetControlPoint(i), host->GetControlPoint(i)) << i;
+
+    // Hostile streams: a path or node outside the lists reads as no path; a float that is not finite drops it all.
+    struct Hostile {
+        const char* what;
+        uint32_t path, node;
+        float x;
+        bool read;
+    };
+    const Hostile cases[] = {
+        {"path index beyond the list", 9, 1, 1.0f, true},
+        {"node beyond the path", 0, 200, 1.0f, true},
+        {"not a number", 0, 1, std::numeric_limits<float>::quiet_NaN(), false},
+        {"infinite", 0, 1, std::numeric_limits<float>::infinity(), false},
+    };
+    for (const Hostile& h : cases) {
+        MemoryNetBits m;
+        m.WriteBits(1, 1);
+        m.WriteBits(h.path, 8);
+        m.WriteBits(h.node, 8);
+        WriteQuantised(m, 0.5f, 0.0f, 1.0f, 16);
+        m.WriteBits(0x2u, 4);   // P1 only
+        WriteRawFloat(m, h.x);
+        WriteRawFloat(m, 2.0f);
+        WriteRawFloat(m, 3.0f);
+        m.WriteBits(1, 1);
+        WriteQuantised(m, 1.0f, 0.0f, 2.0f, 16);
+        m.Rewind();
+        TestFollower* r = Follower();
+        Join(r, Path("tst_line"));
+        const Vector3 p3 = r->GetControlPoint(3);
+        EXPECT_EQ(r->ReadNetState(m, 0.0f, 2.0f), h.read) << h.what;
+        if (h.read) {
+            EXPECT_EQ(r->GetPath(), nullptr) << h.what;
+            EXPECT_EQ(r->GetValidPoints(), 0x2u) << "only the points in the stream: " << h.what;
+            EXPECT_EQ(r->GetControlPoint(1), Vector3(1, 2, 3));
+        } else {
+            EXPECT_EQ(r->GetPath(), Path("tst_line")) << "nothing changed: " << h.what;
+            EXPECT_EQ(r->GetControlPoint(3), p3);
+        }
+    }
+}
+
+// Formations: a five-node vee whose leader node is no slot (looped cleared), a
+// three-node line and a pair.
+constexpr const char* kFormations =
+    "path \"entityformation tst_vee\"\n"
+    "        0x8D39BDE6 = tst_vee\n"
+    "        0xC1E3FA81 = 0\n"
+    "node 0 0 0\n"
+    "        0x20FD0E45 = 1\n"
+    "node -10 0 -10\n"
+    "node 10 0 -10\n"
+    "node -20 0 -20\n"
+    "node 20 0 -20\n"
+    "path \"entityformation tst_three\"\n"
+    "        0x8D39BDE6 = tst_three\n"
+    "node 0 0 0\n"
+    "        0x20FD0E45 = 1\n"
+    "node -10 0 -10\n"
+    "node 10 0 -10\n"
+    "        0x8129238E = tst_heavy\n"
+    "path \"entityformation tst_pair\"\n"
+    "        0x8D39BDE6 = tst_pair\n"
+    "node 0 0 0\n"
+    "        0x20FD0E45 = 1\n"
+    "node 15 0 0\n";
+
+TEST_F(PathFollowers, SquadronsHoldTheSlotsTheirFormationGives) {
+    Load(kFormations);
+    EntityPathFollowerClass vee, other;
+    vee.SetProperty(EntitySquadronClass::kPropFormation, "tst_vee");
+    other.SetProperty(EntitySquadronClass::kPropFormation, "tst_pair");
+    TestFollower* lead = Follower(Vector3(), &vee);
+    ASSERT_FALSE(lead->FormSquadron(5)) << "the vee gives 4 members, not 5";
+    ASSERT_TRUE(lead->FormSquadron(4));
+    EXPECT_TRUE(lead->IsLeader());
+    EXPECT_NE(lead->GetSlot(), 0) << "the leader node is no slot";
+    TestFollower* stranger = Follower(Vector3(), &other);
+    EXPECT_FALSE(lead->Join(stranger, -1)) << "its class lists no vee";
+    EXPECT_FALSE(stranger->IsInSquadron());
+    // Slot requests: the leader node, a node the formation does not have, a taken one.
+    TestFollower* wing = Follower(Vector3(), &vee);
+    EXPECT_FALSE(lead->Join(wing, 0));
+    EXPECT_FALSE(lead->Join(wing, 5));
+    EXPECT_FALSE(lead->Join(wing, lead->GetSlot()));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(lead->Join(Follower(Vector3(), &vee), -1)) << i;
+    EXPECT_EQ(lead->CountMembers(), 4);
+    EXPECT_FALSE(lead->Join(wing, -1)) << "every slot is taken";
+    for (KtlList<EntitySquadron>::Iterator it(lead->GetMembers()); it.Get() != nullptr; it.Next())
+        EXPECT_NE(it.Get()->GetSlot(), 0);
+
+    // A slot restricted to another slot class is skipped and refused.
+    EntityPathFollowerClass three, heavy;
+    three.SetProperty(EntitySquadronClass::kPropFormation, "tst_three");
+    heavy = three;
+    heavy.SetProperty(EntitySquadronClass::kPropSlotClass, "tst_heavy");
+    TestFollower* l3 = Follower(Vector3(), &three);
+    ASSERT_TRUE(l3->FormSquadron(3));
+    TestFollower* light = Follower(Vector3(), &three);
+    EXPECT_FALSE(l3->Join(light, 2));
+    ASSERT_TRUE(l3->Join(light, -1));
+    EXPECT_EQ(light->GetSlot(), 1);
+    TestFollower* big = Follower(Vector3(), &heavy);
+    ASSERT_TRUE(l3->Join(big, -1));
+    EXPECT_EQ(big->GetSlot(), 2);
+    followers.clear();
+}
+
+TEST_F(PathFollowers, ALeaderOfThreeHandsOverOnlyWhenAPairIsListed) {
+    Load(kFormations);
+    for (const bool listsPair : {true, false}) {
+        EntityPathFollowerClass c;
+        c.SetProperty(EntitySquadronClass::kPropFormation, "tst_three");
+        c.SetProperty(EntitySquadronClass::kPropSlotClass, "tst_heavy");   // every slot of the three
+        if (listsPair) c.SetProperty(EntitySquadronClass::kPropFormation, "tst_pair");
+        auto lead = std::make_unique<TestFollower>(&c), a = std::make_unique<TestFollower>(&c),
+             b = std::make_unique<TestFollower>(&c);
+        ASSERT_TRUE(lead->FormSquadron(3));
+        ASSERT_TRUE(lead->Join(a.get(), -1));
+        ASSERT_TRUE(lead->Join(b.get(), -1));
+        lead->Leave();
+        EXPECT_FALSE(lead->IsInSquadron());
+        EXPECT_EQ(a->IsInSquadron(), listsPair);
+        EXPECT_EQ(b->IsInSquadron(), listsPair);
+        if (listsPair) {
+            EXPECT_TRUE(a->IsLeader());
+            EXPECT_EQ(b->GetLeader(), a.get());
+            EXPECT_EQ(a->CountMembers(), 2);
+            // The last member leaving takes the leader out too.
+            b->Leave();
+            EXPECT_FALSE(a->IsInSquadron());
+        }
+    }
+}
+
+TEST_F(PathFollowers, TheOffsetBlendsIntoTheSlotInTheBlendTime) {
+    Load(kFormations);
+    EntityPathFollowerClass c;
+    c.SetProperty(EntitySquadronClass::kPropFormation, "tst_pair");
+    c.SetProperty(EntitySquadronClass::kPropBlendTime, "5");
+    TestFollower* lead = Follower(Vector3(), &c);
+    TestFollower* wing = Follower(Vector3(), &c);
+    ASSERT_TRUE(lead->FormSquadron(2));
+    ASSERT_TRUE(lead->Join(wing, -1));
+    const Matrix4 level = Matrix4::Identity();
+    Vector3 at(0, 0, 0);
+    for (int i = 0; i < 10; ++i) {
+        at = Vector3(0, 0, 0);
+        wing->UpdateOffset(0.5f, c, level, &at);
+        if (i < 9) EXPECT_LT(wing->GetFormationOffset().x, 15.0f) << "still blending after " << (i + 1) * 0.5f << " s";
+    }
+    at = Vector3(0, 0, 0);
+    wing->UpdateOffset(0.5f, c, level, &at);
+    EXPECT_EQ(wing->GetFormationOffset(), Vector3(15, 0, 0)) << "after 5 s exactly in the slot";
+    EXPECT_EQ(at, Vector3(15, 0, 0));
+    followers.clear();
+}
+
+TEST_F(PathFollowers, GatheringTwiceLinksNoOneTwice) {
+    Load(std::string(kLine) + kFormations);
+    EntityPathFollowerClass c;
+    c.SetProperty(EntitySquadronClass::kPropFormation, "tst_three");
+    c.SetProperty(EntitySquadronClass::kPropSlotClass, "tst_heavy");
+    c.SetProperty(EntityPathFollowerClass::kPropAmbient, "1");
+    TestFollower* lead = Follower(Vector3(0, 30, 0), &c);
+    Join(lead, Path("tst_line"));
+    // Three candidates: the first try (a squadron of 4) finds no formation, the next one gathers two.
+    for (int i = 0; i < 3; ++i) {
+        TestFollower* o = Follower(Vector3(5.0f * (i + 1), 30, 0), &c);
+        o->matrix_.Row(2) = Vector3(0, 0, 1);
+    }
+    EXPECT_EQ(lead->GatherSquadron(100.0f * 100.0f, lead->Position(), Vector3(0, 0, 1), -1.0f), 2);
+    EXPECT_EQ(lead->CountMembers(), 3);
+    int self = 0;
+    for (KtlList<EntitySquadron>::Iterator it(lead->GetMembers()); it.Get() != nullptr; it.Next())
+        if (it.Get() == lead) ++self;
+    EXPECT_EQ(self, 1);
+    for (KtlList<EntitySquadron>::Iterator it(lead->GetMembers()); it.Get() != nullptr; it.Next())
+        EXPECT_EQ(static_cast<EntityPathFollower*>(it.Get())->GetPath(), Path("tst_line"));
+    followers.clear();
+}
+
+TEST_F(PathFollowers, AnEntryWithinTheNearDistanceIsChosenOnlyWithoutAnother) {
+    Load("path \"entitypath tst_near\"\n"
+         "        0x8D39BDE6 = tst_near\n"
+         "        0xDF6DC76A = 1\n"
+         "node 0 30 20\n"
+         "node 0 30 120\n"
+         "path \"entitypath tst_far\"\n"
+         "        0x8D39BDE6 = tst_far\n"
+         "        0xDF6DC76A = 1\n"
+         "node 0 30 420\n"
+         "node 0 30 520\n"
+         "path \"entitypath tst_one\"\n"
+         "        0x8D39BDE6 = tst_one\n"
+         "node 0 30 600\n");
+    EntityPathChoice choice;
+    EntityPathFollower::ChooseEntityPath(Vector3(0, 30, 0), Vector3(0, 0, 1), FLT_MAX, 1, -1.0f, 300.0f, 0, nullptr,
+                                         nullptr, nullptr, false, &choice);
+    ASSERT_TRUE(choice.valid);
+    EXPECT_EQ(choice.path, Path("tst_far"));
+    EXPECT_EQ(choice.node, 0);
+    EXPECT_EQ(choice.direction, 1) << "forward only";
+    EnableEntityPath(HashName("tst_far"), false);
+    EntityPathFollower::ChooseEntityPath(Vector3(0, 30, 0), Vector3(0, 0, 1), FLT_MAX, 1, -1.0f, 300.0f, 0, nullptr,
+                                         nullptr, nullptr, false, &choice);
+    ASSERT_TRUE(choice.valid);
+    EXPECT_EQ(choice.path, Path("tst_near")) << "the near entry when there is no other (a one-node path is never one)";
+    EnableEntityPath(HashName("tst_near"), false);
+    EntityPathFollower::ChooseEntityPath(Vector3(0, 30, 0), Vector3(0, 0, 1), FLT_MAX, 1, -1.0f, 300.0f, 0, nullptr,
+                                         nullptr, nullptr, true, &choice);
+    EXPECT_FALSE(choice.valid);
+}
+
+TEST_F(PathFollowers, AnOrbitOfTwentyOrLessThatMeetsAnObstacleEnds) {
+    // Rocks of 6 m round the 20 m circle about the centre, every 45 degrees: the next step runs into one.
+    CollisionModel rock;
+    CollisionPrimitive sphere;
+    sphere.SetSphere(6.0f);
+    rock.AddBody(new CollisionBodyPrimitive(1, Matrix4::Identity(), 0, sphere));
+    const Vector3 centre(0, 30, 0);
+    for (int k = 0; k < 8; ++k) {
+        const float a = 0.7853982f * static_cast<float>(k);
+        PlacedObject* o = Vehicle(centre + Vector3(std::cos(a), 0, std::sin(a)) * 20.0f);
+        o->SetModel(&rock);
+        o->SetBoundRadius(6.0f);
+        o->SetGridRadius(6.0f);
+    }
+    struct Case {
+        float radius;
+        bool goesOn;
+    };
+    for (const Case c : {Case{20.0f, false}, Case{30.0f, true}}) {
+        TestFollower* f = Follower(centre + Vector3(c.radius, 0, 0));
+        f->matrix_.Row(2) = Vector3(0, 0, 1);
+        for (int i = 0; i < 4; ++i) {
+            const float a = 0.7853982f * static_cast<float>(i - 1) + 0.39f;
+            f->SetControlPoint(centre + Vector3(std::cos(a), 0, std::sin(a)) * c.radius, i);
+        }
+        f->SetOrbitCentre(centre);
+        f->SetOrbiting(true);
+        EXPECT_EQ(f->Orbit(c.radius), c.goesOn) << c.radius;
+        EXPECT_EQ(f->IsOrbiting(), c.goesOn) << c.radius;
+    }
+    EntityPathFollower* none = Follower();
+    EXPECT_FALSE(none->Orbit(40.0f)) << "no orbit without the flag";
+    followers.clear();
+    objects.clear();
+}
+
+TEST_F(PathFollowers, NoFlyByEarlyInAttractModeOrInANetworkGame) {
+    Load(kLine);
+    TestFollower* f = Follower(Vector3(0, 30, 0));
+    const SteeringContext ctx = f->GetSteeringContext();
+    SetMissionTimeForTests(10.0f);
+    EXPECT_EQ(f->TryFlyBy(ctx), 0) << "the first 30 s";
+    SetMissionTimeForTests(60.0f);
+    SetDemoMode(true);
+    EXPECT_EQ(f->TryFlyBy(ctx), 0) << "attract mode";
+    SetDemoMode(false);
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    ASSERT_TRUE(IsNetworkGame());
+    EXPECT_EQ(f->TryFlyBy(ctx), 0) << "a network game";
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    EXPECT_EQ(f->Position(), Vector3(0, 30, 0)) << "nothing moved";
+}
+
+}  // namespace
