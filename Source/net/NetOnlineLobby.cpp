@@ -18,6 +18,7 @@
 #include "Source/net/SessionAddress.h"
 #include "base/Digest.h"
 #include "base/KtlString.h"
+#include "base/Log.h"
 #include "online/TzOnline.h"
 #include "platform/online/VelmoraSdk.h"
 
@@ -195,7 +196,11 @@ void VelmoraLobbyEnteredListener::OnLobbyEntered(VelmoraID lobby, int result) {
     s_lobby.requestState = 0;
     s_lobby.createPending = false;
     s_lobby.entryResult = result;
-    if (result == 0) s_lobby.current = lobby;
+    if (result != 0) return;
+    s_lobby.current = lobby;
+    if (lobby == s_lobby.created)
+        SK_LOG(LOG_INFORM, "online: hosting \"%s\" as lobby %llu", GetNetGameTag(),
+               static_cast<unsigned long long>(lobby));
 }
 
 void VelmoraLobbyLeftListener::OnLobbyLeft(VelmoraID lobby, int) {

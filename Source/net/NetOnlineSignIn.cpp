@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Source/net/Leaderboard.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPlayerTable.h"
@@ -11,6 +12,7 @@
 #include "Source/net/NetSettings.h"
 #include "Source/shell/ShellServices.h"
 #include "base/KtlString.h"
+#include "base/Log.h"
 #include "online/SteamAuthProvider.h"
 #include "online/TzOnline.h"
 #include "platform/online/VelmoraSdk.h"
@@ -130,13 +132,13 @@ namespace tz {
 void VelmoraAuthListener::OnAuthSuccess() {
     s_signIn.pending = false;
     s_signIn.error = 0;
-    if (localPlayer_ >= 0 && localPlayer_ < 2) {
-        const char* persona = GetOnlinePersonaName();
+    const char* persona = GetOnlinePersonaName();
+    if (localPlayer_ >= 0 && localPlayer_ < 2)
         StringCopy(s_signIn.loginNames[localPlayer_], persona != nullptr ? persona : "", kNameBytes);
-    }
     velmora::api::IVelmora* v = Service();
     SetLocalOnlineId(v != nullptr && v->GetUser() != nullptr ? v->GetUser()->GetVelmoraID() : 0);
-    ResetLeaderboard();
+    SK_LOG(LOG_INFORM, "online: signed in as \"%s\"", persona != nullptr ? persona : "");
+    ResetLeaderboards();
     friends::start();
     ClearConnectPresence();
     if (v != nullptr && v->GetStats() != nullptr) v->GetStats()->RequestUserStatsAndAchievements(0);

@@ -98,14 +98,23 @@ TEST_F(OnlineScreensCallbacksTest, VoicePresetsAndPermissions) {
     }
     SetSessionPlayerLimit(16);
     VoiceRouting* routing = GetVoiceRoutingTable();
+    ASSERT_EQ(Run("ScriptCB_SetVoiceSendPreset(4) ScriptCB_SetVoiceReceivePreset(4)"), 0);
+    EXPECT_TRUE(routing->IsSendAllowed(0, 2)) << "everyone, applied at once";
+    EXPECT_TRUE(routing->IsReceiveAllowed(0, 2));
     ASSERT_EQ(Run("ScriptCB_SetVoiceReceiveEnable(2, false)"), 0);
     EXPECT_FALSE(routing->IsReceiveAllowed(0, 2));
     ASSERT_EQ(Run("ScriptCB_SetVoiceSendEnable(2, false)"), 0);
     EXPECT_FALSE(routing->IsSendAllowed(0, 2));
     // Rows giving no slot reach no setter.
+    auto allowed = [routing] {
+        int n = 0;
+        for (int listener = 0; listener < routing->GetSlotCount(); ++listener) n += routing->IsSendAllowed(0, listener);
+        return n;
+    };
+    EXPECT_EQ(allowed(), 48) << "everyone but itself and slot 2";
     for (const char* row : {"0", "3", "-1", "70000"}) {
         ASSERT_EQ(Run((std::string("ScriptCB_SetVoiceSendEnable(") + row + ", false)").c_str()), 0) << row;
-        EXPECT_TRUE(routing->IsSendAllowed(0, 0)) << row;
+        EXPECT_EQ(allowed(), 48) << row;
     }
     EXPECT_EQ(Eval("ScriptCB_GetVoiceRenderConnected()"), "1");
     EXPECT_EQ(Eval("select('#', ScriptCB_GetVoiceCaptureConnected())"), "0") << "no headset";
