@@ -69,6 +69,7 @@ bool checkError() {
 }
 
 bool initialize() {
+    OnlineHeapScope heap;
     s_wrapper.initialized = false;
     SteamAuthProvider* provider = _sap();
     if (provider == nullptr || !provider->IsInitialized()) return false;
@@ -142,6 +143,7 @@ unsigned FromString(const char* text, unsigned fallback) {
 namespace friends {
 
 bool start() {
+    OnlineHeapScope heap;
     s_wrapper.ready = false;
     if (!s_wrapper.initialized) return false;
     velmora::api::IVelmora* v = velmora::api::VelmoraFactory::GetInstance();

@@ -253,7 +253,8 @@ void VelmoraLobbyDataListener::OnLobbyDataUpdated(VelmoraID lobby, VelmoraID) {
         dropped = !ApplyEntry(key, value, &read);
     }
     const SessionAddress address = LobbyAddress(lobby);
-    if (dropped || m->GetLobbyLiveness(lobby) == 0 || read.details.players < 1) {
+    // A live lobby is listed also without players: an empty dedicated server is up and may be joined.
+    if (dropped || m->GetLobbyLiveness(lobby) == 0 || read.details.players < 0) {
         s_read.erase(lobby);
         FinderRemoveSession(address);
         return;
@@ -300,6 +301,7 @@ const OnlineLobbyDetails* GetOnlineLobbyDetails(uint64_t lobby) {
 }
 
 void StartOnlineLobbySearch() {
+    tz::OnlineHeapScope heap;
     velmora::api::IMatchmaking* m = Matchmaking();
     if (!tz::isInitialized() || m == nullptr) return;
     s_lobby.requestState = 1;
@@ -314,6 +316,7 @@ int GetOnlineLobbySearchProgress() { return IsOnlineSearchComplete() ? 101 : s_l
 void StopOnlineLobbySearch() { s_lobby.requestState = 0; }
 
 bool StartOnlineLobbyHosting() {
+    tz::OnlineHeapScope heap;
     velmora::api::IMatchmaking* m = Matchmaking();
     if (!tz::isInitialized() || m == nullptr || s_lobby.current != 0 || s_lobby.createPending ||
         s_lobby.requestState != 0)
@@ -328,6 +331,7 @@ bool StartOnlineLobbyHosting() {
 }
 
 void PublishOnlineLobby() {
+    tz::OnlineHeapScope heap;
     velmora::api::IMatchmaking* m = Matchmaking();
     if (IsNetParticipant() && s_lobby.created != 0 && m != nullptr) {
         if (s_lobby.publishCounter >= kPublishEvery) {
@@ -340,6 +344,7 @@ void PublishOnlineLobby() {
 }
 
 bool LeaveOnlineLobby() {
+    tz::OnlineHeapScope heap;
     velmora::api::IMatchmaking* m = Matchmaking();
     if (!tz::isInitialized() || m == nullptr) return false;
     if (s_lobby.created != 0) m->SetLobbyData(s_lobby.created, "velmora_lobby_cancelled", tz::utils::ToString(true));
@@ -354,6 +359,7 @@ bool LeaveOnlineLobby() {
 }
 
 void JoinOnlineLobby(const SessionAddress& target) {
+    tz::OnlineHeapScope heap;
     velmora::api::IMatchmaking* m = Matchmaking();
     if (tz::isInitialized() && m != nullptr) {
         m->JoinLobby(target.onlineId);

@@ -66,6 +66,7 @@ OnlineReturnToShellHook s_returnHook = nullptr;
 velmora::api::IVelmora* Service() { return velmora::api::VelmoraFactory::GetInstance(); }
 
 void ClearConnectPresence() {
+    tz::OnlineHeapScope heap;
     if (!tz::isInitialized() || Service() == nullptr || Service()->GetFriends() == nullptr) return;
     Service()->GetFriends()->ClearRichPresence("connect");
 }
@@ -159,6 +160,7 @@ void VelmoraAuthListener::OnAuthLost() {
 }  // namespace tz
 
 bool StartOnlineSignIn(int localPlayer) {
+    tz::OnlineHeapScope heap;
     if (!tz::isInitialized() && tz::initialize()) {
         s_authListener.reset(tz::Allocate<tz::VelmoraAuthListener>(localPlayer));
         CreateOnlineLobbyListeners();
@@ -220,6 +222,7 @@ void SetLocalOnlineId(uint64_t id) {
 uint64_t GetLocalOnlineId() { return s_signIn.localId; }
 
 bool PumpOnlineService() {
+    tz::OnlineHeapScope heap;
     if (!tz::isInitialized() || Service() == nullptr) return false;
     Service()->ProcessData();
     return !tz::checkError();
