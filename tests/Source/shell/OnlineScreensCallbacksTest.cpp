@@ -175,6 +175,20 @@ TEST_F(OnlineScreensCallbacksTest, TheLeaderboardHoldsTheEmptyRecord) {
     EXPECT_EQ(Eval("ScriptCB_EnumerateLeaderBoard('tst_scout', 1, 2, 3, 4, 5)"), "-1");
     EXPECT_NE(Run("ScriptCB_SetLeaderBoardID(1)"), 0) << "the standard Lua error";
     EXPECT_EQ(Eval("select('#', ScriptCB_GetEnumerateLeaderBoardData())"), "0") << "no current screen";
+
+    // Signed in, a download of the own record or a friend's starts and never completes.
+    OnlineFriendList friends;
+    ASSERT_TRUE(friends.Start({{0x22, "tst_scout"}}));
+    for (const char* call : {"ScriptCB_DownloadLeaderBoardData(nil, 1)", "ScriptCB_DownloadLeaderBoardData('tst_scout', 1)",
+                             "ScriptCB_EnumerateLeaderBoard('tst_scout', 1, 2, 3, 4, 5)"}) {
+        EXPECT_EQ(Eval((std::string("select('#', ") + call + ")").c_str()), "0") << call;
+        for (int step = 0; step < 30; ++step) {
+            GuiManager::Instance().Update(1.0f / 30.0f);
+            ASSERT_EQ(Eval("ScriptCB_LeaderBoardDownloadDone()"), "0") << call << " step " << step;
+        }
+        EXPECT_EQ(Eval("ScriptCB_EnumerateLeaderBoardDone()"), "0") << call;
+    }
+    EXPECT_EQ(Eval("ScriptCB_ResetLeaderBoardPlayerData()"), "-1") << "a reset is always refused";
 }
 
 }  // namespace
