@@ -1,14 +1,19 @@
 // Stand-in for the voice chat engine until it is built: starting it installs the routing table and makes the one
 // local talker (active when started with a playback device, its headset never present), which keeps the volumes;
 // the step applies the talker's presets while the voice modes are dirty, enters its slot with the device states
-// (playback while its audio runs, never a capture) and moves the voice clock; nothing is captured, sent or played,
+// (playback while its audio runs, never a capture) and moves the voice clock; received voice packets are checked and
+// run through their sources' receive state, then dropped: nothing is queued, forwarded, captured, sent or played,
 // so its debug view holds the local talker's headset alone (no other talker, no node).
 #include <cmath>
 #include <optional>
 
 #include "Source/net/NetHostServices.h"
+#include "Source/net/NetPacket.h"
+#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetServices.h"
 #include "Source/net/NetSessionServices.h"
+#include "Source/net/NetTransport.h"
+#include "Source/net/VoiceReceiver.h"
 #include "Source/net/VoiceRoutingServices.h"
 #include "Source/net/VoiceTalker.h"
 
@@ -28,6 +33,7 @@ namespace {
 VoiceHeadset s_headset;
 VoiceDecoder s_decoder;
 std::optional<VoiceTalker> s_talker;
+VoiceReceiver s_receiver;
 bool s_modesDirty = false;
 
 float Held(float volume) {
@@ -40,6 +46,7 @@ float Held(float volume) {
 void VoiceChatStart(bool playback, float) {
     VoiceChatStop();
     VoiceRouting* routing = CreateVoiceRouting();
+    s_receiver.Reset();
     s_headset = VoiceHeadset{};
     s_decoder = VoiceDecoder{};
     s_talker.emplace(&s_headset, &s_decoder, playback);
@@ -70,8 +77,18 @@ void VoiceChatUpdate(float dt) {
         if (receiving != routing->IsReceivingEnabled(slot)) FlushVoiceTalkerQueues(&*s_talker);
     }
     s_modesDirty = false;
+    const int mode = routing->GetVoiceTransportMode().mode;
+    while (NetPacket* p = NetTakePacket(24)) {
+        const int peer = p->peer_;
+        s_receiver.Receive(p->Buffer() + p->payloadStart_, p->end_ - p->payloadStart_, peer, GetPartnerSlot(peer, 0),
+                           mode, IsPlayerSlotInUse(peer));
+        FreeNetPacket(p);
+    }
+    s_receiver.Step(dt);
     routing->AdvanceClock(dt);
 }
+
+const VoiceReceiver* GetVoiceChatReceiver() { return GetVoiceRoutingTable() != nullptr ? &s_receiver : nullptr; }
 
 void MarkVoiceModesDirty() { s_modesDirty = true; }
 
