@@ -1,6 +1,9 @@
 #include "online/TzOnline.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 
@@ -66,6 +69,7 @@ bool checkError() {
 }
 
 bool initialize() {
+    OnlineHeapScope heap;
     s_wrapper.initialized = false;
     SteamAuthProvider* provider = _sap();
     if (provider == nullptr || !provider->IsInitialized()) return false;
@@ -116,15 +120,22 @@ bool FromString(const char* text, bool fallback) {
     if (text[0] == '0' && text[1] == 0) return false;
     return fallback;
 }
+// A leading number as "%d" or "%u" reads it; one that does not fit the type gives the fallback.
 int FromString(const char* text, int fallback) {
-    int v = fallback;
-    if (text != nullptr && std::sscanf(text, "%d", &v) != 1) v = fallback;
-    return v;
+    if (text == nullptr) return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX) return fallback;
+    return static_cast<int>(v);
 }
 unsigned FromString(const char* text, unsigned fallback) {
-    unsigned v = fallback;
-    if (text != nullptr && std::sscanf(text, "%u", &v) != 1) v = fallback;
-    return v;
+    if (text == nullptr) return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text || errno == ERANGE || v < -static_cast<long long>(UINT_MAX) || v > UINT_MAX) return fallback;
+    return static_cast<unsigned>(v);
 }
 
 }  // namespace utils
@@ -132,6 +143,7 @@ unsigned FromString(const char* text, unsigned fallback) {
 namespace friends {
 
 bool start() {
+    OnlineHeapScope heap;
     s_wrapper.ready = false;
     if (!s_wrapper.initialized) return false;
     velmora::api::IVelmora* v = velmora::api::VelmoraFactory::GetInstance();

@@ -53,6 +53,20 @@ bool isJoinableByIndex(unsigned index);
 const char* connectionStringByIndex(unsigned index);
 }  // namespace friends
 
+// The online services' heap is current while one lives: what the service
+// makes inside a call (its instance, lobby and packet state, what listeners
+// keep) outlives every level, whose heaps go at the next load.
+class OnlineHeapScope {
+public:
+    OnlineHeapScope() : previous_(MemHeapSelect(kHeapGamespy)) {}
+    ~OnlineHeapScope() { MemHeapSelect(previous_); }
+    OnlineHeapScope(const OnlineHeapScope&) = delete;
+    OnlineHeapScope& operator=(const OnlineHeapScope&) = delete;
+
+private:
+    int previous_;
+};
+
 // A new listener of the class (it registers itself), or null when memory is
 // short. It lives in the online services' heap ("Gamespy"), never in the heaps
 // of the level being loaded.

@@ -39,6 +39,7 @@
 #include "Source/hud/HudManager.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/hud/PlayerHudServices.h"
+#include "Source/net/Leaderboard.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetObjectiveServices.h"
@@ -306,7 +307,7 @@ void Load(int kind) {
     OvInputManager::ResetForLevel();
     ResetGuiManager();
     CreateScreenTransition();
-    ResetLeaderboard();
+    ResetLeaderboards();
     ResetParticleEmitterSettings();
     ResetClothForLoad();
     ResetBoneChains();
@@ -471,7 +472,7 @@ void Unload(int kind) {
     ReleaseSoldierAnimator();
     ClearShadowProxies();
     FlagItem::ReleaseAll();
-    ResetLeaderboard();
+    ReleaseLeaderboards();
     SaveFsm::Reset();
     DestroyDropShadows();
 

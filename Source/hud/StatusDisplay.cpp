@@ -243,7 +243,7 @@ void StatusDisplayThread::UpdateTalkers() {
         const int n = routing->GetSlotCount();
         for (int j = 0; j < n && cursor < kTalkers; ++j) {
             const Character* talker = Character::GetActive(j);
-            if (talker == nullptr || !routing->IsTalking(j) || !routing->CanHear(ownSlot, j)) continue;
+            if (talker == nullptr || !routing->IsTalking(j) || !routing->CanBeHeardBy(ownSlot, j)) continue;
             Talker& entry = talkers_[cursor];
             if (entry.slot != j) {
                 entry.slot = j;

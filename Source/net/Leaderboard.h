@@ -1,6 +1,7 @@
 // The leaderboard module the shell's leaderboard screens drive: a request
 // state the scripts poll, the player record of the last request and the
-// ranked rows. On this platform no online request is made.
+// ranked rows. On this platform no online request is made: the state stays
+// at 1 (under way), the result set stays empty and the answers are fixed.
 //
 //   RestartLeaderboardRequest();
 //   if (GetLeaderboardState() == 2) GetLeaderboardPlayerData(&record);
@@ -65,3 +66,15 @@ int GetLeaderboardEntryCount();
 bool ResetLeaderboardPlayerData();
 // Back to its start (every level load and online sign-in).
 void ResetLeaderboards();
+// As ResetLeaderboards, and the result buffers freed (level unload).
+void ReleaseLeaderboards();
+// Keeps the current mission's name (at most 63 characters) for the requests.
+void RememberLeaderboardMission();
+const char* GetLeaderboardMission();
+int GetLeaderboardResultCount();
+// Hooks of the network update code; no statistics travel on this platform.
+void LeaderboardWriteGameUpdate();
+void LeaderboardReadGameUpdate();
+void LeaderboardSendClientUpdate();
+void LeaderboardReceiveClientUpdate();
+void LeaderboardJoinPostLoad();

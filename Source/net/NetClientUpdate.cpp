@@ -9,6 +9,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/core/ProfileServices.h"
 #include "Source/net/BitStream.h"
+#include "Source/net/Leaderboard.h"
 #include "Source/net/NetControllerServices.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetHostTick.h"
@@ -350,6 +351,7 @@ void NetRecordLocalControls(uint32_t tick, bool later) {
 }
 
 void NetClientSendUpdate() {
+    LeaderboardSendClientUpdate();
     if (!IsNetworkGame()) return;
     NetAdvanceClock(true);
     const float now = GetNetTime();
@@ -381,6 +383,7 @@ void NetClientSendUpdate() {
 }
 
 void NetHostReadClientUpdates() {
+    LeaderboardReceiveClientUpdate();
     if (!IsNetMainHost()) return;
     ReadWaitStates();
     for (int slot = 0; slot < kNetPlayerSlots; ++slot) {

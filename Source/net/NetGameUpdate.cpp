@@ -5,6 +5,7 @@
 
 #include "Source/core/MissionSession.h"
 #include "Source/net/BitStream.h"
+#include "Source/net/Leaderboard.h"
 #include "Source/net/NetClientUpdate.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameStateBlocks.h"
@@ -165,6 +166,7 @@ void NetSendClientGameUpdate(int slot) {
 }
 
 void WriteGameUpdate(BitStream& stream) {
+    LeaderboardWriteGameUpdate();
     const int d = s_destination;
     ResetNetPrecision();
     const uint32_t host = GetNetHostTick();
@@ -219,6 +221,7 @@ void WriteGameUpdate(BitStream& stream) {
 }
 
 bool ReadGameUpdate(BitStream& stream) {
+    LeaderboardReadGameUpdate();
     ResetNetPrecision();
     const int d = GetLocalPlayerSlot(0);
     s_destination = d;

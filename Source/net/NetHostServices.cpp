@@ -22,6 +22,3 @@ void NetFinishQualityDisplay() {}
 void NetDestroyQualityDisplay() {}
 void NetPrepareMissionLoad() {}
 void NetResetSessionValue() {}
-void ResetLeaderboard() {}
-void ResetVoiceSlot(int) {}
-void MarkVoiceModesDirty() {}

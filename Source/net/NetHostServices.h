@@ -47,7 +47,6 @@ void NetFinishQualityDisplay();
 void NetDestroyQualityDisplay();
 void NetPrepareMissionLoad();
 void NetResetSessionValue();
-void ResetLeaderboard();
 // Binds the local talker to a player slot (255: none).
 void SetLocalVoicePlayer(int slot);
 // A player's slot is recycled: its voice routing goes back to what it was saved as.

@@ -46,6 +46,10 @@ float GapBefore(int n) { return n <= 6 ? 0.5f : (n <= 12 ? 1.0f : 3.0f); }
 void LogFoundSession(const char* name, const SessionAddress& address) {
     char shown[64];
     MakeLoggableName(shown, sizeof shown, name);
+    if (address.onlineId != 0) {
+        SK_LOG(LOG_INFORM, "join: found \"%s\" as lobby %llu", shown, static_cast<unsigned long long>(address.onlineId));
+        return;
+    }
     in_addr a{};
     a.s_addr = address.ip;
     char text[INET_ADDRSTRLEN] = {};

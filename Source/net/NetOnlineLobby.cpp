@@ -18,6 +18,7 @@
 #include "Source/net/SessionAddress.h"
 #include "base/Digest.h"
 #include "base/KtlString.h"
+#include "base/Log.h"
 #include "online/TzOnline.h"
 #include "platform/online/VelmoraSdk.h"
 
@@ -195,7 +196,11 @@ void VelmoraLobbyEnteredListener::OnLobbyEntered(VelmoraID lobby, int result) {
     s_lobby.requestState = 0;
     s_lobby.createPending = false;
     s_lobby.entryResult = result;
-    if (result == 0) s_lobby.current = lobby;
+    if (result != 0) return;
+    s_lobby.current = lobby;
+    if (lobby == s_lobby.created)
+        SK_LOG(LOG_INFORM, "online: hosting \"%s\" as lobby %llu", GetNetGameTag(),
+               static_cast<unsigned long long>(lobby));
 }
 
 void VelmoraLobbyLeftListener::OnLobbyLeft(VelmoraID lobby, int) {
@@ -248,7 +253,8 @@ void VelmoraLobbyDataListener::OnLobbyDataUpdated(VelmoraID lobby, VelmoraID) {
         dropped = !ApplyEntry(key, value, &read);
     }
     const SessionAddress address = LobbyAddress(lobby);
-    if (dropped || m->GetLobbyLiveness(lobby) == 0 || read.details.players < 1) {
+    // A live lobby is listed also without players: an empty dedicated server is up and may be joined.
+    if (dropped || m->GetLobbyLiveness(lobby) == 0 || read.details.players < 0) {
         s_read.erase(lobby);
         FinderRemoveSession(address);
         return;
@@ -295,6 +301,7 @@ const OnlineLobbyDetails* GetOnlineLobbyDetails(uint64_t lobby) {
 }
 
 void StartOnlineLobbySearch() {
+    tz::OnlineHeapScope heap;
     velmora::api::IMatchmaking* m = Matchmaking();
     if (!tz::isInitialized() || m == nullptr) return;
     s_lobby.requestState = 1;
@@ -309,6 +316,7 @@ int GetOnlineLobbySearchProgress() { return IsOnlineSearchComplete() ? 101 : s_l
 void StopOnlineLobbySearch() { s_lobby.requestState = 0; }
 
 bool StartOnlineLobbyHosting() {
+    tz::OnlineHeapScope heap;
     velmora::api::IMatchmaking* m = Matchmaking();
     if (!tz::isInitialized() || m == nullptr || s_lobby.current != 0 || s_lobby.createPending ||
         s_lobby.requestState != 0)
@@ -323,6 +331,7 @@ bool StartOnlineLobbyHosting() {
 }
 
 void PublishOnlineLobby() {
+    tz::OnlineHeapScope heap;
     velmora::api::IMatchmaking* m = Matchmaking();
     if (IsNetParticipant() && s_lobby.created != 0 && m != nullptr) {
         if (s_lobby.publishCounter >= kPublishEvery) {
@@ -335,6 +344,7 @@ void PublishOnlineLobby() {
 }
 
 bool LeaveOnlineLobby() {
+    tz::OnlineHeapScope heap;
     velmora::api::IMatchmaking* m = Matchmaking();
     if (!tz::isInitialized() || m == nullptr) return false;
     if (s_lobby.created != 0) m->SetLobbyData(s_lobby.created, "velmora_lobby_cancelled", tz::utils::ToString(true));
@@ -349,6 +359,7 @@ bool LeaveOnlineLobby() {
 }
 
 void JoinOnlineLobby(const SessionAddress& target) {
+    tz::OnlineHeapScope heap;
     velmora::api::IMatchmaking* m = Matchmaking();
     if (tz::isInitialized() && m != nullptr) {
         m->JoinLobby(target.onlineId);

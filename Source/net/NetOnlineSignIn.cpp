@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Source/net/Leaderboard.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPlayerTable.h"
@@ -11,6 +12,7 @@
 #include "Source/net/NetSettings.h"
 #include "Source/shell/ShellServices.h"
 #include "base/KtlString.h"
+#include "base/Log.h"
 #include "online/SteamAuthProvider.h"
 #include "online/TzOnline.h"
 #include "platform/online/VelmoraSdk.h"
@@ -64,6 +66,7 @@ OnlineReturnToShellHook s_returnHook = nullptr;
 velmora::api::IVelmora* Service() { return velmora::api::VelmoraFactory::GetInstance(); }
 
 void ClearConnectPresence() {
+    tz::OnlineHeapScope heap;
     if (!tz::isInitialized() || Service() == nullptr || Service()->GetFriends() == nullptr) return;
     Service()->GetFriends()->ClearRichPresence("connect");
 }
@@ -130,13 +133,13 @@ namespace tz {
 void VelmoraAuthListener::OnAuthSuccess() {
     s_signIn.pending = false;
     s_signIn.error = 0;
-    if (localPlayer_ >= 0 && localPlayer_ < 2) {
-        const char* persona = GetOnlinePersonaName();
+    const char* persona = GetOnlinePersonaName();
+    if (localPlayer_ >= 0 && localPlayer_ < 2)
         StringCopy(s_signIn.loginNames[localPlayer_], persona != nullptr ? persona : "", kNameBytes);
-    }
     velmora::api::IVelmora* v = Service();
     SetLocalOnlineId(v != nullptr && v->GetUser() != nullptr ? v->GetUser()->GetVelmoraID() : 0);
-    ResetLeaderboard();
+    SK_LOG(LOG_INFORM, "online: signed in as \"%s\"", persona != nullptr ? persona : "");
+    ResetLeaderboards();
     friends::start();
     ClearConnectPresence();
     if (v != nullptr && v->GetStats() != nullptr) v->GetStats()->RequestUserStatsAndAchievements(0);
@@ -157,6 +160,7 @@ void VelmoraAuthListener::OnAuthLost() {
 }  // namespace tz
 
 bool StartOnlineSignIn(int localPlayer) {
+    tz::OnlineHeapScope heap;
     if (!tz::isInitialized() && tz::initialize()) {
         s_authListener.reset(tz::Allocate<tz::VelmoraAuthListener>(localPlayer));
         CreateOnlineLobbyListeners();
@@ -218,6 +222,7 @@ void SetLocalOnlineId(uint64_t id) {
 uint64_t GetLocalOnlineId() { return s_signIn.localId; }
 
 bool PumpOnlineService() {
+    tz::OnlineHeapScope heap;
     if (!tz::isInitialized() || Service() == nullptr) return false;
     Service()->ProcessData();
     return !tz::checkError();

@@ -5,6 +5,7 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetServices.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/core/MissionSession.h"
@@ -249,7 +250,9 @@ void SetNetPlayerTeam(int slot, int team) {
     if (!ValidSlot(slot)) return;
     const int watched = GetSpectatedSlot(slot);
     if (ValidSlot(watched)) team = GetNetPlayerTeam(watched);
-    GetNetPlayer(slot).onTeam1_ = team == 1 ? 1 : 0;
+    const uint8_t onTeam1 = team == 1 ? 1 : 0;
+    if (GetNetPlayer(slot).onTeam1_ != onTeam1) MarkVoiceModesDirty();
+    GetNetPlayer(slot).onTeam1_ = onTeam1;
 }
 
 void ForceHumansOntoTeam1Flag(bool on) {

@@ -15,6 +15,8 @@ void VoiceChatUpdate(float dt);
 // it has an output) and stopped before it.
 void VoiceChatStart(bool playback, float rate);
 void VoiceChatStop();
+// Teams, players or friends changed: the next voice steps apply the talkers' presets again.
+void MarkVoiceModesDirty();
 
 // The voice chat state the sound debug display shows: the local headsets with
 // their player ids, the outgoing and incoming talkers with their counters,

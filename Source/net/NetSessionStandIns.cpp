@@ -1,6 +1,9 @@
 // Stand-in for the session flow, lobby, administration, hero-offer, chat, voice and host-endpoint services the first network slice calls: they refuse, record or answer neutrally.
 #include "Source/net/HeroState.h"
+#include "Source/net/Leaderboard.h"
+#include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionServices.h"
+#include "Source/net/VoiceTalker.h"
 
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetTransport.h"
@@ -21,8 +24,17 @@ HostEndpointRecord s_endpoints[3];
 
 }  // namespace
 
-void CreateNetPostLoadGame(bool) {}
-void ClearNetPostLoadGames() {}
+// The post-load steps' own work is not built; what they call of others runs.
+void CreateNetPostLoadGame(bool host) {
+    if (host)
+        RememberLeaderboardMission();
+    else
+        LeaderboardJoinPostLoad();
+}
+// A session that quits resets the voice talkers as the post-load steps' ending would.
+void ClearNetPostLoadGames() {
+    if (IsNetQuitDue()) ResetVoiceTalkers();
+}
 
 bool RemoteAdminIsValidRequest(NetPacket*) { return false; }
 void RemoteAdminProcessRequests() {}
@@ -62,8 +74,6 @@ void ResetHeroOfferState() {
 }
 
 void ClearChatQueues() {}
-void ConfigureVoiceRouting(int) {}
-int GetVoiceSetting() { return 0; }
 
 void ApplyMissionTeamSides() {}
 void ResetHostEndpointCounters() {}

@@ -195,6 +195,7 @@ int NetSendDatagram(int peer, const uint8_t* bytes, int length) {
     }
     if (!tz::isInitialized()) return 0;
     if (peer > kNetHostPeer || GetCurrentLobbyId() == 0) return -1;
+    tz::OnlineHeapScope heap;
     velmora::api::IVelmora* v = velmora::api::VelmoraFactory::GetInstance();
     const NetAddress* to = NetGetPeerAddress(peer);
     if (v == nullptr || to == nullptr) return -1;
@@ -234,6 +235,7 @@ void DrainSdk(velmora::api::INetworking* net, int limit, bool gameOffsetAlways, 
 }  // namespace
 
 void NetPollSdkPackets() {
+    tz::OnlineHeapScope heap;
     velmora::api::IVelmora* v = velmora::api::VelmoraFactory::GetInstance();
     if (v == nullptr) return;
     DrainSdk(v->GetNetworking(), kSdkPollLimit, false, sizeof s_buffer);

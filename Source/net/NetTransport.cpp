@@ -445,6 +445,7 @@ void NetResetPeer(int peer) {
     p.lastHeard = 0.0f;
     p.nextSequence = 0;
     if (peer == kNetHostPeer && onlineId != 0) {
+        tz::OnlineHeapScope heap;
         if (velmora::api::IVelmora* v = velmora::api::VelmoraFactory::GetInstance()) {
             v->GetMatchmaking()->LeaveLobby(onlineId);
             tz::checkError();
@@ -479,6 +480,7 @@ int NetFindSenderPeer(const NetAddress& address, int type) {
     NetAddress compared = address;
     if (hostType && !NetUsesDirectSockets()) {
         const uint64_t lobby = GetCurrentLobbyId();
+        tz::OnlineHeapScope heap;
         velmora::api::IVelmora* v = velmora::api::VelmoraFactory::GetInstance();
         if (lobby != 0 && v != nullptr && v->GetMatchmaking()->GetLobbyOwner(lobby) == address.onlineId)
             compared.onlineId = lobby;
@@ -530,6 +532,7 @@ int NetGetPeerPing(int peer) {
     if (!ValidPeer(peer)) return 0;
     const NetPeer& p = s_peers[peer];
     if (p.address.onlineId != 0) {
+        tz::OnlineHeapScope heap;
         if (velmora::api::IVelmora* v = velmora::api::VelmoraFactory::GetInstance()) {
             const int ping = v->GetNetworking()->GetPingWith(p.address.onlineId);
             if (ping >= 0) return ping;

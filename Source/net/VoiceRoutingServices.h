@@ -1,31 +1,105 @@
-// What the in-game displays and the shell read and set of the voice routing:
-// the slots it serves, who is talking, who may send to and hear whom, and when each slot last talked on the voice
-// clock (seconds).
+// The voice routing table: who may hear whom over the 50 routing slots (the
+// player slots 0-49). Each slot has a row in the send matrix (may this
+// talker's voice go to that listener) and in the receive matrix (does this
+// listener accept that talker), two enables (its playback works, its capture
+// works) and a talking flag. Presets fill the rows of a local talker's slot;
+// the shell and the join flow change single bits. The table also keeps the
+// transport mode voice chat sends with. It exists from voice chat start to
+// stop (GetVoiceRoutingTable is null otherwise); slots 50 and above have no
+// routing: they neither send nor hear.
 //
 //   const VoiceRouting* v = GetVoiceRoutingTable();
-//   if (v->IsTalking(j) && v->CanHear(own, j)) ...   // j's name on the talker list
+//   if (v && v->IsTalking(j) && v->CanHear(j, own)) ...   // j's name on the talker list
+//
+// Main thread only.
 #pragma once
+
+#include <cstdint>
+
+// 1 no voice sent, 2 direct to each listener, 3 relay groups, 4 through the host.
+struct VoiceTransportMode {
+    int mode = 2;
+    uint8_t fanOut = 6;
+};
 
 class VoiceRouting {
 public:
-    int GetSlotCount() const;
-    bool IsTalking(int slot) const;
-    bool CanHear(int listener, int talker) const;
-    float GetLastTalkTime(int slot) const;
-    float GetClock() const;
+    static constexpr int kSlots = 50;
+    static constexpr int kRowBytes = 7;   // 56 bits a row
+    static constexpr int kMaxLocalSlots = 4;
+
+    int GetSlotCount() const { return kSlots; }
     // May the talker's voice go to the listener; does the listener accept the talker. A setter
-    // answers whether the bit changed.
+    // answers whether the bit changed; a slot outside 0-49 is refused.
     bool IsSendAllowed(int talker, int listener) const;
     bool SetSendAllowed(int talker, int listener, bool allow);
     bool IsReceiveAllowed(int listener, int talker) const;
     bool SetReceiveAllowed(int listener, int talker, bool allow);
-    // The slot's playback (receiving) and capture (sending) devices work.
-    bool HasRender(int slot) const;
-    bool HasCapture(int slot) const;
+    // The slot's playback (receiving) and capture (sending) work.
+    bool IsReceivingEnabled(int slot) const;
+    bool IsSendingEnabled(int slot) const;
+    bool HasVoiceDevice(int slot) const;
+    // A local talker's slot joins (once) or leaves the local slot list; its enables become
+    // active and the device states.
+    void SetSlotActive(int slot, bool active, bool receiving, bool sending);
+    // A remote player's device states as voice chat learns them (not a local slot).
+    void SetRemoteSlotDevices(int slot, bool receiving, bool sending);
+    bool IsLocalVoiceSlot(int slot) const;
+    int GetLocalSlotCount() const { return localCount_; }
+    int GetLocalSlot(int n) const { return n >= 0 && n < localCount_ ? localSlots_[n] : 255; }
+    // The flag, and the time it was last set on the voice clock.
+    void SetTalking(int slot, bool talking);
+    // The talking flag of a slot whose capture works.
+    bool IsTalking(int slot) const;
+    // Send bit (talker, listener), receive bit (listener, talker), the talker sending and the
+    // listener receiving. CanBeHeardBy asks the same with the arguments the other way round.
+    bool CanHear(int talker, int listener) const;
+    bool CanBeHeardBy(int listener, int talker) const { return CanHear(talker, listener); }
+    // Presets: 1 the slot's team, 2 the other team, 3 online friends, 4 everyone, 5 nobody;
+    // others change nothing. Writes the send row (sending) or the receive row of the slot; with
+    // keep only matching slots change, to enable and their current bit.
+    void SetVoicePreset(int slot, int preset, bool enable, bool sending, bool keep);
+    void SetVoiceTransportMode(const VoiceTransportMode& mode, bool alsoSaved);
+    const VoiceTransportMode& GetVoiceTransportMode() const { return mode_; }
+    // A recycled player slot gets back what it was saved as (nothing fills the saved copies, so
+    // the live table stays).
+    void ResetSlot(int slot);
+    float GetLastTalkTime(int slot) const;
+    float GetClock() const { return clock_; }
+    // The voice clock moves on; talking slots keep their last talk time current.
+    void AdvanceClock(float seconds);
+    void SetClock(float seconds);
+    // Everything cleared: nobody hears anybody.
+    void Clear();
+
+private:
+    struct Rows {
+        uint8_t send[kSlots][kRowBytes];
+        uint8_t receive[kSlots][kRowBytes];
+        uint8_t enables[2][kRowBytes];   // 0 receiving works, 1 sending works
+        uint64_t talking;
+    };
+    static bool Bit(const uint8_t* row, int column) { return (row[column >> 3] >> (column & 7) & 1) != 0; }
+    static bool SetBit(uint8_t* row, int column, bool on);
+    void ApplyMatch(uint8_t* row, int slot, bool match, bool enable, bool keep);
+
+    Rows live_{};
+    Rows saved_{};
+    uint8_t localSlots_[kMaxLocalSlots] = {};
+    int localCount_ = 0;
+    VoiceTransportMode mode_;
+    VoiceTransportMode savedMode_;
+    float lastTalk_[kSlots] = {};
+    float clock_ = 0.0f;
 };
 
+// Null while voice chat is not started.
 VoiceRouting* GetVoiceRoutingTable();
-// The stand-in's state (tests): a slot talking (or not) at the clock's time, the clock.
+// Voice chat start and stop install and remove the table (cleared either way).
+VoiceRouting* CreateVoiceRouting();
+void DestroyVoiceRouting();
+bool IsVoiceChatStarted();
+// Tests: a slot talking (or not) at the clock's time, the clock, the whole table cleared.
 void SetVoiceSlotTalking(int slot, bool talking);
 void SetVoiceClock(float seconds);
 void ResetVoiceRouting();

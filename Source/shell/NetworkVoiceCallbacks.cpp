@@ -48,7 +48,10 @@ VoiceTalker* BoundTalker() {
     return talker != nullptr && talker->GetPlayerSlot() != kNoSlot ? talker : nullptr;
 }
 
-bool IsRoutingSlot(int slot) { return slot >= 0 && slot < GetVoiceRoutingTable()->GetSlotCount(); }
+bool IsRoutingSlot(int slot) {
+    const VoiceRouting* r = GetVoiceRoutingTable();
+    return r != nullptr && slot >= 0 && slot < r->GetSlotCount();
+}
 
 // The player slot of lobby row `row` (from 1), -1 when there is none.
 int RowSlot(int row) { return row >= 1 ? GetLobbyPlayerSlot(row - 1) : -1; }
@@ -87,8 +90,8 @@ int StatusTarget(lua_State* L) { return lua_gettop(L) >= 1 && lua_type(L, 1) == 
 
 int SendStatus(int t, int m, const VoiceTalker* talker) {
     const VoiceRouting* r = GetVoiceRoutingTable();
-    if (t == m) return !r->HasCapture(m) ? 0 : IsVoiceTalkerSending(talker) ? 5 : 4;
-    if (!r->HasCapture(t)) return 0;
+    if (t == m) return !r->IsSendingEnabled(m) ? 0 : IsVoiceTalkerSending(talker) ? 5 : 4;
+    if (!r->IsSendingEnabled(t)) return 0;
     if (r->IsSendAllowed(m, t) && r->IsReceiveAllowed(t, m)) return r->IsTalking(t) ? 5 : 4;
     if (r->IsReceiveAllowed(m, t)) return 3;
     return r->IsSendAllowed(t, m) ? 2 : 1;
@@ -97,11 +100,11 @@ int SendStatus(int t, int m, const VoiceTalker* talker) {
 int ReceiveStatus(int t, int m, const VoiceTalker* talker) {
     const VoiceRouting* r = GetVoiceRoutingTable();
     if (t == m) {
-        if (r->HasCapture(m)) return IsVoiceTalkerReceiving(talker) ? 5 : 4;
-        return r->HasRender(m) ? 6 : 0;
+        if (r->IsSendingEnabled(m)) return IsVoiceTalkerReceiving(talker) ? 5 : 4;
+        return r->IsReceivingEnabled(m) ? 6 : 0;
     }
-    if (!r->HasRender(t)) return 0;
-    if (r->CanHear(m, t)) return !r->HasCapture(t) ? 6 : r->IsTalking(m) ? 5 : 4;
+    if (!r->IsReceivingEnabled(t)) return 0;
+    if (r->CanBeHeardBy(m, t)) return !r->IsSendingEnabled(t) ? 6 : r->IsTalking(m) ? 5 : 4;
     if (r->IsSendAllowed(m, t)) return 3;
     return r->IsReceiveAllowed(t, m) ? 2 : 1;
 }
@@ -194,13 +197,13 @@ int ScriptGetVoiceReceiveStatus(lua_State* L) {
 
 int ScriptGetVoiceRenderConnected(lua_State* L) {
     const VoiceTalker* talker = BoundTalker();
-    if (talker == nullptr || !GetVoiceRoutingTable()->HasRender(talker->GetPlayerSlot())) return 0;
+    if (talker == nullptr || !GetVoiceRoutingTable()->IsReceivingEnabled(talker->GetPlayerSlot())) return 0;
     return PushNumber(L, 1);
 }
 
 int ScriptGetVoiceCaptureConnected(lua_State* L) {
     const VoiceTalker* talker = BoundTalker();
-    if (talker == nullptr || !GetVoiceRoutingTable()->HasCapture(talker->GetPlayerSlot())) return 0;
+    if (talker == nullptr || !GetVoiceRoutingTable()->IsSendingEnabled(talker->GetPlayerSlot())) return 0;
     return PushNumber(L, 1);
 }
 

@@ -2,12 +2,17 @@
 // datagrams, each a 16-bit length (low byte first) and that many bytes: each
 // goes to the service's lobbies as a request (their answers come back to the
 // instance) and to a signed-in instance as a message of the service; then the
-// instance takes them and what arrived is read as the transport reads it.
+// instance takes them and what arrived is read as the transport reads it,
+// and the data of the first lobbies as the lobby reader takes it (512-byte
+// buffers, numbers and flags with their defaults, the password digest).
 // Nothing may crash, and nothing read may be longer than the channel carries.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
+#include "base/Digest.h"
+#include "online/TzOnline.h"
 #include "platform/online/VelmoraLocalService.h"
 
 namespace {
@@ -48,6 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (from == 0) std::abort();
             }
         }
+    velmora::api::IMatchmaking* m = v->GetMatchmaking();
+    for (velmora::api::VelmoraID lobby = 0x0001000000000000ull; m != nullptr && lobby < 0x0001000000000004ull; ++lobby) {
+        const uint32_t n = m->GetLobbyDataCount(lobby);
+        for (uint32_t i = 0; i < n && i < 64; ++i) {
+            char key[512];
+            char value[512];
+            if (!m->GetLobbyDataByIndex(lobby, i, key, sizeof key, value, sizeof value)) continue;
+            if (std::memchr(key, 0, sizeof key) == nullptr || std::memchr(value, 0, sizeof value) == nullptr) std::abort();
+            (void)tz::utils::FromString(value, 0);
+            (void)tz::utils::FromString(value, 0u);
+            (void)tz::utils::FromString(value, false);
+            uint8_t digest[65];
+            if (Base64Decode(value, digest, sizeof digest) > static_cast<int>(sizeof digest)) std::abort();
+        }
+    }
     local::Clear();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/hud/StatusDisplay.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetServices.h"
 #include "Source/net/VoiceRoutingServices.h"
 #include "tests/Source/objects/MissionRulesFixture.h"
 
@@ -36,6 +37,7 @@ protected:
         NetSetLocalSlot(0, 0);
         DestroyStatusDisplay();
         ResetVoiceRouting();
+        VoiceChatStop();
         MissionRulesTest::TearDown();
     }
     int Lit() const {
@@ -120,6 +122,16 @@ TEST_F(Status, LeavingTheBattlefieldWarnsOnceAndPulsesUntilTheCharacterIsBack) {
 TEST_F(Status, TalkersAreListedUpToFourAndFadeOutAfterTheyStop) {
     // Players in slots 0, 2 and 3 of the view's team and 4 and 5 of the other.
     for (int i : {2, 3, 4, 5}) GetCharacter(i)->playerIndex = i;
+    // Slot 1 plays what the others capture, and each of them may be heard by it.
+    VoiceChatStart(true, 20.0f);
+    VoiceRouting* routing = GetVoiceRoutingTable();
+    ASSERT_NE(routing, nullptr);
+    routing->SetRemoteSlotDevices(1, true, false);
+    for (int slot : {0, 2, 3, 4, 5}) {
+        routing->SetRemoteSlotDevices(slot, false, true);
+        routing->SetSendAllowed(slot, 1, true);
+        routing->SetReceiveAllowed(1, slot, true);
+    }
     for (int slot : {0, 2, 3, 4, 5}) SetVoiceSlotTalking(slot, true);
     status->Run(0.05f);
     const int listed[] = {0, 2, 3, 4};

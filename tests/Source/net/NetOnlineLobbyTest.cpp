@@ -168,6 +168,43 @@ TEST_F(NetOnlineLobbyTest, TheSearchListsLiveLobbiesAndDropsCancelledOrMalformed
     StopSessionSearch(false);
 }
 
+TEST_F(NetOnlineLobbyTest, LongEmptyOrNonNumericValuesReadAsTheirDefaultsAndTextsAreCut) {
+    const uint64_t lobby = Host();
+    ServeSessionRequests();
+    M()->CreateLobby(2, 8, false, 2);
+    PumpOnlineService();
+    const uint64_t other = lobby + 1;
+    M()->SetLobbyData(other, "kwd_int_numPlayers", "1");
+    M()->SetLobbyJoinable(other, true);
+    const std::string digits(511, '9');
+    const std::string letters(600, 'g');
+    struct Case {
+        std::string value;
+        int bots;
+        bool autoAim;
+    } cases[] = {
+        {"", 0, false},          {"abc", 0, false},     {"12abc", 12, false},     {" 7", 7, false},
+        {digits, 0, false},      {"2147483648", 0, false}, {"-2147483648", -2147483647 - 1, false},
+        {"1", 1, true},          {"11", 11, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.substr(0, 16));
+        M()->SetLobbyData(other, "kwr_int_netNumBots", c.value.c_str());
+        M()->SetLobbyData(other, "kwr_bool_netAutoAim", c.value.c_str());
+        M()->SetLobbyData(other, "kwd_str_host_name", letters.c_str());
+        PumpOnlineService();
+        CNetFindGame finder(0, nullptr);
+        PollSessionSearch();
+        PollSessionSearch();
+        const OnlineLobbyDetails* read = GetOnlineLobbyDetails(other);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->details.bots, c.bots);
+        EXPECT_EQ(read->details.autoAim, c.autoAim);
+        EXPECT_EQ(std::string(read->details.gameName), std::string(63, 'g'));
+        StopSessionSearch(false);
+    }
+}
+
 TEST_F(NetOnlineLobbyTest, JoiningReportsTheEntryAndALostLobbyEndsWithConnectLost) {
     const uint64_t lobby = Host();
     ServeSessionRequests();

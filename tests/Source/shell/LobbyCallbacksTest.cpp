@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "Source/net/FakeHostLobby.h"
+#include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerRequests.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetServices.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionSteps.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/VoiceRoutingServices.h"
+#include "Source/net/VoiceTalker.h"
 #include "Source/shell/NetworkCallbacksLocal.h"
 #include "Source/shell/ShellScriptFixture.h"
 
@@ -47,6 +50,7 @@ protected:
         NetSetLocalSlot(0, -1);
         ResetKickState();
         ResetVoiceRouting();
+        VoiceChatStop();
         NetSetAmHost(false);
         SetNetGamePending(false);
         ResetNetSessionFlow();
@@ -149,11 +153,16 @@ TEST_F(LobbyCallbacksTest, TeamSwitchMuteAndBootOnTheHost) {
         EXPECT_EQ(GetNetPlayerTeam(3), 1) << call;
     }
 
+    // The host's talker hears everyone (its receive preset) until a row is muted.
+    VoiceChatStart(true, 20.0f);
+    SetLocalVoicePlayer(0);
+    ApplyVoicePresets(GetLocalVoiceTalker());
     const VoiceRouting* routing = GetVoiceRoutingTable();
+    ASSERT_NE(routing, nullptr);
     EXPECT_TRUE(routing->IsReceiveAllowed(0, 3));
     ASSERT_EQ(Run("ScriptCB_LobbyAction(3, '', 'mute')"), 0);
     EXPECT_FALSE(routing->IsReceiveAllowed(0, 3));
-    EXPECT_FALSE(routing->CanHear(0, 3));
+    EXPECT_FALSE(routing->CanBeHeardBy(0, 3));
     ASSERT_EQ(Run("ScriptCB_LobbyAction(3, '', 'mute')"), 0);
     EXPECT_TRUE(routing->IsReceiveAllowed(0, 3));
 

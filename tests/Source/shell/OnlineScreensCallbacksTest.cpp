@@ -98,14 +98,23 @@ TEST_F(OnlineScreensCallbacksTest, VoicePresetsAndPermissions) {
     }
     SetSessionPlayerLimit(16);
     VoiceRouting* routing = GetVoiceRoutingTable();
+    ASSERT_EQ(Run("ScriptCB_SetVoiceSendPreset(4) ScriptCB_SetVoiceReceivePreset(4)"), 0);
+    EXPECT_TRUE(routing->IsSendAllowed(0, 2)) << "everyone, applied at once";
+    EXPECT_TRUE(routing->IsReceiveAllowed(0, 2));
     ASSERT_EQ(Run("ScriptCB_SetVoiceReceiveEnable(2, false)"), 0);
     EXPECT_FALSE(routing->IsReceiveAllowed(0, 2));
     ASSERT_EQ(Run("ScriptCB_SetVoiceSendEnable(2, false)"), 0);
     EXPECT_FALSE(routing->IsSendAllowed(0, 2));
     // Rows giving no slot reach no setter.
+    auto allowed = [routing] {
+        int n = 0;
+        for (int listener = 0; listener < routing->GetSlotCount(); ++listener) n += routing->IsSendAllowed(0, listener);
+        return n;
+    };
+    EXPECT_EQ(allowed(), 48) << "everyone but itself and slot 2";
     for (const char* row : {"0", "3", "-1", "70000"}) {
         ASSERT_EQ(Run((std::string("ScriptCB_SetVoiceSendEnable(") + row + ", false)").c_str()), 0) << row;
-        EXPECT_TRUE(routing->IsSendAllowed(0, 0)) << row;
+        EXPECT_EQ(allowed(), 48) << row;
     }
     EXPECT_EQ(Eval("ScriptCB_GetVoiceRenderConnected()"), "1");
     EXPECT_EQ(Eval("select('#', ScriptCB_GetVoiceCaptureConnected())"), "0") << "no headset";
@@ -166,6 +175,20 @@ TEST_F(OnlineScreensCallbacksTest, TheLeaderboardHoldsTheEmptyRecord) {
     EXPECT_EQ(Eval("ScriptCB_EnumerateLeaderBoard('tst_scout', 1, 2, 3, 4, 5)"), "-1");
     EXPECT_NE(Run("ScriptCB_SetLeaderBoardID(1)"), 0) << "the standard Lua error";
     EXPECT_EQ(Eval("select('#', ScriptCB_GetEnumerateLeaderBoardData())"), "0") << "no current screen";
+
+    // Signed in, a download of the own record or a friend's starts and never completes.
+    OnlineFriendList friends;
+    ASSERT_TRUE(friends.Start({{0x22, "tst_scout"}}));
+    for (const char* call : {"ScriptCB_DownloadLeaderBoardData(nil, 1)", "ScriptCB_DownloadLeaderBoardData('tst_scout', 1)",
+                             "ScriptCB_EnumerateLeaderBoard('tst_scout', 1, 2, 3, 4, 5)"}) {
+        EXPECT_EQ(Eval((std::string("select('#', ") + call + ")").c_str()), "0") << call;
+        for (int step = 0; step < 30; ++step) {
+            GuiManager::Instance().Update(1.0f / 30.0f);
+            ASSERT_EQ(Eval("ScriptCB_LeaderBoardDownloadDone()"), "0") << call << " step " << step;
+        }
+        EXPECT_EQ(Eval("ScriptCB_EnumerateLeaderBoardDone()"), "0") << call;
+    }
+    EXPECT_EQ(Eval("ScriptCB_ResetLeaderBoardPlayerData()"), "-1") << "a reset is always refused";
 }
 
 }  // namespace
