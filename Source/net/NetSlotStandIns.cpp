@@ -1,4 +1,4 @@
-// Stand-in for the reliable events, the roster news, and the administration's player log that slot arrival and departure call, until those parts are built: they count what they were asked per slot.
+// Stand-in for the roster news and the administration's player log that slot arrival and departure call, until those parts are built: they count what they were asked per slot.
 #include "Source/net/NetSessionServices.h"
 
 #include "Source/net/NetPlayerTable.h"
@@ -7,31 +7,11 @@ namespace {
 
 NetSlotServiceCounts s_counts[kNetPlayerSlots];
 bool s_rosterDirty[kNetPlayerSlots] = {};
-NetDoorEventRecord s_doorEvents;
 
 NetSlotServiceCounts* Counts(int slot) { return slot >= 0 && slot < kNetPlayerSlots ? &s_counts[slot] : nullptr; }
 
 }  // namespace
 
-uint32_t GetNetEventRingTail() { return 0; }
-void AcknowledgeNetEvents(int slot) {
-    if (NetSlotServiceCounts* c = Counts(slot)) ++c->acknowledged;
-}
-void SendAllCommandPostsEvent(int slot) {
-    if (NetSlotServiceCounts* c = Counts(slot)) ++c->commandPosts;
-}
-void SendDoorStateEvent(int slot) {
-    if (NetSlotServiceCounts* c = Counts(slot)) ++c->doors;
-}
-void SendDoorStateEvent(uint32_t objectId, uint64_t mask) {
-    ++s_doorEvents.count;
-    s_doorEvents.objectId = objectId;
-    s_doorEvents.mask = mask;
-}
-NetDoorEventRecord GetNetDoorEventRecord() { return s_doorEvents; }
-void SendObjectiveStateEvents(int slot) {
-    if (NetSlotServiceCounts* c = Counts(slot)) ++c->objectives;
-}
 void MarkPlayerRosterDirty(int slot) {
     if (slot >= 0 && slot < kNetPlayerSlots) s_rosterDirty[slot] = true;
 }
@@ -52,5 +32,4 @@ NetSlotServiceCounts GetNetSlotServiceCounts(int slot) {
 void ResetNetSlotServiceCounts() {
     for (NetSlotServiceCounts& c : s_counts) c = NetSlotServiceCounts{};
     for (bool& d : s_rosterDirty) d = false;
-    s_doorEvents = NetDoorEventRecord{};
 }

@@ -110,9 +110,10 @@ TEST_F(KillLines, ThePauseMenuDropsKillLinesAndADeathWithoutKillerHasNone) {
     GetCharacter(3)->playerIndex = 0;
     KillUnitOf(3, nullptr);
     GetCharacter(3)->playerIndex = -1;
-    EXPECT_EQ(message.calls, 0);
+    ASSERT_EQ(message.calls, 1) << "a death without killer posts its death text, no kill line";
+    EXPECT_EQ(message.text, u"[NULL]") << "the death text's key is not loaded here";
     PlayerKilled(2, 3);
-    EXPECT_EQ(message.calls, 1);
+    EXPECT_EQ(message.calls, 2);
 }
 
 TEST(MessageDisplays, OnlyLocalPlayerZeroHasTwoAndOnlyWhileAMissionRuns) {

@@ -20,7 +20,11 @@
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/gamesound/SoundRef.h"
+#include "Source/net/BitStream.h"
 #include "Source/net/NetFireServices.h"
+#include "Source/net/NetPlayer.h"
+#include "Source/net/NetTransport.h"
+#include "Source/net/NetUpdateSections.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/objects/ButtonState.h"
@@ -562,6 +566,60 @@ TEST_F(FireCycleTest, AHostQueuesEveryShotForItsClientsAndMakesItTooButADedicate
         DeleteAllOrdnance();
     }
     DestroyAllEffects();
+}
+
+// A shot made on the host reaches the game update of a client whose view is
+// within 150 units of its path, and the client makes it from the section;
+// one beyond gets the end marker only.
+TEST_F(FireCycleTest, AHostsShotReachesAClientWithin150UnitsOfItsViewAndNoFurther) {
+    WeaponCannonClass* gun = Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+                                             {HashName("RoundsPerClip"), "100"},
+                                             {C::kPropShotInterval, "1"}});
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetAmHost(true);
+    ResetFireEvents();
+    Make(gun, -1);
+    Press();
+    Frame();
+    ASSERT_EQ(GetQueuedFireEventCount(), 1u);
+    constexpr int kClient = 3;
+    struct Case {
+        float x;
+        bool arrives;
+    } const cases[] = {{149.9f, true}, {150.2f, false}, {-20.0f, true}, {400.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        GetNetPlayer(kClient).fireCursor_ = 0;
+        GetNetPlayer(kClient).vectorObject_ = Vector3(c.x, 1.0f, 0.0f);   // the fire point is (0, 1, 0)
+        *NetGetPeerLastHeardRef(kClient) = GetNetTime();
+        NetSetAmHost(true);
+        BitStream s;
+        s.BeginWrite();
+        WriteFireEvents(s, kClient);
+        const int bits = s.GetWrittenBits();
+        s.EndWrite();
+        EXPECT_EQ(GetNetPlayer(kClient).fireCursor_, 1) << "the cursor moves to the head";
+        NetSetAmHost(false);
+        ASSERT_TRUE(IsMultiplayerClient());
+        const uint32_t before = Ordnance::GetLiveCount();
+        s.BeginRead();
+        ReadFireEvents(s);
+        EXPECT_FALSE(s.ReadPastEnd());
+        s.FreePackets();
+        EXPECT_EQ(Ordnance::GetLiveCount() - before, c.arrives ? 1u : 0u);
+        if (!c.arrives) EXPECT_EQ(bits, 1) << "the end marker alone";
+    }
+    EXPECT_EQ(GetDroppedFireEventCount(), 0u);
+    // Written again for the same client, nothing is left: the cursor stands at the head.
+    NetSetAmHost(true);
+    BitStream again;
+    again.BeginWrite();
+    WriteFireEvents(again, kClient);
+    EXPECT_EQ(again.GetWrittenBits(), 1);
+    again.EndWrite();
+    again.FreePackets();
+    ResetFireEvents();
 }
 
 TEST_F(FireCycleTest, TheNetworkStateOfBaseAndCannonRoundTrips) {
