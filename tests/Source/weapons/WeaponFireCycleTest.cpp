@@ -25,6 +25,7 @@
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetUpdateSections.h"
+#include "Source/objects/Character.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/objects/ButtonState.h"
@@ -619,7 +620,34 @@ TEST_F(FireCycleTest, AHostsShotReachesAClientWithin150UnitsOfItsViewAndNoFurthe
     EXPECT_EQ(again.GetWrittenBits(), 1);
     again.EndWrite();
     again.FreePackets();
+    // The client's own character's shot (or its partner slot's) is not sent back to it.
+    CreateCharacters(8);
+    for (int i = 0; i < 8; ++i) Character::TakeFreeRecord();
     ResetFireEvents();
+    owners_.back()->Seat(Character::Get(kClient), kClient);
+    Up();
+    Frame();
+    Press();
+    for (int i = 0; i < 40 && GetQueuedFireEventCount() == 0; ++i) Frame();
+    ASSERT_EQ(GetQueuedFireEventCount(), 1u);
+    GetNetPlayer(kClient).vectorObject_ = Vector3(1.0f, 1.0f, 0.0f);
+    BitStream own;
+    own.BeginWrite();
+    WriteFireEvents(own, kClient);
+    EXPECT_EQ(own.GetWrittenBits(), 1) << "its own shot";
+    own.EndWrite();
+    own.FreePackets();
+    GetNetPlayer(4).vectorObject_ = Vector3(1.0f, 1.0f, 0.0f);
+    *NetGetPeerLastHeardRef(4) = GetNetTime();
+    BitStream other;
+    other.BeginWrite();
+    WriteFireEvents(other, 4);
+    EXPECT_GT(other.GetWrittenBits(), 1) << "another client at the same place gets it";
+    other.EndWrite();
+    other.FreePackets();
+    ResetFireEvents();
+    owners_.back()->SetCharacter(nullptr);
+    Character::ResetAll();
 }
 
 TEST_F(FireCycleTest, TheNetworkStateOfBaseAndCannonRoundTrips) {
