@@ -54,8 +54,11 @@ struct GameMessageRecord {
     int32_t otherTeam = 0;
     uint32_t count = 0;
 };
+// `team` is the team concerned, `post` the post of kinds 4-7. Queued for every player by a host; shown at once
+// outside network games and on a listen host of one world.
 void SendGameMessageEvent(int32_t kind, Character* victim, Character* killer, uint32_t entityClass, uint32_t weaponClass,
-                          int32_t otherTeam, int32_t value);
+                          int32_t team, int32_t post);
 const GameMessageRecord& GetLastGameMessage();
+void ResetGameMessageRecord();
 uint32_t GetNetPlayerSpawnCount();
 void ResetNetCharacterServices();

@@ -1,4 +1,4 @@
-// Stand-in for the network layer's controller and camera services until the replication is built: values are kept as set, events are counted, aim targets are only remembered.
+// Stand-in for the network layer's controller and camera services until the replication is built: values are kept as set, aim targets are only remembered.
 #include "Source/net/NetControllerServices.h"
 
 #include "Source/objects/GameObject.h"
@@ -10,11 +10,9 @@
 namespace {
 
 constexpr int kPlayers = 64;
-constexpr int kEventKinds = 32;
 
 struct State {
     float useDelay = 2.0f;
-    uint32_t events[kEventKinds] = {};
     bool useDenied[kPlayers] = {};
     bool inputMasked[kPlayers] = {};
     bool clientSimulating = false;
@@ -33,10 +31,6 @@ bool ValidPlayer(int32_t p) { return p >= 0 && p < kPlayers; }
 float NetGetUseDelay() { return s_state.useDelay; }
 void NetSetUseDelay(float seconds) { s_state.useDelay = std::isfinite(seconds) ? std::max(seconds, 0.0f) : 2.0f; }
 
-void NetQueueReliableEvent(int32_t kind, Character*) {
-    if (kind >= 0 && kind < kEventKinds) ++s_state.events[kind];
-}
-uint32_t NetGetReliableEventCount(int32_t kind) { return kind >= 0 && kind < kEventKinds ? s_state.events[kind] : 0; }
 
 bool NetIsPlayerInputEnabled(int32_t player) { return !ValidPlayer(player) || !s_state.inputMasked[player]; }
 void NetSetPlayerInputEnabled(int32_t player, bool enabled) {

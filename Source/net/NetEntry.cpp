@@ -24,6 +24,7 @@
 #include "Source/net/NetRoleStateLocal.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
+#include "Source/net/NetEvents.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/shell/ShellServices.h"
 #include "Source/net/NetSimulator.h"
@@ -234,6 +235,7 @@ void NetLevelLoad(bool missionLoad) {
     ResetHeroOfferState();
     ResetClientWaitState();
     ResetFireEvents();
+    ResetNetEvents();
     ResetKickVotes();
     const uint64_t previousConnected = GetPreviousConnectedMask();
     NetResetPlayerTable(missionLoad);

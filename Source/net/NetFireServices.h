@@ -6,6 +6,7 @@
 // through which clients draw remote bullets.
 //
 //   if (GetAmHost()) QueueFireEvent(ordnanceClass, desc);   // 128 records, the oldest overwritten
+//   WriteFireEvents(stream, slot);   // the game update's section: shots within 150 units of the view
 //   if (NetIsReplayingTicks()) return true;                 // a weapon does nothing then
 //   NetBumpActivity();
 //
@@ -14,18 +15,32 @@
 
 #include <cstdint>
 
+#include "base/KtlHandleRef.h"
 #include "platform/d3d9/D3DXMath.h"
 
+class GameObject;
 class OrdnanceClass;
+class Weapon;
 struct OrdnanceDesc;
 
 // One queued shot: its class and where, whither and by whom it was fired.
+// Objects are held by handle (a discarded one reads as none); serials are -1 for none.
 struct FireEventRecord {
+    int32_t kind = 0;
     const OrdnanceClass* ordnanceClass = nullptr;
     Vector3 position{0.0f, 0.0f, 0.0f};
     Vector3 direction{0.0f, 0.0f, 0.0f};
     float charge = 0.0f;
     int32_t ownerHandleId = 0;
+    KtlHandleRef<GameObject> firingObject;
+    int32_t shooter = -1;   // character index
+    KtlHandleRef<GameObject> credited;
+    float scale = 1.0f;
+    int32_t ordnanceSerial = -1;
+    int32_t weaponSerial = -1;
+    int32_t entitySerial = -1;
+    KtlHandleRef<GameObject> second;
+    Weapon* weapon = nullptr;   // trusted only while the weapon lives
 };
 
 inline constexpr int kFireEventRingSize = 128;
@@ -35,7 +50,9 @@ void QueueFireEvent(const OrdnanceClass* ordnanceClass, const OrdnanceDesc& desc
 // record `age` places back from the newest (0 = newest), null when gone.
 uint32_t GetQueuedFireEventCount();
 const FireEventRecord* GetQueuedFireEvent(int age);
-// ResetFireEvents (NetSessionServices.h) empties the ring.
+// ResetFireEvents (NetSessionServices.h) empties the ring. Received events
+// naming an unknown ordnance or weapon class are dropped and counted.
+uint32_t GetDroppedFireEventCount();
 
 // The network layer re-runs buffered ticks (weapons skip them).
 bool NetIsReplayingTicks();

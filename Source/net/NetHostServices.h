@@ -20,10 +20,9 @@ void NetBeginPresent();
 void NetEndPresent();
 
 
-// The reliable command-post team event to every player (the host of a network game).
+// The reliable command-post state event (team and alive) to the players of `mask` (the host of a network game).
 class CommandPost;
-void SendCommandPostTeamEvent(CommandPost* post);
-uint32_t GetCommandPostTeamEventCount();
+void SendCommandPostStateEvent(CommandPost* post, uint64_t mask);
 
 // Host ticks (NetPlayerTable.cpp): after each host tick the spectators move
 // on and a ready player may skip the countdown; once a frame after the ticks

@@ -57,8 +57,9 @@ bool ValidPlayer(int slot) { return slot >= 0 && slot < kNetPlayerSlots; }
 bool Newer(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
 bool IsStaticKind(int kind) { return IsLevelPlacedKind(kind); }
 
-// The destination's view: its view target's matrix, else the position its client reported.
-void ViewOf(int slot, Vector3* position, Vector3* direction) {
+}  // namespace
+
+void GetNetDestinationView(int slot, Vector3* position, Vector3* direction) {
     const PlayerView* view = GetPlayerView(slot);
     Trackable* target = view != nullptr ? view->GetTarget() : nullptr;
     const GameObject* entity = target != nullptr ? target->GetEntity() : nullptr;
@@ -73,9 +74,11 @@ void ViewOf(int slot, Vector3* position, Vector3* direction) {
     *direction = p.direction_;
 }
 
+namespace {
+
 void RankAround(NetRelevanceList& list, int viewer) {
     Vector3 position, direction;
-    ViewOf(viewer, &position, &direction);
+    GetNetDestinationView(viewer, &position, &direction);
     list.Begin(position, direction);
     GameObject* candidates[kNetCandidateLimit];
     const int n = SelectRelevantObjects(position, candidates, kNetCandidateLimit);

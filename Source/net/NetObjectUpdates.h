@@ -27,6 +27,8 @@ constexpr float kNetLargeRadius = 1000.0f;
 int SelectRelevantObjects(const Vector3& viewPosition, GameObject** out, int limit);
 // The object's view slot for the destination of the update being written, 63 when none.
 int GetClientObjectSlot(const GameObject* object);
+// The destination's view: its view target's matrix, else the position and direction its client reported.
+void GetNetDestinationView(int slot, Vector3* position, Vector3* direction);
 int GetObjectSlotBits();
 // Host: the view slot the destination's table gives the object, 63 when none (outside an update too).
 int GetHostViewSlot(int player, const GameObject* object);

@@ -35,8 +35,12 @@ void RegisterObjectiveList(NetObjectiveList* list);
 void AddObjectiveToLists(uint32_t key, uint32_t target, int32_t team);
 // Activating an objective that a list has, not yet active, queues that
 // list's player's objective events (QueueObjectiveActivatedEvents); an
-// unknown key queues nothing.
+// unknown key queues nothing. The host of a network game sends the state to
+// every player.
 void SetObjectiveStateOnLists(uint32_t key, int32_t state);
+// The objectives the current registry was told of, in order (at most 32), with their last
+// state; false past the last. A joiner is sent each one's state.
+bool GetKnownObjective(int index, uint32_t* key, int32_t* state);
 // The first list's active target, 0 with an empty registry.
 uint32_t GetRegisteredObjectiveTarget();
 NetObjectiveList* GetFirstObjectiveList();

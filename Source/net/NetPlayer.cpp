@@ -109,7 +109,6 @@ void NetPlayer::ResetShellFields(int slot) {
     onTeam1_ = GetForceHumansOntoTeam1Flag() ? 1 : static_cast<uint8_t>(slot & 1);
     statusWord_ = 0;
     joinTick_ = 0;
-    eventAckPosition_ = 0;
     peerStatusWord_ = 0;
     inGame_ = 0;
 }

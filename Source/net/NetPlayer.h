@@ -27,6 +27,7 @@ public:
     NetObjectTable* previousObjects_ = nullptr;
     int32_t tableAckMode_ = 0;
     int32_t tableAckTick_ = -1;
+    // Reliable events: batch start, batch end, batch sequence, the host tick it was first sent (-1 none).
     int32_t eventBatch_[4] = {0, 0, 1, -1};
     uint32_t lastObjectWriteTick_ = 0;
     uint32_t nextUpdateTick_ = 0;
@@ -76,10 +77,9 @@ public:
     int32_t chatWord_ = 0;
     Vector3 vectorObject_ = {0.0f, 0.0f, 0.0f};
     Vector3 direction_ = {1.0f, 0.0f, 0.0f};
-    // Slot services: the host tick the slot joined at, its acknowledged
-    // reliable-event position, its peer status word and its in-game flag.
+    // Slot services: the host tick the slot joined at, its peer status word
+    // and its in-game flag.
     uint32_t joinTick_ = 0;
-    uint32_t eventAckPosition_ = 0;
     uint32_t peerStatusWord_ = 0;
     uint8_t inGame_ = 0;
     // A new target is pending for a spectator (UpdateSpectators).

@@ -74,13 +74,14 @@ void NetPlayerJoined(int slot) {
     p.currentObjects_ = NetAllocObjectTable();
     p.previousObjects_ = NetAllocObjectTable();
     ResetHostViewSlots(slot);
-    p.eventAckPosition_ = GetNetEventRingTail();
+    p.eventBatch_[0] = static_cast<int32_t>(GetNetEventRingTail());
 
     if (!spectator) {
         SendGameMessageEvent(kGameMessageJoined, Character::Get(slot), nullptr, 0, 0, 0, 0);
-        SendAllCommandPostsEvent(slot);
-        SendDoorStateEvent(slot);
-        SendObjectiveStateEvents(slot);
+        const uint64_t joiner = uint64_t{1} << slot;
+        SendAllCommandPostsEvent(joiner);
+        SendDoorStateEvents(joiner);
+        SendObjectiveStateEvents(joiner);
     }
     p.joinTick_ = GetNetHostTick();
     OnAdminPlayerAdded(slot);
@@ -110,8 +111,9 @@ void NetPlayerLeft(int slot) {
         Character* c = Character::Get(slot);
         ClearRecord(slot);
         ResetPlayerGameStateBlocks(slot);
-        AcknowledgeNetEvents(slot);
+        // The leave line is queued before the claims go: a slot still marked in use would otherwise hold it.
         SendGameMessageEvent(kGameMessageLeft, c, nullptr, 0, 0, 0, 0);
+        AcknowledgeNetEvents(slot);
         NetResetPeer(slot);
         ResetAwards(slot);
     } else if (!IsNetParticipant()) {

@@ -110,17 +110,16 @@ bool IsHostWorldBuilt();
 uint32_t GetAiRandomSeed();
 void SetAiRandomSeed(uint32_t seed);
 
-// The host's reliable events addressed to one slot, the event ring's tail,
-// the acknowledgement of a leaving slot's events, and the objective list's
-// state events (every objective of the current list).
+// The host's reliable events (NetEvents.h): the ring's tail, a leaving slot's
+// claims released; the command posts, the doors and the objectives sent to
+// the players of `mask` (a joiner's bit), one door's lock state.
 uint32_t GetNetEventRingTail();
 void AcknowledgeNetEvents(int slot);
-void SendAllCommandPostsEvent(int slot);
-void SendDoorStateEvent(int slot);
-// The door-lock event of one door (its object id and locked bit) queued for
-// the players whose bits are set in `mask`.
+void SendAllCommandPostsEvent(uint64_t mask);
 void SendDoorStateEvent(uint32_t objectId, uint64_t mask);
-void SendObjectiveStateEvents(int slot);
+void SendDoorStateEvents(uint64_t mask);
+void SendObjectiveStateEvent(uint32_t objective, int32_t state, uint64_t mask);
+void SendObjectiveStateEvents(uint64_t mask);
 // The host's objective news for every player: a new objective, an objective's new state.
 void SendObjectiveAddedMessage(uint32_t key, uint32_t target, int32_t team);
 void SendObjectiveStateMessage(uint32_t key, int32_t state);
@@ -133,21 +132,10 @@ void OnAdminPlayerAdded(int slot);
 void OnAdminPlayerRemoved(int slot);
 // What the calls above did for a slot (tests; the counts start at 0 with a reset).
 struct NetSlotServiceCounts {
-    uint32_t commandPosts = 0;
-    uint32_t doors = 0;
-    uint32_t objectives = 0;
-    uint32_t acknowledged = 0;
     uint32_t adminAdded = 0;
     uint32_t adminRemoved = 0;
 };
 NetSlotServiceCounts GetNetSlotServiceCounts(int slot);
-// The door-lock events asked for: how many, and the last one's door and players.
-struct NetDoorEventRecord {
-    uint32_t count = 0;
-    uint32_t objectId = 0;
-    uint64_t mask = 0;
-};
-NetDoorEventRecord GetNetDoorEventRecord();
 void ResetNetSlotServiceCounts();
 // The host's tick history of late-move replay: frees the tick's packets; false when it held none.
 bool NetFreeTickHistory(uint32_t tick);

@@ -1,4 +1,4 @@
-// Stand-in for the reliable events, the roster news, the administration's player log that slot arrival and departure call, and the objective news, until those parts are built: they count what they were asked per slot.
+// Stand-in for the roster news, the administration's player log that slot arrival and departure call, and the objective news, until those parts are built: they count what they were asked per slot, the objective news logs.
 #include "Source/net/NetSessionServices.h"
 
 #include "Source/net/NetPlayerTable.h"
@@ -8,31 +8,11 @@ namespace {
 
 NetSlotServiceCounts s_counts[kNetPlayerSlots];
 bool s_rosterDirty[kNetPlayerSlots] = {};
-NetDoorEventRecord s_doorEvents;
 
 NetSlotServiceCounts* Counts(int slot) { return slot >= 0 && slot < kNetPlayerSlots ? &s_counts[slot] : nullptr; }
 
 }  // namespace
 
-uint32_t GetNetEventRingTail() { return 0; }
-void AcknowledgeNetEvents(int slot) {
-    if (NetSlotServiceCounts* c = Counts(slot)) ++c->acknowledged;
-}
-void SendAllCommandPostsEvent(int slot) {
-    if (NetSlotServiceCounts* c = Counts(slot)) ++c->commandPosts;
-}
-void SendDoorStateEvent(int slot) {
-    if (NetSlotServiceCounts* c = Counts(slot)) ++c->doors;
-}
-void SendDoorStateEvent(uint32_t objectId, uint64_t mask) {
-    ++s_doorEvents.count;
-    s_doorEvents.objectId = objectId;
-    s_doorEvents.mask = mask;
-}
-NetDoorEventRecord GetNetDoorEventRecord() { return s_doorEvents; }
-void SendObjectiveStateEvents(int slot) {
-    if (NetSlotServiceCounts* c = Counts(slot)) ++c->objectives;
-}
 void SendObjectiveAddedMessage(uint32_t key, uint32_t target, int32_t team) {
     SK_LOG(LOG_INFORM, "net: objective %08x added for team %d (target %08x) not sent", key, team, target);
 }
@@ -59,5 +39,4 @@ NetSlotServiceCounts GetNetSlotServiceCounts(int slot) {
 void ResetNetSlotServiceCounts() {
     for (NetSlotServiceCounts& c : s_counts) c = NetSlotServiceCounts{};
     for (bool& d : s_rosterDirty) d = false;
-    s_doorEvents = NetDoorEventRecord{};
 }

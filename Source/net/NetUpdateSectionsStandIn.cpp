@@ -1,4 +1,4 @@
-// Stand-in for the tick messages' sections of events, player status, chat, level animations and journals until their owners are built: each writes its "none" form (one 0 bit) and each reader consumes one bit; the near-object listing lists nothing and the control journal records nothing.
+// Stand-in for the tick messages' sections of player status, chat, level animations and journals until their owners are built: each writes its "none" form (one 0 bit) and each reader consumes one bit; the near-object listing lists nothing and the control journal records nothing.
 #include "Source/net/NetUpdateSections.h"
 
 #include "Source/net/BitStream.h"
@@ -20,12 +20,8 @@ void WriteSpawnStatus(BitStream& s, int) { WriteNone(s); }
 void ReadSpawnStatus(BitStream& s) { ReadNone(s); }
 void WriteLevelAnimationSection(BitStream& s, int) { WriteNone(s); }
 void ReadLevelAnimationSection(BitStream& s) { ReadNone(s); }
-void WriteNetEvents(BitStream& s, int) { WriteNone(s); }
-void ReadNetEvents(BitStream& s) { ReadNone(s); }
 void WriteHostChat(BitStream& s, int) { WriteNone(s); }
 void ReadHostChat(BitStream& s) { ReadNone(s); }
-void WriteFireEvents(BitStream& s, int) { WriteNone(s); }
-void ReadFireEvents(BitStream& s) { ReadNone(s); }
 void NetWriteJournalAck(BitStream& s, int) { WriteNone(s); }
 void NetReadJournalAck(BitStream& s) { ReadNone(s); }
 void NetJournalControls(uint32_t) {}

@@ -5,14 +5,20 @@
 
 #include "Source/hud/ObjectiveDisplayServices.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionServices.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
 
 namespace {
 
+constexpr int kKnownObjectives = 32;
+
 struct Registry {
     NetObjectiveList* lists[kObjectiveRegistryCapacity] = {};
     int count = 0;
+    uint32_t keys[kKnownObjectives] = {};
+    int32_t states[kKnownObjectives] = {};
+    int known = 0;
 };
 
 Registry s_host;
@@ -24,7 +30,18 @@ void Remove(Registry& r, int index) {
     r.lists[--r.count] = nullptr;
 }
 
+// The objective's entry among the known ones (a new one while there is room; null when full).
+int32_t* KnownState(Registry& r, uint32_t key) {
+    for (int i = 0; i < r.known; ++i)
+        if (r.keys[i] == key) return &r.states[i];
+    if (r.known >= kKnownObjectives) return nullptr;
+    r.keys[r.known] = key;
+    r.states[r.known] = 0;
+    return &r.states[r.known++];
+}
+
 void Clear(Registry& r) {
+    r.known = 0;
     while (r.count > 0) {
         NetObjectiveList* list = r.lists[r.count - 1];
         Remove(r, r.count - 1);
@@ -57,6 +74,7 @@ void RegisterObjectiveList(NetObjectiveList* list) {
 
 void AddObjectiveToLists(uint32_t key, uint32_t target, int32_t team) {
     Registry& r = *s_current;
+    KnownState(r, key);
     for (int i = 0; i < r.count; ++i) r.lists[i]->AddObjective(key, target, team);
 }
 
@@ -69,6 +87,16 @@ void SetObjectiveStateOnLists(uint32_t key, int32_t state) {
         if (state == 2 && was != 0 && was != 2) QueueObjectiveActivatedEvents(list->GetListId());
         list->SetObjectiveState(key, state);
     }
+    if (int32_t* known = KnownState(r, key)) *known = state;
+    if (IsNetworkGame() && !IsMultiplayerClient() && s_current == &s_host) SendObjectiveStateEvent(key, state, ~0ull);
+}
+
+bool GetKnownObjective(int index, uint32_t* key, int32_t* state) {
+    const Registry& r = *s_current;
+    if (index < 0 || index >= r.known) return false;
+    *key = r.keys[index];
+    *state = r.states[index];
+    return true;
 }
 
 uint32_t GetRegisteredObjectiveTarget() { return s_current->count > 0 ? s_current->lists[0]->GetActiveTarget() : 0; }

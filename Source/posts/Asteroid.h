@@ -58,6 +58,12 @@ class Asteroid : public GameObject, public Thread {
     // Turn and flight; false (the scheduler deletes it) once it is destroyed.
     bool Run(float dt) override;
 
+    // Replication: the creation record carries velocity and spin, each update the world matrix.
+    void WriteNetCreate(BitStream& stream) override;
+    void ReadNetCreate(BitStream& stream) override;
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
+
     const Vector3& GetAngularVelocity() const { return angularVelocity_; }
     const AsteroidClass* GetAsteroidClass() const { return class_; }
 

@@ -31,13 +31,13 @@ void CommandBuilding::SetTeam(int32_t team) {
 void CommandBuilding::OnDestroyed() {
     EntityBuildingAnimated::OnDestroyed();
     if (post_ == nullptr || !post_->IsRunning()) return;
-    if (!IsMultiplayerClient() && IsNetworkGame()) SendCommandPostTeamEvent(post_);
+    if (!IsMultiplayerClient() && IsNetworkGame()) SendCommandPostStateEvent(post_, ~0ull);
     post_->HandleHostKilled();
 }
 
 void CommandBuilding::OnRestored() {
     EntityBuildingAnimated::OnRestored();
     if (post_ == nullptr || post_->IsRunning()) return;
-    if (!IsMultiplayerClient() && IsNetworkGame()) SendCommandPostTeamEvent(post_);
+    if (!IsMultiplayerClient() && IsNetworkGame()) SendCommandPostStateEvent(post_, ~0ull);
     post_->HandleHostSpawned();
 }

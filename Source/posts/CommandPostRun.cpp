@@ -148,7 +148,7 @@ bool CommandPost::Run(float dt) {
     if (host == nullptr) return true;
     if (host->IsAlive() && Presenting()) PlayEventCue(SideOf(host->GetTeam()), 4, false);
     // 10. The team event of a network host.
-    if (host->GetTeam() != owner && IsNetworkGame() && Authoritative()) SendCommandPostTeamEvent(this);
+    if (host->GetTeam() != owner && IsNetworkGame() && Authoritative()) SendCommandPostStateEvent(this, ~0ull);
     // 11. The hologram.
     if (hologram_ != nullptr) {
         if (nearCompletion) hologram_->EndBuild();

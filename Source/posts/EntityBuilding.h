@@ -51,6 +51,9 @@ public:
     BoundingSphere GetShadeSphere() const override;
 
     int32_t GetState() const { return state_; }
+    // Replication: health, shield, damage flag B and the state; a client runs the destroyed and restore transitions.
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
     // The scene object's large-object flag: set by bounds of a radius above 10,
     // cleared when a stencil-shadow caster's sphere is widened for culling.
     bool IsLargeObject() const { return largeObject_; }

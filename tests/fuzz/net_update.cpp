@@ -2,7 +2,8 @@
 // reads it: header, connected mask, roster, lag figures, object-table ids,
 // the object section (removals, creation records of a replicable test class,
 // entries by view slot and static index), spectators, game-state blocks,
-// nearby controls and link figures. The input
+// nearby controls, link figures, the reliable events (applied once per
+// batch) and the fire events (shots of the level's ordnance classes). The input
 // is a list of datagrams, each a length byte and that many bytes (the
 // transport header first), all from the host at 127.0.0.1:40000. Nothing may
 // crash; every replica made sits at a finite position; the clock never jumps more than three seconds of ticks past the

@@ -5,6 +5,9 @@
 // beyond the range as another arrives; from 3 s to 5 s every update is lost
 // (the network simulator), while a crate goes, one arrives, and the client
 // loses one replica. Both print their final tables for the script to compare.
+// The updates also carry the reliable events: a kill line and an objective
+// state at 1 s, another pair at 3.5 s (while updates are lost); the client
+// applies each once and logs the kill lines (on stderr).
 #include <unistd.h>
 
 #include <chrono>
@@ -16,14 +19,18 @@
 
 #include "Source/collision/CollisionManager.h"
 #include "Source/net/BitStream.h"
+#include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetEvents.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetObjectCreation.h"
 #include "Source/net/NetObjectList.h"
 #include "Source/net/NetObjectUpdates.h"
+#include "Source/net/NetObjectiveServices.h"
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetPlayer.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
@@ -34,7 +41,9 @@
 #include "Source/net/NetUpdateSections.h"
 #include "Source/net/NetUpdateSlotMap.h"
 #include "Source/net/NetViewSlots.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/EntityDeleteQueue.h"
+#include "base/Log.h"
 #include "base/NameHash.h"
 #include "platform/net/Winsock.h"
 #include "tests/support/NetTestCrate.h"
@@ -46,9 +55,31 @@ constexpr int kAnswerType = 11;
 constexpr int kClientSlot = 1;
 using Clock = std::chrono::steady_clock;
 
+constexpr uint32_t kObjective = 0x51A7E001u;
+
+// The client's objective list: counts the states it is told.
+class CountingList : public NetObjectiveList {
+public:
+    int32_t GetListId() const override { return 0; }
+    void AddObjective(uint32_t, uint32_t, int32_t) override {}
+    int32_t GetObjectiveState(uint32_t) const override { return state; }
+    void SetObjectiveState(uint32_t key, int32_t s) override {
+        if (key != kObjective) return;
+        state = s;
+        ++sets;
+    }
+    uint32_t GetActiveTarget() const override { return 0; }
+    int32_t state = 0;
+    int sets = 0;
+};
+
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
+void LogToStderr(const char* line) { std::fprintf(stderr, "%s\n", line); }
+
 void Setup(bool host) {
+    LogSetCallback(&LogToStderr);
+    LogSetLevels(1u << 3, 0);
     NetSetConnectionType(0);
     NetResetTransport(false);
     NetSetAmHost(host);
@@ -57,9 +88,13 @@ void Setup(bool host) {
     NetSetSlotCount(2);
     CreateCollisionManager(Vector3(-4096, -64, -4096), Vector3(4096, 64, 4096));
     SetNetGameActive(true);
+    SetNetGamePending(true);   // a network game also before any mission load
     CreateNetObjectList();
     ClearViewSlotObjects();
     ResetObjectUpdates();
+    CreateCharacters(64);
+    for (int i = 0; i < 8; ++i) Character::TakeFreeRecord();
+    ResetNetEvents();
 }
 
 void Pump() {
@@ -105,10 +140,11 @@ int Host() {
         return 1;
     }
     NetGetSimulatorSettings().enabled = true;
+    SetPlayerSlotInUse(kClientSlot, true);
     GetNetPlayer(kClientSlot).vectorObject_ = Vector3(70, 0, 40);
     const Clock::time_point start = Clock::now();
     uint32_t tick = 1000;
-    bool moved = false, blocked = false, changed = false, reportedNewcomer = false;
+    bool moved = false, blocked = false, changed = false, reportedNewcomer = false, told = false, toldLate = false;
     int sent = 0;
     while (Since(start) < 8.0) {
         const double t = Since(start);
@@ -125,6 +161,16 @@ int Host() {
             std::printf("leaver slot %d\n", left);
         }
         NetGetSimulatorSettings().lossPercent = t >= 3.0 && t < 5.0 ? 100 : 0;
+        if (!told && t >= 1.0) {
+            told = true;
+            SendGameMessageEvent(2, Character::Get(5), Character::Get(6), 0, 0, 1, 0);
+            SendObjectiveStateEvent(kObjective, 2, ~0ull);
+        }
+        if (!toldLate && t >= 3.5) {
+            toldLate = true;
+            SendGameMessageEvent(3, Character::Get(7), nullptr, 0, 0, 2, 0);
+            SendObjectiveStateEvent(kObjective, 3, ~0ull);
+        }
         if (!blocked && t >= 3.0) blocked = true;
         if (blocked && !changed && t >= 4.0) {
             changed = true;
@@ -138,6 +184,7 @@ int Host() {
         s.BeginWrite();
         s.WriteBits(tick, 32);
         WriteObjectUpdates(s, kClientSlot);
+        WriteNetEvents(s, kClientSlot);
         s.EndWrite();
         NetSendMessage(kClientSlot, kUpdateType, s);
         ++sent;
@@ -166,6 +213,7 @@ int Host() {
         if (slot != kNoViewSlot) std::printf("host slot %d at (%.2f, %.2f, %.2f)\n", slot, p.x, p.y, p.z);
     }
     std::printf("host sent %d updates\n", sent);
+    std::printf("host events head %u tail %u\n", GetNetEventRingHead(), GetNetEventRingTail());
     CloseGameSocket();
     return 0;
 }
@@ -173,6 +221,8 @@ int Host() {
 int Client(uint16_t hostPort) {
     Setup(false);
     NetTestCrateClass cls(HashName("tst_crate"));   // the same class serial as the host's
+    auto* objectives = new CountingList;
+    RegisterObjectiveList(objectives);
     if (OpenGameSocket(false) == 0) return 2;
     NetAddress host{};
     NetAddressSetIpPort(host, htonl(INADDR_LOOPBACK), hostPort);
@@ -198,7 +248,10 @@ int Client(uint16_t hostPort) {
                 NetSetLastHostTickHeard(tick);
                 ResetNetCheckCounterReader();
                 ResetNetPrecision();
-                if (ReadObjectUpdates(s)) ++applied;
+                if (ReadObjectUpdates(s)) {
+                    ++applied;
+                    ReadNetEvents(s);
+                }
                 lastUpdate = Clock::now();
             }
             s.EndRead();
@@ -234,6 +287,9 @@ int Client(uint16_t hostPort) {
         std::printf("client slot %d at (%.2f, %.2f, %.2f)\n", slot, p.x, p.y, p.z);
     }
     std::printf("client applied %d updates\n", applied);
+    std::printf("client objective state %d set %d times, batch %u\n", objectives->state, objectives->sets,
+                GetLastAppliedNetEventBatch());
+    ClearObjectiveLists();
     for (int slot = 0; slot < kViewSlotCount; ++slot) DestroyClientReplica(slot, false);
     FreeQueuedEntities();
     CloseGameSocket();

@@ -6,7 +6,7 @@ import sys
 import time
 
 peer = sys.argv[1]
-host = subprocess.Popen([peer, "host"], stdout=subprocess.PIPE, text=True)
+host = subprocess.Popen([peer, "host"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
 port = None
 deadline = time.time() + 20
 while time.time() < deadline:
@@ -23,7 +23,8 @@ host_out = host.stdout.read()
 host.wait(timeout=30)
 print(host_out)
 print(client.stdout)
-print(client.stderr, file=sys.stderr)
+deaths = [l for l in client.stderr.splitlines() if " died: " in l]
+print("\n".join(deaths))
 
 def table(text, who):
     return {int(m.group(1)): tuple(float(v) for v in m.group(2, 3, 4))
@@ -49,6 +50,14 @@ for slot, at in hosted.items():
     got = shown.get(slot)
     if got is None or max(abs(a - b) for a, b in zip(at, got)) > 0.05:
         failures.append("slot %d: host %s, client %s" % (slot, at, got))
+# Each event is applied once although its batch repeats until confirmed, and the late pair waits out the loss.
+if "client objective state 3 set 2 times, batch 2" not in client.stdout:
+    failures.append("the objective events were not applied once each in two batches")
+for line in ("character 5 died: killer 6, weapon none", "character 7 died: killer -1, weapon none"):
+    if sum(1 for l in deaths if l.endswith(line)) != 1:
+        failures.append("the client did not log '%s' once" % line)
+if len(deaths) != 2:
+    failures.append("the client logged %d deaths, not 2" % len(deaths))
 if failures:
     print("\n".join(failures))
     sys.exit(1)

@@ -11,11 +11,15 @@
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/MessageDisplay.h"
 #include "Source/hud/PlayerHudServices.h"
+#include "Source/net/NetEvents.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
 #include "base/ChunkWriter.h"
 #include "support/LocaleTexts.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/Localize.h"
+#include "base/Log.h"
 #include "tests/Source/hud/HudTestFixture.h"
 #include "tests/Source/objects/MissionRulesFixture.h"
 
@@ -110,9 +114,70 @@ TEST_F(KillLines, ThePauseMenuDropsKillLinesAndADeathWithoutKillerHasNone) {
     GetCharacter(3)->playerIndex = 0;
     KillUnitOf(3, nullptr);
     GetCharacter(3)->playerIndex = -1;
-    EXPECT_EQ(message.calls, 0);
+    ASSERT_EQ(message.calls, 1) << "a death without killer posts its death text, no kill line";
+    EXPECT_EQ(message.text, u"[NULL]") << "the death text's key is not loaded here";
     PlayerKilled(2, 3);
-    EXPECT_EQ(message.calls, 1);
+    EXPECT_EQ(message.calls, 2);
+}
+
+// A game message as the client applies it from the host's event: each kind's
+// text from its key, the names put in only through "%s", and a client logs
+// the host's deaths with the host's numbers.
+TEST_F(KillLines, AGameMessageEventPostsItsKindsTextAndAClientLogsTheDeath) {
+    BeginMission(2, 1);
+    Frames(1.5f);
+    LoadLocaleTexts({{0x0a9f4178u, u"%s fell"},
+                     {0x616333eau, u"%s gave up"},
+                     {0xdd433dcfu, u"%s joined"}});
+    SetNetPlayerName(1, "tst_trooper");
+    const std::u16string a = GetCharacter(1)->GetName(), b = GetCharacter(2)->GetName();
+    struct Case {
+        const char* name;
+        int32_t kind, characterA, characterB;
+        std::u16string text;
+    } const cases[] = {
+        {"a death without killer", 3, 1, -1, a + u" fell"},
+        {"a suicide names the killer", 0, 1, 2, b + u" gave up"},
+        {"a join names the player", 8, 1, -1, u"tst_trooper joined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetEvent e;
+        e.kind = kNetEventGameMessage;
+        e.message = c.kind;
+        e.characterA = c.characterA;
+        e.characterB = c.characterB;
+        const int before = message.calls;
+        ApplyGameMessageEvent(e);
+        ASSERT_EQ(message.calls, before + 1);
+        EXPECT_EQ(message.text, c.text);
+    }
+    // A level's text with other conversions is shown as it stands.
+    LoadLocaleTexts({{0x0a9f4178u, u"%s fell %d%n"}});
+    NetEvent fell;
+    fell.message = 3;
+    fell.characterA = 1;
+    ApplyGameMessageEvent(fell);
+    EXPECT_EQ(message.text, u"%s fell %d%n");
+    // A client logs a kill with the host's victim, killer and weapon.
+    static std::vector<std::string> s_lines;
+    s_lines.clear();
+    LogSetCallback([](const char* line) { s_lines.emplace_back(line); });
+    LogSetLevels(1u << 3, 0);
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    ASSERT_TRUE(IsMultiplayerClient());
+    NetEvent kill;
+    kill.message = 2;
+    kill.characterA = 1;
+    kill.characterB = 2;
+    ApplyGameMessageEvent(kill);
+    SetNetGameActive(false);
+    SetNetGamePending(false);
+    LogSetCallback(nullptr);
+    int logged = 0;
+    for (const std::string& l : s_lines) logged += l.find("character 1 died: killer 2, weapon none") != std::string::npos;
+    EXPECT_EQ(logged, 1);
 }
 
 TEST(MessageDisplays, OnlyLocalPlayerZeroHasTwoAndOnlyWhileAMissionRuns) {

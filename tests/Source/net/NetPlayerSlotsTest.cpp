@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Source/net/NetAddress.h"
 #include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetEvents.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerSlots.h"
@@ -18,6 +20,17 @@
 
 namespace {
 
+// The kinds of the queued events pending for `slot`: all of them, or only those addressed to it alone.
+std::vector<uint32_t> PendingKinds(int slot, bool aloneOnly) {
+    std::vector<uint32_t> kinds;
+    for (uint32_t i = GetNetEventRingTail(); i != GetNetEventRingHead(); i = (i + 1) % kNetEventRingSize) {
+        const NetEvent* e = GetNetEventRecord(i);
+        const uint64_t bit = uint64_t{1} << slot;
+        if ((e->pending & bit) != 0 && (!aloneOnly || e->pending == bit)) kinds.push_back(e->kind);
+    }
+    return kinds;
+}
+
 class NetPlayerSlotsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,6 +40,7 @@ protected:
         ResetNetPlayerTable();
         NetResetTransport(false);
         ResetNetSlotServiceCounts();
+        ResetNetEvents();
         ResetHostEndpointSlots();
         CreateCharacters(64);
         for (int i = 0; i < 64; ++i) Character::TakeFreeRecord();
@@ -118,9 +132,8 @@ TEST_F(NetPlayerSlotsTest, ASpectatorGetsTablesAndATeamButNoCharacterOrMessages)
     EXPECT_EQ(GetNetPlayerTeam(5), 2);
     EXPECT_EQ(Character::Get(5)->GetPlayerIndex(), -1) << "no character set-up";
     EXPECT_EQ(GetLastGameMessage().count, messages);
-    const NetSlotServiceCounts quiet = GetNetSlotServiceCounts(5);
-    EXPECT_EQ(quiet.commandPosts + quiet.doors + quiet.objectives, 0u);
-    EXPECT_EQ(quiet.adminAdded, 1u);
+    EXPECT_TRUE(PendingKinds(5, false).empty()) << "nothing is queued for a spectator's join";
+    EXPECT_EQ(GetNetSlotServiceCounts(5).adminAdded, 1u);
     EXPECT_EQ(GetPlayerJoinTick(5), 77u);
     EXPECT_TRUE(IsPlayerRosterDirty(5));
 
@@ -128,10 +141,10 @@ TEST_F(NetPlayerSlotsTest, ASpectatorGetsTablesAndATeamButNoCharacterOrMessages)
     NetPlayerJoined(6);
     EXPECT_EQ(GetLastGameMessage().count, messages + 1);
     EXPECT_EQ(GetLastGameMessage().kind, 8);
-    const NetSlotServiceCounts told = GetNetSlotServiceCounts(6);
-    EXPECT_EQ(told.commandPosts, 1u);
-    EXPECT_EQ(told.doors, 1u);
-    EXPECT_EQ(told.objectives, 1u);
+    // The join line goes to both players; the command posts to the joiner alone (no doors, no objectives here).
+    EXPECT_EQ(PendingKinds(5, false), (std::vector<uint32_t>{kNetEventGameMessage}));
+    EXPECT_EQ(PendingKinds(6, true), (std::vector<uint32_t>{kNetEventAllPosts}));
+    EXPECT_EQ(GetNetPlayer(6).eventBatch_[0], 0) << "the joiner's first batch starts at the ring's tail";
 }
 
 TEST_F(NetPlayerSlotsTest, ALeavingSlotIsClearedOnTheHostAndItsEndpointsReleased) {
@@ -159,9 +172,8 @@ TEST_F(NetPlayerSlotsTest, ALeavingSlotIsClearedOnTheHostAndItsEndpointsReleased
     EXPECT_EQ(GetLastGameMessage().kind, 9);
     EXPECT_EQ(Character::Get(4)->GetPlayerIndex(), -1);
     EXPECT_FALSE(IsPlayerRosterDirty(4));
-    const NetSlotServiceCounts c = GetNetSlotServiceCounts(4);
-    EXPECT_EQ(c.adminRemoved, 1u);
-    EXPECT_EQ(c.acknowledged, 1u);
+    EXPECT_EQ(GetNetSlotServiceCounts(4).adminRemoved, 1u);
+    EXPECT_TRUE(PendingKinds(4, false).empty()) << "a leaver's claims on the queued events are released";
 }
 
 TEST_F(NetPlayerSlotsTest, DroppingAPlayerDropsItsCompanionToo) {

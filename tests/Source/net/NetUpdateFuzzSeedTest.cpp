@@ -1,6 +1,7 @@
 // The net_update fuzz target's seed with an object section: a host's game
 // update for slot 0 carrying three test crates, as the transport sends it,
-// read back by a client in slot 0 that makes the three replicas.
+// read back by a client in slot 0 that makes the three replicas; and the
+// next update, which also carries a batch of reliable events.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -12,6 +13,7 @@
 #include "Source/collision/CollisionManager.h"
 #include "Source/net/NetClassSerials.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetEvents.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetObjectCreation.h"
 #include "Source/net/NetObjectList.h"
@@ -53,6 +55,8 @@ TEST(NetUpdateFuzzSeed, AHostsUpdateWithCreationRecordsMakesTheClientsReplicas) 
     s_inbound.clear();
     s_sent.clear();
     NetCloseShell(1);
+    ResetNetEvents();
+    ResetFireEvents();
     NetSetConnectionType(0);
     NetSetSocketIo({FakeReceive, FakeSend});
     NetSetClockCounter(Clock, 1000000);
@@ -95,6 +99,29 @@ TEST(NetUpdateFuzzSeed, AHostsUpdateWithCreationRecordsMakesTheClientsReplicas) 
         seed.push_back(static_cast<uint8_t>(d.bytes.size()));
         seed.insert(seed.end(), d.bytes.begin(), d.bytes.end());
     }
+    const std::vector<FakeDatagram> first = s_sent;
+    // The next update at tick 3 with a batch of a join line, a door and an objective state.
+    ResetNetEvents();
+    for (uint32_t kind : {kNetEventGameMessage, kNetEventDoorState, kNetEventObjectiveState}) {
+        NetEvent* e = QueueNetEvent();
+        ASSERT_NE(e, nullptr);
+        e->kind = kind;
+        e->message = 8;
+        e->objectId = 0xD0043u;
+        e->state = 2;
+    }
+    SetNetHostTick(3);
+    SetLocalNetTick(3);
+    s_sent.clear();
+    NetSendClientGameUpdate(0);
+    ASSERT_EQ(s_sent.size(), 1u);
+    std::vector<uint8_t> events;
+    for (const FakeDatagram& d : s_sent) {
+        ASSERT_LT(d.bytes.size(), 256u);
+        events.push_back(static_cast<uint8_t>(d.bytes.size()));
+        events.insert(events.end(), d.bytes.begin(), d.bytes.end());
+    }
+    const std::vector<FakeDatagram> second = s_sent;
 
     // The fuzz target's client: slot 0, host tick 1 heard.
     SetDedicated(false);
@@ -103,12 +130,17 @@ TEST(NetUpdateFuzzSeed, AHostsUpdateWithCreationRecordsMakesTheClientsReplicas) 
     NetSetLocalSlot(0, 0);
     NetSetLastHostTickHeard(1);
     SetLocalNetTick(1);
-    for (const FakeDatagram& d : s_sent) s_inbound.push_back({d.bytes, Loopback(40000)});
+    for (const FakeDatagram& d : first) s_inbound.push_back({d.bytes, Loopback(40000)});
     NetClientReceive();
     int made = 0;
     for (int slot = 0; slot < kViewSlotCount; ++slot) made += GetViewSlotObject(slot) != nullptr;
     EXPECT_EQ(made, 3) << "the update reached its object section";
-    CheckFuzzSeedFiles({{"net_update", "object_section.bin", seed}});
+    EXPECT_EQ(GetLastAppliedNetEventBatch(), 0u);
+    for (const FakeDatagram& d : second) s_inbound.push_back({d.bytes, Loopback(40000)});
+    NetClientReceive();
+    EXPECT_EQ(GetLastAppliedNetEventBatch(), 1u) << "the second update reached its event section";
+    CheckFuzzSeedFiles({{"net_update", "object_section.bin", seed}, {"net_update", "events_section.bin", events}});
+    ResetNetEvents();
 
     for (int slot = 0; slot < kViewSlotCount; ++slot) DestroyClientReplica(slot, false);
     FreeQueuedEntities();

@@ -11,6 +11,8 @@
 
 #include "Graphics/scene/pvs/Manager.h"
 #include "Graphics/scene/pvs/Portal.h"
+#include "Source/net/NetEvents.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
 #include "tests/Source/objects/PropWorld.h"
@@ -221,21 +223,30 @@ TEST_F(EntityDoorTest, TheRegistryKeepsThirtyTwoDoorsByIdWithHostAndClientTables
 }
 
 TEST_F(EntityDoorTest, ALockSetInANetworkGameIsSentToEveryPlayer) {
-    ResetNetSlotServiceCounts();
+    ResetNetEvents();
     EntityDoor* d = Place<EntityDoor>(DoorClass("open"), "door1");
     d->SetInstanceProperty(EntityDoor::kInstLocked, "1");
-    EXPECT_EQ(GetNetDoorEventRecord().count, 0u) << "outside network games nothing is sent";
+    EXPECT_EQ(GetNetEventRingHead(), 0u) << "outside network games nothing is sent";
     SetNetGamePending(true);
     SetNetGameActive(true);
+    SetAmHost(true);
     ASSERT_TRUE(IsNetworkGame());
+    SetPlayerSlotInUse(0, true);
+    SetPlayerSlotInUse(3, true);
     d->SetInstanceProperty(EntityDoor::kInstLocked, "0");
+    SetPlayerSlotInUse(0, false);
+    SetPlayerSlotInUse(3, false);
+    SetAmHost(false);
     SetNetGameActive(false);
     SetNetGamePending(false);
-    const NetDoorEventRecord r = GetNetDoorEventRecord();
-    EXPECT_EQ(r.count, 1u);
-    EXPECT_EQ(r.objectId, HashName("door1"));
-    EXPECT_EQ(r.mask, ~0ull);
+    ASSERT_EQ(GetNetEventRingHead(), 1u);
+    const NetEvent* e = GetNetEventRecord(0);
+    EXPECT_EQ(e->kind, kNetEventDoorState);
+    EXPECT_EQ(e->objectId, HashName("door1"));
+    EXPECT_FALSE(e->flag);
+    EXPECT_EQ(e->pending, (1ull << 0) | (1ull << 3)) << "every player in a slot";
     EXPECT_FALSE(d->IsLocked());
+    ResetNetEvents();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Source/collision/CollisionContact.h"
+#include "Source/net/BitStream.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/GameModel.h"
 #include "Source/posts/Asteroid.h"
@@ -207,6 +208,40 @@ TEST_F(AsteroidTest, ThePathSpawnerScattersTheCountWithinTheRadiusOfThePathsCurv
     SpawnAsteroidsAlongPath(c, 2.0f, HashName("tst_lane"), none);
     SpawnAsteroidsAlongPath(c, 2.0f, HashName("no_lane"), numbers);
     EXPECT_EQ(s_made.size(), 12u) << "a count of 0 and an unknown path make nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// A client's asteroid takes the host's velocity and spin from the creation
+// record (the magnitudes exact) and its matrix from each update.
+TEST_F(AsteroidTest, ACreationRecordCarriesVelocityAndSpinAndAnUpdateTheMatrix) {
+    AsteroidClass* c = Class("tst_replicated");
+    c->SetProperty(AsteroidClass::kPropSpeedMin, "7");
+    c->SetProperty(AsteroidClass::kPropSpeedMax, "7");
+    Asteroid* host = Make(c, At(10, 40, -5));
+    Asteroid* client = Make(c, At(0, 0, 0));
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(client, nullptr);
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(host->Run(kDt));
+    client->SetVelocity(Vector3(0, 0, 0));
+    BitStream s;
+    s.BeginWrite();
+    host->WriteNetCreate(s);
+    host->WriteNetUpdate(s, nullptr);
+    s.EndWrite();
+    s.BeginRead();
+    client->ReadNetCreate(s);
+    client->ReadNetUpdate(s, nullptr);
+    EXPECT_FALSE(s.ReadPastEnd());
+    s.FreePackets();
+    // The magnitudes travel as raw floats: only the direction's quantisation remains.
+    EXPECT_NEAR(Length3(client->GetVelocity() - host->GetVelocity()), 0.0f, 0.002f * 7.0f);
+    EXPECT_NEAR(Length3(client->GetAngularVelocity() - host->GetAngularVelocity()), 0.0f,
+                0.002f * Length3(host->GetAngularVelocity()));
+    for (int r = 0; r < 4; ++r)
+        EXPECT_NEAR(Length3(client->GetMatrix().Row(r) - host->GetMatrix().Row(r)), 0.0f, 0.01f) << "row " << r;
 }
 
 }  // namespace

@@ -27,6 +27,13 @@
 #include "Source/vehicles/PassengerSlot.h"
 #include "support/CollisionTestWorld.h"
 #include "Source/net/NetCharacterServices.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetEvents.h"
+#include "Source/net/NetHostServices.h"
+#include "Source/net/NetPlayer.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetUpdateSections.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/CommandPost.h"
@@ -708,6 +715,59 @@ TEST_F(TeamBonusPostTest, SarvelTanksHealsTheLivingMembersByAHundredthASecondUpT
     EXPECT_EQ(units[2]->GetHealth(), 0.0f);
     EXPECT_EQ(enemy->GetHealth(), 100.0f);
     StopBonusManager();
+}
+
+}  // namespace
+
+namespace {
+
+// A post's team change travels as a reliable event: its batch is written in
+// every update until the client's heard tick passes it, and the client
+// applies it once (a later change on the client is not undone by the repeat).
+TEST_F(CommandPostTest, ATeamChangeReachesAClientOnceAlthoughItsBatchRepeatsUntilHeard) {
+    CommandPost* post = MakePost(1);
+    GameObject* host = post->GetHost();
+    ASSERT_NE(host, nullptr);
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetAmHost(true);
+    SetConnectedPlayersMask(0, 0);
+    SetPreviousConnectedMask(0);
+    SetPlayerSlotInUse(2, true);
+    ResetNetEvents();
+    GetNetPlayer(2).ResetForLoad(true);
+    SetNetHostTick(50);
+    host->SetTeam(2);
+    SendCommandPostStateEvent(post, ~0ull);
+    auto update = [&](uint32_t tick) {
+        SetNetHostTick(tick);
+        NetSetAmHost(true);
+        BitStream s;
+        s.BeginWrite();
+        WriteNetEvents(s, 2);
+        s.EndWrite();
+        NetSetAmHost(false);   // the client reads
+        s.BeginRead();
+        ReadNetEvents(s);
+        s.FreePackets();
+    };
+    host->SetTeam(1);   // as the client saw it before the event
+    update(50);
+    EXPECT_EQ(host->GetTeam(), 2);
+    EXPECT_EQ(host->GetDisguiseTeam(), 2);
+    EXPECT_TRUE(host->IsAlive());
+    host->SetTeam(3);   // the client's own view moves on
+    update(51);
+    update(52);
+    EXPECT_EQ(host->GetTeam(), 3) << "the repeated batch is not applied again";
+    GetNetPlayer(2).hostTickHeard_ = 51;
+    update(53);
+    EXPECT_EQ(GetNetEventRingTail(), GetNetEventRingHead()) << "heard: the record is retired";
+    SetPlayerSlotInUse(2, false);
+    NetSetAmHost(false);
+    SetNetGameActive(false);
+    SetNetGamePending(false);
+    ResetNetEvents();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Source/collision/CollisionBody.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionPrimitiveTable.h"
+#include "Source/net/BitStream.h"
 #include "Source/objects/GameModel.h"
 #include "Source/posts/EntityBuilding.h"
 #include "Source/posts/EntityBuildingClass.h"
@@ -193,6 +194,51 @@ TEST_F(EntityBuildingTest, AClassWithoutAModelMakesNoBuilding) {
     EXPECT_FLOAT_EQ(c->obstacleDepth, 6.0f);
     c->SetProperty(EntityBuildingClass::kPropExplosion, "");
     EXPECT_EQ(c->explosionClass, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A client's building follows the host's updates: a read health of 0 runs
+// the destroyed transition, a read at full health after the destroyed state
+// the restore once, and the bits are the layout's 11 + 11 + 1 + 3.
+TEST_F(EntityBuildingTest, AClientBuildingFallsAndIsRestoredByTheHostsUpdates) {
+    EntityBuildingClass* c = Class("tst_hut_net", "tst_hut_ruin", nullptr);
+    EntityBuilding* host = Make(c);
+    EntityBuilding* client = Make(c);
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(client, nullptr);
+    auto deliver = [&] {
+        BitStream s;
+        s.BeginWrite();
+        host->WriteNetUpdate(s, nullptr);
+        EXPECT_EQ(s.GetWrittenBits(), 11 + 11 + 1 + 3);
+        s.EndWrite();
+        s.BeginRead();
+        client->ReadNetUpdate(s, nullptr);
+        EXPECT_FALSE(s.ReadPastEnd());
+        s.FreePackets();
+    };
+    host->SetHealth(40.0f, true);
+    deliver();
+    EXPECT_NEAR(client->GetHealth(), 40.0f, 0.1f);
+    EXPECT_EQ(client->GetState(), EntityBuilding::kBuilt);
+    host->SetHealth(0.0f, true);
+    ASSERT_EQ(host->GetState(), EntityBuilding::kDestroyed);
+    deliver();
+    EXPECT_EQ(client->GetState(), EntityBuilding::kDestroyed);
+    EXPECT_FALSE(client->IsAlive());
+    EXPECT_EQ(client->GetGeometry(), models[1].get()) << "the destroyed transition ran";
+    deliver();
+    EXPECT_EQ(client->GetState(), EntityBuilding::kDestroyed) << "a repeated update changes nothing";
+    host->SetHealth(100.0f, true);
+    ASSERT_EQ(host->GetState(), EntityBuilding::kBuilt);
+    deliver();
+    EXPECT_EQ(client->GetState(), EntityBuilding::kBuilt);
+    EXPECT_TRUE(client->IsAlive());
+    EXPECT_EQ(client->GetGeometry(), models[0].get()) << "the restore transition ran";
+    EXPECT_NEAR(client->GetHealth(), 100.0f, 0.1f);
 }
 
 }  // namespace

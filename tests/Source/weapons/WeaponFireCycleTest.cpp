@@ -20,7 +20,12 @@
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/gamesound/SoundRef.h"
+#include "Source/net/BitStream.h"
 #include "Source/net/NetFireServices.h"
+#include "Source/net/NetPlayer.h"
+#include "Source/net/NetTransport.h"
+#include "Source/net/NetUpdateSections.h"
+#include "Source/objects/Character.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/objects/ButtonState.h"
@@ -577,6 +582,90 @@ TEST_F(FireCycleTest, AHostQueuesEveryShotForItsClientsAndMakesItTooButADedicate
         DeleteAllOrdnance();
     }
     DestroyAllEffects();
+}
+
+// A shot made on the host reaches the game update of a client whose view is
+// within 150 units of its path, and the client makes it from the section;
+// one beyond gets the end marker only.
+TEST_F(FireCycleTest, AHostsShotReachesAClientWithin150UnitsOfItsViewAndNoFurther) {
+    WeaponCannonClass* gun = Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+                                             {HashName("RoundsPerClip"), "100"},
+                                             {C::kPropShotInterval, "1"}});
+    // Classes travel by 8-bit serial: a long run of tests numbers them beyond it.
+    if (FindOrdnanceClass(HashName("tst_round"))->GetSerial() > 254 || gun->GetSerial() > 254)
+        GTEST_SKIP() << "class serials beyond 254 in this process";
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetAmHost(true);
+    ResetFireEvents();
+    Make(gun, -1);
+    Press();
+    Frame();
+    ASSERT_EQ(GetQueuedFireEventCount(), 1u);
+    constexpr int kClient = 3;
+    struct Case {
+        float x;
+        bool arrives;
+    } const cases[] = {{149.9f, true}, {150.2f, false}, {-20.0f, true}, {400.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        GetNetPlayer(kClient).fireCursor_ = 0;
+        GetNetPlayer(kClient).vectorObject_ = Vector3(c.x, 1.0f, 0.0f);   // the fire point is (0, 1, 0)
+        *NetGetPeerLastHeardRef(kClient) = GetNetTime();
+        NetSetAmHost(true);
+        BitStream s;
+        s.BeginWrite();
+        WriteFireEvents(s, kClient);
+        const int bits = s.GetWrittenBits();
+        s.EndWrite();
+        EXPECT_EQ(GetNetPlayer(kClient).fireCursor_, 1) << "the cursor moves to the head";
+        NetSetAmHost(false);
+        ASSERT_TRUE(IsMultiplayerClient());
+        const uint32_t before = Ordnance::GetLiveCount();
+        s.BeginRead();
+        ReadFireEvents(s);
+        EXPECT_FALSE(s.ReadPastEnd());
+        s.FreePackets();
+        EXPECT_EQ(Ordnance::GetLiveCount() - before, c.arrives ? 1u : 0u);
+        if (!c.arrives) EXPECT_EQ(bits, 1) << "the end marker alone";
+    }
+    EXPECT_EQ(GetDroppedFireEventCount(), 0u);
+    // Written again for the same client, nothing is left: the cursor stands at the head.
+    NetSetAmHost(true);
+    BitStream again;
+    again.BeginWrite();
+    WriteFireEvents(again, kClient);
+    EXPECT_EQ(again.GetWrittenBits(), 1);
+    again.EndWrite();
+    again.FreePackets();
+    // The client's own character's shot (or its partner slot's) is not sent back to it.
+    CreateCharacters(8);
+    for (int i = 0; i < 8; ++i) Character::TakeFreeRecord();
+    ResetFireEvents();
+    owners_.back()->Seat(Character::Get(kClient), kClient);
+    Up();
+    Frame();
+    Press();
+    for (int i = 0; i < 40 && GetQueuedFireEventCount() == 0; ++i) Frame();
+    ASSERT_EQ(GetQueuedFireEventCount(), 1u);
+    GetNetPlayer(kClient).vectorObject_ = Vector3(1.0f, 1.0f, 0.0f);
+    BitStream own;
+    own.BeginWrite();
+    WriteFireEvents(own, kClient);
+    EXPECT_EQ(own.GetWrittenBits(), 1) << "its own shot";
+    own.EndWrite();
+    own.FreePackets();
+    GetNetPlayer(4).vectorObject_ = Vector3(1.0f, 1.0f, 0.0f);
+    *NetGetPeerLastHeardRef(4) = GetNetTime();
+    BitStream other;
+    other.BeginWrite();
+    WriteFireEvents(other, 4);
+    EXPECT_GT(other.GetWrittenBits(), 1) << "another client at the same place gets it";
+    other.EndWrite();
+    other.FreePackets();
+    ResetFireEvents();
+    owners_.back()->SetCharacter(nullptr);
+    Character::ResetAll();
 }
 
 TEST_F(FireCycleTest, TheNetworkStateOfBaseAndCannonRoundTrips) {
