@@ -114,11 +114,13 @@ int main(int argc, char** argv) {
     // The frame times the fed player only when the feeders reached its unit and teams.
     if (Get(), GetHudPlayerFeed().unitHealth != 100.0f || GetHudPlayerFeed().teams[0].reinforcements != 37) {
         std::printf("the local player is not fed\n");
+        HUD::Manager::Teardown();
         return 1;
     }
     BenchmarkTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
     times.PrintRatio("ratio feeders/reads", "BM_FeederFrame", "BM_ReadFields");
+    HUD::Manager::Teardown();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSoldierYardstick.h"
 #include "BenchmarkTimes.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionManager.h"
@@ -116,17 +117,11 @@ struct World {
             SoldierFrame();
         }
     }
-    // Sticks as a player steers: ahead with a slow turn, every unit its own phase, back and forth every 4 s.
-    void Sticks(Controllable* c, int i) {
-        const float t = static_cast<float>((frame + 17 * i) % 240) / 240.0f;
-        c->SetMoveAxes(0.3f * std::sin(6.2831853f * t), t < 0.5f ? 1.0f : -1.0f);
-        c->SetLookInput(0.2f * std::cos(6.2831853f * t), 0.0f);
-    }
     bool UnitFrame() {
         ++frame;
         bool kept = true;
         for (int i = 0; i < static_cast<int>(units.size()); ++i) {
-            Sticks(units[i], i);
+            SteerSticks(units[i], frame, i);
             kept &= units[i]->Update(kDt);
         }
         for (EntityRollgard* u : units) {
@@ -140,18 +135,7 @@ struct World {
         }
         return kept;
     }
-    int SoldierFrame() {
-        ++frame;
-        int alive = 0;
-        for (int i = 0; i < kUnits; ++i)
-            if (auto* s = static_cast<EntitySoldier*>(soldiers[i].Get())) {
-                Sticks(s, i);
-                alive += s->Update(kDt) ? 1 : 0;
-            }
-        for (KtlHandleRef<GameObject>& ref : soldiers)
-            if (auto* s = static_cast<EntitySoldier*>(ref.Get())) s->PostCollisionStep(kDt);
-        return alive;
-    }
+    int SoldierFrame() { return SoldierYardstickFrame(soldiers, frame, kDt); }
 };
 
 World& The() {

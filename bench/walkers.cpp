@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSoldierYardstick.h"
 #include "BenchmarkTimes.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -116,34 +117,17 @@ struct World {
             SoldierFrame();
         }
     }
-    // Sticks as a pilot steers: ahead with a slow turn, every walker its own phase, back and forth every 4 s.
-    void Sticks(Controllable* c, int i) {
-        const float t = static_cast<float>((frame + 17 * i) % 240) / 240.0f;
-        c->SetMoveAxes(0.3f * std::sin(6.2831853f * t), t < 0.5f ? 1.0f : -1.0f);
-        c->SetLookInput(0.2f * std::cos(6.2831853f * t), 0.0f);
-    }
     bool WalkerFrame() {
         ++frame;
         bool kept = true;
         for (int i = 0; i < static_cast<int>(walkers.size()); ++i) {
-            Sticks(walkers[i], i);
+            SteerSticks(walkers[i], frame, i);
             kept &= walkers[i]->Run(kDt);
         }
         for (EntityWalker* w : walkers) kept &= w->PhysicsStep(kDt);
         return kept;
     }
-    int SoldierFrame() {
-        ++frame;
-        int alive = 0;
-        for (int i = 0; i < kUnits; ++i)
-            if (auto* s = static_cast<EntitySoldier*>(soldiers[i].Get())) {
-                Sticks(s, i);
-                alive += s->Update(kDt) ? 1 : 0;
-            }
-        for (KtlHandleRef<GameObject>& ref : soldiers)
-            if (auto* s = static_cast<EntitySoldier*>(ref.Get())) s->PostCollisionStep(kDt);
-        return alive;
-    }
+    int SoldierFrame() { return SoldierYardstickFrame(soldiers, frame, kDt); }
 };
 
 World& The() {

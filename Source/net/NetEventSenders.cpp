@@ -2,6 +2,7 @@
 #include "Source/net/NetEvents.h"
 
 #include "Source/gamesound/VoiceOverManager.h"
+#include "base/Log.h"
 #include "Source/hud/HudGameEventServices.h"
 #include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetControllerServices.h"
@@ -112,7 +113,9 @@ void SendVoiceOverEvent(uint32_t soundHash, uint32_t teamMask) {
         e->key = soundHash;
         e->teamMask = teamMask;
     }
-    if (PlaysHereAtOnce(true)) PlayTeamVoiceOver(soundHash, teamMask);
+    const bool here = PlaysHereAtOnce(true);
+    SK_LOG(LOG_INFORM, "voice-over %08x to teams 0x%08x%s", soundHash, teamMask, here ? "" : " sent to the players");
+    if (here) PlayTeamVoiceOver(soundHash, teamMask);
 }
 
 const NetMessageRecord& GetNetMessageRecord() { return s_messages; }

@@ -116,9 +116,11 @@ bool EntityFlyerClass::SetProperty(uint32_t nameHash, const char* value) {
 
 bool EntityFlyerClass::SetFlyerProperty(uint32_t nameHash, const char* value) {
     if (pathFollowerClass.SetProperty(nameHash, value)) return true;
+    // A row the follower shares with the flyer's other readers is taken whatever they make of it.
+    const bool shared = EntityPathFollowerClass::IsSharedRow(nameHash);
     bool handled = true;
     const bool taken = SetOwnProperty(nameHash, value, &handled);
-    if (handled) return taken;
+    if (handled) return taken || shared;
     if (energyLimits.SetProperty(nameHash, value)) return true;
     if (passengers_ && passengerClass != nullptr && passengerClass->SetProperty(nameHash, value, nullptr)) return true;
     if (VehicleEngineClass::SetProperty(nameHash, value)) return true;
@@ -126,7 +128,7 @@ bool EntityFlyerClass::SetFlyerProperty(uint32_t nameHash, const char* value) {
     if (parts_.SetAimerProperty(aimerDescs, currentWeapon_, nameHash, value, ClassModel())) return true;
     if (aimSettings.SetProperty(nameHash, value)) return true;
     if (ControllableClass::SetProperty(nameHash, value, ClassModel())) return true;
-    return GameObjectClass::SetProperty(nameHash, value);
+    return GameObjectClass::SetProperty(nameHash, value) || shared;
 }
 
 bool EntityFlyerClass::SetOwnProperty(uint32_t h, const char* value, bool* handled) {

@@ -34,6 +34,13 @@ float Reciprocal(float v) { return v == 0.0f ? 0.0001f : 1.0f / v; }
 
 }  // namespace
 
+bool EntityPathFollowerClass::IsSharedRow(uint32_t nameHash) {
+    if (nameHash == kPropCandidates) return true;
+    for (const FloatRow& row : kPlainRows)
+        if (row.key == nameHash) return true;
+    return false;
+}
+
 bool EntityPathFollowerClass::SetProperty(uint32_t nameHash, const char* value) {
     if (value == nullptr) return false;
     switch (nameHash) {

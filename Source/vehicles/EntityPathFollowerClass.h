@@ -40,6 +40,8 @@ public:
 
     // True when the key was handled (see the header comment for the unconverted rows).
     bool SetProperty(uint32_t nameHash, const char* value);
+    // The rows SetProperty stores and still answers false for, so that the owner's other readers see them too.
+    static bool IsSharedRow(uint32_t nameHash);
     // The class set some follower key: its pilotless objects fly the level's paths.
     bool FollowsPaths() const { return followsPaths; }
 

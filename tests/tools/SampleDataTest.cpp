@@ -154,8 +154,8 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     // crate, bunker, trooper, big crate, the script's supply crate, two side troopers, the scout, the sapper, post,
     // its hologram, medkit, the cape and its trooper; the red lamp, its post and the supply station; the hover; the
     // flyer; the plateau's tremor; the glass floor; the mine and the spring plate; the door; the robot unit; the
-    // command hover; the walker; the rolling robot; the path flyer
-    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 29u);
+    // command hover; the walker; the rolling robot; the path flyer; the engineer and the infiltrator
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 31u);
     // crate, barrel and its three pieces, generator, bunker, post, two troopers, the caped one, the hover, the flyer,
     // the mine, the plate, the door, the robot unit, the walker, the rolling robot
     EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 19u);
