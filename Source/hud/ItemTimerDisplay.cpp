@@ -206,17 +206,27 @@ int ItemTimerDisplay::GetCount() { return s_views[0] != nullptr ? s_views[0]->Co
 
 bool ItemTimerDisplay::IsListed(const EntityItem* item) { return s_views[0] != nullptr && s_views[0]->Holds(item); }
 
+namespace {
+
+// Label `label` of view `view`'s display, null outside them.
+Label* LabelOf(int view, int label) {
+    DisplayThread* d = view >= 0 && view < ItemTimerDisplay::kMaxViews ? s_views[view] : nullptr;
+    return d != nullptr && label >= 0 && label < ItemTimerDisplay::kMaxItems ? &d->LabelAt(label) : nullptr;
+}
+
+}  // namespace
+
 bool ItemTimerDisplay::IsLabelShown(int view, int label) {
-    DisplayThread* d = view >= 0 && view < kMaxViews ? s_views[view] : nullptr;
-    return d != nullptr && label >= 0 && label < kMaxItems && d->LabelAt(label).group.IsVisible();
+    const Label* l = LabelOf(view, label);
+    return l != nullptr && l->group.IsVisible();
 }
 
 const char16_t* ItemTimerDisplay::GetLabelText(int view, int label) {
-    DisplayThread* d = view >= 0 && view < kMaxViews ? s_views[view] : nullptr;
-    return d != nullptr && label >= 0 && label < kMaxItems ? d->LabelAt(label).text.GetText() : nullptr;
+    const Label* l = LabelOf(view, label);
+    return l != nullptr ? l->text.GetText() : nullptr;
 }
 
 uint32_t ItemTimerDisplay::GetLabelColour(int view, int label) {
-    DisplayThread* d = view >= 0 && view < kMaxViews ? s_views[view] : nullptr;
-    return d != nullptr && label >= 0 && label < kMaxItems ? d->LabelAt(label).text.GetColor() : 0u;
+    const Label* l = LabelOf(view, label);
+    return l != nullptr ? l->text.GetColor() : 0u;
 }

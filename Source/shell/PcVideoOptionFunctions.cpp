@@ -21,6 +21,7 @@
 #include "Source/script/ScriptArgs.h"
 #include "base/Localize.h"
 #include "base/NameHash.h"
+#include "base/WideString.h"
 
 namespace {
 
@@ -226,9 +227,7 @@ int ScriptFillResolutionTable(lua_State* L) {
         char label[32];
         std::snprintf(label, sizeof label, "%u x %u", m.width, m.height);
         char16_t wide[32];
-        int k = 0;
-        for (; label[k] != 0 && k < 31; ++k) wide[k] = static_cast<char16_t>(label[k]);
-        wide[k] = 0;
+        Latin1ToWide(wide, label, 32);
         lua_newtable(L);
         PushLuaWideString(L, wide);
         lua_setfield(L, -2, "label");
@@ -273,9 +272,7 @@ int ScriptFillMultisampleTable(lua_State* L) {
             LocalizeToBuffer(wide, sizeof wide, HashName("common.off"));
         } else {
             const char* name = GetMultisampleModeName(m.type, m.quality);
-            int k = 0;
-            for (; name != nullptr && name[k] != 0 && k < 32; ++k) wide[k] = static_cast<char16_t>(static_cast<unsigned char>(name[k]));
-            wide[k] = 0;
+            Latin1ToWide(wide, name != nullptr ? name : "", 33);
         }
         lua_newtable(L);
         PushLuaWideString(L, wide);

@@ -36,6 +36,7 @@
 #include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/vehicles/EntityAutomekClass.h"
+#include "Source/vehicles/VehicleEffects.h"
 #include "Source/vehicles/VehicleNetDisplay.h"
 #include "Source/vehicles/VehicleSeats.h"
 #include "Source/vehicles/VehicleWeapons.h"
@@ -76,10 +77,7 @@ EntityAutomek* EntityAutomek::Create(EntityAutomekClass* cls, const EntityDesc& 
     if (cls == nullptr || s_pool.IsFull()) return nullptr;
     EntityAutomek* unit = new (std::nothrow) EntityAutomek(cls, desc);
     if (unit == nullptr) return nullptr;
-    unit->RegisterAsUnit();
-    unit->StartThreads();
-    unit->CreateAttachedEffects();
-    for (KtlList<Controllable>::Iterator it(unit->GetSeatList()); it.Get() != nullptr; it.Next()) it.Get()->CreateController();
+    ActivateNewUnit(*unit);
     return unit;
 }
 
@@ -141,7 +139,7 @@ void EntityAutomek::Initialize() {
     for (int c = 0; c < 2; ++c)
         if (activeWeapon_[c] >= 0 && weapons_[activeWeapon_[c]] != nullptr) weapons_[activeWeapon_[c]]->Select(c, 0);
     if (!IsMultiplayerClient())
-        for (KtlList<Controllable>::Iterator it(GetSeatList()); it.Get() != nullptr; it.Next()) it.Get()->CreateController();
+        CreateSeatControllers(*this);
     state_ = kActive;
     timer_ = 0.0f;
     DropChargeEffect();
@@ -208,18 +206,10 @@ void EntityAutomek::Explode() {
 }
 
 void EntityAutomek::AttachChargeEffect() {
-    if (chargeEffect_.Get() != nullptr || !NetShowsEffects()) return;
-    OvEffectClass* effect = class_->chargeEffect != 0 ? OvEffectClass::Find(class_->chargeEffect) : nullptr;
-    OvEffectObject* e = effect != nullptr ? effect->CreateInstance() : nullptr;
-    if (e == nullptr) return;
-    e->AttachToObject(this);
-    chargeEffect_.Set(e);
+    if (NetShowsEffects()) AttachHeldEffect(chargeEffect_, class_->chargeEffect, this);
 }
 
-void EntityAutomek::DropChargeEffect() {
-    if (OvEffectObject* e = chargeEffect_.Get()) e->Remove();
-    chargeEffect_.Set(nullptr);
-}
+void EntityAutomek::DropChargeEffect() { RemoveHeldEffect(chargeEffect_); }
 
 // ---- The frame ----
 

@@ -33,7 +33,9 @@
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/CappedPool.h"
 #include "Source/vehicles/EntityRollgardClass.h"
+#include "Source/vehicles/VehicleEffects.h"
 #include "Source/vehicles/VehicleNetDisplay.h"
+#include "Source/vehicles/VehicleSeats.h"
 #include "Source/vehicles/VehicleWeapons.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/Weapon.h"
@@ -79,10 +81,7 @@ Entity* EntityRollgard::Create(EntityRollgardClass* cls, const EntityDesc& desc)
     if (cls == nullptr || s_pool.IsFull()) return nullptr;
     EntityRollgard* unit = new (std::nothrow) EntityRollgard(cls, desc);
     if (unit == nullptr) return nullptr;
-    unit->RegisterAsUnit();
-    unit->StartThreads();
-    unit->CreateAttachedEffects();
-    for (KtlList<Controllable>::Iterator it(unit->GetSeatList()); it.Get() != nullptr; it.Next()) it.Get()->CreateController();
+    ActivateNewUnit(*unit);
     return unit;
 }
 
@@ -111,8 +110,7 @@ EntityRollgard::EntityRollgard(EntityRollgardClass* cls, const EntityDesc& desc)
 
 EntityRollgard::~EntityRollgard() {
     StopThreads();
-    if (OvEffectObject* e = trailEffect_.Get()) e->Remove();
-    trailEffect_.Set(nullptr);
+    RemoveHeldEffect(trailEffect_);
     RemoveAllEffects();
     engine_.Shutdown();
     channel_.Reset();
@@ -122,11 +120,7 @@ EntityRollgard::~EntityRollgard() {
     mapTarget_ = false;
     DestroyVehicleWeapons(aimers_, weapons_);
     if (IsRegistered()) Unregister();
-    if (energy_ != nullptr) {
-        energy_->Release();
-        energy_->Release();
-        energy_ = nullptr;
-    }
+    ReleaseVehicleEnergy(energy_);
 }
 
 // ---- Threads and initialisation ----
@@ -154,7 +148,7 @@ void EntityRollgard::Initialize() {
     SetMoveCommand(kCommandStop);
     if (IsAlive()) engine_.TurnOn(class_, GetPosition(), velocity_, 1.0f);
     if (!IsMultiplayerClient())
-        for (KtlList<Controllable>::Iterator it(GetSeatList()); it.Get() != nullptr; it.Next()) it.Get()->CreateController();
+        CreateSeatControllers(*this);
 }
 
 // ---- Queries ----
@@ -361,16 +355,10 @@ bool EntityRollgard::UpdateAfterCollision(float dt) {
 void EntityRollgard::UpdateTrail() {
     const bool steering = std::fabs(Finite(GetForwardAxis())) + std::fabs(Finite(GetStrafeAxis())) > 0.01f;
     if (state_ == kRoll && class_->trailEffect != 0 && steering) {
-        if (trailEffect_.Get() != nullptr || !NetShowsEffects()) return;
-        OvEffectClass* effect = OvEffectClass::Find(class_->trailEffect);
-        OvEffectObject* e = effect != nullptr ? effect->CreateInstance() : nullptr;
-        if (e == nullptr) return;
-        e->AttachToObject(this);
-        trailEffect_.Set(e);
+        if (NetShowsEffects()) AttachHeldEffect(trailEffect_, class_->trailEffect, this);
         return;
     }
-    if (OvEffectObject* e = trailEffect_.Get()) e->Remove();
-    trailEffect_.Set(nullptr);
+    RemoveHeldEffect(trailEffect_);
 }
 
 void EntityRollgard::CycleWeapons() { CycleVehicleWeapons(*this, SlotsOf(class_), weapons_, activeWeapon_, false); }
@@ -433,8 +421,7 @@ void EntityRollgard::Explode() {
 
 void EntityRollgard::OnDestroyed() {
     SetDamageFlags(GetDamageFlags() & ~kFlagAlive);
-    if (OvEffectObject* e = trailEffect_.Get()) e->Remove();
-    trailEffect_.Set(nullptr);
+    RemoveHeldEffect(trailEffect_);
     RemoveAllEffects();
     if (destroyed_) return;
     destroyed_ = true;

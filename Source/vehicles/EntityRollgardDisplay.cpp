@@ -27,7 +27,7 @@
 #include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/vehicles/EntityRollgardClass.h"
-#include "Source/vehicles/VehicleDeathEffects.h"
+#include "Source/vehicles/VehicleEffects.h"
 #include "Source/weapons/Weapon.h"
 #include "base/RandomGenerator.h"
 #include "base/VectorMath.h"
@@ -70,18 +70,11 @@ void EntityRollgard::AttachAmmoEffect() { AttachEffect(kEffectAmmo, class_->ammo
 void EntityRollgard::AttachEnergyEffect() { AttachEffect(kEffectEnergy, class_->energyEffect); }
 
 void EntityRollgard::AttachEffect(int32_t slot, uint32_t effectHash) {
-    if (slot < 0 || slot >= kEffectSlots || effects_[slot].Get() != nullptr || effectHash == 0) return;
-    OvEffectClass* effect = OvEffectClass::Find(effectHash);
-    OvEffectObject* e = effect != nullptr ? effect->CreateInstance() : nullptr;
-    if (e == nullptr) return;
-    e->AttachToObject(this);
-    effects_[slot].Set(e);
+    if (slot >= 0 && slot < kEffectSlots) AttachHeldEffect(effects_[slot], effectHash, this);
 }
 
 void EntityRollgard::RemoveEffect(int32_t slot) {
-    if (slot < 0 || slot >= kEffectSlots) return;
-    if (OvEffectObject* e = effects_[slot].Get()) e->Remove();
-    effects_[slot].Set(nullptr);
+    if (slot >= 0 && slot < kEffectSlots) RemoveHeldEffect(effects_[slot]);
 }
 
 void EntityRollgard::RemoveAllEffects() {

@@ -44,7 +44,7 @@
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/vehicles/CommandWalker.h"
 #include "Source/vehicles/EntityWalkerClass.h"
-#include "Source/vehicles/VehicleDeathEffects.h"
+#include "Source/vehicles/VehicleEffects.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/PassengerSlot.h"
 #include "Source/vehicles/VehicleSeats.h"

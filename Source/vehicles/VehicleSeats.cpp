@@ -35,6 +35,17 @@ void StopVehicleThreads(Controllable& vehicle, Thread& postCollision, const Vehi
     vehicle.Controllable::Stop();
 }
 
+void CreateSeatControllers(GameObject& vehicle) {
+    for (KtlList<Controllable>::Iterator it(vehicle.GetSeatList()); it.Get() != nullptr; it.Next()) it.Get()->CreateController();
+}
+
+void ActivateNewUnit(GameObject& unit) {
+    unit.RegisterAsUnit();
+    unit.StartThreads();
+    unit.CreateAttachedEffects();
+    CreateSeatControllers(unit);
+}
+
 void ReleaseVehicleEnergy(EnergyBar*& energy) {
     if (energy == nullptr) return;
     energy->Release();

@@ -37,6 +37,10 @@ void StopVehicleSeatThreads(const VehicleSeats& seats);
 // in the reverse order.
 void StartVehicleThreads(Controllable& vehicle, Thread& postCollision, const VehicleSeats& seats);
 void StopVehicleThreads(Controllable& vehicle, Thread& postCollision, const VehicleSeats& seats);
+// Every seat of the vehicle's seat list makes its controller.
+void CreateSeatControllers(GameObject& vehicle);
+// A unit just made: registered as a unit, its threads started, its attached effects made, its seats' controllers.
+void ActivateNewUnit(GameObject& unit);
 // Both references a vehicle holds on its energy bar given back (the bar and the vehicle's own).
 void ReleaseVehicleEnergy(EnergyBar*& energy);
 // The passenger seats and turrets deleted (the turrets taken off the vehicle's seat list first).

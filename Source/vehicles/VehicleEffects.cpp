@@ -1,4 +1,4 @@
-#include "Source/vehicles/VehicleDeathEffects.h"
+#include "Source/vehicles/VehicleEffects.h"
 
 #include <cstdint>
 
@@ -7,6 +7,20 @@
 #include "Source/effects/OvEffectObject.h"
 #include "Source/objects/GameObject.h"
 #include "base/RandomGenerator.h"
+
+void AttachHeldEffect(KtlHandleRef<OvEffectObject>& held, uint32_t effectHash, GameObject* object) {
+    if (object == nullptr || effectHash == 0 || held.Get() != nullptr) return;
+    OvEffectClass* effect = OvEffectClass::Find(effectHash);
+    OvEffectObject* e = effect != nullptr ? effect->CreateInstance() : nullptr;
+    if (e == nullptr) return;
+    e->AttachToObject(object);
+    held.Set(e);
+}
+
+void RemoveHeldEffect(KtlHandleRef<OvEffectObject>& held) {
+    if (OvEffectObject* e = held.Get()) e->Remove();
+    held.Set(nullptr);
+}
 
 void AttachEffectAtRandomBody(GameObject* object, OvEffectClass* effect) {
     OvEffectObject* e = object != nullptr && effect != nullptr ? effect->CreateInstance() : nullptr;
