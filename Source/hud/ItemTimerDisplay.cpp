@@ -186,6 +186,11 @@ void ItemTimerDisplay::InitViews(int viewCount) {
         }
 }
 
+void ItemTimerDisplay::PlaceLabels() {
+    for (DisplayThread* d : s_views)
+        if (d != nullptr) d->Run(0.0f);
+}
+
 void ItemTimerDisplay::HideAll() {
     if (!ListsItems()) return;
     for (DisplayThread* d : s_views)

@@ -26,6 +26,8 @@ public:
     static void StopTimer(const EntityItem* item);
     // Mission start: each view's labels set up and its thread started (priority 0, group 0).
     static void InitViews(int viewCount);
+    // Each view's step at once: its labels placed from its camera (what its thread does every frame).
+    static void PlaceLabels();
     // The mission is over: every label hidden.
     static void HideAll();
     // Mission unload: the threads stop, the labels' resources go, the lists empty.

@@ -11,9 +11,11 @@
 #include <cfloat>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tests/Source/objects/MissionRulesFixture.h"
+#include "Source/control/CameraManager.h"
 #include "Source/collision/CollisionContact.h"
 #include "Source/collision/CollisionBody.h"
 #include "Source/collision/CollisionManager.h"
@@ -363,6 +365,61 @@ TEST_F(FlagItemTest, AFlagLyingInItsRegionShowsItsTimerUntilItIsTakenOrHome) {
     ASSERT_EQ(ItemTimerDisplay::GetCount(), 1);
     flags.clear();
     EXPECT_EQ(ItemTimerDisplay::GetCount(), 0);
+    DeletePlainRegions();
+}
+
+// A dropped flag's label in view 0: the whole seconds left above it in blue, full alpha near the camera, gone
+// from 84 units, hidden once the mission is over.
+TEST_F(FlagItemTest, ADroppedFlagShowsItsSecondsAboveItInTheView) {
+    RegionRecord record;
+    record.typeHash = HashName("box");
+    record.size = Vector3(50, 50, 50);
+    record.id = HashName("tst_flag_field");
+    ASSERT_NE(GetDefaultRegionFactory().CreateRegion(record, "tst_flag_field"), nullptr);
+    FlagItemClass* timed = static_cast<FlagItemClass*>(flagRoot->CreateDerivedClass(HashName("tst_flag_label")));
+    std::unique_ptr<FlagItemClass> keep(timed);
+    timed->SetProperty(EntityItemClass::kPropLifetime, "2.1");
+    timed->SetProperty(EntityItemClass::kPropShowTimer, "1");
+    GameObject* unit = UnitOf(3);
+    EntityDesc desc;
+    desc.placement.Row(3) = unit->GetPosition();
+    flags.emplace_back(static_cast<FlagItem*>(timed->CreateObject(desc)));
+    FlagItem* flag = flags.back().get();
+    flag->SetTeam(1);
+    flag->SetInstanceProperty(0x0D83E25Au, "tst_flag_field");
+    Ground(flag);
+    ASSERT_TRUE(Touch(flag, unit));
+    flag->Drop();
+    ASSERT_TRUE(ItemTimerDisplay::IsListed(flag));
+
+    CreateCameraManager(1);
+    // A camera looks along its -Z row: from `back` metres behind the flag along -z, looking along +z.
+    auto cameraAt = [&](float back) {
+        ViewCamera* view = GetCameraManager()->GetViewCamera(0);
+        Matrix4 eye = Matrix4::Identity();
+        eye.m[0][0] = -1.0f;
+        eye.m[2][2] = -1.0f;
+        eye.Row(3) = flag->GetBoundCenter() + Vector3(0, 0, -back);
+        view->matrix = eye;
+        SyncRenderCamera(*view);
+    };
+    ItemTimerDisplay::InitViews(1);
+    cameraAt(10.0f);
+    ItemTimerDisplay::PlaceLabels();
+    ASSERT_TRUE(ItemTimerDisplay::IsLabelShown(0, 0));
+    EXPECT_EQ(std::u16string(ItemTimerDisplay::GetLabelText(0, 0)), u"3") << "2.1 s left reads 3";
+    EXPECT_EQ(ItemTimerDisplay::GetLabelColour(0, 0), 0xFF43A7F2u);
+    cameraAt(90.0f);
+    ItemTimerDisplay::PlaceLabels();
+    EXPECT_FALSE(ItemTimerDisplay::IsLabelShown(0, 0)) << "gone from 84 units";
+    cameraAt(10.0f);
+    ItemTimerDisplay::PlaceLabels();
+    EXPECT_TRUE(ItemTimerDisplay::IsLabelShown(0, 0));
+    ItemTimerDisplay::HideAll();
+    EXPECT_FALSE(ItemTimerDisplay::IsLabelShown(0, 0));
+    ItemTimerDisplay::Clear();
+    DestroyCameraManager();
+    flags.clear();
     DeletePlainRegions();
 }
 
