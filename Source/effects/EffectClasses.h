@@ -1,13 +1,10 @@
-// Stand-in root classes of effect objects until they are built (they create no objects), and what the world's
-// rumble regions ask of the rumble effect classes.
+// What the world's rumble regions ask of the rumble effect classes.
 //
-//   new GodrayClass(HashName("...")); // a root class under its label
+//   RumbleRanges r = GetRumbleRanges(FindRumbleEffectClass(HashName("tst_quake")));
 #pragma once
 
 #include "Source/objects/ObjectClassKit.h"
 #include "platform/d3d9/D3DXMath.h"
-
-SK_STAND_IN_ENTITY_CLASS(GodrayClass);
 
 // What the world's rumble regions read of a rumble effect class
 // (RumbleEffectClass.h): the ranges their delays, shake strengths and

@@ -1,4 +1,4 @@
-// The skirmish's grass, motes and cloud bank over mission -> front end ->
+// The skirmish's grass, motes, cloud bank and god rays over mission -> front end ->
 // mission rounds in one process, with the executable's heap-backed operator
 // new: every round's classes make their blade and particle sets anew, and
 // nothing of a level's patches (their class lists, tasks, renderables and
@@ -31,10 +31,13 @@ struct Findings {
     bool inShell[kMissions] = {};
     int grassLines = 0;
     int moteLines = 0;
+    int godrayPools = 0;
+    bool rayLit[kMissions] = {};
     int heapWarnings = 0;
     char firstHeapWarning[256] = {};
 };
 Findings s_found;
+int s_round = 0;
 
 void OnLogLine(const char* line) {
     if (line == nullptr) return;
@@ -45,6 +48,8 @@ void OnLogLine(const char* line) {
         ++s_found.grassLines;
     if (std::strstr(line, "dust class 0x") != nullptr && std::strstr(line, ": 60 particles") != nullptr)
         ++s_found.moteLines;
+    if (std::strstr(line, "god rays: room for 16 sources and 3 rays") != nullptr) ++s_found.godrayPools;
+    if (std::strstr(line, "god rays: a ray of ") != nullptr) s_found.rayLit[s_round] = true;
 }
 
 bool RunUntil(uint32_t id, int limit) {
@@ -70,11 +75,12 @@ Findings PlayRounds() {
     GameState::SetState(GameState::kShellId);
     bool inShell = RunUntil(GameState::kShellId, 10);
     for (int round = 0; round < kMissions && inShell; ++round) {
+        s_round = round;
         SetMissionName("tstskirmish");
         GameState::SetState(GameState::kMissionId);
         s_found.inMission[round] = RunUntil(GameState::kMissionId, 10);
         if (!s_found.inMission[round]) break;
-        for (int i = 0; i < 45; ++i) GameState::Frame();   // the patches' tasks and draws run
+        for (int i = 0; i < 90; ++i) GameState::Frame();   // the patches' tasks and draws run; a god ray lights
         GameState::SetState(GameState::kShellId);
         inShell = s_found.inShell[round] = RunUntil(GameState::kShellId, 10);
     }
@@ -84,7 +90,7 @@ Findings PlayRounds() {
     return s_found;
 }
 
-TEST(EnvironmentPatchRounds, EveryRoundMakesTheSkirmishsGrassAndMotesAndLeavesNothingInTheLevelHeaps) {
+TEST(EnvironmentPatchRounds, EveryRoundMakesTheSkirmishsGrassMotesAndGodRaysAndLeavesNothingInTheLevelHeaps) {
     const std::string root = SK_BINARY_DIR;
     struct stat st;
     if (stat((root + "/data/_lvl_pc/shell.lvl").c_str(), &st) != 0 ||
@@ -99,6 +105,8 @@ TEST(EnvironmentPatchRounds, EveryRoundMakesTheSkirmishsGrassAndMotesAndLeavesNo
     }
     EXPECT_EQ(f.grassLines, kMissions) << "one blade set a round, for six patches";
     EXPECT_EQ(f.moteLines, kMissions);
+    EXPECT_EQ(f.godrayPools, kMissions) << "the god rays' pools made anew each round";
+    for (int round = 0; round < kMissions; ++round) EXPECT_TRUE(f.rayLit[round]) << "a god ray in round " << round;
     EXPECT_EQ(f.heapWarnings, 0) << f.firstHeapWarning;
 }
 

@@ -12,7 +12,7 @@
 // "armedanimatedbuilding", "commandarmedanimatedbuilding",
 // "armedbuildingdynamic", "hologram", "light", "powerupitem",
 // "powerupstation", "mine", "trap", "portableturret", "defensegridturret", "remoteterminal", "asteroid", "prop",
-// "door", "animatedprop", "effectprop", "grasspatch", "dusteffect", "cloudcluster" and "leafpatch" (every grass,
+// "door", "animatedprop", "effectprop", "grasspatch", "dusteffect", "cloudcluster", "godray" and "leafpatch" (every grass,
 // dust and cloud class makes two objects drawn 30 frames on the null device; leaf-patch classes sway 60 frames, shots
 // cross their patches) (the post, building, armed, animated and
 // command building, hologram, light, power-up, station, mine, trap, turret and prop
@@ -51,6 +51,7 @@
 #include "Source/effects/CloudClusterClass.h"
 #include "Source/effects/DustEffectClass.h"
 #include "Source/effects/DustEffectRenderData.h"
+#include "Source/effects/GodrayClass.h"
 #include "Source/effects/GrassPatchClass.h"
 #include "Source/effects/GrassPatchRenderable.h"
 #include "Source/effects/OvEffectClass.h"
@@ -591,6 +592,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new Tracked<GrassPatchClass>(HashName("grasspatch"));
     new Tracked<DustEffectClass>(HashName("dusteffect"));
     new Tracked<CloudClusterClass>(HashName("cloudcluster"));
+    new Tracked<GodrayClass>(HashName("godray"));
     ResetDoorRegistry();
     InitCommandPostTables();
 

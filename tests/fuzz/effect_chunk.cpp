@@ -5,8 +5,8 @@
 // draw the sky's suns and the screen effects' layers, with view 0's scope
 // open, its motion blur asked for, the bloom on and the heat shimmer drawn,
 // the shields, the decals, a blade trail and the space dust; the first 60
-// the weather's layer and the lightning bolts); then the level's effects are
-// destroyed.
+// the weather's layer, the god rays (view 0 the fuzz camera) and the lightning
+// bolts); then the level's effects are destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "Source/effects/DecalManager.h"
 #include "Source/effects/EffectChunkReaders.h"
 #include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/GodrayManager.h"
 #include "Source/effects/LightningBoltEffectObject.h"
 #include "Source/effects/HDREffect.h"
 #include "Source/effects/HeatShimmerEffect.h"
@@ -67,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RedCamera camera;
     camera.SetMatrix(Matrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, -10, 1));
     SetCurrentCamera(&camera);
+    const RedCamera* views[1] = {&camera};
+    GodrayManager::SetViewCameras(views, 1);   // god rays light up for this camera
     static const Vector3 origin(0, 0, 0);
     std::vector<KtlHandleRef<OvEffectObject>> held;
     std::vector<KtlHandleRef<OvEffectObject>> shields;
@@ -131,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     SetCurrentCamera(nullptr);
+    GodrayManager::SetViewCameras(nullptr, 0);
     DestroyAllEffects();
     ReleaseParticleEmitters();
     return 0;

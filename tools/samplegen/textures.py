@@ -214,6 +214,12 @@ def puff(u, v, big, small):
     return (255, 255, 255, 255 * a * (0.85 + 0.15 * big))
 
 
+def sunshaft(u, v, big, small):
+    # Light shafts: white, soft bright streaks along u that wander a little across v; tiles both ways.
+    streaks = 0.5 + 0.5 * math.cos(2 * math.pi * (3 * v + 0.15 * math.sin(2 * math.pi * u)))
+    return (255, 255, 255, 255 * (0.45 + 0.55 * streaks) * (0.9 + 0.1 * big))
+
+
 def scorch(u, v, big, small):
     # A scorch mark for the 2x decal blend: a mottled dark blot fading to mid grey (no change) at the rim.
     d = math.hypot(u + 1.0 / 128 - 0.5, v + 1.0 / 128 - 0.5) / 0.5
@@ -435,6 +441,7 @@ def generate(data):
         ("tst_saber_glow", 32, 26, _streak(32, 0.35, 1.0, 0.9, (60, 255, 120)), 4),
         ("tst_beam", 32, 27, _streak(32, 0.22, 1.0, 1.0, (255, 120, 240)), 4),
         ("tst_puff", 64, 25, puff, 4),
+        ("tst_sunshaft", 64, 45, sunshaft, 4),
         ("tst_scorch", 64, 41, scorch, 4),
         ("tst_blade", 64, 42, blade, 4),
         ("player_shadow", 64, 37, player_shadow, 4),

@@ -352,6 +352,43 @@ std::vector<uint8_t> WeatherRecords() {
     return w.Bytes();
 }
 
+// The god rays' "effect" record with every key, sane and hostile (capacities of -1 and 1e9, shaft counts of 0 and
+// 12, a ray length of 0), and an effect class of theirs.
+std::vector<uint8_t> GodrayRecords() {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ChunkWriter w;
+    w.Begin("ucfb");
+    for (float bad : {0.0f, 1.0f}) {
+        w.Begin("fx__");
+        w.U32Chunk("INFO", 0);
+        w.Property(HashName("effect"), {V("Godray")});
+        w.Begin("SCOP");
+        w.Property(0x74E6240Du, {V(bad != 0.0f ? 1e9f : 8.0f)});
+        w.Property(0xD760C55Du, {V(bad != 0.0f ? -1.0f : 2.0f)});
+        w.Property(0x7C0DAA5Du, {V(bad != 0.0f ? 12.0f : 6.0f)});
+        w.Property(0xF21598CFu, {V(bad != 0.0f ? 0.0f : 3.0f)});
+        for (uint32_t key : {0xDA62178Fu, 0xF300705Du, 0x5D6614A1u, 0x3F7364CDu, 0xEF3FAB75u, 0x34904329u})
+            w.Property(key, {V(bad != 0.0f ? (key % 2 == 0 ? nan : 0.0f) : 20.0f)});
+        w.Property(0x6D9B436Eu, {V(bad != 0.0f ? nan : 1.5f), V(1.5f)});
+        w.Property(HashName("texture"), {V("fz_shaft")});
+        w.Property(HashName("enable"), {V(1.0f)});
+        w.End();
+        w.End();
+    }
+    w.Begin("fx__");
+    w.U32Chunk("INFO", HashName("fz_godray"));
+    w.Property(0xBA5B0537u, {V("fz_godray")});
+    w.Begin("SCOP");
+    for (uint32_t key : {0xBD9397ECu, 0x9D399B92u, 0x0DBA4CB3u, 0x7DB59929u, 0xB1E439AFu}) w.Property(key, {V(nan)});
+    w.Property(0x0DBA4CB3u, {V(1e30f)});
+    w.Property(0x3D7E6258u, {V(300.0f), V(-5.0f)});
+    w.Property(0x3D7E6258u, {V(300.0f), V(-5.0f), V(nan), V(1e9f)});
+    w.End();
+    w.End();
+    w.End();
+    return w.Bytes();
+}
+
 TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
     ChunkWriter w;
     w.Begin("ucfb");
@@ -369,7 +406,8 @@ TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
                         {"effect_chunk", "seed-screen.bin", ScreenEffectRecords()},
                         {"effect_chunk", "seed-shields-decals.bin", ShieldDecalRecords()},
                         {"effect_chunk", "seed-suns.bin", SunRecords()},
-                        {"effect_chunk", "seed-weather.bin", WeatherRecords()}});
+                        {"effect_chunk", "seed-weather.bin", WeatherRecords()},
+                        {"effect_chunk", "seed-godrays.bin", GodrayRecords()}});
 }
 
 }  // namespace

@@ -765,6 +765,20 @@ std::vector<Seed> MakeSeeds() {
         w.HashTextChunk("PROP", 0x604DB82Eu, "");
         w.HashTextChunk("PROP", 0x9C3F7A19u, "1");
     });
+    // God-ray classes with every key: counts of -1 and 1e9, a spread of 1e30, colours of too few or huge numbers.
+    add("seed-class-godray.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "godray");
+        w.StringChunk("TYPE", "fz_godray");
+        for (uint32_t key : {0xBD9397ECu, 0x9D399B92u, 0x0DBA4CB3u, 0x7DB59929u, 0xB1E439AFu, 0x82A0379Cu}) {
+            w.HashTextChunk("PROP", key, "nan");
+            w.HashTextChunk("PROP", key, "1e30");
+            w.HashTextChunk("PROP", key, "x");
+        }
+        w.HashTextChunk("PROP", 0xF357466Au, "-1");
+        w.HashTextChunk("PROP", 0xF357466Au, "1000000000");
+        w.HashTextChunk("PROP", 0x3D7E6258u, "255 1");
+        w.HashTextChunk("PROP", 0x3D7E6258u, "4294967295 300 7 9");
+    });
     add("seed-class-grass-ring.bin", 0, [](ChunkWriter& w) {
         w.StringChunk("BASE", "grasspatch");
         w.StringChunk("TYPE", "fz_grass_ring");
