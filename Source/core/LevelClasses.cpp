@@ -7,6 +7,7 @@
 #include "Source/effects/CloudClusterClass.h"
 #include "Source/effects/DustEffectClass.h"
 #include "Source/effects/EffectClasses.h"
+#include "Source/effects/GodrayClass.h"
 #include "Source/effects/GrassPatchClass.h"
 #include "Source/effects/LeafPatchClass.h"
 #include "Source/effects/RumbleEffectClass.h"
