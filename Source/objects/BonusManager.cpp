@@ -104,7 +104,7 @@ uint32_t BonusManager::BonusIdOfName(const char* name) {
     return HashNameContinue(name, HashName(kPrefix));
 }
 
-void BonusManager::ResetBonuses() {
+void BonusManager::ClearTeamBonuses() {
     announcementDelay_ = kAnnouncementDelay;
     for (int i = 0; i < 2; ++i) {
         active_[i] = 0;
@@ -290,7 +290,7 @@ void BonusManager::UpdateGarrison(int32_t team) {
 void CreateBonusManager() {
     if (s_instance == nullptr) s_instance = new BonusManager;
     s_instance->Stop();
-    s_instance->ResetBonuses();
+    s_instance->ClearTeamBonuses();
 }
 
 void StartBonusManager() {
@@ -301,7 +301,7 @@ void StartBonusManager() {
 
 void StopBonusManager() {
     if (s_instance == nullptr) return;
-    s_instance->ResetBonuses();
+    s_instance->ClearTeamBonuses();
     s_instance->Stop();
 }
 

@@ -69,7 +69,7 @@ public:
     // Both teams lose their bonuses, timers and garrison flags; the
     // announcement delay starts again; every turret is removed and the post
     // entries freed.
-    void ResetBonuses();
+    void ClearTeamBonuses();
     // One entry per command post with a turret slot per node of its spawn
     // path (one without a path; at most 64), and the turret pool's capacity.
     void RecordPosts();

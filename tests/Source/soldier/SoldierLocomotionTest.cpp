@@ -283,7 +283,7 @@ TEST_F(LocomotionTest, TheTeamsEnergyBoostTriplesTheRechargeButNotTheDrain) {
         {1, BonusManager::kSupplies, 15.0f},
     };
     for (const Case& c : cases) {
-        BonusManager::Get()->ResetBonuses();
+        BonusManager::Get()->ClearTeamBonuses();
         BonusManager::SetBonus(c.team, c.bonus, true);
         e->SetValue(10.0f);
         s->UpdateStamina(1.0f);
