@@ -54,7 +54,7 @@ TEST_F(BonusManagerTest, EachMainTeamHoldsOneBonusAndOtherTeamsNone) {
     EXPECT_FALSE(B::IsBonusActive(1, B::kEnergyBoost));
     B::SetBonus(2, B::kLeader, false);    // off clears whatever the team held
     EXPECT_FALSE(B::IsBonusActive(2, B::kGarrison));
-    B::Get()->ResetBonuses();
+    B::Get()->ClearTeamBonuses();
     EXPECT_FALSE(B::IsBonusActive(1, B::kSupplies));
     DestroyBonusManager();   // outside a mission nothing is held
     B::SetBonus(1, B::kSupplies, true);
