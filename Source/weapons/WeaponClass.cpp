@@ -10,6 +10,7 @@
 #include "Source/effects/OvEffectClass.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimationTables.h"
 #include "Source/weapons/ClassValuesLocal.h"
 #include "Source/weapons/OrdnanceClass.h"
 #include "Source/weapons/WeaponClasses.h"
@@ -346,6 +347,14 @@ void WeaponClass::Finish() {
     for (WeaponClass* level = this; level != nullptr;
          level = level->nextChargeLevel_ != level ? level->nextChargeLevel_ : nullptr)
         heatLimits.ExtendMinimum(level->heatPerShot);
+}
+
+bool WeaponClass::SampleHandPoint(int32_t action, float time, Vector3* out) const {
+    Matrix4 bone;
+    if (!SampleActionBone(action, UsesOtherHand() ? kOtherHandPoint : kHandPoint, time, &bone)) return false;
+    if (UsesOtherHand()) *out = bone.Row(3);
+    else D3DXVec3TransformCoord(out, &firePointOffset, &bone);
+    return true;
 }
 
 bool WeaponClass::Resolve() {

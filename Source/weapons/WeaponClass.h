@@ -189,6 +189,9 @@ public:
     virtual void Finish();
     // False when already resolved; else marks the class and its next levels.
     virtual bool Resolve();
+    // The release point in the owner's frame at `time` of the default soldier action: the other hand's
+    // position, or the fire point offset through the hand's matrix. False (out untouched) when the sample fails.
+    bool SampleHandPoint(int32_t action, float time, Vector3* out) const;
     virtual float GetHeatPerShot() const { return heatPerShot; }
     virtual float GetShotsPerStep() const { return 1.0f; }
     virtual int32_t GetAIBurstMin() const { return aiBurstMin; }

@@ -109,6 +109,14 @@ bool WeaponDispenserClass::SetProperty(uint32_t nameHash, const char* value) {
     }
 }
 
+bool WeaponDispenserClass::Resolve() {
+    if (!WeaponClass::Resolve()) return false;
+    constexpr int32_t kThrowAction = 2, kProneThrowAction = 3;
+    SampleHandPoint(kThrowAction, releaseTimeStanding, &handPointStanding);
+    SampleHandPoint(kProneThrowAction, releaseTimeProne, &handPointProne);
+    return true;
+}
+
 void WeaponDispenserClass::Finish() {
     delete[] block_;
     block_ = nullptr;

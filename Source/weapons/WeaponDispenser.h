@@ -78,6 +78,8 @@ public:
     bool SetProperty(uint32_t nameHash, const char* value) override;
     // The lists: `maxCount` x 600 empty references (none for a count of 0).
     void Finish() override;
+    // The standing and prone release points sampled from the default soldier's throw actions at their release times.
+    bool Resolve() override;
 
     // ---- The per-character lists (character index 0..599; outside: nothing) ----
     // Stale and dead entries dropped, the rest in order; the count kept.

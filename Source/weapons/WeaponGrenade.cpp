@@ -13,7 +13,6 @@
 #include "Source/objects/GameObject.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
-#include "Source/soldier/SoldierAnimationTables.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/OrdnanceClass.h"
 #include "Source/weapons/OrdnanceDesc.h"
@@ -60,14 +59,10 @@ bool WeaponGrenadeClass::SetProperty(uint32_t nameHash, const char* value) {
 bool WeaponGrenadeClass::Resolve() {
     if (!WeaponClass::Resolve()) return false;
     for (int style = 0; style < 2; ++style) {
-        Matrix4 bone;
-        if (UsesOtherHand()) {
-            if (!SampleActionBone(kStyleActions[style], kOtherHandPoint, releaseTimes[style], &bone)) continue;
-            handPoints[style] = Vector3(0.0f, bone.Row(3).y, bone.Row(3).z);
-        } else {
-            if (!SampleActionBone(kStyleActions[style], kHandPoint, releaseTimes[style], &bone)) continue;
-            D3DXVec3TransformCoord(&handPoints[style], &firePointOffset, &bone);
-        }
+        Vector3 point;
+        if (!SampleHandPoint(kStyleActions[style], releaseTimes[style], &point)) continue;
+        // The other hand throws from its height and depth on the body's centre line.
+        handPoints[style] = UsesOtherHand() ? Vector3(0.0f, point.y, point.z) : point;
     }
     return true;
 }

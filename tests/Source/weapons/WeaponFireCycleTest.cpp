@@ -58,6 +58,8 @@
 #include "Source/weapons/OrdnanceBulletClass.h"
 #include "Source/posts/EntityMine.h"
 #include "WeaponTestFixture.h"
+#include "Source/soldier/SoldierLevelServices.h"
+#include "tests/Source/soldier/SoldierAnimationFixture.h"
 #include "base/ThreadScheduler.h"
 #include "support/CollisionTestWorld.h"
 #include "support/FuzzSeedFiles.h"
@@ -2116,6 +2118,31 @@ TEST_F(DispenserTest, AReleasePointInsideAWallIsMovedToTheOwnersCentre) {
     EXPECT_NEAR(blocked.y, centre.y, 1e-4f);
     EXPECT_NEAR(blocked.z, centre.z, 1e-4f);
     wall.Unregister();
+}
+
+TEST_F(DispenserTest, TheThrowLeavesFromTheHandWhereTheSoldiersThrowPutsItAtTheReleaseTime) {
+    // The soldier skeleton carries the hand point 0.1 m ahead of the hand; still throw clips hold the bind pose.
+    std::vector<AnimationChunkWriter::Joint> joints = soldier_test::SoldierSkeletonJoints();
+    joints.push_back({WeaponClass::kHandPoint, soldier_test::kHand, {}, {0, 0, 0.1f}});
+    ASSERT_TRUE(LoadTestSkeletonBank("human", joints));
+    ASSERT_TRUE(soldier_test::BuildSoldierTables({soldier_test::SoldierClip("human_rifle_stand_idle_emote", 31),
+                                                  soldier_test::SoldierClip("human_rifle_stand_shoot_secondary_upper", 31),
+                                                  soldier_test::SoldierClip("human_rifle_stand_shoot_secondary2_upper", 31)}));
+    Dispenser("dispenser", {{WeaponDispenserClass::kPropReleaseOffset, "0 0 0.5"}});
+    const auto* c = static_cast<const WeaponDispenserClass*>(weapons_.back()->GetClass());
+    EXPECT_NEAR(c->handPointStanding.x, -0.3f, 1e-4f);
+    EXPECT_NEAR(c->handPointStanding.y, 1.15f, 1e-4f);
+    EXPECT_NEAR(c->handPointStanding.z, 0.3f, 1e-4f);
+    EXPECT_NEAR(c->handPointProne.y, 1.15f, 1e-4f) << "the prone throw's clip samples alike";
+    Throw();
+    ASSERT_EQ(thrown_.made.size(), 1u);
+    const Vector3 at = thrown_.made[0]->GetMatrix().Row(3);
+    EXPECT_NEAR(at.x, -0.3f, 1e-4f);
+    EXPECT_NEAR(at.y, 1.15f, 1e-4f);
+    EXPECT_NEAR(at.z, 0.8f, 1e-4f) << "the hand, then the release offset";
+    weapons_.clear();
+    soldier_test::UnloadSoldierAnimations();
+    ResetSoldierAnimationBanks();
 }
 
 TEST_F(DispenserTest, TheCapRetiresTheOldestAndHostileCountsAreHeld) {
