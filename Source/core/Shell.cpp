@@ -39,6 +39,7 @@
 #include "Source/script/ShellMusic.h"
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/ShellLevelServices.h"
+#include "Source/shell/ShellServices.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/FrameTimer.h"
 #include "base/Localize.h"
@@ -114,6 +115,7 @@ void UpdateDeferredMessage() {
 
 void EnterShell() {
     s_shell.savedViewCount = GetLocalPlayerCount();
+    SetPreviousCameraCount(s_shell.savedViewCount);
     // The player slots were reset by the shell level's load.
     ObjectIdTable::Clear();
     OvInputManager::SelectPrimaryDevice(-1);

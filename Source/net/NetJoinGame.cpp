@@ -26,6 +26,7 @@
 #include "Source/net/NetSettings.h"
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetTransport.h"
+#include "Source/shell/ShellServices.h"
 #include "base/KtlString.h"
 #include "base/Log.h"
 
@@ -67,6 +68,7 @@ CNetJoinGame::CNetJoinGame(CNetFindGame* finder) : finder_(finder) {
     host_ = entry->address;
     StringCopy(sessionName_, entry->name, sizeof sessionName_);
     LogFoundSession(sessionName_, host_);
+    SetMetagameSession(finder->IsMetagame());
     StringCopy(metagameInfo_, finder->GetMetagameInfo(), sizeof metagameInfo_);
     const int limit = entry->playerLimit;
     const int bots = entry->details.bots;

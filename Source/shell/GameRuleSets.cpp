@@ -5,6 +5,7 @@
 #include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/shell/NetGameSettingsServices.h"
+#include "Source/shell/ShellServices.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -117,6 +118,7 @@ void SetRuleSetValue(RuleSetValue value, int32_t v) {
 }
 
 void SetMetagameRulesFlag(bool on) { s_metagameRules = on; }
+void SetMetagameSession(bool metagame) { SetMetagameRulesFlag(metagame); }
 bool GetMetagameRulesFlag() { return s_metagameRules; }
 
 void ResetRuleSets() {

@@ -37,6 +37,12 @@ int ScriptIsSplitscreen(lua_State* L) {
     return 1;
 }
 
+}  // namespace
+
+void SetPreviousCameraCount(int count) { s_previousCameras = count; }
+
+namespace {
+
 int ScriptWasSplitscreen(lua_State* L) {
     if (s_previousCameras > 1) LuaPushInt(L, s_previousCameras);
     else lua_pushnil(L);

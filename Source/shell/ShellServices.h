@@ -70,6 +70,12 @@ void SetShellSpecialJoinId(const uint8_t id[8]);
 bool IsShellSpecialJoinPending();
 void SetShellSpecialJoinPending(bool on);
 
+// The metagame flag of the session being joined, which the join passes on
+// from the chosen session: the rule sets' metagame-rules flag.
+void SetMetagameSession(bool metagame);
+// The shell state's camera count of the mission before ("ScriptCB_WasSplitscreen").
+void SetPreviousCameraCount(int count);
+
 // Local player n's spectator flag ("ScriptCB_SetSpectatorMode"); the level
 // load starts that player's slot spectating when it is set. Players 0 and 1.
 void SetShellSpectatorChoice(int localPlayer, bool spectate);

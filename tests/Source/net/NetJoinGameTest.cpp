@@ -9,6 +9,7 @@
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetJoinGame.h"
+#include "Source/shell/GameRuleSets.h"
 #include "base/KtlString.h"
 
 namespace {
@@ -58,7 +59,9 @@ public:
 };
 
 TEST_F(NetJoinGameTest, JoinRequestsFollowTheirResendSchedule) {
+    SetMetagameRulesFlag(true);
     CNetJoinGame& joiner = Open();
+    EXPECT_FALSE(GetMetagameRulesFlag()) << "the chosen session is no metagame: its flag passes to the shell";
     EXPECT_TRUE(joiner.IsLeaveDone()) << "still connecting";
     joiner.Update();
     EXPECT_EQ(Requests(), 1) << "the first request leaves in the first update";

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Source/core/LevelHooks.h"
 #include "Source/core/MissionSession.h"
 #include "Source/core/PlayerProfile.h"
 #include "Source/net/LaunchMessages.h"
@@ -15,6 +16,7 @@
 #include "Source/objects/DamageServices.h"
 #include "Source/shell/GameRuleSets.h"
 #include "Source/shell/NetGameSettingsServices.h"
+#include "Source/shell/ShellLevelServices.h"
 #include "Source/shell/ShellScriptFixture.h"
 #include "Source/shell/ShellServices.h"
 
@@ -116,6 +118,34 @@ TEST_F(OptionCallbacks, LimitsComeFromTheCurrentRuleSet) {
     ASSERT_EQ(Run("ScriptCB_SetUberScoreLimit(250.7) ScriptCB_SetUberScoreLimit('x')"), 0);
     EXPECT_EQ(Eval("ScriptCB_GetUberScoreLimit()"), "250");
     ASSERT_EQ(Run("ScriptCB_SetUberScoreLimit(400)"), 0);
+}
+
+// A mission's end makes the current rule set current again (its settings back over the running ones),
+// clears the hunt score limit's selector and the reinforcement mask; the shell keeps the mission's camera
+// count for "was split screen"; a join passes the chosen session's metagame flag on.
+TEST_F(OptionCallbacks, AMissionsEndRestoresTheRuleSetAndTheShellRemembersTheCameraCount) {
+    ASSERT_EQ(Run("ScriptCB_SetGameRules('campaign')"), 0);
+    const int32_t bots = GetSessionBotCount();
+    SetSessionBotCount(bots + 3);
+    ASSERT_EQ(Run("ScriptCB_ShowHuntScoreLimit(3)"), 0);
+    EXPECT_EQ(GetHuntScoreLimitShown(), 3);
+    const uint32_t resets = GetShellMissionScriptResets();
+    ResetShellScriptState();
+    EXPECT_EQ(GetShellMissionScriptResets(), resets + 1);
+    EXPECT_EQ(GetSessionBotCount(), bots) << "the campaign's bot count again";
+    EXPECT_EQ(GetHuntScoreLimitShown(), 0);
+    EXPECT_EQ(Eval("ScriptCB_GetGameRules()"), "campaign");
+
+    SetPreviousCameraCount(2);
+    EXPECT_EQ(Eval("ScriptCB_WasSplitscreen()"), "2");
+    SetPreviousCameraCount(1);
+    EXPECT_EQ(Eval("tostring(ScriptCB_WasSplitscreen())"), "nil");
+
+    SetMetagameRulesFlag(false);
+    SetMetagameSession(true);
+    EXPECT_TRUE(GetMetagameRulesFlag());
+    SetMetagameSession(false);
+    EXPECT_FALSE(GetMetagameRulesFlag());
 }
 
 // Difficulty, general and online options of the current profile: every
