@@ -103,6 +103,8 @@ OrdnanceTowCable::OrdnanceTowCable(OrdnanceTowCableClass* cls, const OrdnanceDes
     firePoint_ = desc.position;
     aimDirection_ = desc.direction;
     TakeAim();
+    SK_LOG(LOG_VERBOSE, "tow cable fired from (%.1f, %.1f, %.1f) along (%.2f, %.2f, %.2f)", firePoint_.x, firePoint_.y,
+           firePoint_.z, desc.direction.x, desc.direction.y, desc.direction.z);
 }
 
 OrdnanceTowCable::~OrdnanceTowCable() {

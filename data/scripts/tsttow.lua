@@ -1,9 +1,10 @@
--- Test mission "tsttow": on flat ground a landed tst_tow_flyer faces a
--- tst_tow_walker whose left shin stands 24 m ahead of its gun; a second in
--- the local player takes the pilot seat. A press of the fire button shoots
--- the tow cable into the shin (logged "tow cable sticks to body ..."); taking
--- off (the jump key) and circling the walker wraps it. The walker's health
--- is printed every half second.
+-- Test mission "tsttow": on flat ground the world's landed tst_tow_flyer faces
+-- its tst_tow_walker 120 m ahead; a second in the local player takes the
+-- pilot seat and the flyer takes off toward the walker (its guns fire only in
+-- flight). A held fire button sends cables out (each ends 50 m from the gun);
+-- one sent into a leg sticks (logged "tow cable sticks to body ...") and
+-- circling the walker wraps it. The walker's health is printed every half
+-- second.
 
 local flyer, walker
 
@@ -17,8 +18,8 @@ function ScriptInit()
 end
 
 function ScriptPostLoad()
-    flyer = CreateEntity("tst_tow_flyer", CreateMatrix(0, 0, 1, 0, 0, 0, 0), "towflyer")
-    walker = CreateEntity("tst_tow_walker", CreateMatrix(0, 0, 1, 0, 0.8, 0, 27.2), "towwalker")
+    flyer = GetEntityPtr("towflyer")
+    walker = GetEntityPtr("towwalker")
     print("tsttow made", flyer ~= nil, walker ~= nil)
     SpawnCharacter(0, CreateMatrix(0, 0, 1, 0, 6, 0, -4))
     local board = CreateTimer("tsttow_board")
@@ -26,6 +27,7 @@ function ScriptPostLoad()
     OnTimerElapse(function()
         EnterVehicle(0, flyer)
         print("tsttow entered", GetCharacterVehicle(0) == flyer)
+        EntityFlyerTakeOff(flyer)
     end, board)
     StartTimer(board)
     local tick = CreateTimer("tsttow_tick")
@@ -36,4 +38,5 @@ function ScriptPostLoad()
         StartTimer(tick)
     end, tick)
     StartTimer(tick)
+    print("tsttow spawned")
 end
