@@ -258,7 +258,24 @@ void OrdnanceTowCable::Release() {
         p.groundHeight = t < 1.0f ? p.localA.y + kGroundLift + kGroundRayLift - t * kGroundRayLength : kNoGround;
     }
     cableState_ = kReleased;
+    BoundFallingPoints();
     SK_LOG(LOG_INFORM, "tow cable released with %d points", GetActiveCount());
+}
+
+void OrdnanceTowCable::BoundFallingPoints() {
+    Vector3 lo(0, 0, 0), hi(0, 0, 0);
+    bool any = false;
+    for (const CableWrapPoint& p : points_) {
+        if (p.active == 0) continue;
+        const float floor = std::max(std::min(p.groundHeight, p.localA.y), p.localA.y - kGroundRayLength);
+        const Vector3 a(p.localA.x, floor, p.localA.z);
+        lo = any ? Vector3(std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)) : a;
+        hi = any ? Vector3(std::max(hi.x, p.localA.x), std::max(hi.y, p.localA.y), std::max(hi.z, p.localA.z)) : p.localA;
+        any = true;
+    }
+    if (!any) return;
+    SetCenter((lo + hi) * 0.5f);
+    SetRadius(Length(hi - lo) * 0.5f + kSceneRadius);
 }
 
 void OrdnanceTowCable::UpdateSceneBounds() {
@@ -356,6 +373,7 @@ void OrdnanceTowCable::WrapStep(EntityWalker* walker, int n) {
         return;
     }
     CollisionObject* c = walker;
+    if (c->GetModel() == nullptr) return;
     const CollisionMask& wrapBodies = c->GetModel()->GetKindMask(kWrapKind);
     for (int i = 0; i < 10; ++i) {
         const float s = static_cast<float>(i) * 0.1f;

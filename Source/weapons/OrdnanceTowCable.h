@@ -138,6 +138,8 @@ private:
     void ClearPoints();
     void TakeAim();
     void UpdateSceneBounds();
+    // A released cable's scene sphere: round its points and the ground they fall to.
+    void BoundFallingPoints();
     void WrapStep(EntityWalker* walker, int n);
     void Trip(EntityWalker* walker, int n);
     void TightenPoints(EntityWalker* walker, float dt);

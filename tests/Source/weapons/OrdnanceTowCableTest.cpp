@@ -241,6 +241,11 @@ TEST_F(TowCableTest, ACableFiredAtABuildingFallsAtOnceFromTheFlyersEndFirstAndFa
     float fade = 0.0f;
     EXPECT_EQ(cable->SpanCurves(spans, &fade), 1);
     EXPECT_FLOAT_EQ(fade, 1.0f);
+    // The scene sphere holds the whole span and the ground under it (it is drawn while any of it is in view).
+    for (const Vector3& p : {hit.localA, tail.localA, Vector3(tail.localA.x, tail.groundHeight, tail.localA.z)}) {
+        const Vector3 d = p - cable->GetCenter();
+        EXPECT_LE(D3DXVec3Length(&d), cable->GetRadius());
+    }
     // The tail falls alone until it falls faster than 4 m/s (about 0.41 s), then the hit point follows.
     Frames(6);
     EXPECT_LT(tail.fallSpeed, 0.0f);
