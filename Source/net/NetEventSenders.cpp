@@ -6,6 +6,7 @@
 #include "Source/hud/HudGameEventServices.h"
 #include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetControllerServices.h"
+#include "Source/net/NetFireServices.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetMessageServices.h"
 #include "Source/net/NetObjectiveServices.h"

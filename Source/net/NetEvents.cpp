@@ -19,6 +19,9 @@
 #include "Source/objects/DoorRegistry.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/weapons/OrdnanceDesc.h"
+#include "Source/weapons/OrdnanceTowCable.h"
+#include "Source/weapons/WeaponClass.h"
 #include "Source/weapons/WeaponTowCable.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
@@ -115,9 +118,29 @@ void ApplyTowAttach(const NetEvent& e) {
     GameObject* source = e.source.Get();
     GameObject* target = e.target.Get();
     Weapon* w = GetSeatWeapon(source, e.seat, e.weapon);
-    if (source == nullptr || target == nullptr || w == nullptr || !w->IsKindOf(WeaponTowCable::kTypeId)) return;
-    // The shot itself arrives as a fire event; here the old cable ends.
-    static_cast<WeaponTowCable*>(w)->ReleaseCable();
+    if (source == nullptr || w == nullptr || !w->IsKindOf(WeaponTowCable::kTypeId)) return;
+    // Target and body come from the wire: a cable only on a wrap body of a walker that is there.
+    const int32_t body = static_cast<int32_t>(e.attachPoint);
+    OrdnanceClass* cls = w->GetClass() != nullptr ? w->GetClass()->ordnanceClass : nullptr;
+    if (cls == nullptr || !cls->IsKindOf(OrdnanceTowCableClass::kTypeId) || !OrdnanceTowCable::IsWrapBody(target, body))
+        return;
+    auto* weapon = static_cast<WeaponTowCable*>(w);
+    weapon->ReleaseCable();
+    const Controllable* controllable = source->GetControllable();
+    Character* character = controllable != nullptr ? controllable->GetCharacter() : nullptr;
+    OrdnanceDesc desc;
+    desc.position = e.position;
+    desc.direction = e.direction;
+    desc.owner = source;
+    desc.ownerHandleId = source->GetHandleId();
+    desc.damageOwner = DamageOwner(character, source, character != nullptr ? character->GetTeamIndex() : source->GetTeam(),
+                                   nullptr, w);
+    desc.weapon = w;
+    Ordnance* shot = cls->CreateOrdnance(desc);
+    if (shot == nullptr) return;
+    auto* cable = static_cast<OrdnanceTowCable*>(shot);
+    weapon->SetCableOut(cable);
+    cable->AttachTo(target, body, e.position);
 }
 
 void ApplyTowRelease(const NetEvent& e) {

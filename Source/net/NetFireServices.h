@@ -54,6 +54,12 @@ const FireEventRecord* GetQueuedFireEvent(int age);
 // naming an unknown ordnance or weapon class are dropped and counted.
 uint32_t GetDroppedFireEventCount();
 
+// The host's reliable events of a tow cable sticking to its target (the
+// unit flight direction, the world point and the target's body) and ending.
+void SendTowCableAttachEvent(GameObject* source, Weapon* weapon, GameObject* target, const Vector3& direction,
+                             const Vector3& position, uint32_t attachPoint);
+void SendTowCableReleaseEvent(GameObject* source, Weapon* weapon);
+
 // The network layer re-runs buffered ticks (weapons skip them).
 bool NetIsReplayingTicks();
 void SetNetReplayingTicks(bool replaying);

@@ -10,10 +10,11 @@
 //   c->IsKindOf(OrdnanceShellClass::kTypeId);     // true
 //
 // Bullet, shell, grenade, sticky, beacon, haywire, laser, fat ray, missile,
-// grappling hook, beam and emitter are built in their own files (OrdnanceBulletClass.h,
-// OrdnanceShell.h, OrdnanceGrenade.h, OrdnanceSticky.h, OrdnanceBeacon.h,
-// OrdnanceHaywire.h, OrdnanceLaser.h, OrdnanceFatRay.h, OrdnanceMissile.h,
-// OrdnanceGrapplingHook.h, OrdnanceBeam.h, OrdnanceEmitterClass.h).
+// grappling hook, tow cable, beam and emitter are built in their own files
+// (OrdnanceBulletClass.h, OrdnanceShell.h, OrdnanceGrenade.h, OrdnanceSticky.h,
+// OrdnanceBeacon.h, OrdnanceHaywire.h, OrdnanceLaser.h, OrdnanceFatRay.h,
+// OrdnanceMissile.h, OrdnanceGrapplingHook.h, OrdnanceTowCable.h, OrdnanceBeam.h,
+// OrdnanceEmitterClass.h).
 // The kinds below have no keys or objects of their own yet: they read the
 // keys of their parent and make no objects (CreateOrdnance yields null). A
 // kind that is built moves out of this kit into its own files.
@@ -35,6 +36,7 @@
 #include "Source/weapons/OrdnanceMissile.h"
 #include "Source/weapons/OrdnanceShell.h"
 #include "Source/weapons/OrdnanceSticky.h"
+#include "Source/weapons/OrdnanceTowCable.h"
 #include "base/NameHash.h"
 
 #define SK_ORDNANCE_KIND_CLASS(Name, Parent)                                                             \
@@ -52,5 +54,4 @@
         const char* GetTypeName() const override { return #Name; }                                      \
     }
 
-SK_ORDNANCE_KIND_CLASS(OrdnanceTowCableClass, OrdnanceBulletClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceMeleeThrowClass, OrdnanceClass);

@@ -4,7 +4,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/objects/GameObject.h"
 #include "Source/vehicles/EntityFlyer.h"
-#include "Source/weapons/Ordnance.h"
+#include "Source/weapons/OrdnanceTowCable.h"
 
 bool WeaponTowCableClass::SetProperty(uint32_t nameHash, const char* value) {
     if (value == nullptr) return false;
@@ -17,13 +17,21 @@ bool WeaponTowCableClass::SetProperty(uint32_t nameHash, const char* value) {
 
 Weapon* WeaponTowCableClass::NewWeapon(const WeaponDesc& desc) { return new (std::nothrow) WeaponTowCable(this, desc); }
 
-WeaponTowCable::~WeaponTowCable() { StopLoopVoice(); }
+WeaponTowCable::~WeaponTowCable() {
+    if (cable_ != nullptr && cable_->IsKindOf(OrdnanceTowCable::kTypeId)) static_cast<OrdnanceTowCable*>(cable_)->ForgetWeapon();
+    StopLoopVoice();
+}
 
 void WeaponTowCable::OnShotCreated(Ordnance* shot) {
     if (shot != nullptr && shot->IsKindOf(kCableTypeId)) SetCableOut(shot);
 }
 
-Ordnance* WeaponTowCable::CreateShot(const OrdnanceDesc& desc) { return WeaponCannon::CreateShot(desc); }
+Ordnance* WeaponTowCable::CreateShot(const OrdnanceDesc& desc) {
+    Ordnance* shot = WeaponCannon::CreateShot(desc);
+    if (shot != nullptr && IsMultiplayerClient() && shot->IsKindOf(OrdnanceTowCable::kTypeId))
+        static_cast<OrdnanceTowCable*>(shot)->SetPredicted();
+    return shot;
+}
 
 void WeaponTowCable::SetCableOut(Ordnance* cable) {
     if ((cable != nullptr) == (cableOut_ != 0)) return;

@@ -24,7 +24,8 @@
 // frames), "walkerautomek" (rolling robot unit classes; no units are built yet), "commandhover" and
 // "commandflyer" (their classes make command vehicles as the hover and flyer runs do, with their posts) and "flyer" and "carrier"
 // (each flyer or carrier class makes one that takes off and runs 10 frames), "walker" (walker classes with their
-// leg pairs and animation table; each walker class makes a walker that runs 30 frames), "vehiclespawn" and
+// leg pairs and animation table; each walker class makes a walker that runs 30 frames, then takes a tow cable at
+// the body of a tow-attach event read from the input's bytes), "vehiclespawn" and
 // "vehiclepad" (every spawn a world places runs 30 frames, making hovers of a hover class and deleting them
 // again), renderer models "m_lod0", "m_lod1",
 // "m_lod2", "m_lowd", effect classes "fz_spark" and "fz_smoke" for attached
@@ -106,6 +107,10 @@
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/MountedTurretClass.h"
 #include "Source/vehicles/EntityWalker.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetEvents.h"
+#include "Source/weapons/OrdnanceTowCable.h"
+#include "base/CubicCurve.h"
 #include "Source/vehicles/EntityWalkerClass.h"
 #include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/vehicles/VehicleSpawn.h"
@@ -429,9 +434,37 @@ void RunFlyers() {
     }
 }
 
+// A tow cable stuck to the walker as a tow-attach event read from the input's bytes says (any body index, the
+// walker as target, else nothing it names), stepped 20 frames with the walker's wrap rules, then deleted.
+void TowWalker(EntityWalker* walker, const uint8_t* data, size_t size) {
+    BitStream bits;
+    bits.BeginWrite();
+    bits.WriteBytes(data, static_cast<int>(size < 64 ? size : 64));
+    bits.EndWrite();
+    bits.BeginRead();
+    NetEvent e;
+    const bool read = ReadNetEventPayload(bits, kNetEventTowAttach, &e);
+    bits.FreePackets();
+    if (!read) return;
+    OrdnanceTowCableClass cls(HashName("towcable"));
+    OrdnanceDesc desc;
+    desc.position = e.position;
+    desc.direction = e.direction;
+    auto* cable = new (std::nothrow) OrdnanceTowCable(&cls, desc);
+    if (cable == nullptr) return;
+    if (cable->AttachTo(walker, static_cast<int32_t>(e.attachPoint), e.position))
+        for (int frame = 0; frame < 20; ++frame) {
+            if (!cable->Run(1.0f / 30.0f)) break;
+            CubicCurve spans[OrdnanceTowCable::kMaxWrapPoints];
+            float fade = 0.0f;
+            (void)cable->SpanCurves(spans, &fade);
+        }
+    delete cable;
+}
+
 // A walker of every walker class the input made, 30 frames each (its own steps: seat, then physics), walking and
-// turning, the last ten dying.
-void RunWalkers() {
+// turning, the last ten dying, with a tow cable stuck where the input's bytes say.
+void RunWalkers(const uint8_t* data, size_t size) {
     std::vector<EntityWalkerClass*> classes;
     for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next()) {
         auto* c = static_cast<EntityClass*>(it.Get());
@@ -452,6 +485,7 @@ void RunWalkers() {
             walker->PhysicsStep(1.0f / 30.0f);
             (void)walker->GetTowCableWrapState(frame, frame - 1, 0);
         }
+        TowWalker(walker, data, size);
         delete walker;
     }
 }
@@ -609,7 +643,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunRollgards();
     RunAttachedEffects();
     RunFlyers();
-    RunWalkers();
+    RunWalkers(data, size);
     RunVehicleSpawns();
     RunEnvironmentPatches();
     RunLeafPatches();

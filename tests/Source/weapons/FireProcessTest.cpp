@@ -11,9 +11,10 @@
 // the held right button beams a planted fencer that guards: its saber turns
 // beams away as child beams. In "tstgrapple" the held left button fires the
 // grappling hook at a bunker's wall 15 m ahead, which pulls the player toward
-// it. In "tsttools" the held left button of the mender's repair tool, with
-// nothing in reach, heals the player from 40 health. Skipped outside that X
-// server.
+// it. In "tsttow" the held left button of a flying tow flyer sends tow
+// cables out. In "tsttools" the held
+// left button of the mender's repair tool, with nothing in reach, heals the
+// player from 40 health. Skipped outside that X server.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
@@ -367,6 +368,37 @@ TEST(FireProcess, AHeldRepairToolWithNothingInReachHealsThePlayer) {
     const int status = Finish(child, runtimeDir);
     EXPECT_LE(start, 45.0f) << text;
     EXPECT_TRUE(healed) << text;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text.find("FATAL"), std::string::npos);
+}
+
+// "tsttow": the flyer takes off toward the walker; the held left button sends tow cables out from its gun (a
+// flyer's guns fire only in flight). A picture of the window with the button held goes to the build tree.
+TEST(FireProcess, AFlyingTowFlyerSendsItsCablesOut) {
+    if (const std::string why = SkipReason("tsttow.lvl"); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[64] = "/tmp/sk-tow-run-XXXXXX";
+    const std::string log = std::string(SK_BINARY_DIR) + "/tow_process_run.log";
+    const pid_t child = StartFocusedMission("tsttow", log, runtimeDir);
+    ASSERT_GT(child, 0) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "tsttow entered", child, 60)) << ReadTextFile(log);
+    const std::string window = FocusProcessWindow(child, 10);
+    bool fired = false;
+    for (int attempt = 0; attempt < 3 && !fired; ++attempt) {   // held again when no cable went out, as a person would
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        RunShell("xdotool click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        RunShell("xdotool mousedown 1");
+        fired = WaitForLogText(log, "tow cable fired from", child, 5);
+        if (fired && !window.empty()) {
+            int w = 0, h = 0;
+            std::vector<uint8_t> rgb;
+            WindowScreenshot(window, std::string(SK_BINARY_DIR) + "/tow_process_shot.rgb", &w, &h, &rgb);
+        }
+        RunShell("xdotool mouseup 1");
+    }
+    const std::string text = ReadTextFile(log);
+    const int status = Finish(child, runtimeDir);
+    EXPECT_TRUE(fired) << text;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.find("FATAL"), std::string::npos);
 }
