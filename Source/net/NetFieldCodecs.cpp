@@ -10,6 +10,7 @@
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/EnergyBarLimits.h"
 #include "Source/objects/Team.h"
+#include "Source/net/StreamNetBits.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponNetBits.h"
 #include "base/Geometry.h"
@@ -33,19 +34,6 @@ void WriteLevelled(BitStream& s, float v, float min, float max, int bits) {
 float ReadLevelled(BitStream& s, float min, float max, int bits) {
     return ReadNetFloat(s, min, max, Exact() ? 32 : bits);
 }
-
-// A weapon's net state through the stream.
-class StreamNetBits final : public WeaponNetBits {
-public:
-    explicit StreamNetBits(BitStream& s) : s_(s) {}
-    void WriteBits(uint32_t value, int count) override {
-        if (count > 0) s_.WriteBits(value, count);
-    }
-    uint32_t ReadBits(int count) override { return count > 0 ? s_.ReadBits(count) : 0u; }
-
-private:
-    BitStream& s_;
-};
 
 struct ComboCode {
     uint32_t combination;
