@@ -17,12 +17,6 @@ protected:
         return RoundTrip([&](BitStream& s) { host->WriteNetUpdate(s, nullptr); },
                          [&](BitStream& s) { client->ReadNetUpdate(s, nullptr); });
     }
-    static int ReplicatedSeats(EntityAutomek* u) {
-        int n = 0;
-        for (GameObject::SeatList::Iterator it(u->GetSeatList()); it.Get() != nullptr; it.Next())
-            if (it.Get()->GetControlKind() >= Controllable::kControlSeat) ++n;
-        return n;
-    }
 };
 
 // Precision 1, matrix 115, still velocity 1, heading 9, active 1, teams 4,

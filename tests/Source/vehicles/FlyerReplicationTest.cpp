@@ -14,12 +14,6 @@ using flyer_test::FlyerWorld;
 
 class FlyerReplication : public FlyerWorld {
 protected:
-    static int ReplicatedSeats(EntityFlyer* f) {
-        int n = 0;
-        for (GameObject::SeatList::Iterator it(f->GetSeatList()); it.Get() != nullptr; it.Next())
-            if (it.Get()->GetControlKind() >= Controllable::kControlSeat) ++n;
-        return n;
-    }
     NetTrip Deliver(EntityFlyer* host, EntityFlyer* client) {
         return RoundTrip([&](BitStream& s) { host->WriteNetUpdate(s, nullptr); },
                          [&](BitStream& s) { client->ReadNetUpdate(s, nullptr); });
@@ -34,6 +28,7 @@ TEST_F(FlyerReplication, ALandedFlyerSendsNoFlightBlockAndAFlyingOneMatchesTheHo
     EntityFlyer* client = MakeFlyer(Vector3(20, 0, 0));
     ASSERT_NE(host, nullptr);
     ASSERT_NE(client, nullptr);
+    client->StopThreads();   // a mirror: only the host's entries move it
     ASSERT_EQ(host->GetMaxShield(), 0.0f);
     const int seats = 2 * ReplicatedSeats(host);
     NetTrip t = Deliver(host, client);

@@ -12,16 +12,7 @@ namespace {
 
 using hover_test::HoverWorld;
 
-class HoverReplication : public HoverWorld {
-protected:
-    // Seats of the list that travel (kinds 2 and up): 2 bits each while empty.
-    static int ReplicatedSeats(EntityHover* h) {
-        int n = 0;
-        for (GameObject::SeatList::Iterator it(h->GetSeatList()); it.Get() != nullptr; it.Next())
-            if (it.Get()->GetControlKind() >= Controllable::kControlSeat) ++n;
-        return n;
-    }
-};
+class HoverReplication : public HoverWorld {};
 
 // Precision 1, matrix 115, flag 1, velocity and spin, energy 13, four angles
 // of 9, axes 28, health 11 + 1, seats: a still hover takes 1 bit for each

@@ -15,6 +15,16 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+
+// Seats of the object's list that travel (kinds 2 and up): 2 bits each while empty.
+inline int ReplicatedSeats(GameObject* o) {
+    int n = 0;
+    for (GameObject::SeatList::Iterator it(o->GetSeatList()); it.Get() != nullptr; it.Next())
+        if (it.Get()->GetControlKind() >= Controllable::kControlSeat) ++n;
+    return n;
+}
 
 struct NetTrip {
     int bits = 0;

@@ -543,10 +543,13 @@ TEST_F(Rollgard, EachStepLiftsTheFeetAndSetsThemDownOnce) {
 // one bit and leaves the client's rate; a state past the class's table (15)
 // keeps the client's state while the rest of the entry is read in step.
 TEST_F(Rollgard, AClientUnitSwitchesItsCollisionModelWithTheRollingStateAndKeepsAStatePastTheTable) {
-    R* host = Rolling(Vector3(0, 0, 0));
+    R* host = MakeUnit(Vector3(0, 0, 0));
     R* client = MakeUnit(Vector3(8, 0, 0));
     ASSERT_NE(host, nullptr);
     ASSERT_NE(client, nullptr);
+    client->StopThreads();   // a mirror: only the host's entries move it
+    host->SetMoveCommand(R::kCommandFold);
+    ASSERT_TRUE(FramesUntil(host, R::kRoll, 30));
     auto deliver = [&] {
         return RoundTrip([&](BitStream& s) { host->WriteNetUpdate(s, nullptr); },
                          [&](BitStream& s) { client->ReadNetUpdate(s, nullptr); });
@@ -581,12 +584,8 @@ TEST_F(Rollgard, AClientUnitSwitchesItsCollisionModelWithTheRollingStateAndKeeps
     EXPECT_EQ(client->GetState(), R::kRoll);
     EXPECT_NEAR(client->GetHealth(), 120.0f, 0.2f);
 
-    for (int i = 0; i < 120 && host->GetState() != R::kIdle; ++i) {
-        auto* ai = UnitController::Cast(host->GetController());
-        if (ai != nullptr) ai->GetControl().SetPostureRequest(0);
-        UnitFrame(host);
-    }
-    ASSERT_EQ(host->GetState(), R::kIdle);
+    // With room about it the unit unfolds and stands.
+    ASSERT_TRUE(FramesUntil(host, R::kIdle, 90));
     ASSERT_TRUE(deliver().aligned);
     EXPECT_EQ(client->GetState(), R::kIdle);
     EXPECT_EQ(client->GetModel(), &cls->collisionModel);

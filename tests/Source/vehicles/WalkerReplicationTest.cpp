@@ -25,20 +25,17 @@ protected:
         return RoundTrip([&](BitStream& s) { host->WriteNetUpdate(s, nullptr); },
                          [&](BitStream& s) { client->ReadNetUpdate(s, nullptr); });
     }
-    static int ReplicatedSeats(EntityWalker* w) {
-        int n = 0;
-        for (GameObject::SeatList::Iterator it(w->GetSeatList()); it.Get() != nullptr; it.Next())
-            if (it.Get()->GetControlKind() >= Controllable::kControlSeat) ++n;
-        return n;
-    }
     // 24-bit time, 2-bit count, 11 bits a unit.
     static int BlendBits(const WalkerBlend* b) { return 26 + 11 * (b != nullptr ? b->activeChannels : 0); }
 };
 
 TEST_F(WalkerReplication, AClientWalkerTakesTheHostsStanceStateAndLegPhasesFrameByFrame) {
+    LoadBank({});
     EntityWalkerClass* cls = Walker("tst_walker", OneLegPair());
     EntityWalker* host = MakeWalker(cls, Vector3(0, 2, 0));
     EntityWalker* client = MakeWalker(cls, Vector3(10, 2, 0));
+    ASSERT_NE(client, nullptr);
+    client->StopThreads();   // a mirror: only the host's entries move it
     ASSERT_NE(host, nullptr);
     ASSERT_NE(client, nullptr);
     ASSERT_EQ(host->GetLegPairCount(), 1);
@@ -71,10 +68,14 @@ TEST_F(WalkerReplication, AClientWalkerTakesTheHostsStanceStateAndLegPhasesFrame
 // The 4-bit state indexes the class's table: 15 (past it) keeps the client's
 // state, and the rest of the entry is still read in step.
 TEST_F(WalkerReplication, AStatePastTheClassTableKeepsThePreviousState) {
+    LoadBank({});
     EntityWalkerClass* cls = Walker("tst_walker", OneLegPair());
     EntityWalker* host = MakeWalker(cls, Vector3(0, 2, 0));
     EntityWalker* client = MakeWalker(cls, Vector3(10, 2, 0));
+    ASSERT_NE(client, nullptr);
+    client->StopThreads();   // a mirror: only the host's entries move it
     ASSERT_LT(cls->GetAnimationCount(), 15);
+    ASSERT_GT(cls->GetAnimationCount(), WalkerAnimationStates::kTurnLeft);
     host->StartAnimationState(WalkerAnimationStates::kTurnLeft);
     ASSERT_TRUE(Deliver(host, client).aligned);
     ASSERT_EQ(client->GetAnimationState(), WalkerAnimationStates::kTurnLeft);
