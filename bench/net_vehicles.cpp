@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWalkerBank.h"
 #include "BenchmarkTimes.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/net/BitStream.h"
@@ -28,37 +29,11 @@
 #include "Source/world/TerrainFixture.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
-#include "support/AnimationBankFixture.h"
 
 namespace {
 
 constexpr int kUnits = 32;
 
-const char* const kJoints[][2] = {{"bench_root", nullptr},        {"bench_body", "bench_root"},
-                                  {"bench_l_thigh", "bench_body"}, {"bench_l_foot", "bench_l_thigh"},
-                                  {"bench_r_thigh", "bench_body"}, {"bench_r_foot", "bench_r_thigh"}};
-const char* const kClips[] = {"idle", "turnl", "turnr", "death01", "idle_to_leftfoot", "idle_to_rightfoot",
-                              "walk_leftfoot_rightfoot", "walk_rightfoot_leftfoot", "leftfoot_to_idle",
-                              "rightfoot_to_idle"};
-
-void LoadWalkerBank() {
-    std::vector<AnimationChunkWriter::Joint> joints;
-    std::vector<uint32_t> names;
-    for (const auto& j : kJoints) {
-        joints.push_back({HashNameCrc(j[0]), j[1] != nullptr ? HashNameCrc(j[1]) : 0u, Quaternion(),
-                          Vector3(0, j[1] != nullptr ? -1.0f : 2.0f, 0)});
-        names.push_back(HashNameCrc(j[0]));
-    }
-    if (!LoadTestSkeletonBank("bench_net_walker", joints)) std::printf("skeleton not loaded\n");
-    std::vector<AnimationChunkWriter::Animation> clips;
-    for (const char* name : kClips) {
-        AnimationChunkWriter::Animation a = StillAnimation(name, 19, names);
-        const bool walk = std::string(name).find("foot") != std::string::npos;
-        for (uint16_t f = 0; f < 19; ++f) a.channels[0].positions.push_back(Vector3(0, 0, walk ? 2.0f * f / 30.0f : 0.0f));
-        clips.push_back(a);
-    }
-    if (!LoadTestAnimationBank("bench_net_walker", clips)) std::printf("bank not loaded\n");
-}
 
 void WriteRaw(BitStream& s, float v) {
     uint32_t bits = 0;
@@ -89,7 +64,7 @@ struct World {
         SetCollisionViewPositions(&view, 1);
         LoadTerrainFromHeights(128, 2.0f, [](float, float) { return 0.0f; });
         terrain = std::make_unique<EntityTerrain>();
-        LoadWalkerBank();
+        LoadBenchWalkerBank("bench_net_walker");
         flyerClass.reset(static_cast<EntityFlyerClass*>(flyerRoot.CreateDerivedClass(HashName("bench_net_flyer"))));
         walkerClass.reset(static_cast<EntityWalkerClass*>(walkerRoot.CreateDerivedClass(HashName("bench_net_walker"))));
         const std::pair<uint32_t, const char*> lines[] = {

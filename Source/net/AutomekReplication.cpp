@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float kMotionMax = 5120.0f;
-constexpr int kAutoWidth = -1;
 constexpr int kModeBits = 2;
 constexpr int kValueBits = 8;
 constexpr float kValueMax = 5.0f;
@@ -24,21 +22,14 @@ constexpr float kValueMax = 5.0f;
 void EntityAutomek::WriteNetUpdate(BitStream& s, NetObjState*) {
     const int p = BeginVehicleWrite(s, *this);
     WriteNetMatrix(s, GetMatrix());
-    WriteNetVector(s, velocity_, kMotionMax, kAutoWidth);
+    WriteNetVector(s, velocity_, kVehicleMotionMax, kNetAutoWidth);
     WriteNetAngle(s, pitch_);
     s.WriteBool(Controllable::IsRunning());
     WriteSmallTeams(s, *this);
     WriteControlAxes(s, *this);
     WriteVitals(s, *this);
     WriteSeatOccupants(s, *this);
-    if (p >= 0) {
-        WriteUnitFloat7(s, groundFactor_);
-        s.WriteBool(zoomed_);
-        if (WritesPrivateSeatBlock(p)) {
-            WriteSeatWeapons(s, *this);
-            WriteSeatCharacterState(s, *this);
-        }
-    }
+    WritePilotControls(s, *this, p, groundFactor_, zoomed_, PilotTail::kWeaponsAndCharacterOnly);
     WriteVehicleEnergy(s, energy_);
     s.WriteBits(static_cast<uint32_t>(state_) & 3u, kModeBits);
     WriteNetFloat(s, timer_, 0.0f, kValueMax, kValueBits);
@@ -50,7 +41,7 @@ void EntityAutomek::ReadNetUpdate(BitStream& s, NetObjState*) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    ReadNetVector(s, &velocity_, kMotionMax, kAutoWidth);
+    ReadNetVector(s, &velocity_, kVehicleMotionMax, kNetAutoWidth);
     pitch_ = ReadNetAngle(s);
     const bool active = s.ReadBool();
     if (active != Controllable::IsRunning()) {
@@ -63,15 +54,7 @@ void EntityAutomek::ReadNetUpdate(BitStream& s, NetObjState*) {
     ReadControlAxes(s, *this);
     ReadVitals(s, *this, false);
     ReadSeatOccupants(s, *this);
-    const int p = VehicleNetPilotSlot(*this);
-    if (p >= 0) {
-        groundFactor_ = ReadUnitFloat7(s);
-        zoomed_ = s.ReadBool();
-        if (ReadsPrivateSeatBlock(p)) {
-            ReadSeatWeapons(s, *this);
-            ReadSeatCharacterState(s, *this);
-        }
-    }
+    ReadPilotControls(s, *this, VehicleNetPilotSlot(*this), &groundFactor_, &zoomed_, PilotTail::kWeaponsAndCharacterOnly);
     ReadVehicleEnergy(s, energy_);
     state_ = static_cast<int32_t>(s.ReadBits(kModeBits));
     timer_ = ReadNetFloat(s, 0.0f, kValueMax, kValueBits);
@@ -80,7 +63,7 @@ void EntityAutomek::ReadNetUpdate(BitStream& s, NetObjState*) {
 
 void EntityAutomek::WriteNetTransform(BitStream& s) const {
     WriteNetMatrix(s, GetMatrix());
-    WriteNetVector(s, velocity_, kMotionMax, kAutoWidth);
+    WriteNetVector(s, velocity_, kVehicleMotionMax, kNetAutoWidth);
     WriteNetAngle(s, pitch_);
     s.WriteBool(Controllable::IsRunning());
     WriteControlAxes(s, *this);
@@ -94,7 +77,7 @@ void EntityAutomek::ReadNetTransform(BitStream& s) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    ReadNetVector(s, &velocity_, kMotionMax, kAutoWidth);
+    ReadNetVector(s, &velocity_, kVehicleMotionMax, kNetAutoWidth);
     pitch_ = ReadNetAngle(s);
     s.ReadBool();   // the tick history does not start or stop the unit
     ReadControlAxes(s, *this);

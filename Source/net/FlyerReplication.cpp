@@ -26,7 +26,6 @@
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr int kAutoWidth = -1;
 constexpr int kStateBits = 3;
 constexpr int kWideBits = 16;
 constexpr int kBankBits = 9;
@@ -54,12 +53,9 @@ FlyerLimits LimitsOf(const EntityFlyerClass* c) {
     return l;
 }
 
-int TurretsInClass(const EntityFlyer& f) {
+int Turrets(const EntityFlyer& f) {
     const EntityFlyerClass* c = f.GetFlyerClass();
-    if (c == nullptr) return f.GetTurretCount();
-    int n = 0;
-    while (n < f.GetTurretCount() && n < FlyerClassValues::kMaxTurrets && c->turretClasses[n] != nullptr) ++n;
-    return n;
+    return TurretsInClass(f.GetTurretCount(), c != nullptr ? c->turretClasses : nullptr, FlyerClassValues::kMaxTurrets);
 }
 
 void WriteWide(BitStream& s, float v, float range) { WriteNetFloat(s, v, -range, range, kWideBits); }
@@ -87,13 +83,8 @@ void EntityFlyer::WriteNetUpdate(BitStream& s, NetObjState*) {
     }
     WriteControlAxes(s, *this);
     WriteNetFloat(s, speedFraction_, -1.0f, 1.0f, kFurtherInputBits);
-    if (p >= 0) {
-        WriteUnitFloat7(s, boostLevel_);
-        s.WriteBool(zoomed_);
-        if (WritesPrivateSeatBlock(p)) WritePrivateSeatBlock(s, *this);
-        WriteSeatTarget(s, *this);
-    }
-    for (int i = 0, n = TurretsInClass(*this); i < n; ++i) turrets_[i]->WriteNetUpdate(s);
+    WritePilotControls(s, *this, p, boostLevel_, zoomed_, PilotTail::kPrivateThenTarget);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->WriteNetUpdate(s);
     EndVehicleLayout();
 }
 
@@ -120,20 +111,15 @@ void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
     }
     ReadControlAxes(s, *this);
     speedFraction_ = ReadNetFloat(s, -1.0f, 1.0f, kFurtherInputBits);
-    if (p >= 0) {
-        boostLevel_ = ReadUnitFloat7(s);
-        zoomed_ = s.ReadBool();
-        if (ReadsPrivateSeatBlock(p)) ReadPrivateSeatBlock(s, *this);
-        ReadSeatTarget(s, *this);
-    }
-    for (int i = 0, n = TurretsInClass(*this); i < n; ++i) turrets_[i]->ReadNetUpdate(s);
+    ReadPilotControls(s, *this, p, &boostLevel_, &zoomed_, PilotTail::kPrivateThenTarget);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetUpdate(s);
     EndVehicleLayout();
 }
 
 void EntityFlyer::WriteFlightBlock(BitStream& s) const {
     const FlyerLimits limits = LimitsOf(class_);
-    WriteNetVector(s, velocity_, limits.speedMax, kAutoWidth);
-    WriteNetVector(s, angularRate_, limits.spinMax, kAutoWidth);
+    WriteNetVector(s, velocity_, limits.speedMax, kNetAutoWidth);
+    WriteNetVector(s, angularRate_, limits.spinMax, kNetAutoWidth);
     WriteWide(s, rollAngle_, 2.0f * kPi);
     WriteWide(s, rollTarget_, 3.25f * kPi);
     WriteUnitFloat11(s, gear_);
@@ -162,8 +148,8 @@ void EntityFlyer::WriteFlightBlock(BitStream& s) const {
 
 void EntityFlyer::ReadFlightBlock(BitStream& s) {
     const FlyerLimits limits = LimitsOf(class_);
-    ReadNetVector(s, &velocity_, limits.speedMax, kAutoWidth);
-    ReadNetVector(s, &angularRate_, limits.spinMax, kAutoWidth);
+    ReadNetVector(s, &velocity_, limits.speedMax, kNetAutoWidth);
+    ReadNetVector(s, &angularRate_, limits.spinMax, kNetAutoWidth);
     rollAngle_ = ReadWide(s, 2.0f * kPi);
     rollTarget_ = ReadWide(s, 3.25f * kPi);
     gear_ = ReadUnitFloat11(s);
@@ -203,7 +189,7 @@ void EntityFlyer::WriteNetTransform(BitStream& s) const {
         WriteControlAxes(s, *this);
         WriteUnitFloat7(s, boostLevel_);
         s.WriteBool(zoomed_);
-        for (int i = 0, n = TurretsInClass(*this); i < n; ++i) turrets_[i]->WriteNetTransform(s);
+        for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->WriteNetTransform(s);
     }
 }
 
@@ -218,7 +204,7 @@ void EntityFlyer::ReadNetTransform(BitStream& s) {
         ReadControlAxes(s, *this);
         boostLevel_ = ReadUnitFloat7(s);
         zoomed_ = s.ReadBool();
-        for (int i = 0, n = TurretsInClass(*this); i < n; ++i) turrets_[i]->ReadNetTransform(s);
+        for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetTransform(s);
     }
 }
 

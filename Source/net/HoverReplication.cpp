@@ -15,21 +15,15 @@
 
 namespace {
 
-constexpr float kMotionMax = 5120.0f;
-constexpr int kAutoWidth = -1;
 constexpr int kChargeBits = 11;
 
 // The class's charge setting (the jump's push) and the charge's range (the longest jump).
 bool HasCharge(const EntityHoverClass* c) { return c != nullptr && c->jumpAcceleration > 0.0f; }
 float ChargeMax(const EntityHoverClass* c) { return c != nullptr ? std::max(c->jumpMinTime, c->jumpMaxTime) : 0.0f; }
 
-// The turrets both sides build from the class.
-int TurretsInClass(const EntityHover& h) {
-    int n = 0;
+int Turrets(const EntityHover& h) {
     const EntityHoverClass* c = h.GetHoverClass();
-    while (c != nullptr && n < h.GetTurretCount() && n < HoverClassValues::kMaxTurrets && c->turretClasses[n] != nullptr)
-        ++n;
-    return c != nullptr ? n : h.GetTurretCount();
+    return TurretsInClass(h.GetTurretCount(), c != nullptr ? c->turretClasses : nullptr, HoverClassValues::kMaxTurrets);
 }
 
 }  // namespace
@@ -38,27 +32,11 @@ void EntityHover::WriteNetUpdate(BitStream& s, NetObjState*) {
     const int p = BeginVehicleWrite(s, *this);
     WriteNetMatrix(s, GetMatrix());
     s.WriteBool(boosting_ != 0);
-    WriteNetVector(s, velocity_, kMotionMax, kAutoWidth);
-    WriteNetVector(s, Vector3(pitchRate_, yawRate_, rollRate_), kMotionMax, kAutoWidth);
-    WriteVehicleEnergy(s, energy_);
-    WriteNetAngle(s, tiltPitch_);
-    WriteNetAngle(s, tiltRoll_);
-    WriteNetAngle(s, aimPitch_);
-    WriteNetAngle(s, aimYaw_);
-    WriteControlAxes(s, *this);
-    if (HasCharge(class_)) {
-        WriteNetFloat(s, jumpTimer_, 0.0f, ChargeMax(class_), kChargeBits);
-        s.WriteBool((flags_ & kFlagJumping) != 0);
-    }
+    WriteMotion(s, true);
     WriteVitals(s, *this);
     WriteSeatOccupants(s, *this);
-    if (p >= 0) {
-        WriteUnitFloat7(s, throttleSmooth_);
-        s.WriteBool(zoomed_);
-        WriteSeatTarget(s, *this);
-        if (WritesPrivateSeatBlock(p)) WritePrivateSeatBlock(s, *this);
-    }
-    for (int i = 0, n = TurretsInClass(*this); i < n; ++i) turrets_[i]->WriteNetUpdate(s);
+    WritePilotControls(s, *this, p, throttleSmooth_, zoomed_, PilotTail::kTargetThenPrivate);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->WriteNetUpdate(s);
     EndVehicleLayout();
 }
 
@@ -68,39 +46,19 @@ void EntityHover::ReadNetUpdate(BitStream& s, NetObjState*) {
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
     boosting_ = s.ReadBool() ? 1 : 0;
-    ReadNetVector(s, &velocity_, kMotionMax, kAutoWidth);
-    Vector3 spin;
-    ReadNetVector(s, &spin, kMotionMax, kAutoWidth);
-    pitchRate_ = spin.x;
-    yawRate_ = spin.y;
-    rollRate_ = spin.z;
-    ReadVehicleEnergy(s, energy_);
-    tiltPitch_ = ReadNetAngle(s);
-    tiltRoll_ = ReadNetAngle(s);
-    aimPitch_ = ReadNetAngle(s);
-    aimYaw_ = ReadNetAngle(s);
-    ReadControlAxes(s, *this);
-    if (HasCharge(class_)) {
-        jumpTimer_ = ReadNetFloat(s, 0.0f, ChargeMax(class_), kChargeBits);
-        flags_ = s.ReadBool() ? (flags_ | kFlagJumping) : (flags_ & ~kFlagJumping);
-    }
+    ReadMotion(s, true);
     ReadVitals(s, *this, true);
     ReadSeatOccupants(s, *this);
-    const int p = VehicleNetPilotSlot(*this);
-    if (p >= 0) {
-        throttleSmooth_ = ReadUnitFloat7(s);
-        zoomed_ = s.ReadBool();
-        ReadSeatTarget(s, *this);
-        if (ReadsPrivateSeatBlock(p)) ReadPrivateSeatBlock(s, *this);
-    }
-    for (int i = 0, n = TurretsInClass(*this); i < n; ++i) turrets_[i]->ReadNetUpdate(s);
+    ReadPilotControls(s, *this, VehicleNetPilotSlot(*this), &throttleSmooth_, &zoomed_, PilotTail::kTargetThenPrivate);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetUpdate(s);
     EndVehicleLayout();
 }
 
-void EntityHover::WriteNetTransform(BitStream& s) const {
-    WriteNetMatrix(s, GetMatrix());
-    WriteNetVector(s, velocity_, kMotionMax, kAutoWidth);
-    WriteNetVector(s, Vector3(pitchRate_, yawRate_, rollRate_), kMotionMax, kAutoWidth);
+void EntityHover::WriteMotion(BitStream& s, bool withEnergy) const {
+    WriteNetVector(s, velocity_, kVehicleMotionMax, kNetAutoWidth);
+    WriteNetVector(s, Vector3(pitchRate_, yawRate_, rollRate_), kVehicleMotionMax, kNetAutoWidth);
+    if (withEnergy) WriteVehicleEnergy(s, energy_);
+    // The fourth angle goes before the third.
     WriteNetAngle(s, tiltPitch_);
     WriteNetAngle(s, tiltRoll_);
     WriteNetAngle(s, aimPitch_);
@@ -110,21 +68,16 @@ void EntityHover::WriteNetTransform(BitStream& s) const {
         WriteNetFloat(s, jumpTimer_, 0.0f, ChargeMax(class_), kChargeBits);
         s.WriteBool((flags_ & kFlagJumping) != 0);
     }
-    WriteUnitFloat7(s, throttleSmooth_);
-    s.WriteBool(zoomed_);
-    for (int i = 0, n = TurretsInClass(*this); i < n; ++i) turrets_[i]->WriteNetTransform(s);
 }
 
-void EntityHover::ReadNetTransform(BitStream& s) {
-    Matrix4 m;
-    ReadNetMatrix(s, &m);
-    ApplyReadMatrix(*this, m);
-    ReadNetVector(s, &velocity_, kMotionMax, kAutoWidth);
+void EntityHover::ReadMotion(BitStream& s, bool withEnergy) {
+    ReadNetVector(s, &velocity_, kVehicleMotionMax, kNetAutoWidth);
     Vector3 spin;
-    ReadNetVector(s, &spin, kMotionMax, kAutoWidth);
+    ReadNetVector(s, &spin, kVehicleMotionMax, kNetAutoWidth);
     pitchRate_ = spin.x;
     yawRate_ = spin.y;
     rollRate_ = spin.z;
+    if (withEnergy) ReadVehicleEnergy(s, energy_);
     tiltPitch_ = ReadNetAngle(s);
     tiltRoll_ = ReadNetAngle(s);
     aimPitch_ = ReadNetAngle(s);
@@ -134,9 +87,24 @@ void EntityHover::ReadNetTransform(BitStream& s) {
         jumpTimer_ = ReadNetFloat(s, 0.0f, ChargeMax(class_), kChargeBits);
         flags_ = s.ReadBool() ? (flags_ | kFlagJumping) : (flags_ & ~kFlagJumping);
     }
+}
+
+void EntityHover::WriteNetTransform(BitStream& s) const {
+    WriteNetMatrix(s, GetMatrix());
+    WriteMotion(s, false);
+    WriteUnitFloat7(s, throttleSmooth_);
+    s.WriteBool(zoomed_);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->WriteNetTransform(s);
+}
+
+void EntityHover::ReadNetTransform(BitStream& s) {
+    Matrix4 m;
+    ReadNetMatrix(s, &m);
+    ApplyReadMatrix(*this, m);
+    ReadMotion(s, false);
     throttleSmooth_ = ReadUnitFloat7(s);
     zoomed_ = s.ReadBool();
-    for (int i = 0, n = TurretsInClass(*this); i < n; ++i) turrets_[i]->ReadNetTransform(s);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetTransform(s);
 }
 
 void EntityHover::AddNetDependents(NetDependentFn add, int32_t position, void* user) {

@@ -182,9 +182,9 @@ void ReadNetMatrix(BitStream& s, Matrix4* out) {
 int NetVectorWidth(float maxMagnitude) {
     const double scaled = static_cast<double>(maxMagnitude) * 20.0;
     if (!(scaled >= 2.0)) return 1;   // the whole part is at most 1 (or not a number)
-    const double n = scaled >= 4294967296.0 ? 4294967296.0 : std::floor(scaled);
+    const uint64_t n = scaled >= 4294967296.0 ? uint64_t{4294967296} : static_cast<uint64_t>(scaled);
     for (int w = 2; w < 32; ++w)
-        if (std::ldexp(1.0, w - 1) >= n) return w;
+        if ((uint64_t{1} << (w - 1)) >= n) return w;
     return 32;
 }
 
@@ -360,7 +360,8 @@ bool ReadPropertyByTable(const NetPropertyRow* rows, int rowCount, void* objectB
             }
             case kPropFloat: {
                 float v;
-                if (row.size >= sizeof v && std::sscanf(valueText, "%f", &v) == 1) std::memcpy(field, &v, sizeof v);
+                if (row.size >= sizeof v && std::sscanf(valueText, "%f", &v) == 1 && std::isfinite(v))
+                    std::memcpy(field, &v, sizeof v);
                 break;
             }
             case kPropChar:

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr float kMotionMax = 5120.0f;
-constexpr int kAutoWidth = -1;
 constexpr int kModeBits = 2;
 constexpr int kStateBits = 4;
 constexpr int kTimeBits = 24;
@@ -52,10 +50,7 @@ void EntityRollgard::WriteNetUpdate(BitStream& s, NetObjState*) {
     s.WriteBool(GetController() != nullptr);
     WriteMotionAndState(s, true);
     WriteVitals(s, *this);
-    s.WriteBits(footBits_, 32);
-    s.WriteBits(flags_, 32);
-    WriteFlatDirection(s, leanW_, leanZ_);
-    WriteFlatDirection(s, std::cos(pitch_), std::sin(pitch_));
+    WriteWordsAndLean(s);
     WriteSeatOccupants(s, *this);
     WriteTimedEffects(s, true);
     if (p >= 0) {
@@ -91,12 +86,7 @@ void EntityRollgard::ReadNetUpdate(BitStream& s, NetObjState*) {
     }
     ReadMotionAndState(s, true);
     ReadVitals(s, *this, false);
-    footBits_ = s.ReadBits(32);
-    flags_ = static_cast<uint8_t>(s.ReadBits(32));
-    ReadFlatDirection(s, &leanW_, &leanZ_);
-    float c = 1.0f, sn = 0.0f;
-    ReadFlatDirection(s, &c, &sn);
-    pitch_ = std::atan2(sn, c);
+    ReadWordsAndLean(s);
     ReadSeatOccupants(s, *this);
     ReadTimedEffects(s, true);
     const int p = VehicleNetPilotSlot(*this);
@@ -124,7 +114,7 @@ void EntityRollgard::ReadNetUpdate(BitStream& s, NetObjState*) {
 
 void EntityRollgard::WriteMotionAndState(BitStream& s, bool withEnergy) const {
     WriteNetMatrix(s, GetMatrix());
-    WriteNetVector(s, velocity_, kMotionMax, kAutoWidth);
+    WriteNetVector(s, velocity_, kVehicleMotionMax, kNetAutoWidth);
     if (withEnergy) WriteVehicleEnergy(s, energy_);
     s.WriteBits(static_cast<uint32_t>(direction_) & 3u, kModeBits);
     s.WriteBits(0, kModeBits);   // the AI mode: no AI unit controller answers one
@@ -139,7 +129,7 @@ void EntityRollgard::ReadMotionAndState(BitStream& s, bool withEnergy) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    ReadNetVector(s, &velocity_, kMotionMax, kAutoWidth);
+    ReadNetVector(s, &velocity_, kVehicleMotionMax, kNetAutoWidth);
     if (withEnergy) ReadVehicleEnergy(s, energy_);
     direction_ = static_cast<int32_t>(s.ReadBits(kModeBits));
     if (direction_ > kBackwards) direction_ = kNoDirection;
@@ -173,6 +163,22 @@ void EntityRollgard::ApplyNetState(int32_t state, float time) {
     segmentTime_ = time;
     const float length = class_ != nullptr ? class_->GetStateDuration(state == kDead ? kDying : state) : 0.0f;
     animationFrame_ = playBackwards_ ? length - time : time;
+}
+
+void EntityRollgard::WriteWordsAndLean(BitStream& s) const {
+    s.WriteBits(footBits_, 32);
+    s.WriteBits(flags_, 32);
+    WriteFlatDirection(s, leanW_, leanZ_);
+    WriteFlatDirection(s, std::cos(pitch_), std::sin(pitch_));
+}
+
+void EntityRollgard::ReadWordsAndLean(BitStream& s) {
+    footBits_ = s.ReadBits(32);
+    flags_ = static_cast<uint8_t>(s.ReadBits(32));
+    ReadFlatDirection(s, &leanW_, &leanZ_);
+    float c = 1.0f, sn = 0.0f;
+    ReadFlatDirection(s, &c, &sn);
+    pitch_ = std::atan2(sn, c);
 }
 
 void EntityRollgard::WriteTimedEffects(BitStream& s, bool withSource) const {
@@ -250,10 +256,7 @@ void EntityRollgard::ReadPlayerBlock(BitStream& s) {
 void EntityRollgard::WriteNetTransform(BitStream& s) const {
     s.WriteBool(GetController() != nullptr);
     WriteMotionAndState(s, false);
-    s.WriteBits(footBits_, 32);
-    s.WriteBits(flags_, 32);
-    WriteFlatDirection(s, leanW_, leanZ_);
-    WriteFlatDirection(s, std::cos(pitch_), std::sin(pitch_));
+    WriteWordsAndLean(s);
     WriteTimedEffects(s, false);
     WritePlayerBlock(s);
 }
@@ -261,12 +264,7 @@ void EntityRollgard::WriteNetTransform(BitStream& s) const {
 void EntityRollgard::ReadNetTransform(BitStream& s) {
     s.ReadBool();   // the tick history does not change the controller
     ReadMotionAndState(s, false);
-    footBits_ = s.ReadBits(32);
-    flags_ = static_cast<uint8_t>(s.ReadBits(32));
-    ReadFlatDirection(s, &leanW_, &leanZ_);
-    float c = 1.0f, sn = 0.0f;
-    ReadFlatDirection(s, &c, &sn);
-    pitch_ = std::atan2(sn, c);
+    ReadWordsAndLean(s);
     ReadTimedEffects(s, false);
     ReadPlayerBlock(s);
 }

@@ -200,3 +200,42 @@ bool ApplyReadMatrix(GameObject& object, const Matrix4& m) {
 
 Vector3 FiniteOr(const Vector3& v, const Vector3& fallback) { return IsFinite(v) ? v : fallback; }
 float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+void WritePilotControls(BitStream& s, Controllable& seat, int pilotSlot, float speedInput, bool zoomed, PilotTail tail) {
+    if (pilotSlot < 0) return;
+    WriteUnitFloat7(s, speedInput);
+    s.WriteBool(zoomed);
+    if (tail == PilotTail::kTargetThenPrivate) WriteSeatTarget(s, seat);
+    if (WritesPrivateSeatBlock(pilotSlot)) {
+        if (tail == PilotTail::kWeaponsAndCharacterOnly) {
+            WriteSeatWeapons(s, seat);
+            WriteSeatCharacterState(s, seat);
+        } else {
+            WritePrivateSeatBlock(s, seat);
+        }
+    }
+    if (tail == PilotTail::kPrivateThenTarget) WriteSeatTarget(s, seat);
+}
+
+void ReadPilotControls(BitStream& s, Controllable& seat, int pilotSlot, float* speedInput, bool* zoomed, PilotTail tail) {
+    if (pilotSlot < 0) return;
+    *speedInput = ReadUnitFloat7(s);
+    *zoomed = s.ReadBool();
+    if (tail == PilotTail::kTargetThenPrivate) ReadSeatTarget(s, seat);
+    if (ReadsPrivateSeatBlock(pilotSlot)) {
+        if (tail == PilotTail::kWeaponsAndCharacterOnly) {
+            ReadSeatWeapons(s, seat);
+            ReadSeatCharacterState(s, seat);
+        } else {
+            ReadPrivateSeatBlock(s, seat);
+        }
+    }
+    if (tail == PilotTail::kPrivateThenTarget) ReadSeatTarget(s, seat);
+}
+
+int TurretsInClass(int count, MountedTurretClass* const* classes, int max) {
+    if (classes == nullptr) return count;
+    int n = 0;
+    while (n < count && n < max && classes[n] != nullptr) ++n;
+    return n;
+}

@@ -20,6 +20,11 @@ class BitStream;
 class Controllable;
 class EnergyBar;
 class GameObject;
+class MountedTurretClass;
+
+// Velocities and spins of the walking and hovering kinds: up to 5120, the width derived.
+constexpr float kVehicleMotionMax = 5120.0f;
+constexpr int kNetAutoWidth = -1;
 
 // The pilot seat's player slot, -1 when none.
 int VehicleNetPilotSlot(const Controllable& seat);
@@ -79,3 +84,17 @@ bool ApplyReadMatrix(GameObject& object, const Matrix4& m);
 // A vector or float read: finite or the fallback.
 Vector3 FiniteOr(const Vector3& v, const Vector3& fallback);
 float FiniteOr(float v, float fallback);
+
+// The pilot's speed input (WriteUnitFloat7) and zoom bit, then the target and
+// the private block in the layout's order (nothing while P < 0).
+enum class PilotTail {
+    kTargetThenPrivate,        // hovers and walkers
+    kPrivateThenTarget,        // flyers
+    kWeaponsAndCharacterOnly,  // the walking robot: no target, no button words
+};
+void WritePilotControls(BitStream& s, Controllable& seat, int pilotSlot, float speedInput, bool zoomed, PilotTail tail);
+void ReadPilotControls(BitStream& s, Controllable& seat, int pilotSlot, float* speedInput, bool* zoomed, PilotTail tail);
+
+// The turrets both sides build from the class: the object's count held to the
+// class's list (a class of `max` slots, the first empty slot ending it).
+int TurretsInClass(int count, MountedTurretClass* const* classes, int max);

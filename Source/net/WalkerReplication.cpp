@@ -25,19 +25,14 @@
 
 namespace {
 
-constexpr float kMotionMax = 5120.0f;
-constexpr int kAutoWidth = -1;
 constexpr int kStanceBits = 2;
 constexpr int kStateBits = 4;
 // Word 3 carries the state word without the wreck flag (its own bit).
 constexpr uint32_t kWreck = EntityWalker::kDying;
 
-int TurretsInClass(const EntityWalker& w) {
+int Turrets(const EntityWalker& w) {
     const EntityWalkerClass* c = w.GetWalkerClass();
-    if (c == nullptr) return w.GetTurretCount();
-    int n = 0;
-    while (n < w.GetTurretCount() && n < EntityWalker::kMaxTurrets && c->turretClasses[n] != nullptr) ++n;
-    return n;
+    return TurretsInClass(w.GetTurretCount(), c != nullptr ? c->turretClasses : nullptr, EntityWalker::kMaxTurrets);
 }
 
 }  // namespace
@@ -45,7 +40,7 @@ int TurretsInClass(const EntityWalker& w) {
 void EntityWalker::WriteNetUpdate(BitStream& s, NetObjState*) {
     const int p = BeginVehicleWrite(s, *this);
     WriteNetMatrix(s, GetMatrix());
-    WriteNetVector(s, velocity_, kMotionMax, kAutoWidth);
+    WriteNetVector(s, velocity_, kVehicleMotionMax, kNetAutoWidth);
     WriteVehicleEnergy(s, energy_);
     WriteNetCheckValue(s);
     WriteAnimationBlock(s);
@@ -59,13 +54,8 @@ void EntityWalker::WriteNetUpdate(BitStream& s, NetObjState*) {
     s.WriteBits(splashBits_, 32);
     s.WriteBits(state_ & ~kWreck, 32);
     WriteSeatOccupants(s, *this);
-    if (p >= 0) {
-        WriteUnitFloat7(s, throttleValue_);
-        s.WriteBool(zoomed_);
-        WriteSeatTarget(s, *this);
-        if (WritesPrivateSeatBlock(p)) WritePrivateSeatBlock(s, *this);
-    }
-    for (int i = 0, n = TurretsInClass(*this); i < n; ++i) turrets_[i]->WriteNetUpdate(s);
+    WritePilotControls(s, *this, p, throttleValue_, zoomed_, PilotTail::kTargetThenPrivate);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->WriteNetUpdate(s);
     EndVehicleLayout();
 }
 
@@ -74,7 +64,7 @@ void EntityWalker::ReadNetUpdate(BitStream& s, NetObjState*) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    ReadNetVector(s, &velocity_, kMotionMax, kAutoWidth);
+    ReadNetVector(s, &velocity_, kVehicleMotionMax, kNetAutoWidth);
     previousVelocity_ = Vector3(velocity_.x, 0.0f, velocity_.z);
     ReadVehicleEnergy(s, energy_);
     ReadNetCheckValue(s);
@@ -90,14 +80,8 @@ void EntityWalker::ReadNetUpdate(BitStream& s, NetObjState*) {
     splashBits_ = s.ReadBits(32);
     state_ = (s.ReadBits(32) & ~kWreck) | (state_ & kWreck);
     ReadSeatOccupants(s, *this);
-    const int p = VehicleNetPilotSlot(*this);
-    if (p >= 0) {
-        throttleValue_ = ReadUnitFloat7(s);
-        zoomed_ = s.ReadBool();
-        ReadSeatTarget(s, *this);
-        if (ReadsPrivateSeatBlock(p)) ReadPrivateSeatBlock(s, *this);
-    }
-    for (int i = 0, n = TurretsInClass(*this); i < n; ++i) turrets_[i]->ReadNetUpdate(s);
+    ReadPilotControls(s, *this, VehicleNetPilotSlot(*this), &throttleValue_, &zoomed_, PilotTail::kTargetThenPrivate);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetUpdate(s);
     EndVehicleLayout();
 }
 
@@ -151,7 +135,7 @@ void EntityWalker::ApplyWreckFlag(bool wreck) {
 
 void EntityWalker::WriteNetTransform(BitStream& s) const {
     WriteNetMatrix(s, GetMatrix());
-    WriteNetVector(s, velocity_, kMotionMax, kAutoWidth);
+    WriteNetVector(s, velocity_, kVehicleMotionMax, kNetAutoWidth);
     WriteAnimationBlock(s);
     for (int i = 0; i < legPairCount_; ++i) WriteWalkerLegPair(s, *legPairs_[i]);
     WriteControlAxes(s, *this);
@@ -160,14 +144,14 @@ void EntityWalker::WriteNetTransform(BitStream& s) const {
     s.WriteBits(state_ & ~kWreck, 32);
     WriteUnitFloat7(s, throttleValue_);
     s.WriteBool(zoomed_);
-    for (int i = 0, n = TurretsInClass(*this); i < n; ++i) turrets_[i]->WriteNetTransform(s);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->WriteNetTransform(s);
 }
 
 void EntityWalker::ReadNetTransform(BitStream& s) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    ReadNetVector(s, &velocity_, kMotionMax, kAutoWidth);
+    ReadNetVector(s, &velocity_, kVehicleMotionMax, kNetAutoWidth);
     ReadAnimationBlock(s);
     for (int i = 0; i < legPairCount_; ++i) ReadWalkerLegPair(s, *legPairs_[i]);
     PoseSkeleton();
@@ -177,7 +161,7 @@ void EntityWalker::ReadNetTransform(BitStream& s) {
     state_ = (s.ReadBits(32) & ~kWreck) | (state_ & kWreck);
     throttleValue_ = ReadUnitFloat7(s);
     zoomed_ = s.ReadBool();
-    for (int i = 0, n = TurretsInClass(*this); i < n; ++i) turrets_[i]->ReadNetTransform(s);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetTransform(s);
 }
 
 void EntityWalker::AddNetDependents(NetDependentFn add, int32_t position, void* user) {

@@ -232,6 +232,9 @@ private:
     bool RunDeath();
     void UpdateSeize(float dt);
     void UpdateSuspension(float dt);
+    // Replication: velocity, spin, (energy), the angles, axes and the charge (Source/net/HoverReplication.cpp).
+    void WriteMotion(BitStream& stream, bool withEnergy) const;
+    void ReadMotion(BitStream& stream, bool withEnergy);
     bool UpdateBoostFlag();
     void UpdateAimAngles(float dt);
     // A player driving with mouse-style input (its input slot's mode): aim and turn at the full rates.

@@ -242,6 +242,8 @@ private:
     void WriteMotionAndState(BitStream& stream, bool withEnergy) const;
     void ReadMotionAndState(BitStream& stream, bool withEnergy);
     void ApplyNetState(int32_t state, float time);
+    void WriteWordsAndLean(BitStream& stream) const;
+    void ReadWordsAndLean(BitStream& stream);
     void WriteTimedEffects(BitStream& stream, bool withSource) const;
     void ReadTimedEffects(BitStream& stream, bool withSource);
     void WritePlayerBlock(BitStream& stream) const;

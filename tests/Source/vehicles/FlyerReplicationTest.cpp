@@ -12,13 +12,7 @@ namespace {
 
 using flyer_test::FlyerWorld;
 
-class FlyerReplication : public FlyerWorld {
-protected:
-    NetTrip Deliver(EntityFlyer* host, EntityFlyer* client) {
-        return RoundTrip([&](BitStream& s) { host->WriteNetUpdate(s, nullptr); },
-                         [&](BitStream& s) { client->ReadNetUpdate(s, nullptr); });
-    }
-};
+class FlyerReplication : public FlyerWorld {};
 
 // Landed: precision 1, matrix 115, state 3, teams 4, health 11 + 1, the seats,
 // then (nobody drives) the path bit, progress 16 and the follower's 38 bits
@@ -31,7 +25,7 @@ TEST_F(FlyerReplication, ALandedFlyerSendsNoFlightBlockAndAFlyingOneMatchesTheHo
     client->StopThreads();   // a mirror: only the host's entries move it
     ASSERT_EQ(host->GetMaxShield(), 0.0f);
     const int seats = 2 * ReplicatedSeats(host);
-    NetTrip t = Deliver(host, client);
+    NetTrip t = DeliverUpdate(host, client);
     EXPECT_EQ(t.bits, 1 + 115 + 3 + 4 + 12 + seats + 1 + 16 + 38 + 28 + 10);
     EXPECT_TRUE(t.aligned);
     EXPECT_EQ(client->GetFlightState(), EntityFlyer::kFlightLanded);
@@ -41,7 +35,7 @@ TEST_F(FlyerReplication, ALandedFlyerSendsNoFlightBlockAndAFlyingOneMatchesTheHo
     int seen = 0;
     for (int i = 0; i < 400 && seen < 3; ++i) {
         FlyerFrame(host, host->GetFlightState() == EntityFlyer::kFlightFlying ? 0.5f : 0.0f);
-        t = Deliver(host, client);
+        t = DeliverUpdate(host, client);
         ASSERT_TRUE(t.aligned) << "frame " << i;
         EXPECT_EQ(client->GetFlightState(), host->GetFlightState());
         EXPECT_NEAR(client->GetGear(), host->GetGear(), 0.002f);
@@ -67,11 +61,11 @@ TEST_F(FlyerReplication, ATeamAboveThreeComesFromTheCreationRecordAndSurvivesThe
     EntityFlyer* two = MakeFlyer(Vector3(40, 0, 0));
     host->SetTeam(5);
     five->SetTeam(5);   // as its creation record set it
-    ASSERT_TRUE(Deliver(host, five).aligned);
+    ASSERT_TRUE(DeliverUpdate(host, five).aligned);
     EXPECT_EQ(five->GetTeam(), 5);
     host->SetTeam(1);
     two->SetTeam(2);
-    ASSERT_TRUE(Deliver(host, two).aligned);
+    ASSERT_TRUE(DeliverUpdate(host, two).aligned);
     EXPECT_EQ(two->GetTeam(), 1);
 }
 

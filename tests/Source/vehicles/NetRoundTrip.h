@@ -53,6 +53,13 @@ NetTrip RoundTrip(Write write, Read read) {
     return t;
 }
 
+// One object entry from the host's object into the client's.
+template <class T>
+NetTrip DeliverUpdate(T* host, T* client) {
+    return RoundTrip([&](BitStream& s) { host->WriteNetUpdate(s, nullptr); },
+                     [&](BitStream& s) { client->ReadNetUpdate(s, nullptr); });
+}
+
 // As RoundTrip, with `width` bits at `offset` of the written entry replaced by `value` (a forged field).
 template <class Write, class Read>
 NetTrip RoundTripPatched(Write write, Read read, int offset, int width, uint32_t value) {

@@ -21,26 +21,28 @@ constexpr int kStateOffset = 1 + 115 + 1 + 13 + 1 + 2;
 
 class WalkerReplication : public WalkerWorld {
 protected:
-    NetTrip Deliver(EntityWalker* host, EntityWalker* client) {
-        return RoundTrip([&](BitStream& s) { host->WriteNetUpdate(s, nullptr); },
-                         [&](BitStream& s) { client->ReadNetUpdate(s, nullptr); });
-    }
     // 24-bit time, 2-bit count, 11 bits a unit.
     static int BlendBits(const WalkerBlend* b) { return 26 + 11 * (b != nullptr ? b->activeChannels : 0); }
+    // A host walker of the one-leg-pair class and its client mirror (which does not simulate).
+    void MakePair() {
+        LoadBank({});
+        cls = Walker("tst_walker", OneLegPair());
+        host = MakeWalker(cls, Vector3(0, 2, 0));
+        client = MakeWalker(cls, Vector3(10, 2, 0));
+        ASSERT_NE(host, nullptr);
+        ASSERT_NE(client, nullptr);
+        client->StopThreads();
+    }
+    EntityWalkerClass* cls = nullptr;
+    EntityWalker* host = nullptr;
+    EntityWalker* client = nullptr;
 };
 
 TEST_F(WalkerReplication, AClientWalkerTakesTheHostsStanceStateAndLegPhasesFrameByFrame) {
-    LoadBank({});
-    EntityWalkerClass* cls = Walker("tst_walker", OneLegPair());
-    EntityWalker* host = MakeWalker(cls, Vector3(0, 2, 0));
-    EntityWalker* client = MakeWalker(cls, Vector3(10, 2, 0));
-    ASSERT_NE(client, nullptr);
-    client->StopThreads();   // a mirror: only the host's entries move it
-    ASSERT_NE(host, nullptr);
-    ASSERT_NE(client, nullptr);
+    ASSERT_NO_FATAL_FAILURE(MakePair());
     ASSERT_EQ(host->GetLegPairCount(), 1);
     ASSERT_EQ(host->GetMaxShield(), 0.0f);
-    NetTrip t = Deliver(host, client);
+    NetTrip t = DeliverUpdate(host, client);
     EXPECT_TRUE(t.aligned);
     // Check values of 1, 2 and 3 bits; heading 9 and three flat directions of 22; the leg pair 15; axes 28;
     // vitals 12; wreck 1; three words 96.
@@ -51,7 +53,7 @@ TEST_F(WalkerReplication, AClientWalkerTakesTheHostsStanceStateAndLegPhasesFrame
     bool walked = false;
     for (int i = 0; i < 90; ++i) {
         WalkerFrame(host, 1.0f);
-        t = Deliver(host, client);
+        t = DeliverUpdate(host, client);
         ASSERT_TRUE(t.aligned) << "frame " << i;
         EXPECT_EQ(client->GetAnimationState(), host->GetAnimationState());
         EXPECT_EQ(client->GetAnimationStates().GetWalkDirection(), host->GetAnimationStates().GetWalkDirection());
@@ -68,16 +70,11 @@ TEST_F(WalkerReplication, AClientWalkerTakesTheHostsStanceStateAndLegPhasesFrame
 // The 4-bit state indexes the class's table: 15 (past it) keeps the client's
 // state, and the rest of the entry is still read in step.
 TEST_F(WalkerReplication, AStatePastTheClassTableKeepsThePreviousState) {
-    LoadBank({});
-    EntityWalkerClass* cls = Walker("tst_walker", OneLegPair());
-    EntityWalker* host = MakeWalker(cls, Vector3(0, 2, 0));
-    EntityWalker* client = MakeWalker(cls, Vector3(10, 2, 0));
-    ASSERT_NE(client, nullptr);
-    client->StopThreads();   // a mirror: only the host's entries move it
+    ASSERT_NO_FATAL_FAILURE(MakePair());
     ASSERT_LT(cls->GetAnimationCount(), 15);
     ASSERT_GT(cls->GetAnimationCount(), WalkerAnimationStates::kTurnLeft);
     host->StartAnimationState(WalkerAnimationStates::kTurnLeft);
-    ASSERT_TRUE(Deliver(host, client).aligned);
+    ASSERT_TRUE(DeliverUpdate(host, client).aligned);
     ASSERT_EQ(client->GetAnimationState(), WalkerAnimationStates::kTurnLeft);
     host->SetHealth(0.3f * host->GetMaxHealth(), false);
     const NetTrip t = RoundTripPatched([&](BitStream& s) { host->WriteNetUpdate(s, nullptr); },
