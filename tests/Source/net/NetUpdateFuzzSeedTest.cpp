@@ -159,7 +159,7 @@ TEST(NetUpdateFuzzSeed, AHostsUpdateWithCreationRecordsMakesTheClientsReplicas) 
     ResetNetEvents();
 
     // One update per vehicle kind, a flyer in the air: each client reads its layout to the section's end and
-    // makes the replica of that class.
+    // makes the replica of that class, where the host's object is, moving and flying as it does.
     const char* const vehicleSeeds[] = {"hover_entry.bin", "flyer_entry.bin", "walker_entry.bin", "automek_entry.bin",
                                         "rollgard_entry.bin"};
     std::vector<FuzzSeed> vehicleFiles;
@@ -211,6 +211,9 @@ TEST(NetUpdateFuzzSeed, AHostsUpdateWithCreationRecordsMakesTheClientsReplicas) 
                 ++replicas;
                 EXPECT_EQ(r->GetClass(), vehicleClasses[i]) << vehicleSeeds[i];
                 EXPECT_NEAR(r->GetMatrix().Row(3).y, vehicle->GetMatrix().Row(3).y, 0.05f) << vehicleSeeds[i];
+                EXPECT_NEAR(r->GetVelocity().z, vehicle->GetVelocity().z, 0.05f) << vehicleSeeds[i];
+                if (r->IsKindOf(EntityFlyer::kTypeId))
+                    EXPECT_EQ(static_cast<EntityFlyer*>(r)->GetFlightState(), EntityFlyer::kFlightFlying);
             }
         EXPECT_EQ(replicas, 1) << vehicleSeeds[i];
     }
