@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchSoldierYardstick.h"
+#include "BenchWalkerBank.h"
 #include "BenchmarkTimes.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -23,7 +24,6 @@
 #include "base/KtlHandleRef.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
-#include "support/AnimationBankFixture.h"
 
 namespace {
 
@@ -31,34 +31,7 @@ constexpr int kUnits = 16;
 constexpr float kDt = 1.0f / 30.0f;
 constexpr float kSpacing = 12.0f;
 
-const char* const kJoints[][2] = {{"bench_root", nullptr},        {"bench_body", "bench_root"},
-                                  {"bench_l_thigh", "bench_body"}, {"bench_l_foot", "bench_l_thigh"},
-                                  {"bench_r_thigh", "bench_body"}, {"bench_r_foot", "bench_r_thigh"}};
-const char* const kClips[] = {"idle", "turnl", "turnr", "death01", "idle_to_leftfoot", "idle_to_rightfoot",
-                              "walk_leftfoot_rightfoot", "walk_rightfoot_leftfoot", "leftfoot_to_idle",
-                              "rightfoot_to_idle"};
-
 float Hills(float x, float z) { return 2.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f); }
-
-// The walk cycle on a six-joint skeleton, the strides moving the root 2 m/s.
-void LoadWalkerBank() {
-    std::vector<AnimationChunkWriter::Joint> joints;
-    std::vector<uint32_t> names;
-    for (const auto& j : kJoints) {
-        joints.push_back({HashNameCrc(j[0]), j[1] != nullptr ? HashNameCrc(j[1]) : 0u, Quaternion(),
-                          Vector3(0, j[1] != nullptr ? -1.0f : 2.0f, 0)});
-        names.push_back(HashNameCrc(j[0]));
-    }
-    if (!LoadTestSkeletonBank("bench_walker", joints)) std::printf("skeleton not loaded\n");
-    std::vector<AnimationChunkWriter::Animation> clips;
-    for (const char* name : kClips) {
-        AnimationChunkWriter::Animation a = StillAnimation(name, 19, names);
-        const bool walk = std::string(name).find("foot") != std::string::npos;
-        for (uint16_t f = 0; f < 19; ++f) a.channels[0].positions.push_back(Vector3(0, 0, walk ? 2.0f * f / 30.0f : 0.0f));
-        clips.push_back(a);
-    }
-    if (!LoadTestAnimationBank("bench_walker", clips)) std::printf("bank not loaded\n");
-}
 
 struct World {
     EntityWalkerClass walkerRoot{HashName("walker")};
@@ -77,7 +50,7 @@ struct World {
         SetCollisionViewPositions(&view, 1);
         LoadTerrainFromHeights(128, 2.0f, Hills);
         terrain = std::make_unique<EntityTerrain>();
-        LoadWalkerBank();
+        LoadBenchWalkerBank("bench_walker");
         walkerClass.reset(static_cast<EntityWalkerClass*>(walkerRoot.CreateDerivedClass(HashName("bench_walker"))));
         const std::pair<uint32_t, const char*> lines[] = {
             {0x7CDCCF2Au, "foot_l sphere bench_l_foot 0 0.3 0 0.3"},

@@ -10,6 +10,7 @@
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/EnergyBarLimits.h"
 #include "Source/objects/Team.h"
+#include "Source/net/StreamNetBits.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponNetBits.h"
 #include "base/Geometry.h"
@@ -33,19 +34,6 @@ void WriteLevelled(BitStream& s, float v, float min, float max, int bits) {
 float ReadLevelled(BitStream& s, float min, float max, int bits) {
     return ReadNetFloat(s, min, max, Exact() ? 32 : bits);
 }
-
-// A weapon's net state through the stream.
-class StreamNetBits final : public WeaponNetBits {
-public:
-    explicit StreamNetBits(BitStream& s) : s_(s) {}
-    void WriteBits(uint32_t value, int count) override {
-        if (count > 0) s_.WriteBits(value, count);
-    }
-    uint32_t ReadBits(int count) override { return count > 0 ? s_.ReadBits(count) : 0u; }
-
-private:
-    BitStream& s_;
-};
 
 struct ComboCode {
     uint32_t combination;
@@ -194,9 +182,9 @@ void ReadNetMatrix(BitStream& s, Matrix4* out) {
 int NetVectorWidth(float maxMagnitude) {
     const double scaled = static_cast<double>(maxMagnitude) * 20.0;
     if (!(scaled >= 2.0)) return 1;   // the whole part is at most 1 (or not a number)
-    const double n = scaled >= 4294967296.0 ? 4294967296.0 : std::floor(scaled);
+    const uint64_t n = scaled >= 4294967296.0 ? uint64_t{4294967296} : static_cast<uint64_t>(scaled);
     for (int w = 2; w < 32; ++w)
-        if (std::ldexp(1.0, w - 1) >= n) return w;
+        if ((uint64_t{1} << (w - 1)) >= n) return w;
     return 32;
 }
 
@@ -372,7 +360,8 @@ bool ReadPropertyByTable(const NetPropertyRow* rows, int rowCount, void* objectB
             }
             case kPropFloat: {
                 float v;
-                if (row.size >= sizeof v && std::sscanf(valueText, "%f", &v) == 1) std::memcpy(field, &v, sizeof v);
+                if (row.size >= sizeof v && std::sscanf(valueText, "%f", &v) == 1 && std::isfinite(v))
+                    std::memcpy(field, &v, sizeof v);
                 break;
             }
             case kPropChar:

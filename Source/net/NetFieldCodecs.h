@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Source/net/NetPropertyServices.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class BitStream;
@@ -98,25 +99,4 @@ void ReadButtonWord(uint32_t* word, BitStream& s);
 int ButtonComboCode(uint32_t combination);
 uint32_t ButtonComboOfCode(int code);
 
-// Class-property field table: the first row with the hash parses the text
-// with its format into the field at base + offset (size bytes; a text field
-// keeps size - 1 characters and its terminator). True when a row matched
-// (also when the text did not parse: the field keeps its value).
-enum NetPropertyFormat : int32_t {
-    kPropText = 1,     // "%s"
-    kPropFloat = 2,    // "%f"
-    kPropChar = 3,     // "%c"
-    kPropChar2 = 4,    // "%c"
-    kPropShort = 5,    // "%hd"
-    kPropUShort = 6,   // "%hu"
-    kPropInt = 7,      // "%d"
-    kPropUInt = 8,     // "%u"
-};
-struct NetPropertyRow {
-    uint32_t nameHash;
-    int32_t format;
-    uint32_t offset;
-    uint32_t size;
-};
-bool ReadPropertyByTable(const NetPropertyRow* rows, int rowCount, void* objectBase, uint32_t nameHash,
-                         const char* valueText);
+// The class-property field table (ReadPropertyByTable) is in NetPropertyServices.h.

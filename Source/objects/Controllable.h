@@ -208,6 +208,8 @@ public:
         overridePitch_ = pitch;
     }
     float* GetLookHoldTimers() { return lookHoldTimers_; }
+    float GetYawOverride() const { return overrideYaw_; }
+    float GetPitchOverride() const { return overridePitch_; }
 
     // Weapons.
     int32_t GetWeaponChannel() const { return activeWeaponChannel_; }

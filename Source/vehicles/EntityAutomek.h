@@ -25,6 +25,8 @@
 #include "base/Thread.h"
 #include "platform/d3d9/D3DXMath.h"
 
+class BitStream;
+struct NetObjState;
 class Aimer;
 class EnergyBar;
 class EntityAutomekClass;
@@ -83,6 +85,13 @@ public:
     int32_t GetObjectKind() const override { return 6; }
     GameObject* AsGameObject() override { return this; }
     const GameObject* AsGameObject() const override { return this; }
+
+    // ---- Replication (the layouts live in Source/net/) ----
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void WriteNetTransform(BitStream& stream) const override;
+    void ReadNetTransform(BitStream& stream) override;
+    void AddNetDependents(NetDependentFn add, int32_t position, void* user) override;
 
     // ---- Damageable part ----
     void OnDestroyed() override;

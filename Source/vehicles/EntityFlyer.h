@@ -39,6 +39,8 @@
 #include "base/Thread.h"
 #include "platform/d3d9/D3DXMath.h"
 
+class BitStream;
+struct NetObjState;
 class AIUnitControl;
 class Aimer;
 class EnergyBar;
@@ -171,6 +173,13 @@ public:
     void StopThreads() override;
     GameObject* AsGameObject() override { return this; }
     const GameObject* AsGameObject() const override { return this; }
+
+    // ---- Replication (the layouts live in Source/net/) ----
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void WriteNetTransform(BitStream& stream) const override;
+    void ReadNetTransform(BitStream& stream) override;
+    void AddNetDependents(NetDependentFn add, int32_t position, void* user) override;
 
     // ---- Damageable part ----
     void OnDestroyed() override;
@@ -355,6 +364,10 @@ protected:
     const Matrix4& GetDisplayMatrix() const override;
 
 private:
+    // The replicated flight block (after the boost bit) and the 3-bit flight state read.
+    void WriteFlightBlock(BitStream& stream) const;
+    void ReadFlightBlock(BitStream& stream);
+    void ReadFlightState(BitStream& stream);
     void BuildSeats(const EntityDesc& desc);
     void BuildWeapons();
     void SetUpGearPose();

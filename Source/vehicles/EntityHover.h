@@ -34,6 +34,8 @@
 #include "base/Thread.h"
 #include "platform/d3d9/D3DXMath.h"
 
+class BitStream;
+struct NetObjState;
 class AIUnitControl;
 class Aimer;
 class MemoryPool;
@@ -120,6 +122,13 @@ public:
     void ApplyImpulse(const Vector3& direction, float magnitude, bool set) override;
     GameObject* AsGameObject() override { return this; }
     const GameObject* AsGameObject() const override { return this; }
+
+    // ---- Replication (the layouts live in Source/net/) ----
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void WriteNetTransform(BitStream& stream) const override;
+    void ReadNetTransform(BitStream& stream) override;
+    void AddNetDependents(NetDependentFn add, int32_t position, void* user) override;
 
     // ---- Damageable part ----
     void OnDestroyed() override;
@@ -223,6 +232,9 @@ private:
     bool RunDeath();
     void UpdateSeize(float dt);
     void UpdateSuspension(float dt);
+    // Replication: velocity, spin, (energy), the angles, axes and the charge (Source/net/HoverReplication.cpp).
+    void WriteMotion(BitStream& stream, bool withEnergy) const;
+    void ReadMotion(BitStream& stream, bool withEnergy);
     bool UpdateBoostFlag();
     void UpdateAimAngles(float dt);
     // A player driving with mouse-style input (its input slot's mode): aim and turn at the full rates.

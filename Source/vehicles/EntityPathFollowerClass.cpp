@@ -1,9 +1,11 @@
 #include "Source/vehicles/EntityPathFollowerClass.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cmath>
 #include <cstdlib>
 
+#include "Source/net/NetPropertyServices.h"
 #include "Source/vehicles/VehicleClassReading.h"
 #include "base/NameHash.h"
 
@@ -11,23 +13,22 @@ namespace {
 
 constexpr float kDegrees = 0.017453292f;
 
-struct FloatRow {
-    uint32_t key;
-    float EntityPathFollowerClass::*field;
-};
-
 // The table rows stored as read (the converted ones follow below).
-constexpr FloatRow kPlainRows[] = {
-    {EntityPathFollowerClass::kPropCruiseFactor, &EntityPathFollowerClass::cruiseFactor},
-    {EntityPathFollowerClass::kPropTurnFactor, &EntityPathFollowerClass::turnFactor},
-    {EntityPathFollowerClass::kPropLookAhead, &EntityPathFollowerClass::lookAheadTime},
-    {EntityPathFollowerClass::kPropMaxRollRate, &EntityPathFollowerClass::maxRollRate},
-    {EntityPathFollowerClass::kPropTargetRollSmoothing, &EntityPathFollowerClass::targetRollSmoothing},
-    {EntityPathFollowerClass::kPropRollPerTurn, &EntityPathFollowerClass::rollPerTurn},
-    {EntityPathFollowerClass::kPropRollPull, &EntityPathFollowerClass::rollPull},
-    {EntityPathFollowerClass::kPropMaxEntryDistance, &EntityPathFollowerClass::maxEntryDistanceSq},
-    {EntityPathFollowerClass::kPropNearDistance, &EntityPathFollowerClass::nearDistance},
+#define SK_FOLLOWER_ROW(key, field) \
+    {EntityPathFollowerClass::key, kPropFloat, offsetof(PathFollowerRowValues, field), sizeof(float)}
+constexpr NetPropertyRow kPlainRows[] = {
+    SK_FOLLOWER_ROW(kPropCruiseFactor, cruiseFactor),
+    SK_FOLLOWER_ROW(kPropTurnFactor, turnFactor),
+    SK_FOLLOWER_ROW(kPropLookAhead, lookAheadTime),
+    SK_FOLLOWER_ROW(kPropMaxRollRate, maxRollRate),
+    SK_FOLLOWER_ROW(kPropTargetRollSmoothing, targetRollSmoothing),
+    SK_FOLLOWER_ROW(kPropRollPerTurn, rollPerTurn),
+    SK_FOLLOWER_ROW(kPropRollPull, rollPull),
+    SK_FOLLOWER_ROW(kPropMaxEntryDistance, maxEntryDistanceSq),
+    SK_FOLLOWER_ROW(kPropNearDistance, nearDistance),
 };
+#undef SK_FOLLOWER_ROW
+constexpr int kPlainRowCount = static_cast<int>(sizeof kPlainRows / sizeof kPlainRows[0]);
 
 // A rate given as its period: 1/value, and 0.0001 for 0 (no division by zero).
 float Reciprocal(float v) { return v == 0.0f ? 0.0001f : 1.0f / v; }
@@ -36,8 +37,8 @@ float Reciprocal(float v) { return v == 0.0f ? 0.0001f : 1.0f / v; }
 
 bool EntityPathFollowerClass::IsSharedRow(uint32_t nameHash) {
     if (nameHash == kPropCandidates) return true;
-    for (const FloatRow& row : kPlainRows)
-        if (row.key == nameHash) return true;
+    for (const NetPropertyRow& row : kPlainRows)
+        if (row.nameHash == nameHash) return true;
     return false;
 }
 
@@ -63,13 +64,11 @@ bool EntityPathFollowerClass::SetProperty(uint32_t nameHash, const char* value) 
     }
     default: break;
     }
-    float v = 0.0f;
-    for (const FloatRow& row : kPlainRows) {
-        if (row.key != nameHash) continue;
-        if (ReadClassFloats(value, &v, 1)) this->*row.field = v;
+    if (ReadPropertyByTable(kPlainRows, kPlainRowCount, static_cast<PathFollowerRowValues*>(this), nameHash, value)) {
         followsPaths = true;
         return EntitySquadronClass::SetProperty(nameHash, value);
     }
+    float v = 0.0f;
     const bool read = ReadClassFloats(value, &v, 1);
     switch (nameHash) {
     case kPropAcceleration: if (read) accelerationRate = Reciprocal(v); break;

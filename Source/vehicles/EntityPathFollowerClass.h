@@ -15,7 +15,20 @@
 
 #include "Source/vehicles/EntitySquadronClass.h"
 
-class EntityPathFollowerClass : public EntitySquadronClass {
+// The follower's values read as they stand, through the property table (a plain record: its rows are offsets).
+struct PathFollowerRowValues {
+    float cruiseFactor = 1.0f;
+    float turnFactor = 0.5f;
+    float lookAheadTime = 1.0f;
+    float maxRollRate = 1.5707964f;
+    float targetRollSmoothing = 5.0f;
+    float rollPerTurn = 1.0f;
+    float rollPull = 0.5f;
+    float maxEntryDistanceSq = FLT_MAX;
+    float nearDistance = 300.0f;
+};
+
+class EntityPathFollowerClass : public EntitySquadronClass, public PathFollowerRowValues {
 public:
     static constexpr uint32_t kPropCruiseFactor = 0x91032DCBu;
     static constexpr uint32_t kPropTurnFactor = 0x1A2FABCAu;
@@ -45,21 +58,12 @@ public:
     // The class set some follower key: its pilotless objects fly the level's paths.
     bool FollowsPaths() const { return followsPaths; }
 
-    float cruiseFactor = 1.0f;
-    float turnFactor = 0.5f;
     float accelerationRate = 2.0f;
     float rollAcceleration = 1.5707964f;
-    float lookAheadTime = 1.0f;
     float rollBrakeMargin = 0.39269909f;
-    float maxRollRate = 1.5707964f;
     float rollAccelSmoothing = 1000.0f;
-    float targetRollSmoothing = 5.0f;
-    float rollPerTurn = 1.0f;
-    float rollPull = 0.5f;
     uint32_t candidateCount = 0;
-    float maxEntryDistanceSq = FLT_MAX;
     float entryCos = -1.0f;
-    float nearDistance = 300.0f;
     bool ambient = true;
     uint32_t pathGroup = 0;
     uint32_t flagPathGroup = 0;

@@ -34,6 +34,8 @@
 #include "base/Thread.h"
 #include "platform/d3d9/D3DXMath.h"
 
+class BitStream;
+struct NetObjState;
 class Aimer;
 class EnergyBar;
 class EntityRollgardClass;
@@ -101,6 +103,13 @@ public:
     int32_t GetObjectKind() const override { return 4; }
     GameObject* AsGameObject() override { return this; }
     const GameObject* AsGameObject() const override { return this; }
+
+    // ---- Replication (the layouts live in Source/net/) ----
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void WriteNetTransform(BitStream& stream) const override;
+    void ReadNetTransform(BitStream& stream) override;
+    void AddNetDependents(NetDependentFn add, int32_t position, void* user) override;
 
     // ---- Damageable part ----
     void OnDestroyed() override;
@@ -229,6 +238,16 @@ private:
     static constexpr uint8_t kFlagOnGround = 1u << 6;
 
     void EnterState(int32_t state);
+    // Replication pieces (Source/net/RollgardReplication.cpp).
+    void WriteMotionAndState(BitStream& stream, bool withEnergy) const;
+    void ReadMotionAndState(BitStream& stream, bool withEnergy);
+    void ApplyNetState(int32_t state, float time);
+    void WriteWordsAndLean(BitStream& stream) const;
+    void ReadWordsAndLean(BitStream& stream);
+    void WriteTimedEffects(BitStream& stream, bool withSource) const;
+    void ReadTimedEffects(BitStream& stream, bool withSource);
+    void WritePlayerBlock(BitStream& stream) const;
+    void ReadPlayerBlock(BitStream& stream);
     // Root motion of `amount` segment time of the current state.
     void ApplyRootMotion(float amount);
     void TurnLegs(float angle);

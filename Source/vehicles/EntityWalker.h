@@ -32,6 +32,8 @@
 #include "Source/vehicles/WalkerAnimationStates.h"
 #include "base/Thread.h"
 
+class BitStream;
+struct NetObjState;
 class Aimer;
 class EnergyBar;
 class EntityWalkerClass;
@@ -127,6 +129,13 @@ public:
     GameObject* AsGameObject() override { return this; }
     const GameObject* AsGameObject() const override { return this; }
 
+    // ---- Replication (the layouts live in Source/net/) ----
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void WriteNetTransform(BitStream& stream) const override;
+    void ReadNetTransform(BitStream& stream) override;
+    void AddNetDependents(NetDependentFn add, int32_t position, void* user) override;
+
     // ---- Damageable part ----
     void OnDestroyed() override;
     bool TakeDamage(const DamageDesc* desc, const Vector3* direction, const Vector3* hitPosition, int32_t part,
@@ -192,6 +201,10 @@ public:
     void ClearFootContacts();
     void SendAnimationEvent(int event);
     void StartAnimationState(int state);
+    // Replication pieces (Source/net/WalkerReplication.cpp).
+    void WriteAnimationBlock(BitStream& stream) const;
+    void ReadAnimationBlock(BitStream& stream);
+    void ApplyWreckFlag(bool wreck);
 
     // A replicated animation time (frames) held to the blend's animation: 0 to frames - 1 (0 when not finite).
     static float HeldFrame(float frame, const WalkerBlend* blend);

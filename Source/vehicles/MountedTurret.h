@@ -28,6 +28,7 @@ class BoneMatrixTable;
 class Character;
 class GameObject;
 class MemoryPool;
+class BitStream;
 class MountedTurretClass;
 class Weapon;
 
@@ -88,6 +89,11 @@ public:
     // and, on the machines that smooth remote objects, the bone's aim and the
     // first aimer's node position into the turret's smoothing slots.
     void RecordNetSamples();
+    // Replication inside the owner's update and its tick history, after the owner's own fields.
+    void WriteNetUpdate(BitStream& stream);
+    void ReadNetUpdate(BitStream& stream);
+    void WriteNetTransform(BitStream& stream) const;
+    void ReadNetTransform(BitStream& stream);
 
     // Entity part.
     GameObject* AsGameObject() override { return owner_; }

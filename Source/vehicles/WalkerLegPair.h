@@ -70,6 +70,12 @@ public:
     float GetLean() const { return lean_; }
     float GetRaise() const { return raise_; }
     float GetDifference() const { return difference_; }
+    // A network client's copy of the host's contacts and lean.
+    void SetNetState(bool leftContact, bool rightContact, float lean) {
+        contact_[0] = leftContact;
+        contact_[1] = rightContact;
+        lean_ = lean;
+    }
 
 private:
     WalkerLegPair() = default;

@@ -1,6 +1,6 @@
 // Fuzz target: the per-client game update (type 12) as a client in slot 0
 // reads it: header, connected mask, roster, lag figures, object-table ids,
-// the object section (removals, creation records of a replicable test class,
+// the object section (removals, creation records of a replicable test class and of each vehicle layout,
 // entries by view slot and static index), spectators, game-state blocks,
 // nearby controls, link figures, the reliable events (applied once per
 // batch) and the fire events (shots of the level's ordnance classes). The input
@@ -33,6 +33,11 @@
 #include "Source/net/NetUpdateFields.h"
 #include "Source/net/NetViewSlots.h"
 #include "Source/objects/EntityDeleteQueue.h"
+#include "Source/vehicles/EntityAutomekClass.h"
+#include "Source/vehicles/EntityFlyerClass.h"
+#include "Source/vehicles/EntityHoverClass.h"
+#include "Source/vehicles/EntityRollgardClass.h"
+#include "Source/vehicles/EntityWalkerClass.h"
 #include "base/NameHash.h"
 #include "tests/support/NetTestCrate.h"
 
@@ -53,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         NetSetClockCounter(Clock, 1000000);
         CreateCollisionManager(Vector3(-4096, -64, -4096), Vector3(4096, 64, 4096));
         static NetTestCrateClass crates(HashName("tst_crate"));   // class serial 0 of the creation records
+        // Serials 1 to 5: one class of each vehicle layout.
+        static EntityHoverClass hovers(HashName("hover"));
+        static EntityFlyerClass flyers(HashName("flyer"));
+        static EntityWalkerClass walkers(HashName("walker"));
+        static EntityAutomekClass robots(HashName("automek"));
+        static EntityRollgardClass rollers(HashName("walkerautomek"));
+        rollers.Finish();
         return true;
     }();
     (void)once;

@@ -299,6 +299,10 @@ TEST_F(NetFieldCodecsTest, PropertyTableRowsParseIntoTheirFieldsWithinTheFieldSi
     EXPECT_EQ(o.speed, 12.5f) << "the first row with the hash";
     EXPECT_TRUE(ReadPropertyByTable(rows, 5, &o, HashName("Count"), "abc"));
     EXPECT_EQ(o.count, 42) << "text that does not parse keeps the value";
+    for (const char* notFinite : {"nan", "inf", "-inf"}) {
+        EXPECT_TRUE(ReadPropertyByTable(rows, 5, &o, HashName("Speed"), notFinite));
+        EXPECT_EQ(o.speed, 12.5f) << notFinite << ": a float read must be finite";
+    }
     EXPECT_TRUE(ReadPropertyByTable(rows, 5, &o, HashName("Flags"), "65535"));
     EXPECT_EQ(o.flags, 65535u);
     const PropertyFixture before = o;

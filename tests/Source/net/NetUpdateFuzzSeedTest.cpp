@@ -30,6 +30,13 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/EntityDeleteQueue.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/vehicles/EntityAutomek.h"
+#include "Source/vehicles/EntityAutomekClass.h"
+#include "Source/vehicles/EntityFlyer.h"
+#include "Source/vehicles/EntityFlyerClass.h"
+#include "Source/vehicles/EntityHoverClass.h"
+#include "Source/vehicles/EntityRollgardClass.h"
+#include "Source/vehicles/EntityWalkerClass.h"
 #include "base/NameHash.h"
 #include "support/FuzzSeedFiles.h"
 #include "tests/support/NetTestCrate.h"
@@ -52,6 +59,15 @@ TEST(NetUpdateFuzzSeed, AHostsUpdateWithCreationRecordsMakesTheClientsReplicas) 
     EntityClass::ResetSerialCounter();
     auto cls = std::make_unique<NetTestCrateClass>(HashName("tst_crate"));
     ASSERT_EQ(FindEntityClassBySerial(0), cls.get()) << "the fuzz target's class serial 0";
+    // The vehicles take serials 1 to 5 in the fuzz target's order.
+    auto hovers = std::make_unique<EntityHoverClass>(HashName("hover"));
+    auto flyers = std::make_unique<EntityFlyerClass>(HashName("flyer"));
+    auto walkers = std::make_unique<EntityWalkerClass>(HashName("walker"));
+    auto robots = std::make_unique<EntityAutomekClass>(HashName("automek"));
+    auto rollers = std::make_unique<EntityRollgardClass>(HashName("walkerautomek"));
+    rollers->Finish();
+    EntityClass* const vehicleClasses[] = {hovers.get(), flyers.get(), walkers.get(), robots.get(), rollers.get()};
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(FindEntityClassBySerial(i + 1), vehicleClasses[i]);
     s_inbound.clear();
     s_sent.clear();
     NetCloseShell(1);
@@ -142,6 +158,67 @@ TEST(NetUpdateFuzzSeed, AHostsUpdateWithCreationRecordsMakesTheClientsReplicas) 
     CheckFuzzSeedFiles({{"net_update", "object_section.bin", seed}, {"net_update", "events_section.bin", events}});
     ResetNetEvents();
 
+    // One update per vehicle kind, a flyer in the air: each client reads its layout to the section's end and
+    // makes the replica of that class, where the host's object is, moving and flying as it does.
+    const char* const vehicleSeeds[] = {"hover_entry.bin", "flyer_entry.bin", "walker_entry.bin", "automek_entry.bin",
+                                        "rollgard_entry.bin"};
+    std::vector<FuzzSeed> vehicleFiles;
+    for (int i = 0; i < 5; ++i) {
+        for (int slot = 0; slot < kViewSlotCount; ++slot) DestroyClientReplica(slot, false);
+        FreeQueuedEntities();
+        crates.clear();
+        ClearViewSlotObjects();
+        ClearNetObjectList();
+        CreateNetObjectList();
+        ResetObjectUpdates();
+        NetSetAmHost(true);
+        SetDedicated(true);
+        NetSetLocalSlot(0, -1);
+        SetNetHostTick(4 + 2 * i);
+        SetLocalNetTick(4 + 2 * i);
+        if (float* at = NetGetPeerLastHeardRef(0)) *at = GetNetTime();
+        EntityDesc desc;
+        desc.placement.Row(3) = Vector3(6, 40, 4);
+        Entity* made = vehicleClasses[i]->CreateObject(desc);
+        GameObject* vehicle = made != nullptr ? made->AsGameObject() : nullptr;
+        ASSERT_NE(vehicle, nullptr) << vehicleSeeds[i];
+        vehicle->Initialize();
+        if (vehicle->IsKindOf(EntityFlyer::kTypeId)) static_cast<EntityFlyer*>(vehicle)->InitAsFlying();
+        vehicle->SetVelocity(Vector3(1, 0, 3));
+        crates.emplace_back(vehicle);
+        s_sent.clear();
+        NetSendClientGameUpdate(0);
+        ASSERT_EQ(s_sent.size(), 1u);
+        std::vector<uint8_t> bytes;
+        for (const FakeDatagram& d : s_sent) {
+            ASSERT_LT(d.bytes.size(), 256u);
+            bytes.push_back(static_cast<uint8_t>(d.bytes.size()));
+            bytes.insert(bytes.end(), d.bytes.begin(), d.bytes.end());
+        }
+        vehicleFiles.push_back({"net_update", vehicleSeeds[i], bytes});
+        SetDedicated(false);
+        NetSetAmHost(false);
+        NetSetLocalSlot(0, 0);
+        NetSetLastHostTickHeard(3 + 2 * i);
+        SetLocalNetTick(3 + 2 * i);
+        for (const FakeDatagram& d : s_sent) s_inbound.push_back({d.bytes, Loopback(40000)});
+        const uint32_t read = GetNetGameUpdatesRead();
+        NetClientReceive();
+        EXPECT_EQ(GetNetGameUpdatesRead(), read + 1) << vehicleSeeds[i];
+        int replicas = 0;
+        for (int slot = 0; slot < kViewSlotCount; ++slot)
+            if (GameObject* r = GetViewSlotObject(slot)) {
+                ++replicas;
+                EXPECT_EQ(r->GetClass(), vehicleClasses[i]) << vehicleSeeds[i];
+                EXPECT_NEAR(r->GetMatrix().Row(3).y, vehicle->GetMatrix().Row(3).y, 0.05f) << vehicleSeeds[i];
+                EXPECT_NEAR(r->GetVelocity().z, vehicle->GetVelocity().z, 0.05f) << vehicleSeeds[i];
+                if (r->IsKindOf(EntityFlyer::kTypeId))
+                    EXPECT_EQ(static_cast<EntityFlyer*>(r)->GetFlightState(), EntityFlyer::kFlightFlying);
+            }
+        EXPECT_EQ(replicas, 1) << vehicleSeeds[i];
+    }
+    CheckFuzzSeedFiles(vehicleFiles);
+
     for (int slot = 0; slot < kViewSlotCount; ++slot) DestroyClientReplica(slot, false);
     FreeQueuedEntities();
     crates.clear();
@@ -162,6 +239,11 @@ TEST(NetUpdateFuzzSeed, AHostsUpdateWithCreationRecordsMakesTheClientsReplicas) 
     NetCloseShell(1);
     DestroyCollisionManager();
     cls.reset();
+    hovers.reset();
+    flyers.reset();
+    walkers.reset();
+    robots.reset();
+    rollers.reset();
     while (EntityClass::SerialCounter() < serials) GameObjectClass filler(HashName("tst_filler"));
 }
 

@@ -33,6 +33,7 @@
 #include "base/VectorMath.h"
 #include "support/AnimationBankFixture.h"
 #include "tests/Source/soldier/SoldierFrameWorld.h"
+#include "tests/Source/vehicles/NetRoundTrip.h"
 
 namespace {
 
@@ -534,6 +535,60 @@ TEST_F(Rollgard, EachStepLiftsTheFeetAndSetsThemDownOnce) {
     }
     EXPECT_GE(lifts, 3);
     EXPECT_LE(lifts, 7);
+}
+
+// A client's unit follows the host's entries: entering the rolling state
+// takes the ball's collision model once (a repeated state does not switch
+// again) and leaving it the walking model; a timed channel that ran out costs
+// one bit and leaves the client's rate; a state past the class's table (15)
+// keeps the client's state while the rest of the entry is read in step.
+TEST_F(Rollgard, AClientUnitSwitchesItsCollisionModelWithTheRollingStateAndKeepsAStatePastTheTable) {
+    R* host = MakeUnit(Vector3(0, 0, 0));
+    R* client = MakeUnit(Vector3(8, 0, 0));
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(client, nullptr);
+    client->StopThreads();   // a mirror: only the host's entries move it
+    host->SetMoveCommand(R::kCommandFold);
+    ASSERT_TRUE(FramesUntil(host, R::kRoll, 30));
+    auto deliver = [&] {
+        return RoundTrip([&](BitStream& s) { host->WriteNetUpdate(s, nullptr); },
+                         [&](BitStream& s) { client->ReadNetUpdate(s, nullptr); });
+    };
+    ASSERT_TRUE(deliver().aligned);
+    EXPECT_EQ(client->GetState(), R::kRoll);
+    EXPECT_EQ(client->GetModel(), &cls->GetBallCollision());
+    ASSERT_TRUE(deliver().aligned);
+    EXPECT_EQ(client->GetModel(), &cls->GetBallCollision());
+
+    // A channel off on the host: one bit; the client's heal ends and keeps its rate.
+    client->SetHealOverTime(5.0f, 30.0f);
+    const NetTrip quiet = deliver();
+    ASSERT_TRUE(quiet.aligned);
+    EXPECT_EQ(client->GetTimedChannels().At(TimedChannels::kHeal).time, 0.0f);
+    EXPECT_EQ(client->GetTimedChannels().At(TimedChannels::kHeal).rate, 30.0f);
+    host->SetHealOverTime(5.0f, 30.0f);
+    const NetTrip healing = deliver();
+    ASSERT_TRUE(healing.aligned);
+    EXPECT_EQ(healing.bits - quiet.bits, 32) << "duration and rate, 16 bits each";
+    EXPECT_NEAR(client->GetTimedChannels().At(TimedChannels::kHeal).time,
+                host->GetTimedChannels().At(TimedChannels::kHeal).time, 0.01f);
+
+    // State 15 at its place: precision 1, controlled 1, matrix 115, velocity, energy 13, modes 2 + 2.
+    const int velocityBits = host->GetVelocity() == Vector3(0, 0, 0) ? 1 : 1 + 33 + 18;
+    const int stateOffset = 1 + 1 + 115 + velocityBits + 13 + 2 + 2;
+    host->SetHealth(120.0f, false);
+    const NetTrip forged = RoundTripPatched([&](BitStream& s) { host->WriteNetUpdate(s, nullptr); },
+                                            [&](BitStream& s) { client->ReadNetUpdate(s, nullptr); }, stateOffset, 4,
+                                            15);
+    EXPECT_TRUE(forged.aligned);
+    EXPECT_EQ(client->GetState(), R::kRoll);
+    EXPECT_NEAR(client->GetHealth(), 120.0f, 0.2f);
+
+    // With room about it the unit unfolds and stands.
+    ASSERT_TRUE(FramesUntil(host, R::kIdle, 90));
+    ASSERT_TRUE(deliver().aligned);
+    EXPECT_EQ(client->GetState(), R::kIdle);
+    EXPECT_EQ(client->GetModel(), &cls->collisionModel);
 }
 
 }  // namespace

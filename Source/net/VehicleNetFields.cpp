@@ -1,0 +1,241 @@
+#include "Source/net/VehicleNetFields.h"
+
+#include <cmath>
+
+#include "Source/net/BitStream.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetGameUpdate.h"
+#include "Source/net/NetObjectCreation.h"
+#include "Source/net/NetObjectUpdates.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetSeatReplication.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/EnergyBar.h"
+#include "Source/objects/GameObject.h"
+#include "base/VectorMath.h"
+
+namespace {
+
+constexpr int kVitalBits = 11;
+constexpr int kTeamBits = 2;
+constexpr int kHighestSmallTeam = 3;
+constexpr int kEnergyBits = 12;
+constexpr uint32_t kNoViewSlot = 63;
+// Button words 6 and 13 of the seat (numbered from 1).
+constexpr int kPrivateWords[] = {6, 13};
+
+float PositiveOrZero(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
+
+}  // namespace
+
+int VehicleNetPilotSlot(const Controllable& seat) { return seat.GetPlayerIndex() >= 0 ? seat.GetPlayerIndex() : -1; }
+
+bool DestinationControlsSlot(int pilotSlot) {
+    const int d = GetNetDestinationPlayer();
+    return pilotSlot >= 0 && d >= 0 && (pilotSlot == d || pilotSlot == GetPartnerSlot(d, 0));
+}
+
+bool IsViewedByDestination(int pilotSlot) {
+    if (pilotSlot < 0) return false;
+    const int d = GetNetDestinationPlayer();
+    if (d < 0) return false;
+    if (DestinationControlsSlot(pilotSlot) || GetSpectatedSlot(d) == pilotSlot) return true;
+    const int partner = GetPartnerSlot(d, 0);
+    return partner >= 0 && GetSpectatedSlot(partner) == pilotSlot;
+}
+
+bool WritesPrivateSeatBlock(int pilotSlot) { return IsHostLinkUpdate() || DestinationControlsSlot(pilotSlot); }
+
+bool ReadsPrivateSeatBlock(int pilotSlot) {
+    return IsHostLinkUpdate() || (pilotSlot >= 0 && GetLocalPlayerIndex(pilotSlot) >= 0);
+}
+
+int BeginVehicleWrite(BitStream& s, const Controllable& seat) {
+    const int p = VehicleNetPilotSlot(seat);
+    if (!IsHostLinkUpdate()) {
+        SetNetPrecision(IsViewedByDestination(p) ? kNetPrecisionExact : 0);
+        WriteNetPrecision(s);
+    }
+    return p;
+}
+
+int BeginVehicleRead(BitStream& s, const Controllable& seat) {
+    if (!IsHostLinkUpdate()) ReadNetPrecision(s);
+    return VehicleNetPilotSlot(seat);
+}
+
+void EndVehicleLayout() { SetNetPrecision(0); }
+
+void WriteSmallTeams(BitStream& s, const GameObject& object) {
+    s.WriteBits(static_cast<uint32_t>(object.GetTeam()) & 3u, kTeamBits);
+    s.WriteBits(static_cast<uint32_t>(object.GetDisguiseTeam()) & 3u, kTeamBits);
+}
+
+void ReadSmallTeams(BitStream& s, GameObject& object) {
+    const int team = static_cast<int>(s.ReadBits(kTeamBits));
+    const int disguise = static_cast<int>(s.ReadBits(kTeamBits));
+    if (object.GetTeam() <= kHighestSmallTeam && object.GetTeam() != team) object.SetTeam(team);
+    if (object.GetDisguiseTeam() <= kHighestSmallTeam) object.SetDisguiseTeam(disguise);
+}
+
+void WriteVitals(BitStream& s, const GameObject& object) {
+    WriteNetFloat(s, object.GetHealth(), 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
+    s.WriteBool((object.GetDamageFlags() & Damageable::kFlagAlive) != 0);
+    if (PositiveOrZero(object.GetMaxShield()) <= 0.0f) return;
+    WriteNetFloat(s, object.GetShield(), 0.0f, object.GetMaxShield(), kVitalBits);
+    s.WriteBool(object.IsShieldActive());
+}
+
+void ReadVitals(BitStream& s, GameObject& object, bool notify) {
+    const float health = ReadNetFloat(s, 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
+    const bool alive = s.ReadBool();
+    object.SetHealth(health, notify);
+    uint32_t flags = object.GetDamageFlags();
+    flags = alive ? (flags | Damageable::kFlagAlive) : (flags & ~Damageable::kFlagAlive);
+    object.SetDamageFlags(flags);
+    if (PositiveOrZero(object.GetMaxShield()) <= 0.0f) return;
+    object.SetShield(ReadNetFloat(s, 0.0f, object.GetMaxShield(), kVitalBits));
+    object.SetShieldActive(s.ReadBool());
+}
+
+void WriteVehicleEnergy(BitStream& s, const EnergyBar* bar) {
+    if (bar != nullptr) {
+        WriteEnergyBar(s, *bar);
+        return;
+    }
+    s.WriteBool(false);
+    s.WriteBits(0, kEnergyBits);
+}
+
+void ReadVehicleEnergy(BitStream& s, EnergyBar* bar) {
+    if (bar != nullptr) {
+        ReadEnergyBar(s, *bar);
+        return;
+    }
+    s.ReadBool();
+    s.ReadBits(kEnergyBits);
+}
+
+void WriteControlAxes(BitStream& s, const Controllable& seat) {
+    WriteUnitFloat7(s, seat.GetStrafeAxis());
+    WriteUnitFloat7(s, seat.GetForwardAxis());
+    WriteUnitFloat7(s, seat.GetYawInput());
+    WriteUnitFloat7(s, seat.GetPitchInput());
+}
+
+void ReadControlAxes(BitStream& s, Controllable& seat) {
+    const float strafe = ReadUnitFloat7(s);
+    const float forward = ReadUnitFloat7(s);
+    seat.SetMoveAxes(strafe, forward);
+    const float yaw = ReadUnitFloat7(s);
+    seat.SetLookInput(yaw, ReadUnitFloat7(s));
+}
+
+void WriteSeatButtonWords(BitStream& s, const Controllable& seat, const int* words, int count) {
+    for (int i = 0; i < count; ++i) WriteButtonWord(seat.GetInput(words[i] - 1), s);
+}
+
+void ReadSeatButtonWords(BitStream& s, Controllable& seat, const int* words, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t scratch = 0;
+        uint32_t* word = seat.GetInputWord(words[i] - 1);
+        ReadButtonWord(word != nullptr ? word : &scratch, s);
+    }
+}
+
+void WriteSeatWeapons(BitStream& s, Controllable& seat) {
+    for (int channel = 0; channel < 2; ++channel) {
+        const int index = seat.GetWeaponIndex(channel);
+        if (Weapon* w = index >= 0 ? seat.GetWeapon(index) : nullptr) WriteOptionalWeaponState(s, w);
+    }
+}
+
+bool ReadSeatWeapons(BitStream& s, Controllable& seat) {
+    bool followed = true;
+    for (int channel = 0; channel < 2; ++channel) {
+        const int index = seat.GetWeaponIndex(channel);
+        if (Weapon* w = index >= 0 ? seat.GetWeapon(index) : nullptr) followed = ReadOptionalWeaponState(s, w) && followed;
+    }
+    return followed;
+}
+
+void WriteSeatCharacterState(BitStream& s, const Controllable& seat) {
+    if (const Character* c = seat.GetCharacter()) c->WriteState(s);
+}
+
+void ReadSeatCharacterState(BitStream& s, Controllable& seat) {
+    if (Character* c = seat.GetCharacter()) c->ReadState(s);
+}
+
+void WritePrivateSeatBlock(BitStream& s, Controllable& seat) {
+    WriteSeatButtonWords(s, seat, kPrivateWords, 2);
+    WriteSeatWeapons(s, seat);
+    WriteSeatCharacterState(s, seat);
+}
+
+void ReadPrivateSeatBlock(BitStream& s, Controllable& seat) {
+    ReadSeatButtonWords(s, seat, kPrivateWords, 2);
+    ReadSeatWeapons(s, seat);
+    ReadSeatCharacterState(s, seat);
+}
+
+void WriteSeatTarget(BitStream& s, Controllable& seat) {
+    GameObject* t = seat.GetTarget();
+    const bool sent = t != nullptr && (IsLevelPlacedKind(t->GetObjectKind()) ||
+                                       GetClientObjectSlot(t) != static_cast<int>(kNoViewSlot));
+    s.WriteBool(sent);
+    if (sent) WriteNetObjectRef(s, t);
+}
+
+void ReadSeatTarget(BitStream& s, Controllable& seat) {
+    seat.SetTarget(s.ReadBool() ? ReadNetObjectRef(s) : nullptr);
+}
+
+bool ApplyReadMatrix(GameObject& object, const Matrix4& m) {
+    if (!IsFinite(m.Row(0)) || !IsFinite(m.Row(1)) || !IsFinite(m.Row(2)) || !IsFinite(m.Row(3))) return false;
+    ApplyNetMatrix(object, m);
+    return true;
+}
+
+Vector3 FiniteOr(const Vector3& v, const Vector3& fallback) { return IsFinite(v) ? v : fallback; }
+float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+void WritePilotControls(BitStream& s, Controllable& seat, int pilotSlot, float speedInput, bool zoomed, PilotTail tail) {
+    if (pilotSlot < 0) return;
+    WriteUnitFloat7(s, speedInput);
+    s.WriteBool(zoomed);
+    if (tail == PilotTail::kTargetThenPrivate) WriteSeatTarget(s, seat);
+    if (WritesPrivateSeatBlock(pilotSlot)) {
+        if (tail == PilotTail::kWeaponsAndCharacterOnly) {
+            WriteSeatWeapons(s, seat);
+            WriteSeatCharacterState(s, seat);
+        } else {
+            WritePrivateSeatBlock(s, seat);
+        }
+    }
+    if (tail == PilotTail::kPrivateThenTarget) WriteSeatTarget(s, seat);
+}
+
+void ReadPilotControls(BitStream& s, Controllable& seat, int pilotSlot, float* speedInput, bool* zoomed, PilotTail tail) {
+    if (pilotSlot < 0) return;
+    *speedInput = ReadUnitFloat7(s);
+    *zoomed = s.ReadBool();
+    if (tail == PilotTail::kTargetThenPrivate) ReadSeatTarget(s, seat);
+    if (ReadsPrivateSeatBlock(pilotSlot)) {
+        if (tail == PilotTail::kWeaponsAndCharacterOnly) {
+            ReadSeatWeapons(s, seat);
+            ReadSeatCharacterState(s, seat);
+        } else {
+            ReadPrivateSeatBlock(s, seat);
+        }
+    }
+    if (tail == PilotTail::kPrivateThenTarget) ReadSeatTarget(s, seat);
+}
+
+int TurretsInClass(int count, MountedTurretClass* const* classes, int max) {
+    if (classes == nullptr) return count;
+    int n = 0;
+    while (n < count && n < max && classes[n] != nullptr) ++n;
+    return n;
+}

@@ -1,0 +1,68 @@
+#include "Source/net/WalkerNetFields.h"
+
+#include <algorithm>
+
+#include "Source/net/BitStream.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/vehicles/WalkerBlend.h"
+#include "Source/vehicles/WalkerLegPair.h"
+
+namespace {
+
+constexpr int kTimeBits = 24;
+constexpr float kTimeMax = 10.0f;
+constexpr int kCountBits = 2;
+constexpr int kPhaseBits = 2;
+
+// Time, count and weights; the weights go into the blend's units that exist.
+float ReadBlend(BitStream& s, WalkerBlend* blend) {
+    const float time = ReadNetFloat(s, 0.0f, kTimeMax, kTimeBits);
+    const int count = static_cast<int>(s.ReadBits(kCountBits));
+    for (int i = 0; i < count; ++i) {
+        const float weight = ReadUnitFloat11(s);
+        if (blend != nullptr) blend->SetWeight(i, weight);
+    }
+    return time;
+}
+
+}  // namespace
+
+void WriteWalkerBlend(BitStream& s, const WalkerBlend* blend) {
+    const int count = blend != nullptr ? std::clamp(blend->activeChannels, 0, WalkerBlend::kChannels) : 0;
+    WriteNetFloat(s, blend != nullptr ? blend->time : 0.0f, 0.0f, kTimeMax, kTimeBits);
+    s.WriteBits(static_cast<uint32_t>(count), kCountBits);
+    for (int i = 0; i < count; ++i) {
+        const WalkerBlendUnit* unit = const_cast<WalkerBlend*>(blend)->GetUnit(i);
+        WriteUnitFloat11(s, unit != nullptr ? unit->weight : 0.0f);
+    }
+}
+
+void ApplyWalkerBlend(BitStream& s, WalkerBlend* blend) {
+    const float time = ReadBlend(s, blend);
+    if (blend == nullptr) return;
+    blend->time = blend->reversed ? std::max(blend->duration - time, 0.0f) : time;
+    // Each unit samples its animation at the blend's time.
+    for (int i = 0; i < blend->activeChannels && i < WalkerBlend::kChannels; ++i) {
+        WalkerBlendUnit* unit = blend->GetUnit(i);
+        if (unit == nullptr) continue;
+        unit->channel.SetFrame(blend->time * unit->channel.rate);
+        unit->channel.Advance(0.0f);
+    }
+}
+
+void ReadWalkerBlendWeights(BitStream& s, WalkerBlend* blend) { ReadBlend(s, blend); }
+
+void WriteWalkerLegPair(BitStream& s, const WalkerLegPair& pair) {
+    s.WriteBool(pair.HasContact(0));
+    s.WriteBool(pair.HasContact(1));
+    const uint32_t lifted = (pair.GetLift(0) > 0.0f ? 1u : 0u) | (pair.GetLift(1) > 0.0f ? 2u : 0u);
+    s.WriteBits(lifted, kPhaseBits);
+    WriteUnitFloat11(s, pair.GetLean());
+}
+
+void ReadWalkerLegPair(BitStream& s, WalkerLegPair& pair) {
+    const bool left = s.ReadBool();
+    const bool right = s.ReadBool();
+    s.ReadBits(kPhaseBits);   // the lifts follow from the pose the client rebuilds
+    pair.SetNetState(left, right, ReadUnitFloat11(s));
+}

@@ -1,0 +1,169 @@
+// The walker's replication layouts (EntityWalker.h; command walkers through
+// it): matrix, velocity, energy, the walk direction (as the stance) and the
+// animation state, the body's and each leg pair's blend, the aim angles (the
+// heading and flat direction 1) with the turn rotors (flat directions 2 and
+// 3), each leg pair's contacts, lifted feet and lean, axes, vitals, the
+// wreck flag (the dying bit), three words (the feet's states, splash bits and
+// the state word), seats, the pilot's block and the turrets. A state read
+// outside the class's table keeps the current one.
+#include "Source/vehicles/EntityWalker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Source/net/BitStream.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetGameUpdate.h"
+#include "Source/net/NetSeatReplication.h"
+#include "Source/net/VehicleNetFields.h"
+#include "Source/net/WalkerNetFields.h"
+#include "Source/vehicles/EntityWalkerClass.h"
+#include "Source/vehicles/MountedTurret.h"
+#include "Source/vehicles/WalkerBlend.h"
+#include "Source/vehicles/WalkerLegPair.h"
+#include "Source/weapons/Weapon.h"
+
+namespace {
+
+constexpr int kStanceBits = 2;
+constexpr int kStateBits = 4;
+// Word 3 carries the state word without the wreck flag (its own bit).
+constexpr uint32_t kWreck = EntityWalker::kDying;
+
+int Turrets(const EntityWalker& w) {
+    const EntityWalkerClass* c = w.GetWalkerClass();
+    return TurretsInClass(w.GetTurretCount(), c != nullptr ? c->turretClasses : nullptr, EntityWalker::kMaxTurrets);
+}
+
+}  // namespace
+
+void EntityWalker::WriteNetUpdate(BitStream& s, NetObjState*) {
+    const int p = BeginVehicleWrite(s, *this);
+    WriteNetMatrix(s, GetMatrix());
+    WriteNetVector(s, velocity_, kVehicleMotionMax, kNetAutoWidth);
+    WriteVehicleEnergy(s, energy_);
+    WriteNetCheckValue(s);
+    WriteAnimationBlock(s);
+    WriteNetCheckValue(s);
+    for (int i = 0; i < legPairCount_; ++i) WriteWalkerLegPair(s, *legPairs_[i]);
+    WriteNetCheckValue(s);
+    WriteControlAxes(s, *this);
+    WriteVitals(s, *this);
+    s.WriteBool((state_ & kWreck) != 0);
+    s.WriteBits(footStates_, 32);
+    s.WriteBits(splashBits_, 32);
+    s.WriteBits(state_ & ~kWreck, 32);
+    WriteSeatOccupants(s, *this);
+    WritePilotControls(s, *this, p, throttleValue_, zoomed_, PilotTail::kTargetThenPrivate);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->WriteNetUpdate(s);
+    EndVehicleLayout();
+}
+
+void EntityWalker::ReadNetUpdate(BitStream& s, NetObjState*) {
+    BeginVehicleRead(s, *this);
+    Matrix4 m;
+    ReadNetMatrix(s, &m);
+    ApplyReadMatrix(*this, m);
+    ReadNetVector(s, &velocity_, kVehicleMotionMax, kNetAutoWidth);
+    previousVelocity_ = Vector3(velocity_.x, 0.0f, velocity_.z);
+    ReadVehicleEnergy(s, energy_);
+    ReadNetCheckValue(s);
+    ReadAnimationBlock(s);
+    ReadNetCheckValue(s);
+    for (int i = 0; i < legPairCount_; ++i) ReadWalkerLegPair(s, *legPairs_[i]);
+    ReadNetCheckValue(s);
+    PoseSkeleton();
+    ReadControlAxes(s, *this);
+    ReadVitals(s, *this, true);
+    ApplyWreckFlag(s.ReadBool());
+    footStates_ = s.ReadBits(32);
+    splashBits_ = s.ReadBits(32);
+    state_ = (s.ReadBits(32) & ~kWreck) | (state_ & kWreck);
+    ReadSeatOccupants(s, *this);
+    ReadPilotControls(s, *this, VehicleNetPilotSlot(*this), &throttleValue_, &zoomed_, PilotTail::kTargetThenPrivate);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetUpdate(s);
+    EndVehicleLayout();
+}
+
+void EntityWalker::WriteAnimationBlock(BitStream& s) const {
+    s.WriteBits(static_cast<uint32_t>(states_.GetWalkDirection()) & 3u, kStanceBits);
+    s.WriteBits(static_cast<uint32_t>(states_.GetState()) & 15u, kStateBits);
+    WriteWalkerBlend(s, body_);
+    for (int i = 0; i < legPairCount_; ++i) WriteWalkerBlend(s, legPairs_[i]->GetBlend());
+    WriteNetAngle(s, aimYaw_);
+    WriteFlatDirection(s, std::cos(aimPitch_), std::sin(aimPitch_));
+    WriteFlatDirection(s, pitchRotor_.c, pitchRotor_.s);
+    WriteFlatDirection(s, rollRotor_.c, rollRotor_.s);
+}
+
+void EntityWalker::ReadAnimationBlock(BitStream& s) {
+    const int stance = static_cast<int>(s.ReadBits(kStanceBits));
+    if (stance <= WalkerAnimationStates::kBackward) states_.SetWalkDirection(stance);
+    const int state = static_cast<int>(s.ReadBits(kStateBits));
+    // The state indexes the class's animation table: one past it keeps the current state.
+    const bool known = class_ != nullptr && state < class_->GetAnimationCount();
+    const bool changed = known && state != states_.GetState();
+    if (changed) StartAnimationState(state);
+    // Into the dead state the blends keep their own times (only the weights are taken).
+    const bool keepTimes = changed && state == WalkerAnimationStates::kDead;
+    const auto read = keepTimes ? ReadWalkerBlendWeights : ApplyWalkerBlend;
+    read(s, body_);
+    for (int i = 0; i < legPairCount_; ++i) read(s, legPairs_[i]->GetBlend());
+    aimYaw_ = ReadNetAngle(s);
+    float c = 1.0f, sn = 0.0f;
+    ReadFlatDirection(s, &c, &sn);
+    aimPitch_ = std::atan2(sn, c);
+    ReadFlatDirection(s, &pitchRotor_.c, &pitchRotor_.s);
+    ReadFlatDirection(s, &rollRotor_.c, &rollRotor_.s);
+}
+
+void EntityWalker::ApplyWreckFlag(bool wreck) {
+    if (wreck == ((state_ & kWreck) != 0)) return;
+    if (wreck) {
+        BeginDying();
+        return;
+    }
+    // Back from the wreck: a vehicle again, its weapons' tasks running.
+    state_ &= ~kWreck;
+    if (IsRegistered()) Unregister();
+    RegisterAsVehicle();
+    for (int channel = 0; channel < 2; ++channel) {
+        const int index = GetWeaponIndex(channel);
+        if (Weapon* w = index >= 0 ? GetWeapon(index) : nullptr) w->Thread::Start(0, 0);
+    }
+}
+
+void EntityWalker::WriteNetTransform(BitStream& s) const {
+    WriteNetMatrix(s, GetMatrix());
+    WriteNetVector(s, velocity_, kVehicleMotionMax, kNetAutoWidth);
+    WriteAnimationBlock(s);
+    for (int i = 0; i < legPairCount_; ++i) WriteWalkerLegPair(s, *legPairs_[i]);
+    WriteControlAxes(s, *this);
+    s.WriteBits(footStates_, 32);
+    s.WriteBits(splashBits_, 32);
+    s.WriteBits(state_ & ~kWreck, 32);
+    WriteUnitFloat7(s, throttleValue_);
+    s.WriteBool(zoomed_);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->WriteNetTransform(s);
+}
+
+void EntityWalker::ReadNetTransform(BitStream& s) {
+    Matrix4 m;
+    ReadNetMatrix(s, &m);
+    ApplyReadMatrix(*this, m);
+    ReadNetVector(s, &velocity_, kVehicleMotionMax, kNetAutoWidth);
+    ReadAnimationBlock(s);
+    for (int i = 0; i < legPairCount_; ++i) ReadWalkerLegPair(s, *legPairs_[i]);
+    PoseSkeleton();
+    ReadControlAxes(s, *this);
+    footStates_ = s.ReadBits(32);
+    splashBits_ = s.ReadBits(32);
+    state_ = (s.ReadBits(32) & ~kWreck) | (state_ & kWreck);
+    throttleValue_ = ReadUnitFloat7(s);
+    zoomed_ = s.ReadBool();
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetTransform(s);
+}
+
+void EntityWalker::AddNetDependents(NetDependentFn add, int32_t position, void* user) {
+    AddSeatNetDependents(add, *this, position, user);
+}

@@ -1,0 +1,93 @@
+// A client's flyer follows the host's object entries and tick history: a
+// landed flyer's short entry, the flight block once it takes off and flies,
+// the way back to landed, a team above 3 kept from the creation record, a
+// state past the wreck ignored, and the path state only while nobody drives.
+#include <gtest/gtest.h>
+
+#include "Source/objects/Controllable.h"
+#include "tests/Source/vehicles/FlyerWorld.h"
+#include "tests/Source/vehicles/NetRoundTrip.h"
+
+namespace {
+
+using flyer_test::FlyerWorld;
+
+class FlyerReplication : public FlyerWorld {};
+
+// Landed: precision 1, matrix 115, state 3, teams 4, health 11 + 1, the seats,
+// then (nobody drives) the path bit, progress 16 and the follower's 38 bits
+// without a path, the axes 28 and the further input 10.
+TEST_F(FlyerReplication, ALandedFlyerSendsNoFlightBlockAndAFlyingOneMatchesTheHostsFlight) {
+    EntityFlyer* host = MakeFlyer(Vector3(0, 0, 0));
+    EntityFlyer* client = MakeFlyer(Vector3(20, 0, 0));
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(client, nullptr);
+    client->StopThreads();   // a mirror: only the host's entries move it
+    ASSERT_EQ(host->GetMaxShield(), 0.0f);
+    const int seats = 2 * ReplicatedSeats(host);
+    NetTrip t = DeliverUpdate(host, client);
+    EXPECT_EQ(t.bits, 1 + 115 + 3 + 4 + 12 + seats + 1 + 16 + 38 + 28 + 10);
+    EXPECT_TRUE(t.aligned);
+    EXPECT_EQ(client->GetFlightState(), EntityFlyer::kFlightLanded);
+
+    // Take-off, flight and landing: each state and the gear reach the client.
+    host->TakeOff();
+    int seen = 0;
+    for (int i = 0; i < 400 && seen < 3; ++i) {
+        FlyerFrame(host, host->GetFlightState() == EntityFlyer::kFlightFlying ? 0.5f : 0.0f);
+        t = DeliverUpdate(host, client);
+        ASSERT_TRUE(t.aligned) << "frame " << i;
+        EXPECT_EQ(client->GetFlightState(), host->GetFlightState());
+        EXPECT_NEAR(client->GetGear(), host->GetGear(), 0.002f);
+        EXPECT_NEAR(client->GetMatrix().Row(3).y, host->GetMatrix().Row(3).y, 0.02f);
+        if (seen == 0 && host->GetFlightState() == EntityFlyer::kFlightTakingOff) seen = 1;
+        if (seen == 1 && host->GetFlightState() == EntityFlyer::kFlightFlying) {
+            seen = 2;
+            EXPECT_GT(t.bits, 1 + 115 + 3 + 4 + 12 + seats + 1 + 16 + 38 + 28 + 10 + 100) << "the flight block follows";
+            host->Land();
+        }
+        if (seen == 2 && host->GetFlightState() == EntityFlyer::kFlightLanding) seen = 3;
+    }
+    EXPECT_EQ(seen, 3) << "taking off, flying and landing were all carried";
+    EXPECT_NEAR(client->GetVelocity().y, host->GetVelocity().y, 0.05f);
+    EXPECT_NEAR(client->GetCommandedSpeed(), host->GetCommandedSpeed(), 0.05f);
+}
+
+// The 2-bit team travels as the low bits; a replica whose creation record gave
+// it team 5 keeps it, one of team 2 takes the host's team 1.
+TEST_F(FlyerReplication, ATeamAboveThreeComesFromTheCreationRecordAndSurvivesTheUpdates) {
+    EntityFlyer* host = MakeFlyer(Vector3(0, 0, 0));
+    EntityFlyer* five = MakeFlyer(Vector3(20, 0, 0));
+    EntityFlyer* two = MakeFlyer(Vector3(40, 0, 0));
+    host->SetTeam(5);
+    five->SetTeam(5);   // as its creation record set it
+    ASSERT_TRUE(DeliverUpdate(host, five).aligned);
+    EXPECT_EQ(five->GetTeam(), 5);
+    host->SetTeam(1);
+    two->SetTeam(2);
+    ASSERT_TRUE(DeliverUpdate(host, two).aligned);
+    EXPECT_EQ(two->GetTeam(), 1);
+}
+
+// The tick history of a flying flyer brings back the flight values and keeps
+// the layout's order (turrets last); a landed one writes no flight block.
+TEST_F(FlyerReplication, TheTickHistoryCarriesTheFlightOnlyInTheAir) {
+    EntityFlyer* host = MakeFlying(Vector3(0, 60, 0));
+    EntityFlyer* replay = MakeFlyer(Vector3(20, 0, 0));
+    ASSERT_NE(host, nullptr);
+    Frames(host, 20, flyer_test::Stick{0.8f, 0.3f, 0.2f, 0.1f});
+    NetTrip t = RoundTrip([&](BitStream& s) { host->WriteNetTransform(s); },
+                          [&](BitStream& s) { replay->ReadNetTransform(s); });
+    EXPECT_TRUE(t.aligned);
+    EXPECT_EQ(replay->GetFlightState(), EntityFlyer::kFlightFlying);
+    EXPECT_NEAR(replay->GetVelocity().z, host->GetVelocity().z, 0.05f);
+    EXPECT_NEAR(replay->GetVisualBank(), host->GetVisualBank(), 0.01f);
+    EntityFlyer* landed = MakeFlyer(Vector3(40, 0, 0));
+    t = RoundTrip([&](BitStream& s) { landed->WriteNetTransform(s); },
+                  [&](BitStream& s) { replay->ReadNetTransform(s); });
+    EXPECT_TRUE(t.aligned);
+    EXPECT_EQ(t.bits, 115 + 3 + 12);
+    EXPECT_EQ(replay->GetFlightState(), EntityFlyer::kFlightLanded);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// A client's walker follows the host's entries: the layout's bits (check
+// values included), the stance, the animation state and every leg pair's
+// contacts while the host walks, and a state read outside the class's table
+// keeping the one the client has.
+#include <gtest/gtest.h>
+
+#include "Source/objects/Controllable.h"
+#include "Source/vehicles/WalkerAnimationStates.h"
+#include "Source/vehicles/WalkerBlend.h"
+#include "Source/vehicles/WalkerLegPair.h"
+#include "tests/Source/vehicles/NetRoundTrip.h"
+#include "tests/Source/vehicles/WalkerWorld.h"
+
+namespace {
+
+using walker_test::WalkerWorld;
+
+// The animation state's place in the entry: precision 1, matrix 115, still
+// velocity 1, energy 13, check value 1, stance 2.
+constexpr int kStateOffset = 1 + 115 + 1 + 13 + 1 + 2;
+
+class WalkerReplication : public WalkerWorld {
+protected:
+    // 24-bit time, 2-bit count, 11 bits a unit.
+    static int BlendBits(const WalkerBlend* b) { return 26 + 11 * (b != nullptr ? b->activeChannels : 0); }
+    // A host walker of the one-leg-pair class and its client mirror (which does not simulate).
+    void MakePair() {
+        LoadBank({});
+        cls = Walker("tst_walker", OneLegPair());
+        host = MakeWalker(cls, Vector3(0, 2, 0));
+        client = MakeWalker(cls, Vector3(10, 2, 0));
+        ASSERT_NE(host, nullptr);
+        ASSERT_NE(client, nullptr);
+        client->StopThreads();
+    }
+    EntityWalkerClass* cls = nullptr;
+    EntityWalker* host = nullptr;
+    EntityWalker* client = nullptr;
+};
+
+TEST_F(WalkerReplication, AClientWalkerTakesTheHostsStanceStateAndLegPhasesFrameByFrame) {
+    ASSERT_NO_FATAL_FAILURE(MakePair());
+    ASSERT_EQ(host->GetLegPairCount(), 1);
+    ASSERT_EQ(host->GetMaxShield(), 0.0f);
+    NetTrip t = DeliverUpdate(host, client);
+    EXPECT_TRUE(t.aligned);
+    // Check values of 1, 2 and 3 bits; heading 9 and three flat directions of 22; the leg pair 15; axes 28;
+    // vitals 12; wreck 1; three words 96.
+    EXPECT_EQ(t.bits, kStateOffset + 4 + BlendBits(host->GetBodyBlend()) +
+                          BlendBits(host->GetLegPair(0)->GetBlend()) + 9 + 66 + 2 + 15 + 3 + 28 + 12 + 1 + 96 +
+                          2 * ReplicatedSeats(host));
+
+    bool walked = false;
+    for (int i = 0; i < 90; ++i) {
+        WalkerFrame(host, 1.0f);
+        t = DeliverUpdate(host, client);
+        ASSERT_TRUE(t.aligned) << "frame " << i;
+        EXPECT_EQ(client->GetAnimationState(), host->GetAnimationState());
+        EXPECT_EQ(client->GetAnimationStates().GetWalkDirection(), host->GetAnimationStates().GetWalkDirection());
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(client->GetLegPair(0)->HasContact(c), host->GetLegPair(0)->HasContact(c));
+        EXPECT_NEAR(client->GetLegPair(0)->GetLean(), host->GetLegPair(0)->GetLean(), 0.002f);
+        EXPECT_NEAR(client->GetBodyBlend()->time, host->GetBodyBlend()->time, 0.001f);
+        walked = walked || host->GetAnimationState() == WalkerAnimationStates::kWalkLeftRight ||
+                 host->GetAnimationState() == WalkerAnimationStates::kWalkRightLeft;
+    }
+    EXPECT_TRUE(walked) << "the host walked its strides";
+}
+
+// The 4-bit state indexes the class's table: 15 (past it) keeps the client's
+// state, and the rest of the entry is still read in step.
+TEST_F(WalkerReplication, AStatePastTheClassTableKeepsThePreviousState) {
+    ASSERT_NO_FATAL_FAILURE(MakePair());
+    ASSERT_LT(cls->GetAnimationCount(), 15);
+    ASSERT_GT(cls->GetAnimationCount(), WalkerAnimationStates::kTurnLeft);
+    host->StartAnimationState(WalkerAnimationStates::kTurnLeft);
+    ASSERT_TRUE(DeliverUpdate(host, client).aligned);
+    ASSERT_EQ(client->GetAnimationState(), WalkerAnimationStates::kTurnLeft);
+    host->SetHealth(0.3f * host->GetMaxHealth(), false);
+    const NetTrip t = RoundTripPatched([&](BitStream& s) { host->WriteNetUpdate(s, nullptr); },
+                                       [&](BitStream& s) { client->ReadNetUpdate(s, nullptr); }, kStateOffset, 4, 15);
+    EXPECT_TRUE(t.aligned);
+    EXPECT_EQ(client->GetAnimationState(), WalkerAnimationStates::kTurnLeft);
+    EXPECT_NEAR(client->GetHealth(), 0.3f * host->GetMaxHealth(), 0.01f * host->GetMaxHealth()) << "the fields after the state were read";
+}
+
+}  // namespace
