@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <tuple>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "Source/hud/LoadDisplay.h"
 #include "base/NameHash.h"
 #include "platform/d3d9/recording/D3D9Recording.h"
+#include "support/FuzzSeedFiles.h"
 #include "support/LocaleTexts.h"
 #include "support/RecordingRenderDevice.h"
 #include "support/TempFolder.h"
@@ -280,6 +284,22 @@ TEST_F(LoadScreenTest, TheBriefingReplacesTheHintsForItsMission) {
     EXPECT_TRUE(d.BriefingGroup().IsVisible());
     EXPECT_FALSE(d.HintGroup().IsVisible());
     EXPECT_EQ(std::u16string(d.BriefingText().GetText()), u"Hold the valley.");
+}
+
+TEST_F(LoadScreenTest, TheFuzzSeedsAreTheBuildersLoadAndVariantFiles) {
+    BuildSample(kSettings, false);
+    Build("section \"tst_load_background\" { loadscreen \"load/load.cfg\" }\n"
+          "section \"tst_load_frame\" { loadscreen \"load/load.cfg\" }\n",
+          "Load/variants.lvl");
+    std::vector<FuzzSeed> seeds;
+    for (const auto& [file, name, selector] : {std::tuple{"Load/load.lvl", "seed-load.bin", uint8_t{0}},
+                                               std::tuple{"Load/variants.lvl", "seed-variants.bin", uint8_t{1}}}) {
+        std::ifstream in(dir_.At(std::string("data/_lvl_pc/") + file), std::ios::binary);
+        std::vector<uint8_t> bytes{selector};
+        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        seeds.push_back({"load_display", name, bytes});
+    }
+    CheckFuzzSeedFiles(seeds);
 }
 
 }  // namespace
