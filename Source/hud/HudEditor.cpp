@@ -18,6 +18,7 @@
 #include "Source/hud/HudItemFactory.h"
 #include "Source/hud/HudManager.h"
 #include "Source/net/NetRoles.h"
+#include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
 
@@ -359,6 +360,9 @@ void Editor::SetMode(int mode) {
     }
     s_requestedMode = mode;
     mode_ = mode;
+    if (changed)
+        SK_LOG(LOG_INFORM, "HUD editor: mode %d%s%s", mode, element_ != nullptr ? ", element " : "",
+               element_ != nullptr ? element_->GetLabel() : "");
     if (changed && mode != kModeElement && mode != kModeProperty)
         for (RedTextElement& line : lines_) {
             line.SetVisible(false);
