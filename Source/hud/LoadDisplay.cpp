@@ -801,6 +801,7 @@ void LoadDisplay::HideNow() {
     if (!shown_ || Drawless()) return;
     indicator_.Complete();
     RenderScene();
+    SK_LOG(LOG_INFORM, "loading screen: %u frames over %.1f s", framesDrawn_, static_cast<double>(time_));
     ReleaseAssets();
     shown_ = false;
 }
