@@ -56,6 +56,9 @@ bool RedModel::HasStencilShadow() const { return stencilShadow_ != nullptr && st
 RedModel* RedModel::Find(uint32_t nameHash) { return s_models.Find(nameHash); }
 
 uint32_t RedModel::CountModels() { return s_count; }
+RedModel* RedModel::AtSlot(uint32_t slot) {
+    return slot < kTableEntries && s_models.keys[slot] != 0 ? s_models.values[slot] : nullptr;
+}
 
 void RedModel::MoveTranslucentSegmentsLast() {
     uint32_t moved = 0;

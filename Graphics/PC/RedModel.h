@@ -60,6 +60,8 @@ public:
 
     // The model of that name from the model table, null when absent.
     static RedModel* Find(uint32_t nameHash);
+    // The model in table slot `slot` (0..1023, table order); null for an empty or outside slot.
+    static RedModel* AtSlot(uint32_t slot);
     static uint32_t CountModels();
 
     // Bone queries by HashNameCrc name; the bind pose in model space. A model

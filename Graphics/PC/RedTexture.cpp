@@ -156,6 +156,9 @@ void RedTexture::Recreate() {
 
 RedTexture* RedTexture::Find(uint32_t n) { return s_table.Find(n); }
 uint32_t RedTexture::TableCount() { return s_tableCount; }
+RedTexture* RedTexture::AtSlot(uint32_t slot) {
+    return slot < decltype(s_table)::kEntries && s_table.keys[slot] != 0 ? s_table.values[slot] : nullptr;
+}
 uint32_t RedTexture::DefaultPoolCount() { return s_defaultCount; }
 
 void OnTexturesDeviceReset(int flags) {

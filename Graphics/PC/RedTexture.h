@@ -51,6 +51,9 @@ struct RedTexture {
     IDirect3DSurface9* TopSurface() const;
 
     static RedTexture* Find(uint32_t name);
+    // The texture in table slot `slot` (0..4095, table order); null for an empty or outside slot.
+    static RedTexture* AtSlot(uint32_t slot);
+    static constexpr uint32_t kTableSlots = 4096;
     // The number of table entries.
     static uint32_t TableCount();
     static uint32_t DefaultPoolCount();

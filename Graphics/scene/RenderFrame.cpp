@@ -34,6 +34,7 @@ FrameMovieHooks s_movie;
 IDirect3DSurface9* s_farDepth = nullptr;
 pcRedShader* s_overlayShader = nullptr;
 pcRedShader* s_transitionShader = nullptr;
+pcRedShader* s_backgroundShader = nullptr;
 
 // Fog of the level: colour, both ranges and the enable rule.
 void ApplyLevelFog() {
@@ -275,6 +276,34 @@ void RenderFrame() {
     EndFrame();
 }
 
+void RenderLoadScreenPass(RedTexture* background, RedInterface& root) {
+    BeginFrame();
+    if (GetD3DDevice() == nullptr || IsRenderDeviceHeadless()) {
+        EndFrame();
+        return;
+    }
+    SetInScenePass(true);
+    ClearRenderTarget(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+    SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    BeginScene();
+    if (background != nullptr) {
+        if (pcClearShader* shader = OverlayShader(s_backgroundShader, 0x203, background)) {
+            float l, t, r, b;
+            GetViewportRect(&l, &t, &r, &b);
+            SubmitQuad(shader, 0x203, l, t, r, b, 0xFFFFFFFFu);
+        }
+    }
+    FlushDrawQueues();
+    EndScene();
+    {
+        const FlatPassSettings flat;
+        root.Render();
+        FlushDrawQueues();
+    }
+    SetInScenePass(false);
+    EndFrame();
+}
+
 void RenderSkyAndFarScene(int index) {
     if (GetRenderLayerCount(0) == 0) return;
     RenderView* view = GetView(index);
@@ -381,5 +410,6 @@ void ReleaseFramePassTargets() {
     s_farDepth = nullptr;
     ReleaseShaderInstance(s_overlayShader);
     ReleaseShaderInstance(s_transitionShader);
-    s_overlayShader = s_transitionShader = nullptr;
+    ReleaseShaderInstance(s_backgroundShader);
+    s_overlayShader = s_transitionShader = s_backgroundShader = nullptr;
 }

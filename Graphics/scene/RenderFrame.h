@@ -21,6 +21,13 @@ struct FrameMovieHooks {
 void InstallFrameMovieHooks(const FrameMovieHooks& hooks);
 
 void RenderFrame();
+// One whole loading-screen frame outside the game's frame: clear (colour,
+// depth, stencil) to opaque black, the background texture over the
+// viewport (null draws none), the root's 2D pass, the frame end and Present
+// (a lost device is reset at the next frame's start).
+class RedInterface;
+struct RedTexture;
+void RenderLoadScreenPass(RedTexture* background, RedInterface& root);
 // The far pass of a view: layer 0, the far-scene objects and layer 1 into
 // render-target texture 1; nothing while layer 0 is empty.
 void RenderSkyAndFarScene(int view);

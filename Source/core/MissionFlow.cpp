@@ -176,6 +176,7 @@ void RunFrozenFrame(float realDt) {
     OvInputManager::UpdateControllers(realDt);
     ServeScreenshotRequest();
     if (cameras != nullptr && cameras->IsFreeCameraCurrent(0)) cameras->Update(realDt);
+    UpdateHudEditorWhilePaused(realDt);
     RenderFrame();
 }
 

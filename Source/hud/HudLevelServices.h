@@ -30,6 +30,9 @@ void UpdateTargetTrackers();
 void UpdateHudGameEvents();
 // The HUD editor's step and every HUD element's (HUD::Manager::UpdateEditor).
 void UpdateHudEditor(float realDt);
+// The same in a frame the paused game stands still, while the editor (which
+// paused it) is on: it keeps taking its keys.
+void UpdateHudEditorWhilePaused(float realDt);
 void UpdateItemTimers();
 // An open text pop-up.
 void UpdateTextPopup(float realDt);

@@ -1,7 +1,6 @@
 // Stand-in for the level-scoped hooks of the HUD until that subsystem is built: each hook does nothing.
 #include "Source/hud/HudLevelServices.h"
 
-#include "Source/hud/LoadDisplay.h"
 #include "Source/hud/TargetTracker.h"
 #include "Source/hud/ObjectiveDisplayServices.h"
 #include "Source/net/NetRoles.h"
@@ -17,5 +16,3 @@ void SetSoldierHintsEnabled(int view, bool on) {
 }
 int GetSoldierHintsState(int view) { return view == 0 || view == 1 ? s_hintState[view] : -1; }
 void ResetSoldierHints() { s_hintState[0] = s_hintState[1] = -1; }
-
-void LoadDisplay::Create() {}

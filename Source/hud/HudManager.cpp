@@ -363,3 +363,7 @@ bool SaveFiles() { return SaveFilesIn("data"); }
 }  // namespace HUD
 
 void UpdateHudEditor(float realDt) { HUD::Manager::UpdateEditor(realDt); }
+void UpdateHudEditorWhilePaused(float realDt) {
+    if (const HUD::Editor* editor = HUD::Manager::GetEditor(); editor != nullptr && editor->IsActive())
+        HUD::Manager::UpdateEditor(realDt);
+}

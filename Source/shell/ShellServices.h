@@ -80,3 +80,11 @@ void SetPreviousCameraCount(int count);
 // load starts that player's slot spectating when it is set. Players 0 and 1.
 void SetShellSpectatorChoice(int localPlayer, bool spectate);
 bool GetShellSpectatorChoice(int localPlayer);
+
+// What the loading screen's names ask of the shell: the metagame-rules flag,
+// a saved metagame state, a training mission, and the world of the mission
+// set-up ("" when none, at most 3 characters).
+bool GetMetagameRulesFlag();
+bool HasSavedMetagameState();
+bool IsInTrainingMission();
+void GetMissionSetupWorld(char out[4]);

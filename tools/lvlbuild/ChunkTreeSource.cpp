@@ -21,6 +21,7 @@
 #include "tools/lvlbuild/GraphSource.h"
 #include "tools/lvlbuild/HudSource.h"
 #include "tools/lvlbuild/LightSource.h"
+#include "tools/lvlbuild/LoadScreenSource.h"
 #include "tools/lvlbuild/MovieConfigSource.h"
 #include "tools/lvlbuild/MovieFileSource.h"
 #include "tools/lvlbuild/SkySource.h"
@@ -855,6 +856,15 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             LightSource lights;
             if (!lights.Parse(text, path, log)) return false;
             lights.Write(w);
+            return true;
+        });
+    }
+    if (k == "loadscreen") {
+        if (!needArgs(1, SIZE_MAX, "loading-screen settings files")) return false;
+        return eachSource([&](const Token&) {
+            LoadScreenSource settings;
+            if (!settings.Parse(text, path, log)) return false;
+            settings.Write(w);
             return true;
         });
     }

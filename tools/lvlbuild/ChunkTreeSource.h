@@ -22,6 +22,7 @@
 //   mcfg   "movies/tst_shell.mcfg"                        // one "mcfg": movie definitions (MovieConfigSource.h)
 //   movie "tst_shell.mvs" { segment "tst_shell" "movies/tst_shell.avi" }   // a movie file beside the output (MovieFileSource.h)
 //   lights "worlds/tst1.lights"                           // one "lght": lights, global lighting (LightSource.h)
+//   loadscreen "load/load.cfg"                            // one "load": the loading screen's settings (LoadScreenSource.h)
 //   sky    "worlds/tst1.sky"                              // one "sky_": view settings, dome, stars (SkySource.h)
 //   soundtrigger "worlds/tst1.tsr"                         // one "tsr_": sound trigger groups and sets (before the world)
 //   sanm   "chunks/human.sanm"                            // one "sanm" (SoldierAnimationSource.h)

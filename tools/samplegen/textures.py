@@ -114,6 +114,16 @@ def hud_frame(u, v, big, small):
     return (16 + 8 * big, 24 + 8 * big, 48 + 10 * big, 224)
 
 
+def load_background(u, v, big, small):
+    # The loading screen: a dusk sky over a line of green hills.
+    hill = 0.62 + 0.06 * math.sin(u * 9.0) + 0.04 * math.sin(u * 23.0 + 1.0) + 0.03 * (big - 0.5)
+    if v > hill:
+        k = 0.8 + 0.2 * small
+        return (30 * k, (70 + 40 * big) * k, 34 * k)
+    t = v / hill
+    return _mix((24, 40, 110), (230, 150, 70), t * t)
+
+
 def _disc(u, v):
     return math.hypot(u - 0.5, v - 0.5)
 
@@ -459,6 +469,8 @@ def generate(data):
         ("tst_fish", 32, 43, fish, 4),
         # The tree crown's and bushes' leaf cards.
         ("tst_leaves", 64, 44, leaves, 4),
+        # The loading screen's background.
+        ("tst_load_background", 256, 45, load_background, 3),
     ]
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)

@@ -5,12 +5,16 @@
 // yellow across the lower middle of the view). On the pop-up test mission:
 // the selection pop-up's panel shows over the paused game, whose timer stands
 // still. On the HUD test mission: team 1's 37 reinforcements show in the
-// layout's blue. SIGTERM ends each run with 0. Skipped elsewhere.
+// layout's blue. While the sample mission loads, the loading screen shows
+// its dusk background; with the developer option on, E then End show the HUD
+// editor's list of elements over the paused game. SIGTERM ends each run with
+// 0. Skipped elsewhere.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +171,83 @@ TEST(HudWindowedProcess, TheHudTestMissionShowsTeamOnesReinforcements) {
     ASSERT_TRUE(spawned) << text;
     EXPECT_TRUE(text.find("tsthud: team 1 reinforcements 37") != std::string::npos) << text;
     EXPECT_GE(best, 60) << "pixels of the count in a " << width << " x " << height << " window";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+}
+
+// Pixels of the loading screen's dark blue sky (24, 40, 110 at the top) in the top fifth of the view.
+int LoadSkyPixels(const std::vector<uint8_t>& rgb, int width, int height) {
+    int n = 0;
+    for (int y = 0; y < height / 5; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            if (p[0] < 70 && p[1] < 80 && p[2] > 80 && p[2] > p[0] + 40) ++n;
+        }
+    return n;
+}
+
+// The paused view before the editor's list view shows.
+std::vector<uint8_t> s_beforeList;
+
+// Pixels of the view's top left, where the list view's panel and lines go, changed since s_beforeList.
+int ListPixels(const std::vector<uint8_t>& rgb, int width, int height) {
+    if (s_beforeList.size() != rgb.size()) return 0;
+    int n = 0;
+    for (int y = 0; y < height * 40 / 100; ++y)
+        for (int x = 0; x < width * 30 / 100; ++x) {
+            const size_t i = (size_t(y) * width + x) * 3;
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d += std::abs(int(rgb[i + c]) - int(s_beforeList[i + c]));
+            if (d > 60) ++n;
+        }
+    return n;
+}
+
+TEST(HudWindowedProcess, TheLoadingScreenShowsThenTheEditorListsTheElementsOverThePausedGame) {
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[] = "/tmp/sk-hud-editor-XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const std::string log = std::string(SK_BINARY_DIR) + "/hud_editor_run.log";
+    const std::string shot = std::string(runtimeDir) + "/window.rgb";
+    setenv("SK_CONSOLE", "hud.Editor 1", 1);
+    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", "tst1");
+    unsetenv("SK_CONSOLE");
+    ASSERT_GT(child, 0);
+    const std::string window = FocusProcessWindow(child, 60);
+    // The load goes on after the window opens: screenshots as fast as they come until the spawn.
+    int width = 0, height = 0, sky = 0;
+    std::vector<uint8_t> rgb;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!window.empty() && std::chrono::steady_clock::now() < until &&
+           ReadTextFile(log).find("character 0 spawned") == std::string::npos) {
+        if (WindowScreenshot(window, shot, &width, &height, &rgb)) sky = std::max(sky, LoadSkyPixels(rgb, width, height));
+        if (sky > width * height / 20) break;
+    }
+    const bool spawned = !window.empty() && WaitForLogText(log, "character 0 spawned", child, 120);
+    int listed = 0;
+    bool editing = false;
+    // E and End, each held a moment, repeated until the editor answers.
+    for (int i = 0; spawned && i < 10 && !editing; ++i) {
+        RunShell("timeout 5 xdotool keydown --window " + window + " e; sleep 0.3; timeout 5 xdotool keyup --window " +
+                 window + " e");
+        editing = WaitForLogText(log, "HUD editor: mode 2", child, 5);
+    }
+    // The game stands still: what changes in the top left after End is the list view.
+    if (editing && (RunShell("sleep 1") , WindowScreenshot(window, shot, &width, &height, &s_beforeList))) {
+        RunShell("timeout 5 xdotool keydown --window " + window + " End; sleep 0.3; timeout 5 xdotool keyup --window " +
+                 window + " End");
+        listed = MostPixels(window, shot, 20, width * height / 50, ListPixels, "hud_editor_window.rgb", &width, &height);
+    }
+    kill(child, window.empty() ? SIGKILL : SIGTERM);
+    int status = -1;
+    waitpid(child, &status, 0);
+    const std::string text = ReadTextFile(log);
+    ASSERT_FALSE(window.empty()) << text;
+    ASSERT_TRUE(spawned) << text;
+    EXPECT_GT(sky, width * height / 20) << "the loading screen's sky in a " << width << " x " << height << " window";
+    ASSERT_TRUE(editing) << text;
+    EXPECT_GE(listed, width * height / 50) << "the list view's panel and lines";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);
