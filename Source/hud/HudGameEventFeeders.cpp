@@ -12,6 +12,7 @@
 
 #include "Source/core/MissionSession.h"
 #include "Source/core/ProfileServices.h"
+#include "Source/hud/ElementVehicleSeating.h"
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudGameEventServices.h"
 #include "Source/hud/HudLevelServices.h"
@@ -155,7 +156,9 @@ void FeedVehicleEvents(HudPlayerFeed& feed, const Character& c) {
         feed.vehicleHealth = h;
         if (h == 0.0f) ResetPlayerHudEventsAndDie(0);
     }
-    if (changed) {
+    HUD::ElementVehicleSeating* seating = HUD::ElementVehicleSeating::FindForPlayer(0);
+    const bool refresh = seating != nullptr && seating->TakeSeatsChanged();
+    if (changed || refresh) {
         const uint32_t mesh = GetSeatingMeshHash(v->GetClass());
         FireHudPointer(P(kHudVehicleSeatingMesh), mesh != 0 ? RedModel::Find(mesh) : nullptr);
     }
