@@ -157,13 +157,7 @@ bool ElementVehicleSeating::LoadChild(ChunkCursor& reader, const PropertyRecord&
 void ElementVehicleSeating::Load(ChunkCursor& reader, InitCallback callback, void* context) {
     ElementGroupBase::Load(reader, callback, context);
     // The seats take the wide-screen fit from the group: it stands where the layout put it.
-    if (const float k = WidescreenFactor(); k != 1.0f) {
-        float vw, vh;
-        GetViewportPixelSize(&vw, &vh);
-        Matrix4 m = GetMatrix();
-        m.m[3][0] = (m.m[3][0] - vw * 0.5f) / k + vw * 0.5f;
-        SetMatrix(m);
-    }
+    FitOriginToWidescreen(false);
 }
 
 void ElementVehicleSeating::FinishLoad() {
@@ -184,13 +178,7 @@ void ElementVehicleSeating::FinishLoad() {
 void ElementVehicleSeating::WriteProperties(FileStream& s, int indent) {
     // The position as the placement writer expects it, with the wide-screen fit; set back afterwards.
     const Matrix4 kept = GetMatrix();
-    if (const float k = WidescreenFactor(); k != 1.0f) {
-        float vw, vh;
-        GetViewportPixelSize(&vw, &vh);
-        Matrix4 m = kept;
-        m.m[3][0] = k * (m.m[3][0] - vw * 0.5f) + vw * 0.5f;
-        SetMatrix(m);
-    }
+    FitOriginToWidescreen(true);
     ElementGroupPlayer::WriteProperties(s, indent);
     SetMatrix(kept);
     WriteFormat(s, "\n");
