@@ -17,6 +17,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterStats.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/EnergyBar.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/Team.h"
@@ -102,6 +103,11 @@ void BM_ReadFields(benchmark::State& state) {
         benchmark::DoNotOptimize(flags);
         Controllable* vehicle = c->GetVehicle();
         benchmark::DoNotOptimize(vehicle);
+        EnergyBar* energy = controlled->GetEnergyBar();
+        float shield = entity->GetShield(), maximumShield = entity->GetMaxShield();
+        benchmark::DoNotOptimize(energy);
+        benchmark::DoNotOptimize(shield);
+        benchmark::DoNotOptimize(maximumShield);
         benchmark::ClobberMemory();
     }
 }

@@ -191,13 +191,7 @@ void ElementTarget::Load(ChunkCursor& reader, InitCallback callback, void* conte
             t->GetBitmap()->SetSizeAligned(r - l, b - tp, 2, 2);
         }
     // The icons take the wide-screen correction themselves: the group stands where the layout put it.
-    if (const float k = WidescreenFactor(); k != 1.0f) {
-        float vw, vh;
-        GetViewportPixelSize(&vw, &vh);
-        Matrix4 m = GetMatrix();
-        m.m[3][0] = (m.m[3][0] - vw * 0.5f) / k + vw * 0.5f;
-        SetMatrix(m);
-    }
+    FitOriginToWidescreen(false);
     char n[96];
     const char* own = GetName() != nullptr ? GetName() : "";
     for (int c = 0; c < kMarkedTemplates; ++c)
@@ -245,13 +239,7 @@ void ElementTarget::WriteProperties(FileStream& s, int indent) {
     WriteIntProperty(s, indent, "FourSegmentLockOn", fourSegment_ ? 1 : 0, 0);
     // The position as the placement writer expects it (with the wide-screen correction it takes away).
     const Matrix4 kept = GetMatrix();
-    if (const float k = WidescreenFactor(); k != 1.0f) {
-        float vw, vh;
-        GetViewportPixelSize(&vw, &vh);
-        Matrix4 m = kept;
-        m.m[3][0] = k * (m.m[3][0] - vw * 0.5f) + vw * 0.5f;
-        SetMatrix(m);
-    }
+    FitOriginToWidescreen(true);
     ElementGroupPlayer::WriteProperties(s, indent);
     SetMatrix(kept);
     WriteFormat(s, "\n");

@@ -355,4 +355,14 @@ void ElementGroupBase::OnRotation(const EventData& data, void* context) {
     ie->SetMatrix(m);
 }
 
+void ElementGroupBase::FitOriginToWidescreen(bool on) {
+    const float k = WidescreenFactor();
+    if (k == 1.0f || group_ == nullptr) return;
+    float w, h;
+    GetViewportPixelSize(&w, &h);
+    Matrix4 m = group_->GetMatrix();
+    m.m[3][0] = on ? k * (m.m[3][0] - w * 0.5f) + w * 0.5f : (m.m[3][0] - w * 0.5f) / k + w * 0.5f;
+    group_->SetMatrix(m);
+}
+
 }  // namespace HUD

@@ -59,6 +59,9 @@ public:
     // Adds (or subtracts) the alignment offsets of the current alignments,
     // optionally stores (h, v) and reapplies them as a subtraction.
     void PlaceByAlignment(int h, int v, bool reapply, bool add, bool store);
+    // The group's origin x with the wide-screen fit put on (x := k (x - w / 2) + w / 2, as the placement
+    // writer expects it) or taken off again (kinds whose parts take the fit themselves); nothing while k is 1.
+    void FitOriginToWidescreen(bool on);
 
     RedGroupElement* GetGroupElement() const { return group_; }
     uint32_t GetChildCount() const { return children_.Count(); }

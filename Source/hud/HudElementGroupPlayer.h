@@ -39,6 +39,8 @@ public:
 protected:
     // The player callback; derived kinds initialise the listener with it.
     static void OnPlayerIndex(const EventData& data, void* context);
+    // The player value before any event (a kind that follows no player until told: 0xFFFFFFFF).
+    void SetPlayer(uint32_t player) { player_ = player; }
 
 private:
     uint32_t player_ = 0;

@@ -2,8 +2,10 @@
 // HudLevelServices.h): the level hint and "initialize" once after set-up,
 // the mission time, the HUD timer and the mission clock; the local player's
 // health, the ammunition of weapon slots 1 and 2 with the profile's reticule
-// alpha, the vehicle's health and seating diagram, both displayed teams' numbers, the player's statistics with their
-// deltas and the flag counts; and the reset and "die" every frame while the
+// alpha, the vehicle's health and seating diagram (again whenever the seating
+// element's seats change), the energy bar, a shield in the jet pack's gauge,
+// both displayed teams' numbers, the player's statistics with their deltas
+// and the flag counts; and the reset and "die" every frame while the
 // player has no unit.
 #include <cfloat>
 #include <cmath>
@@ -12,6 +14,7 @@
 
 #include "Source/core/MissionSession.h"
 #include "Source/core/ProfileServices.h"
+#include "Source/hud/ElementVehicleSeating.h"
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudGameEventServices.h"
 #include "Source/hud/HudLevelServices.h"
@@ -31,6 +34,8 @@
 #include "Source/shell/NetGameSettingsServices.h"
 #include "Source/vehicles/VehicleClasses.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/EnergyBar.h"
+#include "Source/objects/EnergyBarLimits.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/weapons/AmmoCounter.h"
@@ -155,10 +160,67 @@ void FeedVehicleEvents(HudPlayerFeed& feed, const Character& c) {
         feed.vehicleHealth = h;
         if (h == 0.0f) ResetPlayerHudEventsAndDie(0);
     }
-    if (changed) {
+    HUD::ElementVehicleSeating* seating = HUD::ElementVehicleSeating::FindForPlayer(0);
+    const bool refresh = seating != nullptr && seating->TakeSeatsChanged();
+    if (changed || refresh) {
         const uint32_t mesh = GetSeatingMeshHash(v->GetClass());
         FireHudPointer(P(kHudVehicleSeatingMesh), mesh != 0 ? RedModel::Find(mesh) : nullptr);
     }
+}
+
+// A shield on the controlled object shows in the jet pack's gauge: its share
+// as the fuel, the rest as the warning, no threshold.
+void FeedShieldGaugeEvents(HudPlayerFeed& feed, GameObject& object) {
+    const float maximum = object.GetMaxShield();
+    const float shield = object.GetShield();
+    const bool inUse = maximum > 0.0f && shield > 0.0001f;
+    if (!inUse) {
+        if (feed.shieldGaugeInUse) FireHudTrigger(P(kHudJetDisable));
+        feed.shieldGaugeInUse = false;
+        feed.shield = -1.0f;
+        return;
+    }
+    feed.shieldGaugeInUse = true;
+    if (feed.hudHidden) {
+        FireHudTrigger(P(kHudJetDisable));
+        feed.shield = -1.0f;
+        return;
+    }
+    if (shield == feed.shield) return;
+    const float x = std::fmin(std::fmax(shield / maximum, 0.0f), 1.0f);
+    FireHudFloat(P(kHudJetFuelFraction), x);
+    FireHudFloat(P(kHudJetFuelWarning), 1.0f - x);
+    FireHudFloat(P(kHudJetFuelThreshold), 0.0f);
+    feed.shield = shield;
+}
+
+// The controllable's energy bar: its value and share on change, the overburn
+// (below 0) where its class allows one, the team bonus's regeneration pulse.
+void FeedEnergyEvents(HudPlayerFeed& feed, const Character& c, Controllable& controllable) {
+    const EnergyBar* bar = controllable.GetEnergyBar();
+    if (bar == nullptr) return;
+    const EnergyBarLimits* limits = bar->GetLimits();
+    const float maximum = limits != nullptr ? limits->maximum : 0.0f;
+    if (!(maximum > 0.0f)) {
+        if (feed.energyInUse) FireHudTrigger(P(kHudEnergyDisable));
+        feed.energyInUse = false;
+        feed.energy = -1.0f;
+        return;
+    }
+    feed.energyInUse = true;
+    const float e = bar->GetValue();
+    if (BonusManager::IsBonusActive(c.GetTeamIndex(), 0x85AD826Du))
+        FireHudFloat(P(kHudEnergyRegenPulseRate), e > feed.energy ? 0.5f : FLT_MAX);
+    if (feed.hudHidden) {
+        FireHudTrigger(P(kHudEnergyDisable));
+        feed.energy = -1.0f;
+        return;
+    }
+    if (e == feed.energy) return;
+    FireHudFloat(P(kHudEnergy), e);
+    FireHudFloat(P(kHudEnergyFraction), std::fabs(e / maximum));
+    if (limits->minimum < 0.0f) FireHudFloat(P(kHudEnergyOverburn), e < 0.0f ? 1.0f : 0.0f);
+    feed.energy = e;
 }
 
 // Own team (displayed team 1) and the opposing one (2): the team icons on a
@@ -381,9 +443,13 @@ void FeedLocalPlayer() {
                        feed.hudHidden;
         if (w != feed.weaponsDisabled) FireHudTrigger(P(w ? kHudWeaponsDisable : kHudWeaponsEnable));
         feed.weaponsDisabled = w;
-        if (!feed.scopeOn) FeedVehicleEvents(feed, *c);
+        if (!feed.scopeOn) {
+            FeedVehicleEvents(feed, *c);
+            FeedEnergyEvents(feed, *c, *controlled);
+        }
         if (GameObject* entity = unit->GetEntity(); entity != nullptr) {
             if (!feed.scopeOn) FeedHealthEvents(feed, *c, *entity);
+            FeedShieldGaugeEvents(feed, *controlled->GetEntity());
             FeedFlagEvents(feed, *c);
         }
         return;

@@ -17,6 +17,7 @@
 #include "Source/hud/HudEventQueue.h"
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudItemFactory.h"
+#include "Source/hud/ElementVehicleSeating.h"
 #include "Source/hud/HudElementBarBitmap.h"
 #include "Source/hud/HudElementBarSegmented.h"
 #include "Source/hud/HudElementBitmap.h"
@@ -78,6 +79,7 @@ void DiscardHudLevelObjects(const void* begin, const void* end) {
     TransformNameMesh::ForgetAllIn(begin, end);
     Sound::ForgetIn(begin, end);
     ObjectiveList::ForgetIn(begin, end);
+    ElementVehicleSeating::ForgetIn(begin, end);
     Item::ForgetIn(begin, end);
     Item::Factory::ForgetIn(begin, end);
     for (int i = 0; i < EventQueue::kSlots; ++i)
@@ -119,6 +121,7 @@ void RegisterFactories() {
     new (std::nothrow) TransformNameMesh::Factory;
     new (std::nothrow) Sound::Factory;
     new (std::nothrow) ObjectiveList::Factory;
+    new (std::nothrow) ElementVehicleSeating::Factory;
 }
 
 void PrepareGroup(RedScreenGroupElement& g, bool visible) {

@@ -6,30 +6,24 @@
 #include <cstdio>
 #include <new>
 
-#include "Graphics/interface/RedFont.h"
-#include "Graphics/interface/RedScreenGroupElement.h"
-#include "Graphics/interface/RedTextElement.h"
-#include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Source/control/CameraManager.h"
 #include "Source/core/MissionSession.h"
 #include "Source/hud/ItemTimerServices.h"
+#include "Source/hud/SceneLabel.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/posts/PostClasses.h"
 #include "base/MemHeap.h"
 #include "base/Thread.h"
+#include "base/WideString.h"
 
 namespace {
 
 constexpr float kNearLimit = 20.0f;
 
-struct Label {
-    RedScreenGroupElement group;
-    RedTextElement text;
-    bool placed = false;
-};
+using Label = SceneLabel;
 
 class DisplayThread : public Thread {
 public:
@@ -37,7 +31,7 @@ public:
     bool Run(float dt) override;
     void SetUpLabels();
     void HideLabels() {
-        for (Label& l : labels_) l.group.SetVisible(false);
+        for (Label& l : labels_) l.Hide();
     }
     void Release();
     bool Add(EntityItem* item);
@@ -82,23 +76,11 @@ DisplayThread* ViewDisplay(int view) {
 }
 
 void DisplayThread::SetUpLabels() {
-    for (Label& l : labels_) {
-        l.text.SetFontObject(RedFont::FindByHash(ItemTimerDisplay::kFont));
-        l.text.SetIntercharacterSpacing(0);
-        l.text.SetJustify(2, 1);
-        l.text.SetVisible(true);
-        l.group.AddChild(&l.text);
-        l.group.SetVisible(false);
-        if (!l.placed) l.placed = AddViewScreenElement(view_, &l.group, 0.5f, 0.5f, false);
-    }
+    for (Label& l : labels_) l.SetUp(view_);
 }
 
 void DisplayThread::Release() {
-    for (Label& l : labels_) {
-        if (l.placed) RemoveViewScreenElement(view_, &l.group);
-        l.placed = false;
-        l.text.ReleaseResources();
-    }
+    for (Label& l : labels_) l.Release(view_);
 }
 
 bool DisplayThread::Add(EntityItem* item) {
@@ -132,38 +114,23 @@ bool DisplayThread::Run(float) {
     CameraManager* cameras = GetCameraManager();
     const ViewCamera* view = cameras != nullptr ? cameras->GetViewCamera(view_) : nullptr;
     if (view == nullptr) return true;
-    const RedCamera& camera = view->renderCamera;
-    const Vector3 eye = camera.GetWorldMatrix().Row(3);
     for (int i = 0; i < count_; ++i) {
         EntityItem* item = items_[i];
         const Vector3 point = item->GetBoundCenter() + Vector3(0.0f, 1.0f, 0.0f) * (item->GetBoundRadius() * 1.2f);
-        Vector3 inView, projected;
-        D3DXVec3TransformCoord(&inView, &point, &camera.GetViewMatrix());
-        camera.ProjectPoint(&projected, inView);
-        if (!(inView.z < 0.0f) || !(projected.z >= -1.0f && projected.z <= 1.0f)) continue;
-        const Vector3 d = point - eye;
-        const int alpha = LabelAlphaAtDistance(std::sqrt(Dot(d, d)), kNearLimit);
-        if (alpha < 0) continue;
+        float x, y;
+        int alpha;
+        if (!ProjectSceneLabel(view->renderCamera, point, kNearLimit, &x, &y, &alpha)) continue;
         const float left = item->GetLifetime();
         char text[16];
         std::snprintf(text, sizeof text, "%d", std::isfinite(left) ? static_cast<int>(std::ceil(left)) : 0);
-        Label& l = labels_[i];
-        l.text.SetTextAscii(text, true);
-        l.text.SetColor((static_cast<uint32_t>(alpha) << 24) | (ItemTimerDisplay::kColour & 0x00FFFFFFu));
-        l.group.SetAnchor(projected.x * 0.5f + 0.5f, projected.y * 0.5f + 0.5f);
-        l.group.SetVisible(true);
+        char16_t wide[16];
+        AsciiToWide(wide, text, 16);
+        labels_[i].Show(x, y, wide, ItemTimerDisplay::kColour, alpha);
     }
     return true;
 }
 
 }  // namespace
-
-int LabelAlphaAtDistance(float d, float nearLimit) {
-    if (!std::isfinite(d)) return -1;
-    if (d <= nearLimit) return 255;
-    if (d >= 1e6f) return -1;
-    return 335 - 4 * static_cast<int>(d);
-}
 
 void ItemTimerDisplay::StartTimer(EntityItem* item) {
     if (item == nullptr || !ListsItems() || !item->ShowsTimer()) return;

@@ -39,6 +39,3 @@ public:
     static const char16_t* GetLabelText(int view, int label);
     static uint32_t GetLabelColour(int view, int label);
 };
-
-// The label alpha at distance d from the camera: 255 up to `nearLimit`, then 335 - 4 int(d); negative: hidden.
-int LabelAlphaAtDistance(float d, float nearLimit);

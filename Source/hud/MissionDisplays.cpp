@@ -1,10 +1,14 @@
 // The mission displays' level hooks (HudLevelServices.h): made at mission
 // start, laid out and started once the views exist, deleted at unload.
+#include "Source/hud/BootDisplay.h"
+#include "Source/hud/CaptureDisplay.h"
+#include "Source/hud/ChangeClassDisplay.h"
 #include "Source/hud/ChatMessageDisplay.h"
 #include "Source/hud/HeroMessageDisplay.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/ItemTimerServices.h"
 #include "Source/hud/MessageDisplay.h"
+#include "Source/hud/NameDisplay.h"
 #include "Source/hud/ObjectiveDisplayServices.h"
 #include "Source/hud/ReticuleDisplay.h"
 #include "Source/hud/ScopeDisplay.h"
@@ -21,11 +25,13 @@ void CreateMissionDisplays() {
     CreateScopeDisplay();
     HeroMessageDisplay::Init();
     HeroMessageDisplay::RefreshSounds();
+    CreateChangeClassDisplay();
     if (ScopeDisplayThread* scope = ScopeDisplayThread::Get()) scope->Reset();
 }
 
 void SetupMissionDisplays(int viewCount) {
     ItemTimerDisplay::InitViews(viewCount);
+    NameDisplay::InitViews(viewCount);
     if (StatusDisplayThread* status = StatusDisplayThread::Get()) {
         status->LoadResources();
         status->InitView(0);
@@ -33,6 +39,14 @@ void SetupMissionDisplays(int viewCount) {
     if (ReticuleDisplayThread* reticule = ReticuleDisplayThread::Get()) reticule->InitView(0);
     if (ScopeDisplayThread* scope = ScopeDisplayThread::Get()) scope->InitView(0);
     HeroMessageDisplay::InitView(0);
+    if (BootDisplay* boot = BootDisplay::GetForViewport(0)) {
+        boot->LoadResources();
+        boot->InitView(0);
+    }
+    if (CaptureDisplay* capture = CaptureDisplay::Get()) {
+        capture->LoadResources();
+        capture->InitView(0);
+    }
     ChatMessageDisplay::Init();
     ChatMessageDisplay::Start();
 }
@@ -46,7 +60,12 @@ void DestroyMissionDisplays() {
     DestroyReticuleDisplay();
     DestroyScopeDisplay();
     HeroMessageDisplay::Shutdown();
+    DestroyCaptureDisplay();
+    DestroyChangeClassDisplay();
 }
 
 void UpdateItemTimers() { ItemTimerDisplay::HideAll(); }
-void ClearNameDisplaysAndItemTimers() { ItemTimerDisplay::Clear(); }
+void ClearNameDisplaysAndItemTimers() {
+    NameDisplay::Clear();
+    ItemTimerDisplay::Clear();
+}

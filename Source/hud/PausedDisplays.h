@@ -1,5 +1,6 @@
 // The in-game displays the pause menu tells of a pause, by view: each hides
-// (show false) while the menu is open and shows again when it closes. The
+// (show false) while the menu is open and shows again when it closes (the
+// kick-vote and capture displays: BootDisplay.h, CaptureDisplay.h). The
 // status display's is StatusDisplay::SetPaused (PlayerHudServices.h), the
 // message display's MessageDisplay::SetEnabledForPlayer, the hero message
 // display's HeroMessageDisplay::SetPaused.
@@ -11,22 +12,12 @@
 
 #include <cstdint>
 
+#include "Source/hud/BootDisplay.h"
+#include "Source/hud/CaptureDisplay.h"
+
 class ReticuleDisplay {
 public:
     static void SetPaused(int view, bool show);
-};
-
-class CaptureDisplay {
-public:
-    static void SetPaused(int view, bool show);
-};
-
-class BootDisplay {
-public:
-    static void SetPaused(int view, bool show);
-    // The spawn screen hides the view's boot display while it is up.
-    static void SetHidden(int view, bool hidden);
-    static bool IsHidden(int view);
 };
 
 class SpectatorDisplay {

@@ -1,4 +1,4 @@
-// Stand-in for the HUD's player displays until the HUD is built (the element map's hint state, the objective target, the screen fades, the capture and boot displays, the scope's close): it records what it is asked.
+// Stand-in for the HUD's player displays until the HUD is built (the element map's hint state, the objective target, the screen fades, the scope's close): it records what it is asked.
 #include "Source/hud/PlayerHudServices.h"
 
 #include <new>
@@ -17,7 +17,6 @@ struct State {
     KtlHandleRef<GameObject> objective;
 };
 State s_state;
-BootDisplay* s_boot = nullptr;
 
 }  // namespace
 
@@ -31,16 +30,6 @@ void FadeScreen(int kind) {
     ++s_state.record.fadeCount;
     s_state.record.lastFade = kind;
 }
-void CreateCaptureDisplay() { ++s_state.record.captureDisplays; }
-
-void CreateBootDisplayInstance() {
-    if (s_boot == nullptr) s_boot = new (std::nothrow) BootDisplay;
-}
-void DestroyBootDisplayInstance() {
-    delete s_boot;
-    s_boot = nullptr;
-}
-bool HasBootDisplayInstance() { return s_boot != nullptr; }
 void NoteDamageFlash(int local, const Vector3& localDirection) {
     ++s_state.record.damageFlashes;
     s_state.record.lastDamageFlashLocal = local;

@@ -9,3 +9,5 @@
 // The player's input mode: the source bits (30-31) of its input slot's control
 // word are set (mouse-style input: full turn rates). False outside the slots.
 bool IsPlayerInputModeSet(int player);
+// Bit `bit` (0-29) of the control word in the player's input slot (the buttons held); false outside the slots.
+bool IsPlayerInputBitSet(int player, int bit);

@@ -317,6 +317,7 @@ float GetKickVoteEndTime() {
     return GetNetTime() + left * GetNetTickLength();
 }
 
+float GetKickVoteSecondsLeft() { return GetKickVoteEndTime() - GetNetTime(); }
 int GetKickVoteCount() { return s_clientVote.votes; }
 int GetKickVoteReason() { return s_clientVote.reason; }
 bool HasPlayerVotedKick(int slot) { return ValidSlot(slot) && s_clientVote.voted[slot]; }

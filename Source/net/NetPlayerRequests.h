@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "Source/net/NetSessionServices.h"
+
 class BitStream;
 class CommandPost;
 
@@ -25,20 +27,11 @@ void SetSpectateRequest(int local, bool on);
 void SetAutoTeamRequest(int local, bool on);
 void RequestSuicide(int local);
 void StartKickVote(int target, int reason, int voter);
-void CastKickVote(int voter);
 // The control tick the host reports having (the game update's header).
 void SetNetAcknowledgedControlTick(uint32_t tick);
 
-// Kick vote as the client sees it (block 7 of the game state fills it).
-int GetKickVoteTarget();
-float GetKickVoteEndTime();
-int GetKickVoteCount();
-int GetKickVoteReason();
-bool HasPlayerVotedKick(int slot);
-void SetPlayerVotedKick(int slot, bool voted);
+// The kick vote as the client sees it, and the vote cast: NetSessionServices.h.
 void SetClientKickVote(int target, int reason, uint32_t deadlineTick, int votes);
-// True when the votes reach the needed count (teamSize, votes and needed filled).
-bool GetKickVoteStatus(int* teamSize, int* votes, int* needed);
 
 // Client update fields (client writes; host reads for the sender's slot and its partner).
 void WriteSpawnRequests(BitStream& s);

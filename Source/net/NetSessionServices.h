@@ -57,6 +57,23 @@ void FreeNetObjState(void* state);
 void NetRegisterStaticWorld(bool offline);
 void ResetFireEvents();
 void ResetKickVotes();
+// The kick vote as the client sees it (block 7 of the game state fills it):
+// the target slot (-1 none), the network time it ends, the votes cast, the
+// reason (0..15), and each slot's own voted mark; true when the votes reach
+// the needed count (teamSize, votes and needed filled when given). A local
+// player (0 or 1) casts its vote, which also sets its mark.
+int GetKickVoteTarget();
+float GetKickVoteEndTime();
+// The vote's end time less the network clock.
+float GetKickVoteSecondsLeft();
+int GetKickVoteCount();
+int GetKickVoteReason();
+bool HasPlayerVotedKick(int slot);
+void SetPlayerVotedKick(int slot, bool voted);
+bool GetKickVoteStatus(int* teamSize, int* votes, int* needed);
+void CastKickVote(int voter);
+// The network game's show-names setting (the player name labels; on unless the defaults turn it off).
+bool GetNetShowNames();
 void ResetClientWaitState();
 // The network time at which the host first found every player ready after
 // the mission (the end-of-mission wait); false while none is recorded.

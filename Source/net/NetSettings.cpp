@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Source/net/NetSessionServices.h"
 #include "base/KtlString.h"
 #include "base/NameHash.h"
 
@@ -10,6 +11,7 @@ NetSettings s_settings;
 }  // namespace
 
 NetSettings& GetNetSettings() { return s_settings; }
+bool GetNetShowNames() { return s_settings.showNames; }
 void ResetNetSettings() { s_settings = NetSettings{}; }
 
 void SetNetJoinPassword(const char* password) {

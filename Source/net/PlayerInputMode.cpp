@@ -6,3 +6,8 @@ bool IsPlayerInputModeSet(int player) {
     const ControlRecord* record = GetPlayerInput(player);
     return record != nullptr && (record->bits & kControlSourceMask) != 0;
 }
+
+bool IsPlayerInputBitSet(int player, int bit) {
+    const ControlRecord* record = GetPlayerInput(player);
+    return record != nullptr && record->TestBit(bit);
+}

@@ -1,7 +1,9 @@
 -- Test mission "tsthud": the sample battlefield with the HUD of its own
 -- layout beside tst1's: both teams' reinforcements (team 1 at 37 of 50),
 -- the player's statistics, the objective list with one objective active
--- and one done, and the transformed health bar.
+-- and one done, and the transformed health bar. Once spawned, the player
+-- boards team 1's hover parked in cp3's capture region: the seating element
+-- lists its seats and the capture bar shows cp3 being taken.
 
 function ScriptInit()
     ReadDataFile("ingame.lvl")
@@ -25,4 +27,16 @@ function ScriptPostLoad()
     ActivateObjective("level.tst1.objectives.2")
     CompleteObjective("level.tst1.objectives.1")
     print("tsthud: team 1 reinforcements " .. GetReinforcementCount(1))
+    local board = CreateTimer("tsthud_board")
+    SetTimerValue(board, 2.0)
+    OnTimerElapse(function()
+        if GetCharacterUnit(0) ~= nil and GetCharacterVehicle(0) == nil then EnterVehicle(0, "hover1") end
+        if GetCharacterVehicle(0) ~= nil then
+            print("tsthud: the player boards hover1")
+        else
+            SetTimerValue(board, 1.0)
+            StartTimer(board)
+        end
+    end, board)
+    StartTimer(board)
 end

@@ -199,6 +199,14 @@ def chat_bar(u, v, big, small):
     return (10 + 6 * big, 14 + 6 * big, 20 + 8 * big, 160)
 
 
+def capture_bar(u, v, big, small):
+    # The capture display's bar: white (the display tints its two parts), a
+    # darker rim on the left and right and a faint sheen across the middle.
+    edge = min(u, 1.0 - u)
+    shade = 150 if edge < 0.08 else 225 + int(30 * (1.0 - abs(u - 0.5) * 2.0))
+    return (shade, shade, shade, 230)
+
+
 def _streak(size, width, head, tail, colour=(255, 255, 255)):
     # A beam's texture: u runs from the head's cap (0 to 0.25) along the beam
     # to its tail (1), v across it. White; the alpha falls off across the
@@ -446,6 +454,7 @@ def generate(data):
         ("tst_hud_scope", 128, 38, scope, 4),
         ("tst_hud_damage", 64, 39, damage_edge, 4),
         ("tst_hud_chatbar", 32, 40, chat_bar, 4),
+        ("tst_capture_bar", 64, 46, capture_bar, 4),
         # The saber's blade (a white-green core) and its glow, and the beam projector's beam.
         ("tst_saber_blade", 32, 25, _streak(32, 0.2, 1.0, 1.0, (220, 255, 230)), 4),
         ("tst_saber_glow", 32, 26, _streak(32, 0.35, 1.0, 0.9, (60, 255, 120)), 4),

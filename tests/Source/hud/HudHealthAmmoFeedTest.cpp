@@ -30,6 +30,8 @@
 #include "Source/posts/FlagItem.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/EnergyBar.h"
+#include "Source/objects/EnergyBarLimits.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
@@ -391,6 +393,59 @@ TEST_F(HudHealthAmmoFeed, AVehiclesHealthReplacesTheUnitsWhileThePlayerSitsInIt)
     EXPECT_EQ(events.Calls("player1.vehicle.healthDisable"), 1) << "leaving";
     EXPECT_EQ(events.Calls("player1.healthInVehicleDisable"), 1);
     EXPECT_FLOAT_EQ(events.last["player1.health"], 100.0f) << "the unit's own read-out again";
+}
+
+// The unit's energy bar: value and share on change, the overburn where the
+// class lets it fall below 0, nothing while unchanged, the disable when the
+// bar has no maximum; a shield on the controlled object in the jet gauge.
+TEST_F(HudHealthAmmoFeed, EnergyAndAShieldFeedTheirBarsOnChange) {
+    struct EnergyUnit : FedUnit {
+        using FedUnit::FedUnit;
+        EnergyBar* GetEnergyBar() override { return bar; }
+        EnergyBar* bar = nullptr;
+    };
+    EnergyBarLimits limits;
+    limits.Set(100.0f, 20.0f);
+    limits.ExtendMinimum(10.0f);
+    auto energetic = std::make_unique<EnergyUnit>(cls.get());
+    energetic->bar = EnergyBar::Create(&limits);
+    ASSERT_NE(energetic->bar, nullptr);
+    energetic->SetMaxHealth(100.0f);
+    energetic->SetHealth(100.0f, false);
+    character->SetUnit(energetic.get());
+    energetic->SetCharacter(character);
+    struct Case {
+        float value, fraction, overburn;
+    } cases[] = {{75.0f, 0.75f, 0.0f}, {-5.0f, 0.05f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        energetic->bar->SetFromNet(c.value, c.value < 0.0f);
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_FLOAT_EQ(events.last["player1.energy"], c.value);
+        EXPECT_FLOAT_EQ(events.last["player1.energyFraction"], c.fraction);
+        EXPECT_FLOAT_EQ(events.last["player1.energyOverburn"], c.overburn);
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.energy"), 0) << "unchanged";
+    }
+    EXPECT_EQ(events.Calls("player1.jetFuelFraction"), 0) << "no shield: no gauge";
+    energetic->SetMaxShield(200.0f);
+    energetic->SetShield(50.0f);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_FLOAT_EQ(events.last["player1.jetFuelFraction"], 0.25f);
+    EXPECT_FLOAT_EQ(events.last["player1.jetFuelWarning"], 0.75f);
+    EXPECT_EQ(events.Calls("player1.jetFuelThreshold"), 1);
+    energetic->SetShield(0.0f);
+    limits.maximum = 0.0f;
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.jetDisable"), 1) << "the shield is down";
+    EXPECT_EQ(events.Calls("player1.energyDisable"), 1) << "a bar without a maximum";
+    character->SetUnit(nullptr);
+    energetic->bar->Release();
+    energetic.reset();
 }
 
 }  // namespace

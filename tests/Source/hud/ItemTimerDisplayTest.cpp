@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Source/hud/ItemTimerServices.h"
+#include "Source/hud/SceneLabel.h"
 
 namespace {
 

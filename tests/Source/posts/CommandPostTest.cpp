@@ -37,6 +37,8 @@
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/hud/CaptureDisplay.h"
+#include "Source/hud/PlayerHudServices.h"
 #include "Source/posts/EntityHologram.h"
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/PostLevelServices.h"
@@ -157,6 +159,52 @@ TEST_F(CommandPostTest, UnitsCaptureANeutralPostWithTheHalvingWeight) {
         ASSERT_EQ(Run("for k in pairs(events) do events[k] = 0 end"), "");
         units.clear();
     }
+}
+
+// The view's capture bar over the local player's post: a neutral post being
+// captured shows the neutral colour over the capturing team's at the share
+// still to go and asks for tip 8; once the post is the player's own there is
+// no bar and tip 9 is asked. A host's message holds its 6-bit progress to 0..63.
+TEST_F(CommandPostTest, TheCaptureDisplayShowsThePlayersPostWhileHeStandsInItsRegion) {
+    CreateCaptureDisplay();
+    CaptureDisplay* bar = CaptureDisplay::Get();
+    ASSERT_NE(bar, nullptr);
+    bar->LoadResources();
+    bar->InitView(0);
+    CommandPost* post = MakePost(0);
+    EntitySoldier* soldier = Unit(1, Vector3(1, 0, 0), GetLocalPlayerSlot(0));
+    soldier->GetCharacter()->SetUnit(soldier);
+    Frames(post, 2.5f);
+    NotePlayerHudRecord().tipsRequested = 0;
+    bar->Run(kDt);
+    ASSERT_TRUE(bar->IsActive());
+    ASSERT_TRUE(bar->IsBarShown());
+    EXPECT_NEAR(post->GetCaptureProgress(), 0.25f, 0.01f);
+    EXPECT_FLOAT_EQ(bar->GetFill(), 1.0f - post->GetCaptureProgress());
+    const Team* team = Team::GetByIndex(1);
+    ASSERT_NE(team, nullptr);
+    EXPECT_EQ(bar->GetUpperColour(), team->GetTeamColor(0)) << "neutral above";
+    EXPECT_EQ(bar->GetLowerColour(), team->GetTeamColor(1)) << "the capturing team below";
+    float l, t, r, b;
+    bar->GetLowerPart().GetRect(&l, &t, &r, &b);
+    EXPECT_NEAR(b - t, 64.0f * post->GetCaptureProgress(), 1.0f) << "the captured share";
+    EXPECT_NE(NotePlayerHudRecord().tipsRequested & (1u << 8), 0u);
+    RunUntil(post, 12.0f, [&] { return post->GetHost()->GetTeam() == 1; });
+    post->Run(kDt);
+    NotePlayerHudRecord().tipsRequested = 0;
+    bar->Run(kDt);
+    EXPECT_FALSE(bar->IsBarShown()) << "an own post";
+    EXPECT_NE(NotePlayerHudRecord().tipsRequested & (1u << 9), 0u);
+    // The host's capture messages: 3-bit teams, progress 0..63 as sent.
+    for (const auto& m : {std::pair<int, float>{99, 1.0f}, {-5, 0.0f}, {21, 21.0f / 63.0f}}) {
+        bar->ShowCaptureMessage(m.first, 2 + 8, 0, true);
+        EXPECT_FLOAT_EQ(bar->GetFill(), m.second) << m.first;
+        EXPECT_EQ(bar->GetLowerColour(), team->GetTeamColor(2));
+    }
+    CaptureDisplay::SetPaused(0, false);
+    EXPECT_FALSE(bar->IsActive());
+    EXPECT_FALSE(bar->IsBarShown());
+    DestroyCaptureDisplay();
 }
 
 TEST_F(CommandPostTest, TwoTeamsOnANeutralPostFreezeIt) {

@@ -12,6 +12,7 @@
 #include "Graphics/interface/RedTextElement.h"
 #include "Source/control/CameraManager.h"
 #include "Source/hud/ElementTarget.h"
+#include "Source/hud/ElementVehicleSeating.h"
 #include "Source/hud/HudElement.h"
 #include "Source/hud/HudElementBitmapBase.h"
 #include "Source/hud/HudEvent.h"
@@ -252,6 +253,55 @@ TEST(HudSource, TheMapsChildrenAndTheTargetTemplatesAreWrittenInsideTheirElement
     ASSERT_FALSE(again.empty()) << errors;
     round(again, second);
     EXPECT_EQ(ReadTextFile(second.Path() + "/tst1_map.hud"), written) << "what was saved reads back the same";
+    DestroyCameraManager();
+    RedInterface::Screen().SetScreenSize(0, 0);
+}
+
+// A seating element on a wide screen takes the wide-screen fit off its group
+// while it is written and puts it back: saved and read again, twice, it
+// stands where it stood, and its parts are written inside it.
+TEST(HudSource, ASeatingElementSavedOnAWideScreenStaysWhereItWas) {
+    TempFolder source("sk_hud_seating");
+    source.Write("tstseat.hud",
+                 "FileInfo(\"tstseat\")\n{\n}\n\n"
+                 "VehicleSeating(\"player1seating\")\n{\n"
+                 "    EventPlayerIndex(\"player1.index\")\n"
+                 "    Position(0.250000, 0.500000, 0.000000, \"Viewport\")\n"
+                 "    SelfText(\"SelfText\")\n    {\n        Color(90, 230, 90)\n    }\n"
+                 "}\n");
+    RedInterface::Screen().SetScreenSize(800, 450);
+    CreateCameraManager(1);
+    std::string errors;
+    std::vector<uint8_t> bytes = CompileLayout(source.Path(), "tstseat.hud", &errors);
+    ASSERT_FALSE(bytes.empty()) << errors;
+    TempFolder first("sk_hud_seating_a"), second("sk_hud_seating_b");
+    const TempFolder* saves[2] = {&first, &second};
+    float x[2] = {};
+    for (int round = 0; round < 2; ++round) {
+        HUD::Manager::Setup();
+        FileStream stream;
+        stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        FileChunk chunk;
+        ASSERT_TRUE(chunk.Open(stream, "tstseat.hud"));
+        ASSERT_TRUE(HUD::Manager::LoadChunk(chunk));
+        auto* seating = dynamic_cast<HUD::ElementVehicleSeating*>(HUD::Element::FindByHash(HashName("player1seating")));
+        ASSERT_NE(seating, nullptr);
+        ASSERT_NE(seating->WidescreenFactor(), 1.0f) << "a wide screen";
+        x[round] = seating->RedGroupElement::GetMatrix().m[3][0];
+        ASSERT_TRUE(HUD::Manager::SaveFilesIn(saves[round]->Path().c_str()));
+        EXPECT_FLOAT_EQ(seating->RedGroupElement::GetMatrix().m[3][0], x[round]) << "set back after writing";
+        const HUD::ElementText* self = seating->GetTemplateText(HUD::ElementVehicleSeating::kSeatSelf);
+        EXPECT_EQ(self->GetBaseColor(), 0xFF5AE65Au);
+        EXPECT_FLOAT_EQ(self->RedTextElement::GetMatrix().m[3][0], 0.0f) << "a look inside the group takes no fit";
+        HUD::Manager::Teardown();
+        bytes = CompileLayout(saves[round]->Path(), "tstseat.hud", &errors);
+        ASSERT_FALSE(bytes.empty()) << errors;
+    }
+    EXPECT_FLOAT_EQ(x[1], x[0]);
+    const std::string written = ReadTextFile(saves[0]->Path() + "/tstseat.hud");
+    EXPECT_EQ(ReadTextFile(saves[1]->Path() + "/tstseat.hud"), written);
+    EXPECT_NE(written.find("Position(0.250000, 0.500000, 0.000000, \"Viewport\")"), std::string::npos) << written;
+    EXPECT_NE(written.find("\n    SelfText(\"SelfText\")"), std::string::npos) << written;
     DestroyCameraManager();
     RedInterface::Screen().SetScreenSize(0, 0);
 }
