@@ -194,9 +194,9 @@ void ReadNetMatrix(BitStream& s, Matrix4* out) {
 int NetVectorWidth(float maxMagnitude) {
     const double scaled = static_cast<double>(maxMagnitude) * 20.0;
     if (!(scaled >= 2.0)) return 1;   // the whole part is at most 1 (or not a number)
-    const double n = scaled >= 4294967296.0 ? 4294967296.0 : std::floor(scaled);
+    const uint64_t n = scaled >= 4294967296.0 ? 4294967296ull : static_cast<uint64_t>(scaled);
     for (int w = 2; w < 32; ++w)
-        if (std::ldexp(1.0, w - 1) >= n) return w;
+        if ((uint64_t{1} << (w - 1)) >= n) return w;
     return 32;
 }
 
