@@ -720,6 +720,7 @@ TEST_F(SoldierTest, ReplicationCarriesTheMatrixVelocityAndStateOfASoldierInPlay)
     BitStream stream;
     stream.BeginWrite();
     ResetNetPrecision();
+    SetNetDestinationPlayer(-1);
     host->WriteNetState(stream, 0);   // a bot far from any destination: the quantised widths
     SetNetPrecision(kNetPrecisionExact);   // the tick history is exact
     host->WriteNetTransform(stream);
@@ -786,6 +787,7 @@ TEST_F(SoldierTest, APlayersSoldierRanksItsTargetAfterIt) {
 // weapon. The reader consumes exactly what was written.
 TEST_F(SoldierTest, ABotsUpdateHasTheLayoutsWidths) {
     trooper->Finish();
+    SetNetDestinationPlayer(-1);   // no destination: nobody's view is near
     Matrix4 tilted;
     D3DXMatrixRotationX(&tilted, 0.3f);
     struct Case {
