@@ -38,7 +38,10 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetTransport.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/PlayerView.h"
+#include "Source/posts/EntityItem.h"
+#include "Source/posts/EntityItemClass.h"
 #include "Source/objects/TimedChannels.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
@@ -52,6 +55,7 @@
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponDetonator.h"
 #include "Source/weapons/WeaponKindClasses.h"
 #include "SoldierPools.h"
 #include "base/MemoryPool.h"
@@ -994,4 +998,53 @@ TEST_F(SoldierTest, AClientShowsAReplicaAtItsShownPoseInTheTicks) {
     SetNetGamePending(false);
     SetNetGameActive(false);
     NetCloseShell(1);
+}
+
+// An item's creation record names the detonator that dispensed it only to the dispenser's own player, whose
+// client adopts the item into that weapon's list; anybody else's record is a single 0 bit.
+TEST_F(SoldierTest, AnItemsRecordNamesItsDetonatorOnlyToItsOwnPlayer) {
+    WeaponDetonatorClass detonator(HashName("tst_detonator"));
+    detonator.maxCount = 2;
+    detonator.Finish();   // its per-character lists
+    trooper->SetProperty(0x2ce1a1d1u, "tst_detonator");   // slot 0
+    trooper->Finish();
+    CreateCharacters(8);
+    for (int i = 0; i < 8; ++i) ASSERT_NE(Character::TakeFreeRecord(), nullptr);
+    Character* owner = Character::Get(6);
+    owner->Setup(1, u"tst_trooper", 4);
+    EntitySoldier* soldier = Spawn(trooper.get(), Matrix4::Identity(), 4);
+    owner->SetUnit(soldier);
+    soldier->SetCharacter(owner);
+    auto* weapon = dynamic_cast<WeaponDetonator*>(soldier->GetWeapon(0));
+    ASSERT_NE(weapon, nullptr);
+    EntityItemClass chargeClass(HashName("tst_charge"));
+    std::unique_ptr<EntityItem> charge(static_cast<EntityItem*>(chargeClass.CreateObject(EntityDesc())));
+    std::unique_ptr<EntityItem> mirror(static_cast<EntityItem*>(chargeClass.CreateObject(EntityDesc())));
+    ASSERT_TRUE(charge != nullptr && mirror != nullptr);
+    charge->SetOwner(owner);
+    ASSERT_TRUE(weapon->AdoptDispensed(charge.get()));
+
+    struct Case {
+        int destination;
+        int bits;
+    } const cases[] = {{3, 1}, {4, 1 + 6 + 4}};
+    for (const Case& c : cases) {
+        SetNetDestinationPlayer(c.destination);
+        BitStream s;
+        s.BeginWrite();
+        charge->WriteNetCreate(s);
+        EXPECT_EQ(s.GetWrittenBits(), c.bits) << c.destination;
+        s.WriteBits(0x9, 4);
+        s.EndWrite();
+        s.BeginRead();
+        mirror->ReadNetCreate(s);
+        EXPECT_EQ(s.ReadBits(4), 0x9u);
+        s.FreePackets();
+    }
+    SetNetDestinationPlayer(-1);
+    EXPECT_EQ(mirror->GetOwner(), owner);
+    ASSERT_EQ(weapon->GetDispensedCount(), 2);
+    EXPECT_EQ(weapon->GetDispensed(1), mirror.get()) << "the owner's client can set it off";
+    soldiers.clear();
+    DestroyCharacters();
 }
