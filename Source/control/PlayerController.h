@@ -39,6 +39,7 @@ public:
     virtual void Update(float dt);
 
     float GetThrottle() const { return throttle_; }
+    void SetThrottle(float throttle) { throttle_ = throttle; }
     int32_t GetPlayerIndex() const { return playerIndex_; }
     // Chatter of a nearby event by the relation of the player's team to teamA and teamB.
     void OnNearbyEvent(int32_t teamA, int32_t teamB);

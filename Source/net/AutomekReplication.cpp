@@ -8,7 +8,8 @@
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
-#include "Source/net/NetSeatReplication.h"
+#include "Source/net/NetObjectUpdates.h"
+#include "Source/net/SeatReplication.h"
 #include "Source/net/VehicleNetFields.h"
 
 namespace {
@@ -28,7 +29,7 @@ void EntityAutomek::WriteNetUpdate(BitStream& s, NetObjState*) {
     WriteSmallTeams(s, *this);
     WriteControlAxes(s, *this);
     WriteVitals(s, *this);
-    WriteSeatOccupants(s, *this);
+    WriteSeatOccupants(s, this);
     WritePilotControls(s, *this, p, groundFactor_, zoomed_, PilotTail::kWeaponsAndCharacterOnly);
     WriteVehicleEnergy(s, energy_);
     s.WriteBits(static_cast<uint32_t>(state_) & 3u, kModeBits);
@@ -53,7 +54,7 @@ void EntityAutomek::ReadNetUpdate(BitStream& s, NetObjState*) {
     ReadSmallTeams(s, *this);
     ReadControlAxes(s, *this);
     ReadVitals(s, *this, false);
-    ReadSeatOccupants(s, *this);
+    ReadSeatOccupants(s, this);
     ReadPilotControls(s, *this, VehicleNetPilotSlot(*this), &groundFactor_, &zoomed_, PilotTail::kWeaponsAndCharacterOnly);
     ReadVehicleEnergy(s, energy_);
     state_ = static_cast<int32_t>(s.ReadBits(kModeBits));
@@ -88,5 +89,5 @@ void EntityAutomek::ReadNetTransform(BitStream& s) {
 }
 
 void EntityAutomek::AddNetDependents(NetDependentFn add, int32_t position, void* user) {
-    AddSeatNetDependents(add, *this, position, user);
+    AddSeatNetDependents(add, this, position, user);
 }

@@ -16,7 +16,8 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
-#include "Source/net/NetSeatReplication.h"
+#include "Source/net/NetObjectUpdates.h"
+#include "Source/net/SeatReplication.h"
 #include "Source/net/StreamNetBits.h"
 #include "Source/net/VehicleNetFields.h"
 #include "Source/objects/EnergyBar.h"
@@ -70,7 +71,7 @@ void EntityFlyer::WriteNetUpdate(BitStream& s, NetObjState*) {
     s.WriteBits(static_cast<uint32_t>(flightState_) & 7u, kStateBits);
     WriteSmallTeams(s, *this);
     WriteVitals(s, *this);
-    WriteSeatOccupants(s, *this);
+    WriteSeatOccupants(s, this);
     if (flightState_ != kFlightLanded) {
         s.WriteBool((flyerFlags_ & kFlagBoosting) != 0);
         WriteFlightBlock(s);
@@ -97,7 +98,7 @@ void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
     ReadFlightState(s);
     ReadSmallTeams(s, *this);
     ReadVitals(s, *this, true);
-    ReadSeatOccupants(s, *this);
+    ReadSeatOccupants(s, this);
     const int p = VehicleNetPilotSlot(*this);
     if (flightState_ != kFlightLanded) {
         flyerFlags_ = s.ReadBool() ? (flyerFlags_ | kFlagBoosting) : (flyerFlags_ & ~kFlagBoosting);
@@ -210,5 +211,5 @@ void EntityFlyer::ReadNetTransform(BitStream& s) {
 
 void EntityFlyer::AddNetDependents(NetDependentFn add, int32_t position, void* user) {
     // The pilot seat is the first of the seat list: its occupant, then every other seat's.
-    AddSeatNetDependents(add, *this, position, user);
+    AddSeatNetDependents(add, this, position, user);
 }

@@ -8,7 +8,8 @@
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
-#include "Source/net/NetSeatReplication.h"
+#include "Source/net/NetObjectUpdates.h"
+#include "Source/net/SeatReplication.h"
 #include "Source/net/VehicleNetFields.h"
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/vehicles/MountedTurret.h"
@@ -34,7 +35,7 @@ void EntityHover::WriteNetUpdate(BitStream& s, NetObjState*) {
     s.WriteBool(boosting_ != 0);
     WriteMotion(s, true);
     WriteVitals(s, *this);
-    WriteSeatOccupants(s, *this);
+    WriteSeatOccupants(s, this);
     WritePilotControls(s, *this, p, throttleSmooth_, zoomed_, PilotTail::kTargetThenPrivate);
     for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->WriteNetUpdate(s);
     EndVehicleLayout();
@@ -48,7 +49,7 @@ void EntityHover::ReadNetUpdate(BitStream& s, NetObjState*) {
     boosting_ = s.ReadBool() ? 1 : 0;
     ReadMotion(s, true);
     ReadVitals(s, *this, true);
-    ReadSeatOccupants(s, *this);
+    ReadSeatOccupants(s, this);
     ReadPilotControls(s, *this, VehicleNetPilotSlot(*this), &throttleSmooth_, &zoomed_, PilotTail::kTargetThenPrivate);
     for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetUpdate(s);
     EndVehicleLayout();
@@ -108,5 +109,5 @@ void EntityHover::ReadNetTransform(BitStream& s) {
 }
 
 void EntityHover::AddNetDependents(NetDependentFn add, int32_t position, void* user) {
-    AddSeatNetDependents(add, *this, position, user);
+    AddSeatNetDependents(add, this, position, user);
 }

@@ -239,17 +239,22 @@ Team* ReadTeamRef(BitStream& s) {
     return index == 7 ? nullptr : Team::GetByIndex(static_cast<int32_t>(index));
 }
 
+void WriteWeaponState(BitStream& s, const Weapon& w) {
+    StreamNetBits bits(s);
+    w.WriteNetState(bits);
+}
+void ReadWeaponState(BitStream& s, Weapon& w) {
+    StreamNetBits bits(s);
+    w.ReadNetState(bits);
+}
 void WriteOptionalWeaponState(BitStream& s, const Weapon* w) {
     s.WriteBool(w != nullptr);
-    if (w == nullptr) return;
-    StreamNetBits bits(s);
-    w->WriteNetState(bits);
+    if (w != nullptr) WriteWeaponState(s, *w);
 }
 bool ReadOptionalWeaponState(BitStream& s, Weapon* w) {
     if (!s.ReadBool()) return true;
     if (w == nullptr) return false;
-    StreamNetBits bits(s);
-    w->ReadNetState(bits);
+    ReadWeaponState(s, *w);
     return true;
 }
 

@@ -84,6 +84,9 @@ void WriteOptionalWeaponState(BitStream& s, const Weapon* w);
 // Reads the state into w when the presence bit is set; false when it is set
 // and no weapon is given (the rest of the stream cannot be followed).
 bool ReadOptionalWeaponState(BitStream& s, Weapon* w);
+// The weapon's state without the presence bit.
+void WriteWeaponState(BitStream& s, const Weapon& w);
+void ReadWeaponState(BitStream& s, Weapon& w);
 
 // At most capacity - 1 bytes; the reader always terminates its buffer.
 void WriteNetString(BitStream& s, const char* text, int capacity);

@@ -1,4 +1,5 @@
 #include "Source/net/NetObjectUpdates.h"
+#include "Source/net/SoldierNetPrecision.h"
 
 #include <algorithm>
 #include <cmath>
@@ -208,6 +209,7 @@ void WriteObjectUpdates(BitStream& stream, int d) {
         WriteObjectEntryEnd(stream);
         return;
     }
+    ResetSoldierExactCount();
     const uint32_t host = GetNetHostTick();
     NetPlayer& player = GetNetPlayer(d);
     HostView& v = s_views[d];

@@ -15,7 +15,8 @@
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetObjectCreation.h"
-#include "Source/net/NetSeatReplication.h"
+#include "Source/net/NetObjectUpdates.h"
+#include "Source/net/SeatReplication.h"
 #include "Source/net/VehicleNetFields.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/DamageOwner.h"
@@ -51,7 +52,7 @@ void EntityRollgard::WriteNetUpdate(BitStream& s, NetObjState*) {
     WriteMotionAndState(s, true);
     WriteVitals(s, *this);
     WriteWordsAndLean(s);
-    WriteSeatOccupants(s, *this);
+    WriteSeatOccupants(s, this);
     WriteTimedEffects(s, true);
     if (p >= 0) {
         WritePlayerBlock(s);
@@ -87,7 +88,7 @@ void EntityRollgard::ReadNetUpdate(BitStream& s, NetObjState*) {
     ReadMotionAndState(s, true);
     ReadVitals(s, *this, false);
     ReadWordsAndLean(s);
-    ReadSeatOccupants(s, *this);
+    ReadSeatOccupants(s, this);
     ReadTimedEffects(s, true);
     const int p = VehicleNetPilotSlot(*this);
     if (p >= 0) {

@@ -8,7 +8,8 @@
 #include "Source/net/NetObjectCreation.h"
 #include "Source/net/NetObjectUpdates.h"
 #include "Source/net/NetPlayerTable.h"
-#include "Source/net/NetSeatReplication.h"
+#include "Source/net/NetObjectUpdates.h"
+#include "Source/net/SeatReplication.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/EnergyBar.h"
@@ -194,7 +195,7 @@ void ReadSeatTarget(BitStream& s, Controllable& seat) {
 
 bool ApplyReadMatrix(GameObject& object, const Matrix4& m) {
     if (!IsFinite(m.Row(0)) || !IsFinite(m.Row(1)) || !IsFinite(m.Row(2)) || !IsFinite(m.Row(3))) return false;
-    ApplyNetMatrix(object, m);
+    ApplyNetMatrix(&object, m);
     return true;
 }
 

@@ -14,7 +14,8 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
-#include "Source/net/NetSeatReplication.h"
+#include "Source/net/NetObjectUpdates.h"
+#include "Source/net/SeatReplication.h"
 #include "Source/net/VehicleNetFields.h"
 #include "Source/net/WalkerNetFields.h"
 #include "Source/vehicles/EntityWalkerClass.h"
@@ -53,7 +54,7 @@ void EntityWalker::WriteNetUpdate(BitStream& s, NetObjState*) {
     s.WriteBits(footStates_, 32);
     s.WriteBits(splashBits_, 32);
     s.WriteBits(state_ & ~kWreck, 32);
-    WriteSeatOccupants(s, *this);
+    WriteSeatOccupants(s, this);
     WritePilotControls(s, *this, p, throttleValue_, zoomed_, PilotTail::kTargetThenPrivate);
     for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->WriteNetUpdate(s);
     EndVehicleLayout();
@@ -79,7 +80,7 @@ void EntityWalker::ReadNetUpdate(BitStream& s, NetObjState*) {
     footStates_ = s.ReadBits(32);
     splashBits_ = s.ReadBits(32);
     state_ = (s.ReadBits(32) & ~kWreck) | (state_ & kWreck);
-    ReadSeatOccupants(s, *this);
+    ReadSeatOccupants(s, this);
     ReadPilotControls(s, *this, VehicleNetPilotSlot(*this), &throttleValue_, &zoomed_, PilotTail::kTargetThenPrivate);
     for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetUpdate(s);
     EndVehicleLayout();
@@ -165,5 +166,5 @@ void EntityWalker::ReadNetTransform(BitStream& s) {
 }
 
 void EntityWalker::AddNetDependents(NetDependentFn add, int32_t position, void* user) {
-    AddSeatNetDependents(add, *this, position, user);
+    AddSeatNetDependents(add, this, position, user);
 }

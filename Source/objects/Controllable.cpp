@@ -184,6 +184,26 @@ void Controllable::SetCharacter(Character* character) {
     if (character != nullptr) lastPlayerIndex_ = character->GetPlayerIndex();
 }
 
+float Controllable::GetControlAxis(int32_t i) const {
+    switch (i) {
+    case 0: return moveAxes_[0];
+    case 1: return moveAxes_[1];
+    case 2: return yawInput_;
+    case 3: return pitchInput_;
+    default: return 0.0f;
+    }
+}
+
+void Controllable::SetControlAxis(int32_t i, float value) {
+    switch (i) {
+    case 0: moveAxes_[0] = value; break;
+    case 1: moveAxes_[1] = value; break;
+    case 2: yawInput_ = value; break;
+    case 3: pitchInput_ = value; break;
+    default: break;
+    }
+}
+
 Controllable* Controllable::GetOtherControlled() const {
     if (character_ == nullptr) return nullptr;
     Controllable* other = character_->GetRemoteControlled();

@@ -297,6 +297,25 @@ public:
     IncomingMissile& GetIncomingMissile() { return incomingMissile_; }
     const IncomingMissile& GetIncomingMissile() const { return incomingMissile_; }
 
+    // Seat values the network carries beside the inputs: the four control axes (strafe, forward, yaw, pitch as
+    // set), the look overrides, the speed input (0 slow .. 1 fast), aim values 3 and 4, the seat flag, the two
+    // owner-only flags and the second target kept beside the target.
+    float GetControlAxis(int32_t i) const;
+    void SetControlAxis(int32_t i, float value);
+    float GetOverrideYaw() const { return overrideYaw_; }
+    float GetOverridePitch() const { return overridePitch_; }
+    float GetSpeedInput() const { return speedInput_; }
+    void SetSpeedInput(float value) { speedInput_ = value; }
+    float GetAimValue(int32_t i) const { return i == 0 || i == 1 ? aimValues_[i] : 0.0f; }
+    void SetAimValue(int32_t i, float value) {
+        if (i == 0 || i == 1) aimValues_[i] = value;
+    }
+    uint8_t GetSeatFlag() const { return seatFlag_; }
+    void SetSeatFlag(uint8_t flag) { seatFlag_ = flag; }
+    bool GetOwnerFlag(int32_t i) const { return i == 0 ? flagA_ : flagB_; }
+    void SetOwnerFlag(int32_t i, bool on) { (i == 0 ? flagA_ : flagB_) = on; }
+    KtlHandleRef<GameObject>& SecondTarget() { return secondTarget_; }
+
 private:
     // Kind 4 counts as 1 while it occupies itself, else as 2.
     int32_t EffectiveKind() const;
@@ -348,6 +367,10 @@ private:
     KtlHandleRef<GameObject> fallbackTargets_[2];
     int32_t aimRelations_[2] = {};
     IncomingMissile incomingMissile_;
+    float speedInput_ = 0.0f;
+    float aimValues_[2] = {};
+    uint8_t seatFlag_ = 0;
+    KtlHandleRef<GameObject> secondTarget_;
 };
 
 // The vehicle whose seat the object's character sits in, else the object; null for null.

@@ -69,6 +69,11 @@ public:
     // Items alive now (tests); items of discarded level heaps are forgotten.
     static int GetLiveCount();
 
+    // The creation record's part (the network's layout): which of the destination's own detonators dispensed
+    // the item; the owner's client adopts it into that weapon's list.
+    void WriteNetCreate(BitStream& stream) override;
+    void ReadNetCreate(BitStream& stream) override;
+
 protected:
     // Settles on the surface of `normal`: no speed, off the per-frame item list.
     void ComeToRest(const Vector3& normal);

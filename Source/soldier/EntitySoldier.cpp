@@ -10,6 +10,7 @@
 #include "Source/control/PlayerController.h"
 #include "Source/hud/HudMapServices.h"
 #include "Graphics/scene/pvs/Manager.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/EntityClothClass.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
 #include "Source/gamesound/GameSoundServices.h"
@@ -242,6 +243,8 @@ EntitySoldier::~EntitySoldier() {
         }
     }
     NetUnregisterObject(this);
+    // A character still bound to the soldier (a client's replica) lets it go.
+    if (Character* c = GetCharacter(); c != nullptr && c->GetUnit() == this) c->SetUnit(nullptr);
     if (GetSeatLink().IsListed()) GetSeatList().Remove(&GetSeatLink());
     if (mapTarget_) MapRemoveTarget(this);
     aimer_.AttachWeapon(nullptr);

@@ -33,6 +33,7 @@
 #include "base/Thread.h"
 
 class BoneMatrixTable;
+class Character;
 class ContactPlanes;
 class EnergyBar;
 class Ordnance;
@@ -425,8 +426,16 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     void WriteNetTransform(BitStream& stream) const override;
     void ReadNetTransform(BitStream& stream) override;
     void SoldierStep() override;
+    void ResetNetMotion() override;
     void VisitReferences(VisitFn visit, int32_t depth, void* user) override;
-    const Matrix4& GetCurrentMatrix() const override;
+    // Only in the list built for the soldier's own player: its carried item and its target after it.
+    void AddNetDependents(NetDependentFn add, int32_t position, void* user) override;
+    // A client's replica: the render-interpolated matrix during the frame, its pose history's shown pose in the
+    // network ticks (and always under frame lock); anywhere else its own matrix.
+    const Matrix4& GetDisplayMatrix() const override;
+    const Matrix4& GetCurrentMatrix() const override { return GetDisplayMatrix(); }
+    // The pose-history step after a tick step; true: go on with the step's display work.
+    bool RecordNetPose(float timeStep);
 
     // ---- Damage, death and status effects ----
     // A hit: the quadrant (hitFlags bits 6-7) and the HUD's indicator, then the Damageable step (which raises
@@ -579,6 +588,19 @@ private:
     // Network smoothing and render samples of the frame (`followScene`: the scene sphere follows the
     // smoothed position).
     void FollowNetworkPresentation(float dt, bool followScene);
+    // The replication layouts' pieces (SoldierReplication.cpp): the body (rotation, matrix, velocity), the
+    // timed effects, the look values, and what a reader applies.
+    void WriteNetBody(BitStream& stream) const;
+    bool ReadNetBody(BitStream& stream, Matrix4* matrix, Vector3* velocity);
+    void WriteNetEffects(BitStream& stream, bool withSources) const;
+    void ReadNetEffects(BitStream& stream, bool withSources);
+    void WriteNetLook(BitStream& stream) const;
+    void ReadNetLook(BitStream& stream);
+    void ApplyNetController(bool hasPlayerController);
+    void ApplyNetInPlay(bool inPlay);
+    void ApplyNetPosture(uint32_t code);
+    void ApplyNetHandWeapon(int32_t slot, int32_t channel);
+    void ApplyNetCharacter(Character* character);
     // Facing a friendly command post that spawns the soldier's team, or a usable interactive object of its team.
     bool FacesFriendlyPost() const;
     // Heroes and creatures keep no timed channel.

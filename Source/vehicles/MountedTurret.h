@@ -24,6 +24,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class Aimer;
+class BitStream;
 class BoneMatrixTable;
 class Character;
 class GameObject;
@@ -159,6 +160,14 @@ public:
     const SoundInstance& GetMannedVoice() const { return mannedVoice_; }
     int32_t GetSmoothingSlot(int32_t i) const { return i == 0 || i == 1 ? smoothSlots_[i] : -1; }
 
+    // Replication (MountedTurretReplication.cpp, the network's layout): the turret's state after its owner's
+    // fields, exact for the destination's own rider; the tick history's form (always exact). The reader
+    // rebuilds the aim frame from the angles and the received aim direction.
+    void WriteNetUpdate(BitStream& stream);
+    void ReadNetUpdate(BitStream& stream);
+    void WriteNetTransform(BitStream& stream) const;
+    void ReadNetTransform(BitStream& stream);
+
 private:
     // The rider's view toggle, exit and seat switch; true when the rider left or moved.
     bool HandleRiderRequests(int32_t localView);
@@ -194,6 +203,9 @@ private:
     // Moves the position of every bone the walk from the turret bone reaches to (0, 0, -1000).
     void HideTurretBones(BoneMatrixTable* bones);
     bool IsPlayerRidden() const { return GetPlayerIndex() >= 0; }
+    // The turn angles, rates and aim direction as received, then the aim frame rebuilt from them.
+    void WriteNetAim(BitStream& stream) const;
+    void ReadNetAim(BitStream& stream);
     // The rider is a soldier (it has a scene and a body of its own).
     GameObject* SoldierRider() const;
 

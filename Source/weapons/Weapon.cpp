@@ -37,6 +37,7 @@ constexpr float kAimHoldTime = 0.4f;
 constexpr float kDryFireFiringTime = 1.0f;
 constexpr float kShotSoundSpacing = 0.05f;
 constexpr float kMinPitch = 0.2f;
+constexpr int kHeatBits = 12;   // the heat bar's value on the network
 constexpr float kMaxPitch = 4.0f;
 
 bool PressedThisFrame(const uint32_t* word) { return word != nullptr && (*word & 3u) == 3u; }
@@ -673,10 +674,14 @@ void Weapon::WriteNetState(WeaponNetBits& out) const {
     out.WriteBits(static_cast<uint32_t>(state_), 4);
     if (weaponClass_ == nullptr) return;
     if (weaponClass_->ammoPerShot > 0.0f && ammo_ != nullptr) ammo_->WriteNet(out);
-    // The heat bar: its value in 8 bits over its limits, then the depleted flag.
+    // The heat bar as energy bars travel: the depleted flag, then the value in 12 bits over [minimum,
+    // threshold] while depleted, else over [0, maximum].
     if (weaponClass_->heatPerShot > 0.0f && heat_ != nullptr) {
-        WriteQuantised(out, heat_->GetValue(), heat_->GetLimits()->minimum, heat_->GetLimits()->maximum, 8);
-        out.WriteBits(heat_->IsDepleted() ? 1u : 0u, 1);
+        const EnergyBarLimits* l = heat_->GetLimits();
+        const bool depleted = heat_->IsDepleted();
+        out.WriteBits(depleted ? 1u : 0u, 1);
+        WriteQuantised(out, heat_->GetValue(), l == nullptr ? 0.0f : depleted ? l->minimum : 0.0f,
+                       l == nullptr ? 0.0f : depleted ? l->threshold : l->maximum, kHeatBits);
     }
     if (state_ != kStateIdle) WriteRawFloat(out, timer_);
     const WeaponClass& c = *weaponClass_;
@@ -705,8 +710,10 @@ bool Weapon::ReadNetState(WeaponNetBits& in) {
     if (weaponClass_ == nullptr) return true;
     if (weaponClass_->ammoPerShot > 0.0f && ammo_ != nullptr) ammo_->ReadNet(in);
     if (weaponClass_->heatPerShot > 0.0f && heat_ != nullptr) {
-        const float v = ReadQuantised(in, heat_->GetLimits()->minimum, heat_->GetLimits()->maximum, 8);
+        const EnergyBarLimits* l = heat_->GetLimits();
         const bool depleted = in.ReadBits(1) != 0;
+        const float v = ReadQuantised(in, l == nullptr ? 0.0f : depleted ? l->minimum : 0.0f,
+                                      l == nullptr ? 0.0f : depleted ? l->threshold : l->maximum, kHeatBits);
         heat_->SetFromNet(v, depleted);
     }
     if (state_ != kStateIdle) timer_ = ReadRawFloat(in, 0.0f);

@@ -27,12 +27,22 @@
 #include "Source/hud/HudMapServices.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetGameUpdate.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPoseHistory.h"
+#include "Source/net/SoldierNetPrecision.h"
 #include "Source/control/CameraManager.h"
 #include "Source/net/NetObjectList.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetTransport.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/PlayerView.h"
+#include "Source/posts/EntityItem.h"
+#include "Source/posts/EntityItemClass.h"
+#include "Source/objects/TimedChannels.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/FirstPersonModels.h"
@@ -45,6 +55,7 @@
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponDetonator.h"
 #include "Source/weapons/WeaponKindClasses.h"
 #include "SoldierPools.h"
 #include "base/MemoryPool.h"
@@ -63,6 +74,12 @@ public:
     float GetDamageMultiplier(int32_t) override { return 1.0f; }
     Vector3 velocity{3, 0, 1};
 };
+
+void ExpectNear(const Vector3& got, const Vector3& want, float tolerance) {
+    EXPECT_NEAR(got.x, want.x, tolerance);
+    EXPECT_NEAR(got.y, want.y, tolerance);
+    EXPECT_NEAR(got.z, want.z, tolerance);
+}
 
 class SoldierTest : public ObjectWorldTest {
 protected:
@@ -706,21 +723,27 @@ TEST_F(SoldierTest, ReplicationCarriesTheMatrixVelocityAndStateOfASoldierInPlay)
     EntitySoldier* mirror = Spawn(trooper.get());
     BitStream stream;
     stream.BeginWrite();
-    host->WriteNetState(stream, 0);
+    ResetNetPrecision();
+    SetNetDestinationPlayer(-1);
+    host->WriteNetState(stream, 0);   // a bot far from any destination: the quantised widths
+    SetNetPrecision(kNetPrecisionExact);   // the tick history is exact
     host->WriteNetTransform(stream);
+    ResetNetPrecision();
     stream.EndWrite();
     stream.BeginRead();
     mirror->ReadNetState(stream, 0);
-    EXPECT_EQ(mirror->GetMatrix().Row(3), Vector3(5, 1, -2));
-    EXPECT_EQ(mirror->GetMatrix().Row(0), host->GetMatrix().Row(0));
-    EXPECT_EQ(mirror->GetVelocity(), Vector3(1, 2, 3));
+    ExpectNear(mirror->GetMatrix().Row(3), Vector3(5, 1, -2), 0.01f);
+    ExpectNear(mirror->GetMatrix().Row(0), host->GetMatrix().Row(0), 1e-3f);
+    ExpectNear(mirror->GetVelocity(), Vector3(1, 2, 3), 0.05f);
     EXPECT_EQ(mirror->GetState(), SoldierState::Jump);
     mirror->SetMatrix(Matrix4::Identity());
+    SetNetPrecision(kNetPrecisionExact);
     mirror->ReadNetTransform(stream);   // the tick history's reduced form
+    ResetNetPrecision();
     EXPECT_EQ(mirror->GetMatrix().Row(3), Vector3(5, 1, -2));
     stream.FreePackets();
 
-    // A soldier out of play sends only its two bits; the mirror leaves play and keeps its last matrix.
+    // A soldier out of play sends neither matrix nor velocity; the mirror leaves play and keeps its last matrix.
     host->StopAnimation();
     stream.BeginWrite();
     host->WriteNetState(stream, 0);
@@ -762,3 +785,266 @@ TEST_F(SoldierTest, APlayersSoldierRanksItsTargetAfterIt) {
 }
 
 }  // namespace
+
+// A bot's update at level 0 (no player block, no shield, no weapons): 265 bits standing, where a tilted soldier
+// sends a 52-bit quaternion instead of 26 bits of yaw, and one out of play none of its body, stamina or hand
+// weapon. The reader consumes exactly what was written.
+TEST_F(SoldierTest, ABotsUpdateHasTheLayoutsWidths) {
+    trooper->Finish();
+    SetNetDestinationPlayer(-1);   // no destination: nobody's view is near
+    Matrix4 tilted;
+    D3DXMatrixRotationX(&tilted, 0.3f);
+    struct Case {
+        const char* name;
+        Matrix4 placement;
+        bool inPlay;
+        int bits;
+    } const cases[] = {
+        {"standing", Matrix4::Identity(), true, 265},
+        {"tilted", tilted, true, 291},
+        {"out of play", Matrix4::Identity(), false, 155},
+    };
+    for (const Case& c : cases) {
+        EntitySoldier* host = Spawn(trooper.get(), c.placement);
+        host->SetMatrix(c.placement);   // a spawn stands upright: tilt it afterwards
+        EntitySoldier* mirror = Spawn(trooper.get());
+        if (!c.inPlay) host->StopAnimation();
+        ResetNetPrecision();
+        BitStream stream;
+        stream.BeginWrite();
+        host->WriteNetUpdate(stream, nullptr);
+        EXPECT_EQ(stream.GetWrittenBits(), c.bits) << c.name;
+        stream.WriteBits(0x2D, 6);
+        stream.EndWrite();
+        ResetNetPrecision();
+        stream.BeginRead();
+        mirror->ReadNetUpdate(stream, nullptr);
+        EXPECT_EQ(stream.ReadBits(6), 0x2Du) << c.name;
+        EXPECT_EQ(mirror->Controllable::IsRunning(), c.inPlay) << c.name;
+        stream.FreePackets();
+    }
+}
+
+// A player's soldier sent to its own player travels exact, with the look values, the owner block (button
+// words, throttle), the timed effects and its weapons' ammunition; sent to another player the owner block stays
+// out and the client keeps its own words.
+TEST_F(SoldierTest, APlayersOwnUpdateIsExactAndCarriesItsOwnerBlockAndAmmunition) {
+    AddWeaponClass("rifle");
+    AddWeaponClass("grenade");
+    trooper->SetProperty(0x2ce1a1d1u, "rifle");      // slot 0, 120 clips
+    trooper->SetProperty(0x9e84bc86u, "120");
+    trooper->SetProperty(0x4adc9acdu, "grenade");    // slot 1, secondary
+    trooper->SetProperty(0x2bfc41eeu, "1");
+    trooper->Finish();
+    Matrix4 at;
+    D3DXMatrixRotationY(&at, 1.1f);
+    at.Row(3) = Vector3(42.345f, 3.21f, -7.654f);   // beyond 25 units of the other player's view
+    EntitySoldier* host = Spawn(trooper.get(), at, 0);
+    EntitySoldier* mirror = Spawn(trooper.get(), Matrix4::Identity(), 0);
+    host->Initialize();
+    mirror->Initialize();
+    ASSERT_TRUE(host->GetController() != nullptr && host->GetController()->IsKindOf(PlayerController::kTypeId));
+    host->SetVelocity(Vector3(0.3f, -1.7f, 2.9f));
+    AmmoCounter* ammo = host->GetWeapon(0)->GetAmmoCounter();
+    ASSERT_NE(ammo, nullptr);
+    ammo->Consume(1.0f);
+    ammo->AddClips(-30.0f);
+    host->SetSpeedInput(0.75f);
+    host->SetLookOverride(0.25f, 2.0f);
+    host->SetAimValue(1, -0.5f);
+    host->SetSeatFlag(1);
+    *host->GetInputWord(7) = Controllable::kButtonDown | Controllable::kButtonHeld;   // word 8: owner block
+    static_cast<PlayerController*>(host->GetController())->SetThrottle(0.5f);
+    host->OfferRechargeC(12.5f, 40.0f);
+
+    struct Case {
+        int destination;
+        bool own;
+    } const cases[] = {{0, true}, {1, false}};
+    NetLevelLoad(true);   // a mission's roles: the local slots count
+    for (const Case& c : cases) {
+        *mirror->GetInputWord(7) = 0;
+        SetNetDestinationPlayer(c.destination);
+        NetSetLocalSlot(0, c.destination);   // the client reading is the destination
+        ResetNetPrecision();
+        ResetSoldierExactCount();
+        BitStream stream;
+        stream.BeginWrite();
+        host->WriteNetUpdate(stream, nullptr);
+        stream.WriteBits(0x15, 5);
+        stream.EndWrite();
+        ResetNetPrecision();
+        stream.BeginRead();
+        mirror->ReadNetUpdate(stream, nullptr);
+        EXPECT_EQ(stream.ReadBits(5), 0x15u) << c.destination;
+        stream.FreePackets();
+        EXPECT_EQ(GetNetPrecision(), 0) << "set back after the soldier";
+        EXPECT_NEAR(mirror->GetSpeedInput(), 0.75f, c.own ? 0.0f : 0.02f);
+        EXPECT_NEAR(mirror->GetOverrideYaw(), 0.25f, 1e-4f);
+        EXPECT_NEAR(mirror->GetOverridePitch(), 2.0f, 1e-4f);
+        EXPECT_NEAR(mirror->GetAimValue(1), -0.5f, 1e-4f);
+        EXPECT_EQ(mirror->GetSeatFlag(), 1);
+        EXPECT_NEAR(mirror->Recharge(TimedChannels::kHeal).time, 12.5f, 0.01f);
+        EXPECT_NEAR(mirror->Recharge(TimedChannels::kHeal).rate, 40.0f, 0.02f);
+        EXPECT_NEAR(static_cast<PlayerController*>(mirror->GetController())->GetThrottle(), 0.5f, 0.01f);
+        EXPECT_EQ(mirror->GetInput(7) & Controllable::kButtonStateMask,
+                  c.own ? (Controllable::kButtonDown | Controllable::kButtonHeld) : 0u)
+            << c.destination;
+        if (c.own) {
+            EXPECT_EQ(mirror->GetMatrix().Row(3), at.Row(3)) << "exact";
+            EXPECT_EQ(mirror->GetWeapon(0)->GetAmmoCounter()->GetRounds(), ammo->GetRounds());
+        } else {
+            ExpectNear(mirror->GetMatrix().Row(3), at.Row(3), 0.01f);
+        }
+    }
+    SetNetDestinationPlayer(-1);
+    NetSetLocalSlot(0, 0);
+    ResetNetPrecision();
+    NetLevelLoad(false);
+}
+
+// Exact floats go to the destination's own soldier at any distance and to at most three more within 25 units
+// (horizontally) of its view; the rest travel quantised.
+TEST_F(SoldierTest, AtMostThreeNearSoldiersBesidesTheDestinationsOwnAreSentExact) {
+    trooper->Finish();
+    const float far = 300.0f;
+    struct Case {
+        Vector3 at;
+        int player;
+        bool exact;
+    } const cases[] = {
+        {Vector3(far + 0.1234f, 0, 0), 2, true},   // the destination's own, its view
+        {Vector3(far + 1.1234f, 0, 0), -1, true},
+        {Vector3(far + 0.1234f, 40, 5), -1, true},       // height does not count
+        {Vector3(far + 90.1234f, 0, 0), -1, false},
+        {Vector3(far - 3.1234f, 0, 0), -1, true},
+        {Vector3(far + 2.1234f, 0, 0), -1, false},       // the fourth near one
+    };
+    NetLevelLoad(true);   // a mission's roles: the local slots count
+    SetNetDestinationPlayer(2);
+    ResetSoldierExactCount();
+    ResetNetPrecision();
+    BitStream stream;
+    stream.BeginWrite();
+    for (const Case& c : cases) {
+        Matrix4 m = Matrix4::Identity();
+        m.Row(3) = c.at;
+        EntitySoldier* s = Spawn(trooper.get(), m, c.player);
+        if (c.player == 2) s->BecomeViewOf(2);
+        s->WriteNetUpdate(stream, nullptr);
+    }
+    stream.EndWrite();
+    SetNetDestinationPlayer(-1);
+    NetSetLocalSlot(0, 2);   // the destination's client
+    ResetNetPrecision();
+    stream.BeginRead();
+    for (const Case& c : cases) {
+        EntitySoldier* mirror = Spawn(trooper.get(), Matrix4::Identity(), c.player);
+        mirror->ReadNetUpdate(stream, nullptr);
+        EXPECT_EQ(mirror->GetMatrix().Row(3) == c.at, c.exact) << c.at.x;
+    }
+    stream.FreePackets();
+    NetSetLocalSlot(0, 0);
+    ResetNetPrecision();
+    NetLevelLoad(false);
+}
+
+// Only the list built for the soldier's own player ranks its target after it.
+TEST_F(SoldierTest, OnlyItsOwnPlayersListRanksASoldiersTarget) {
+    trooper->Finish();
+    EntitySoldier* player = Spawn(trooper.get(), Matrix4::Identity(), 0);
+    EntitySoldier* target = Spawn(trooper.get());
+    player->Initialize();
+    player->SetTarget(target);
+    std::vector<std::pair<GameObject*, int32_t>> seen;
+    auto add = [](GameObject* o, int32_t position, void* user) {
+        static_cast<std::vector<std::pair<GameObject*, int32_t>>*>(user)->emplace_back(o, position);
+    };
+    for (int destination : {1, -1, 0}) {
+        SetNetDestinationPlayer(destination);
+        player->AddNetDependents(add, 7, &seen);
+    }
+    SetNetDestinationPlayer(-1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, static_cast<GameObject*>(target));
+    EXPECT_EQ(seen[0].second, 8);
+}
+
+// A client shows a replica at its pose history's shown pose during the network ticks and at the render
+// interpolation during the frame; offline and without a net index at its own matrix.
+TEST_F(SoldierTest, AClientShowsAReplicaAtItsShownPoseInTheTicks) {
+    trooper->Finish();
+    Matrix4 at = Matrix4::Identity();
+    at.Row(3) = Vector3(4, 0, 4);
+    EntitySoldier* s = Spawn(trooper.get(), at);
+    s->SetInterpolationSlot(21);
+    EXPECT_EQ(&s->GetDisplayMatrix(), &s->GetMatrix()) << "offline";
+    NetCloseShell(1);
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetAmHost(false);
+    SetHostEndpointIndex(-1);
+    NetPoseHistory* record = GetNetPoseHistory(21);
+    Matrix4 shown = Matrix4::Identity();
+    shown.Row(3) = Vector3(7, 0, 7);
+    record->Init(shown, -1, s->GetObjectKind());
+    NetEnterTickPhase();
+    EXPECT_EQ(&s->GetDisplayMatrix(), &record->GetShownAt());
+    EXPECT_EQ(s->GetDisplayMatrix().Row(3), Vector3(7, 0, 7));
+    NetLeaveTickPhase();
+    EXPECT_NE(&s->GetDisplayMatrix(), &record->GetShownAt()) << "the frame draws the interpolated matrix";
+    s->SetInterpolationSlot(-1);
+    EXPECT_EQ(&s->GetDisplayMatrix(), &s->GetMatrix()) << "no net index";
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    NetCloseShell(1);
+}
+
+// An item's creation record names the detonator that dispensed it only to the dispenser's own player, whose
+// client adopts the item into that weapon's list; anybody else's record is a single 0 bit.
+TEST_F(SoldierTest, AnItemsRecordNamesItsDetonatorOnlyToItsOwnPlayer) {
+    WeaponDetonatorClass detonator(HashName("tst_detonator"));
+    detonator.maxCount = 2;
+    detonator.Finish();   // its per-character lists
+    trooper->SetProperty(0x2ce1a1d1u, "tst_detonator");   // slot 0
+    trooper->Finish();
+    CreateCharacters(8);
+    for (int i = 0; i < 8; ++i) ASSERT_NE(Character::TakeFreeRecord(), nullptr);
+    Character* owner = Character::Get(6);
+    owner->Setup(1, u"tst_trooper", 4);
+    EntitySoldier* soldier = Spawn(trooper.get(), Matrix4::Identity(), 4);
+    owner->SetUnit(soldier);
+    soldier->SetCharacter(owner);
+    auto* weapon = dynamic_cast<WeaponDetonator*>(soldier->GetWeapon(0));
+    ASSERT_NE(weapon, nullptr);
+    EntityItemClass chargeClass(HashName("tst_charge"));
+    std::unique_ptr<EntityItem> charge(static_cast<EntityItem*>(chargeClass.CreateObject(EntityDesc())));
+    std::unique_ptr<EntityItem> mirror(static_cast<EntityItem*>(chargeClass.CreateObject(EntityDesc())));
+    ASSERT_TRUE(charge != nullptr && mirror != nullptr);
+    charge->SetOwner(owner);
+    ASSERT_TRUE(weapon->AdoptDispensed(charge.get()));
+
+    struct Case {
+        int destination;
+        int bits;
+    } const cases[] = {{3, 1}, {4, 1 + 6 + 4}};
+    for (const Case& c : cases) {
+        SetNetDestinationPlayer(c.destination);
+        BitStream s;
+        s.BeginWrite();
+        charge->WriteNetCreate(s);
+        EXPECT_EQ(s.GetWrittenBits(), c.bits) << c.destination;
+        s.WriteBits(0x9, 4);
+        s.EndWrite();
+        s.BeginRead();
+        mirror->ReadNetCreate(s);
+        EXPECT_EQ(s.ReadBits(4), 0x9u);
+        s.FreePackets();
+    }
+    SetNetDestinationPlayer(-1);
+    EXPECT_EQ(mirror->GetOwner(), owner);
+    ASSERT_EQ(weapon->GetDispensedCount(), 2);
+    EXPECT_EQ(weapon->GetDispensed(1), mirror.get()) << "the owner's client can set it off";
+    soldiers.clear();
+    DestroyCharacters();
+}

@@ -13,7 +13,11 @@
 #include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/UnitController.h"
 #include "Source/gamesound/GameSoundTestSupport.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetTransport.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/MountedTurret.h"
@@ -560,3 +564,61 @@ TEST_F(MountedTurretSoundTest, TheTurningLoopPlaysWhileTheYawMovesAndFadesOutAnd
 }
 
 }  // namespace
+
+namespace {
+
+int WrittenAndReadBack(BitStream& s, MountedTurret* from, MountedTurret* to, bool history) {
+    s.BeginWrite();
+    if (history) from->WriteNetTransform(s);
+    else from->WriteNetUpdate(s);
+    const int bits = s.GetWrittenBits();
+    s.WriteBits(0x2B, 6);
+    s.EndWrite();
+    s.BeginRead();
+    if (history) to->ReadNetTransform(s);
+    else to->ReadNetUpdate(s);
+    EXPECT_EQ(s.ReadBits(6), 0x2Bu) << "the reader took exactly what was written";
+    s.FreePackets();
+    return bits;
+}
+
+}  // namespace
+
+// A turret without a player rider sends its axes, aim direction and both angles with their rates (97 bits at
+// level 0); the mirror aims along the direction received. The tick history's form, exact, adds the speed input,
+// zoom and look values.
+TEST_F(MountedTurretTest, ATurretsAimAnglesAndLookValuesReachItsMirror) {
+    NetResetTransport(false);
+    MountedTurret* host = Make();
+    MountedTurret* mirror = Make();
+    for (int i = 0; i < 20; ++i) {
+        host->SetLookInput(0.7f, -0.4f);
+        Frames(1);
+    }
+    ResetNetPrecision();
+    SetNetDestinationPlayer(-1);
+    BitStream s;
+    EXPECT_EQ(WrittenAndReadBack(s, host, mirror, false), 7 + 7 + 33 + 9 + 16 + 9 + 16);
+    EXPECT_NEAR(mirror->GetYaw(), host->GetYaw(), 0.007f);
+    EXPECT_NEAR(mirror->GetPitch(), host->GetPitch(), 0.007f);
+    EXPECT_NEAR(mirror->GetYawRate(), host->GetYawRate(), 1e-3f);
+    EXPECT_NEAR(mirror->GetPitchRate(), host->GetPitchRate(), 1e-3f);
+    const Vector3 aim = host->GetMatrix().Row(2);
+    const Vector3 got = mirror->GetMatrix().Row(2);
+    EXPECT_NEAR(Dot(aim, got), 1.0f, 1e-4f);
+    EXPECT_EQ(mirror->GetAimDirection(), got);
+
+    host->SetSpeedInput(0.3f);
+    host->SetLookOverride(0.5f, 2.0f);
+    host->SetAimValue(0, -0.25f);
+    host->SetZoomed(true);
+    SetNetPrecision(kNetPrecisionExact);
+    WrittenAndReadBack(s, host, mirror, true);
+    ResetNetPrecision();
+    EXPECT_EQ(mirror->GetYaw(), host->GetYaw());
+    EXPECT_EQ(mirror->GetSpeedInput(), 0.3f);
+    EXPECT_TRUE(mirror->IsZoomed());
+    EXPECT_NEAR(mirror->GetOverrideYaw(), 0.5f, 1e-4f);
+    EXPECT_NEAR(mirror->GetOverridePitch(), 2.0f, 1e-4f);
+    EXPECT_NEAR(mirror->GetAimValue(0), -0.25f, 1e-4f);
+}

@@ -13,6 +13,7 @@
 #include "Source/collision/CollisionManager.h"
 #include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/net/NetRoles.h"
+#include "Source/objects/EnergyBar.h"
 #include "Source/objects/TestControllable.h"
 #include "Source/weapons/CableStrip.h"
 #include "Source/weapons/Ordnance.h"
@@ -566,3 +567,34 @@ TEST_F(HookTest, TheCableRunsFromTheHookToTheFirePointAndWavesOnlyWhileFlyingOut
 }
 
 }  // namespace
+
+// The heat bar travels as energy bars do: the depleted flag, then 12 bits over [0, maximum], or over
+// [minimum, threshold] while depleted.
+TEST_F(VariantsTest, TheHeatBarTravelsAsEnergyBarsDo) {
+    WeaponClass* c = Class("cannon", "tst_hot", {});
+    c->heatLimits.Set(100.0f, 40.0f);
+    c->heatPerShot = 0.0f;
+    Weapon* cold = Make<Weapon>(c);
+    MemoryNetBits without;
+    cold->WriteNetState(without);
+    c->heatPerShot = 0.1f;
+    Weapon* hot = Make<Weapon>(c);
+    Weapon* reader = Make<Weapon>(c);
+    ASSERT_NE(hot->GetHeatBar(), nullptr);
+    struct Case {
+        float value;
+        bool depleted;
+        float step;
+    } const cases[] = {{73.5f, false, 100.0f / 4095.0f}, {12.25f, true, 40.0f / 4095.0f}};
+    for (const Case& k : cases) {
+        hot->GetHeatBar()->SetFromNet(k.value, k.depleted);
+        MemoryNetBits bits;
+        hot->WriteNetState(bits);
+        EXPECT_EQ(bits.GetBitCount(), without.GetBitCount() + 13) << k.value;
+        bits.Rewind();
+        ASSERT_TRUE(reader->ReadNetState(bits));
+        EXPECT_EQ(bits.GetReadBit(), bits.GetBitCount());
+        EXPECT_EQ(reader->GetHeatBar()->IsDepleted(), k.depleted);
+        EXPECT_NEAR(reader->GetHeatBar()->GetValue(), k.value, k.step) << k.value;
+    }
+}

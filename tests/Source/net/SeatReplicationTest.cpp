@@ -1,0 +1,142 @@
+// The seat replication helpers: the occupant list of an object's seats (kinds 0 and 1 take no part, a kind-4
+// seat holding itself is empty) taken and left on the reader as on the writer, once; the occupants an
+// object's seats add to a player's update.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "Source/net/BitStream.h"
+#include "Source/net/NetTransport.h"
+#include "Source/net/SeatReplication.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/ControllableClass.h"
+#include "Source/objects/GameObject.h"
+#include "base/NameHash.h"
+
+namespace {
+
+// A seat of an object, of a given control kind; counts its seat changes.
+class TestSeat : public Controllable {
+public:
+    TestSeat(GameObject* owner, const ControllableClass* cls) : Controllable(cls, -1), owner_(owner) {
+        if (owner != nullptr) owner->GetSeatList().InsertTail(&GetSeatLink(), this);
+    }
+    ~TestSeat() override {
+        if (GetSeatLink().IsListed()) owner_->GetSeatList().Remove(&GetSeatLink());
+    }
+    const Matrix4& GetMatrix() const override { return owner_->GetMatrix(); }
+    void UpdateAI(float) override {}
+    GameObject* GetEntity() override { return owner_; }
+    const GameObject* GetEntity() const override { return owner_; }
+    void OnSeatChange(Controllable* occupant) override {
+        ++changes;
+        Controllable::OnSeatChange(occupant);
+    }
+    int changes = 0;
+
+private:
+    GameObject* owner_;
+};
+
+ControllableClass KindClass(int32_t kind) {
+    ControllableClass c;
+    c.controlKind = kind;
+    return c;
+}
+
+// A vehicle of four seats: kinds 0, 2 (ridden), 3 (remote) and 4 (holding itself while empty).
+struct Vehicle {
+    explicit Vehicle(const ControllableClass* kinds)
+        : none(&object, &kinds[0]), ridden(&object, &kinds[1]), remote(&object, &kinds[2]), container(&object, &kinds[3]) {}
+    GameObject object{HashName("tst_vehicle")};
+    TestSeat none, ridden, remote, container;
+};
+
+struct Unit {
+    explicit Unit(const ControllableClass* self, Character* c) : seat(&object, self) {
+        c->SetUnit(&seat);
+        seat.SetCharacter(c);
+    }
+    GameObject object{HashName("tst_trooper")};
+    TestSeat seat;
+};
+
+class SeatReplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NetResetTransport(false);
+        CreateCharacters(16);
+        for (int i = 0; i < 16; ++i) ASSERT_NE(Character::TakeFreeRecord(), nullptr);
+    }
+    void TearDown() override { DestroyCharacters(); }
+    int Transfer(Vehicle& from, Vehicle& to) {
+        BitStream s;
+        s.BeginWrite();
+        WriteSeatOccupants(s, &from.object);
+        const int bits = s.GetWrittenBits();
+        s.WriteBits(0x1B, 5);
+        s.EndWrite();
+        s.BeginRead();
+        ReadSeatOccupants(s, &to.object);
+        EXPECT_EQ(s.ReadBits(5), 0x1Bu) << "the reader took exactly the occupant list";
+        s.FreePackets();
+        return bits;
+    }
+    const ControllableClass kinds[4] = {KindClass(0), KindClass(2), KindClass(3), KindClass(4)};
+    const ControllableClass self = KindClass(1);
+};
+
+TEST_F(SeatReplicationTest, OccupantsAreTakenAndLeftOnceAsTheWritersSeats) {
+    Vehicle host(kinds), client(kinds);
+    Character* rider = Character::Get(5);
+    Character* pilot = Character::Get(12);
+    Unit riderUnit(&self, rider);
+    Unit pilotUnit(&self, pilot);
+    host.ridden.OnSeatChange(&riderUnit.seat);
+    host.remote.OnSeatChange(&pilotUnit.seat);
+
+    // Kind 0 writes nothing; rider 5 in 6 bits, pilot 12 in 6, the self-holding seat as none in 2.
+    EXPECT_EQ(Transfer(host, client), 14);
+    EXPECT_EQ(client.ridden.GetOccupant(), &riderUnit.seat);
+    EXPECT_EQ(rider->GetVehicle(), &client.ridden);
+    EXPECT_EQ(client.remote.GetOccupant(), &pilotUnit.seat);
+    EXPECT_EQ(pilot->GetRemoteControlled(), &client.remote);
+    EXPECT_EQ(client.container.changes, 0) << "holding itself counts as empty";
+
+    const int changes = client.ridden.changes + client.remote.changes;
+    Transfer(host, client);
+    EXPECT_EQ(client.ridden.changes + client.remote.changes, changes) << "the same occupants again change nothing";
+
+    // The rider moves to the remote seat's place and the pilot leaves: its link to the vehicle goes.
+    host.remote.OnSeatChange(nullptr);
+    host.ridden.OnSeatChange(nullptr);
+    host.remote.OnSeatChange(&riderUnit.seat);
+    EXPECT_EQ(Transfer(host, client), 2 + 6 + 2);
+    EXPECT_EQ(client.ridden.GetOccupant(), nullptr);
+    EXPECT_EQ(client.remote.GetOccupant(), &riderUnit.seat);
+    EXPECT_EQ(rider->GetVehicle(), nullptr);
+    EXPECT_EQ(rider->GetRemoteControlled(), &client.remote);
+    EXPECT_EQ(pilot->GetRemoteControlled(), nullptr);
+    client.remote.OnSeatChange(nullptr);
+    rider->SetRemoteControlled(nullptr);
+}
+
+TEST_F(SeatReplicationTest, EverySeatsOccupantIsRankedAtTheObjectsPosition) {
+    Vehicle v(kinds);
+    Unit a(&self, Character::Get(3));
+    v.ridden.OnSeatChange(&a.seat);
+    std::vector<std::pair<GameObject*, int32_t>> seen;
+    AddSeatNetDependents(
+        [](GameObject* o, int32_t position, void* user) {
+            static_cast<std::vector<std::pair<GameObject*, int32_t>>*>(user)->emplace_back(o, position);
+        },
+        &v.object, 4, &seen);
+    ASSERT_EQ(seen.size(), 1u) << "the empty seats and the one holding itself add nothing";
+    EXPECT_EQ(seen[0].first, &a.object);
+    EXPECT_EQ(seen[0].second, 4);
+    v.ridden.OnSeatChange(nullptr);
+}
+
+}  // namespace
