@@ -1,6 +1,7 @@
 #include "Source/net/NetClientTwins.h"
 
 #include "Source/net/NetHostServices.h"
+#include "Source/net/NetReplicaLog.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/GameObject.h"
@@ -14,6 +15,7 @@ GameObject* NetMakeClientTwin(GameObject* object) {
             NetBeginClientView();
             object->StartThreads();
             NetEndClientView();
+            LogReplicaCreated(object);
         }
         return nullptr;
     }
@@ -29,5 +31,6 @@ GameObject* NetMakeClientTwin(GameObject* object) {
         twin->CreateAttachedEffects();
     }
     NetEndClientView();
+    if (twin != nullptr) LogReplicaCreated(object);
     return twin;
 }

@@ -24,6 +24,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class Aimer;
+class BitStream;
 class BoneMatrixTable;
 class Character;
 class GameObject;
@@ -88,6 +89,9 @@ public:
     // and, on the machines that smooth remote objects, the bone's aim and the
     // first aimer's node position into the turret's smoothing slots.
     void RecordNetSamples();
+    // Replication of the turret's state, written by its owner after the owner's own fields.
+    void WriteNetUpdate(BitStream& stream);
+    void ReadNetUpdate(BitStream& stream);
 
     // Entity part.
     GameObject* AsGameObject() override { return owner_; }
