@@ -786,7 +786,12 @@ TEST_F(CommandPostTest, AClientCommandBuildingFollowsTheHostsStateAndItsPostStop
         s.WriteBits(kMark, 10);
         s.EndWrite();
         s.BeginRead();
+        SetNetGameActive(true);   // read as a network game's client
+        SetNetGamePending(true);
+        EXPECT_TRUE(IsMultiplayerClient());
         to->ReadNetUpdate(s, nullptr);
+        SetNetGameActive(false);
+        SetNetGamePending(false);
         EXPECT_EQ(s.ReadBits(10), kMark);
         s.FreePackets();
         return n;

@@ -441,8 +441,9 @@ TEST_F(EntityBuildingArmedTest, ARemoteGunnerCountsAsLocalWhileLocalPlayerZeroSp
 
 namespace {
 
-// One update from `host` read by `client`; the bits written. A mark after
-// the update shows the reader took exactly the writer's bits.
+// One update from `host` read by `client` (as a network game's client reads
+// it); the bits written. A mark after the update shows the reader took
+// exactly the writer's bits.
 int Deliver(GameObject* host, GameObject* client) {
     constexpr uint32_t kMark = 0xA5Du;
     BitStream s;
@@ -452,7 +453,12 @@ int Deliver(GameObject* host, GameObject* client) {
     s.WriteBits(kMark, 12);
     s.EndWrite();
     s.BeginRead();
+    SetNetGameActive(true);
+    SetNetGamePending(true);
+    EXPECT_TRUE(IsMultiplayerClient());
     client->ReadNetUpdate(s, nullptr);
+    SetNetGameActive(false);
+    SetNetGamePending(false);
     EXPECT_EQ(s.ReadBits(12), kMark) << "the reader takes the writer's bits";
     EXPECT_FALSE(s.ReadPastEnd());
     s.FreePackets();
@@ -500,7 +506,8 @@ TEST_F(EntityBuildingArmedTest, TheArmedLayoutCarriesStateHealthNibbleAndTheShie
         EXPECT_EQ(bits, k.bits + (rate ? 1 + (host->GetShieldRegen() != 0.0f ? 11 : 0) : 0));
         EXPECT_EQ(client->GetLockOnCategory(), k.nibble);
         EXPECT_NEAR(client->GetHealth(), host->GetHealth(), 0.06f);
-        EXPECT_EQ(client->GetState(), host->GetState() == EntityBuilding::kUnbuilt ? EntityBuilding::kUnbuilt
+        // The client's class has no unbuilt model: its destruction leaves it destroyed.
+        EXPECT_EQ(client->GetState(), host->GetState() == EntityBuilding::kUnbuilt ? EntityBuilding::kDestroyed
                                                                                    : EntityBuilding::kBuilt);
     }
 }
