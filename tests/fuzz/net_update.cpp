@@ -34,34 +34,15 @@
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetUpdateFields.h"
 #include "Source/net/NetViewSlots.h"
-#include "Source/net/NetStaticWorld.h"
 #include "Source/objects/EntityDeleteQueue.h"
-#include "Source/objects/GameModel.h"
-#include "Source/posts/CommandBuildingClass.h"
-#include "Source/posts/EntityBuildingAnimatedArmed.h"
-#include "Source/posts/EntityBuildingArmedClass.h"
-#include "Source/posts/EntityMine.h"
-#include "Source/posts/EntityRemoteTerminal.h"
-#include "Source/posts/EntityTrap.h"
-#include "Source/posts/FlagItem.h"
-#include "Source/posts/PowerupItem.h"
-#include "Source/posts/PowerupStation.h"
 #include "base/NameHash.h"
+#include "tests/support/NetLevelObjects.h"
 #include "tests/support/NetTestCrate.h"
 
 namespace {
 
 constexpr uint16_t kHostPort = 40000;
 
-// One level object of each building layout, addressed by static index in class order.
-template <class Kind>
-void PlaceStatic(Kind& cls, const char* maxShield) {
-    cls.SetProperty(GameObjectClass::kPropMaxHealth, "100");
-    cls.SetProperty(EntityGeometryClass::kPropGeometry, "tst_fuzz_block");
-    if (maxShield != nullptr) cls.SetProperty(GameObjectClass::kPropMaxShield, maxShield);
-    Entity* e = cls.CreateObject(EntityDesc{});
-    if (GameObject* o = e != nullptr ? e->AsGameObject() : nullptr) RegisterStaticNetTwin(o, o);
-}
 uint64_t s_micros = 0;
 uint64_t Clock() { return s_micros; }
 
@@ -76,25 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         NetSetClockCounter(Clock, 1000000);
         CreateCollisionManager(Vector3(-4096, -64, -4096), Vector3(4096, 64, 4096));
         static NetTestCrateClass crates(HashName("tst_crate"));   // class serial 0 of the creation records
-        static EntityMineClass mines(HashName("mine"));           // serials 1-3
-        static PowerupItemClass powerups(HashName("powerup"));
-        static FlagItemClass flags(HashName("flag"));
-        static GameModel block;
-        block.name = HashName("tst_fuzz_block");
-        AddGameModel(&block);
-        flags.carriedModel = &block;
-        static EntityBuildingArmedClass towers(HashName("armedbuilding"));
-        static EntityBuildingAnimatedArmedClass animatedTowers(HashName("armedanimatedbuilding"));
-        static CommandBuildingClass posts(HashName("commandpost"));
-        static EntityRemoteTerminalClass terminals(HashName("remoteterminal"));
-        static PowerupStationClass stations(HashName("powerupstation"));
-        static EntityTrapClass traps(HashName("trap"));
-        PlaceStatic(towers, "50");   // static indices 0-5
-        PlaceStatic(animatedTowers, "50");
-        PlaceStatic(posts, nullptr);
-        PlaceStatic(terminals, nullptr);
-        PlaceStatic(stations, nullptr);
-        PlaceStatic(traps, nullptr);
+        static NetLevelObjectClasses kit;   // serials 1-3 of the records, static indices 0-5
+        PlaceNetLevelObjects(kit);
         return true;
     }();
     (void)once;
