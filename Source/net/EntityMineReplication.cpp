@@ -1,8 +1,8 @@
 // The mine's replication layout (EntityMine.h): matrix, velocity, timer, at
 // rest, triggered, owner, then whether it is stuck and, when its carrier is a
 // game object, the carrier, the part, the offset and the rotation in the
-// carrier's frame. A client takes its stuck record once; later stick data is
-// dropped, and every host update lets a mine its own step marked as gone off
+// carrier's frame. A client takes its stuck record once (and logs its
+// carrier: "replica: a mine stuck to NAME"); later stick data is dropped, and every host update lets a mine its own step marked as gone off
 // run again.
 #include "Source/posts/EntityMine.h"
 
@@ -14,6 +14,7 @@
 #include "Source/net/ItemNetFieldsLocal.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetObjectCreation.h"
+#include "Source/net/NetReplicaLog.h"
 #include "Source/weapons/OrdnanceSticky.h"
 #include "base/Log.h"
 #include "base/VectorMath.h"
@@ -86,6 +87,8 @@ void EntityMine::ReadNetUpdate(BitStream& stream, NetObjState*) {
                                     std::isfinite(rotation.w);
                 stickInfo_->localOrientation = finite ? rotation : Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
                 stickInfo_->worldFrame = GetMatrix();
+                const char* name = NetObjectName(carrier);
+                SK_LOG(LOG_INFORM, "replica: a mine stuck to %s", name != nullptr ? name : carrier->GetTypeName());
             }
         }
     }
