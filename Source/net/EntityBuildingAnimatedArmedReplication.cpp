@@ -29,8 +29,10 @@ void ClearLinks(Character* c, Controllable* seat) {
 }
 
 void Seat(MountedTurret& t, Character* c) {
-    if (c == OperatorOf(t)) return;
-    if (Controllable* rider = t.GetOccupant(); rider != nullptr && rider != &t) {
+    Controllable* rider = t.GetOccupant();
+    if (rider == &t) rider = nullptr;
+    if (c != nullptr ? rider != nullptr && rider == c->GetUnit() : rider == nullptr) return;   // no change
+    if (rider != nullptr) {
         ClearLinks(rider->GetCharacter(), &t);
         t.OnSeatChange(nullptr);
     }

@@ -602,4 +602,35 @@ TEST_F(EntityBuildingArmedTest, TheDynamicKindCarriesItsMatrixBeforeTheArmedLayo
     EntityBuildingArmedDynamic::GetPool().Release();
 }
 
+// The armed animated layout sends no state: health, alive, nibble (11 + 1 +
+// 1 bits), then each turret's operator; a turret nobody operates on the host
+// empties the client's seat.
+TEST_F(EntityBuildingArmedTest, AnAnimatedTowerSendsEachTurretsOperatorAndAnEmptyTurretEmptiesTheClientsSeat) {
+    EntityBuildingAnimatedArmedClass animated(HashName("armedanimatedbuilding"));
+    animated.SetProperty(GameObjectClass::kPropMaxHealth, "100");
+    animated.SetProperty(EntityGeometryClass::kPropGeometry, "tst_gun_tower");
+    animated.SetProperty(A::kPropTurretSeat, "turret1");
+    animated.SetProperty(T::kPropBone, "tst_gun_yaw");
+    std::unique_ptr<EntityBuildingAnimatedArmed> host(static_cast<EntityBuildingAnimatedArmed*>(animated.CreateObject(EntityDesc{})));
+    std::unique_ptr<EntityBuildingAnimatedArmed> client(static_cast<EntityBuildingAnimatedArmed*>(animated.CreateObject(EntityDesc{})));
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(client, nullptr);
+    ASSERT_EQ(host->GetTurretCount(), 1);
+    EntityBuildingArmed* body = Make(Class("tst_net_body", nullptr, {}));
+    LocalRider rider(body);
+    client->GetTurret(0)->OnSeatChange(&rider);
+    ASSERT_EQ(client->GetTurret(0)->GetOccupant(), &rider);
+    BitStream none;
+    none.BeginWrite();
+    WriteCharacterRef(none, nullptr);
+    const int noneBits = none.GetWrittenBits();
+    none.FreePackets();
+    host->SetHealth(60.0f, false);
+    EXPECT_EQ(Deliver(host.get(), client.get()), 11 + 1 + 1 + noneBits);
+    EXPECT_EQ(client->GetTurret(0)->GetOccupant(), nullptr);
+    EXPECT_NEAR(client->GetHealth(), 60.0f, 0.06f);
+    client.reset();
+    host.reset();
+}
+
 }  // namespace
