@@ -8,6 +8,7 @@
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetReplicaLog.h"
 
 namespace {
 constexpr int kValueBits = 11;
@@ -39,6 +40,8 @@ void EntityBuilding::ReadNetUpdate(BitStream& stream, NetObjState*) {
     if (previous != kBuilt && state == kBuilt && health >= GetMaxHealth()) {
         OnRestored();
         OnHealthChanged(false, 0.0f);
+        LogReplicaRebuilt(this);
     }
     state_ = state;
+    if (previous != kDestroyed && state == kDestroyed) LogReplicaDestroyed(this);
 }

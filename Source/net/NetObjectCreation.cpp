@@ -8,6 +8,7 @@
 #include "Source/net/NetGameQueries.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetPoseHistory.h"
+#include "Source/net/NetReplicaLog.h"
 #include "Source/net/NetReplication.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetStaticWorld.h"
@@ -205,6 +206,7 @@ GameObject* ClientCreateObject(int slot, EntityClass* cls, int owner, int contro
     if (replica == nullptr) {
         EntityDesc desc;
         desc.placement = pose;
+        desc.objectId = AdoptLevelCopyName(cls, p);
         Entity* made = cls->CreateObject(desc);
         replica = made != nullptr ? made->AsGameObject() : nullptr;
         if (replica == nullptr) {
@@ -217,6 +219,7 @@ GameObject* ClientCreateObject(int slot, EntityClass* cls, int owner, int contro
         BindViewSlotObject(slot, replica);
         replica->Initialize();
         s_hasLogged[slot] = false;
+        LogReplicaCreated(replica);
     } else {
         // The host sends a record again until the client is known to have it: the replica stays.
         replica->SetMatrix(pose);
@@ -267,7 +270,10 @@ void DestroyClientReplica(int slot, bool gone) {
     SetNetViewSlotMissed(slot, false);
     if (slot >= 0 && slot < kViewSlotCount) s_hasLogged[slot] = false;
     if (replica == nullptr) return;
-    if (gone) replica->ClearMapMarkers();
+    if (gone) {
+        LogReplicaDestroyed(replica);
+        replica->ClearMapMarkers();
+    }
     if (!QueueEntityDelete(replica)) delete replica;
 }
 

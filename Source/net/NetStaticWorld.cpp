@@ -6,6 +6,7 @@
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetMessageServices.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetReplicaLog.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/objects/GameObject.h"
@@ -89,6 +90,7 @@ GameObject* NetFindMirrorObject(GameObject* object) {
 
 void NetRegisterStaticWorld(bool mirrorsOnly) {
     ClearStaticNetTable();
+    ClearClientLevelCopies();
     CollisionManager* manager = GetCollisionManager();
     if (manager == nullptr) return;
     CollisionManager::ObjectCursor cursor;
@@ -101,6 +103,8 @@ void NetRegisterStaticWorld(bool mirrorsOnly) {
     for (int n; (n = manager->NextObjects(cursor, batch, 10)) > 0;) {
         for (int i = 0; i < n; ++i) {
             GameObject* o = batch[i] != nullptr ? batch[i]->AsGameObject() : nullptr;
+            if (o != nullptr && !mirrorsOnly && IsMultiplayerClient() && !IsScannedStaticKind(o->GetObjectKind()))
+                NoteClientLevelCopy(o);   // the host's object replaces it
             if (o == nullptr || !IsScannedStaticKind(o->GetObjectKind())) continue;
             if (count < kStaticNetCapacity) found[count++] = o;
             else ++skipped;

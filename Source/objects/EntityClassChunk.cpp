@@ -52,6 +52,7 @@ bool LoadEntityClassChunk(FileChunk& chunk) {
             if (child.ReadString(name, sizeof name) == nullptr) return refuse("unreadable BASE name", offset);
             leaveMade();
             current = FindEntityClass(HashName(name));
+            if (current != nullptr && current->GetBaseClass() == nullptr) InternName(HashName(name), name);   // the label
             if (current == nullptr) {
                 SK_LOG(LOG_WARNING, "%s: base class \"%s\" is unknown", ContextOf(chunk), name);
                 return refuse("unknown base class", offset);

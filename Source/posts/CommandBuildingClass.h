@@ -59,6 +59,9 @@ public:
     void SetTeam(int32_t team) override;
     void OnDestroyed() override;
     void OnRestored() override;
+    // Replication: health (none for an indestructible post), alive bit, class-team nibble, shield bit, state.
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
     // The post (null when the table was full); it outlives the building.
     CommandPost* GetPost() const { return post_; }
 

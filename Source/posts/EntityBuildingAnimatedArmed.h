@@ -68,6 +68,10 @@ public:
     const BuildingTurrets& GetTurrets() const { return turrets_; }
     int32_t GetTurretCount() const { return turrets_.Count(); }
     MountedTurret* GetTurret(int32_t i) const { return turrets_.Get(i); }
+    // Replication: health, alive bit, class-team nibble, shield part, then each turret's operator and state.
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void AddNetDependents(NetDependentFn add, int32_t position, void* user) override;
 
 private:
     BuildingTurrets turrets_;

@@ -81,6 +81,10 @@ public:
     const BuildingTurrets& GetTurrets() const { return turrets_; }
     BoneMatrixTable& GetBones() { return bones_; }
     bool GetInstanceFlag() const { return instanceFlag_; }
+    // Replication: the armed layout (state, health, alive bit, class-team nibble, seats, turrets, shield part).
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void AddNetDependents(NetDependentFn add, int32_t position, void* user) override;
 
 private:
     EntityBuildingArmedClass* armedClass_;

@@ -46,4 +46,7 @@ public:
     uint32_t GetTypeId() const override { return kTypeId; }
     const char* GetTypeName() const override { return kTypeName; }
     int32_t GetObjectKind() const override { return 10; }
+    // Replication: the matrix, then the armed layout.
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
 };

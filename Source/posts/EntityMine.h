@@ -62,6 +62,11 @@ public:
     // The game object it is stuck to while that lives (null loose or on a bare surface).
     GameObject* GetCarrier();
     int32_t GetLastBeepSecond() const { return lastBeepSecond_; }
+    // Replication: matrix, motion, timer, trigger, owner and where it is stuck; the baseline is not used.
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    // Stuck records a client could not take from the "StickInfo" pool (the mine stayed loose).
+    static uint32_t GetUnstuckReadCount();
 
 protected:
     // None while water holds it at its sinking speed.

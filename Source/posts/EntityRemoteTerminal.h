@@ -78,6 +78,10 @@ class EntityRemoteTerminal : public GameObject, public Controllable {
     const GameObject* AsGameObject() const override { return this; }
     void StartThreads() override;
     void StopThreads() override;
+    // Replication: the seat occupants only.
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void AddNetDependents(NetDependentFn add, int32_t position, void* user) override;
     const Matrix4& GetMatrix() const override { return GameObject::GetMatrix(); }
     void Render(int level, float alpha, uint32_t passFlags) override;
     // A change of the terminal's own health (damage, supply, repair) is passed on to the linked object.

@@ -132,6 +132,10 @@ public:
     // The sensor's point in the world (also the kill point).
     Vector3 GetSensorPoint() const;
 
+    // Replication: the building's update, then the trap flag.
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
+
 private:
     friend class EntityTrapClass;
     // The child, the hologram on it and the spent box (at creation).

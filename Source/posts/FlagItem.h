@@ -120,6 +120,15 @@ public:
 
     const FlagItemClass* GetFlagClass() const;
 
+    // Replication: the two models and the region in the creation record; matrix, motion, timer, carrier
+    // and the update flag in every update.
+    void WriteNetCreate(BitStream& stream) override;
+    void ReadNetCreate(BitStream& stream) override;
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    GameModel* GetHomeModel() const { return homeModel_; }
+    GameModel* GetCarriedModel() const { return carriedModel_; }
+
 private:
     static constexpr int kMaxBanners = 8;
 

@@ -51,6 +51,9 @@ public:
     const PowerupItemClass* GetPowerupClass() const;
     // Supplies `toucher` by the class: true when anything was given.
     bool Supply(GameObject* toucher);
+    // Replication, in every object update; the baseline is not used.
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
 
 private:
     SoundInstance loopVoice_;

@@ -58,6 +58,10 @@ public:
     uint32_t GetTickCount() const { return ticks_; }
     uint32_t GetSupplyCount() const { return supplies_; }
 
+    // Replication: state, health, alive bit and, while standing, the supply timer.
+    void WriteNetUpdate(BitStream& stream, NetObjState* baseline) override;
+    void ReadNetUpdate(BitStream& stream, NetObjState* baseline) override;
+
 private:
     // One supply of everything in the region; true when anything was given.
     bool SupplyRegion();

@@ -90,11 +90,6 @@ public:
     // and, on the machines that smooth remote objects, the bone's aim and the
     // first aimer's node position into the turret's smoothing slots.
     void RecordNetSamples();
-    // Replication inside the owner's update and its tick history, after the owner's own fields.
-    void WriteNetUpdate(BitStream& stream);
-    void ReadNetUpdate(BitStream& stream);
-    void WriteNetTransform(BitStream& stream) const;
-    void ReadNetTransform(BitStream& stream);
 
     // Entity part.
     GameObject* AsGameObject() override { return owner_; }

@@ -1,7 +1,9 @@
 // Fuzz target: the per-client game update (type 12) as a client in slot 0
 // reads it: header, connected mask, roster, lag figures, object-table ids,
-// the object section (removals, creation records of a replicable test class and of each vehicle layout,
-// entries by view slot and static index), spectators, game-state blocks,
+// the object section (removals, creation records of a replicable test class, of each vehicle layout and
+// of a mine, a power-up and a flag class, entries by view slot and by static index of an armed tower, an
+// armed animated tower, a command building, a remote terminal, a power-up station and a trap), spectators,
+// game-state blocks,
 // nearby controls, link figures, the reliable events (applied once per
 // batch) and the fire events (shots of the level's ordnance classes). The input
 // is a list of datagrams, each a length byte and that many bytes (the
@@ -39,11 +41,13 @@
 #include "Source/vehicles/EntityRollgardClass.h"
 #include "Source/vehicles/EntityWalkerClass.h"
 #include "base/NameHash.h"
+#include "tests/support/NetLevelObjects.h"
 #include "tests/support/NetTestCrate.h"
 
 namespace {
 
 constexpr uint16_t kHostPort = 40000;
+
 uint64_t s_micros = 0;
 uint64_t Clock() { return s_micros; }
 
@@ -65,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static EntityAutomekClass robots(HashName("automek"));
         static EntityRollgardClass rollers(HashName("walkerautomek"));
         rollers.Finish();
+        static NetLevelObjectClasses kit;   // serials 6-8 of the records, static indices 0-5
+        PlaceNetLevelObjects(kit);
         return true;
     }();
     (void)once;

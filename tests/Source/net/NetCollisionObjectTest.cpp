@@ -15,6 +15,8 @@
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "base/NameHash.h"
+#include "base/StringPool.h"
+#include "tests/support/CapturedLog.h"
 
 namespace {
 
@@ -90,6 +92,41 @@ TEST_F(NetCollisionObjectTest, AHostWithTwoWorldsGetsASeparateTwinOfALevelBuildi
     EXPECT_EQ(twin->GetObjectClass(), &cls);
     EXPECT_EQ(twin->GetPosition(), Vector3(5, 0, 7));
     EXPECT_FALSE(IsNetClientViewActive()) << "the bracket is closed";
+}
+
+// A client names the level objects it takes as replicas, under their class
+// label: a pure client with one world and a host with two worlds log the
+// line, a host with one world (no twin) and an unnamed object do not.
+TEST_F(NetCollisionObjectTest, AClientLogsTheNamedLevelObjectsItTakesAsReplicas) {
+    StringPool::Reset();
+    GameObjectClass cls(HashName("tst_bunker"));
+    InternName(HashName("tst_bunker"), "tst_bunker");
+    InternName(HashName("bunker7"), "bunker7");
+    EntityDesc desc;
+    desc.objectId = HashName("bunker7");
+    std::unique_ptr<GameObject> named(static_cast<GameObject*>(cls.CreateObject(desc)));
+    std::unique_ptr<GameObject> unnamed(static_cast<GameObject*>(cls.CreateObject(EntityDesc{})));
+    ASSERT_NE(named, nullptr);
+    CapturedLog log;
+    NetSetAmHost(true);
+    NetMakeClientTwin(named.get());
+    EXPECT_FALSE(log.Contains("replica:")) << "a host with one world makes no replica";
+    NetSetAmHost(false);
+    SetHostEndpointIndex(-1);
+    NetMakeClientTwin(unnamed.get());
+    EXPECT_FALSE(log.Contains("replica:"));
+    NetMakeClientTwin(named.get());
+    EXPECT_TRUE(log.Contains("replica: bunker7 (tst_bunker) created"));
+    log.Clear();
+    NetSetAmHost(true);
+    SetSingleWorldNet(false);
+    std::unique_ptr<GameObject> twin(NetMakeClientTwin(named.get()));
+    ASSERT_NE(twin, nullptr);
+    EXPECT_TRUE(log.Contains("replica: bunker7 (tst_bunker) created"));
+    twin.reset();
+    named.reset();
+    unnamed.reset();
+    StringPool::Free();
 }
 
 }  // namespace

@@ -54,6 +54,8 @@
 #include "support/MemoryLevel.h"
 #include "support/PathLevel.h"
 #include "tests/Source/soldier/SoldierWorld.h"
+#include "Source/net/BitStream.h"
+#include "tests/support/CapturedLog.h"
 
 namespace {
 
@@ -816,6 +818,59 @@ TEST_F(CommandPostTest, ATeamChangeReachesAClientOnceAlthoughItsBatchRepeatsUnti
     SetNetGameActive(false);
     SetNetGamePending(false);
     ResetNetEvents();
+}
+
+// The command building on the wire: an indestructible post sends no health
+// (alive, nibble, shield bit and state: 1 + 1 + 1 + 2 bits), a destructible
+// one its health first; a client's copy destroyed by the host's state stops
+// its post, logs its name, and the rebuilt state runs the post again.
+TEST_F(CommandPostTest, AClientCommandBuildingFollowsTheHostsStateAndItsPostStops) {
+    const auto deliver = [](CommandBuilding* from, CommandBuilding* to) {
+        constexpr uint32_t kMark = 0x2B3u;
+        BitStream s;
+        s.BeginWrite();
+        from->WriteNetUpdate(s, nullptr);
+        const int n = s.GetWrittenBits();
+        s.WriteBits(kMark, 10);
+        s.EndWrite();
+        s.BeginRead();
+        SetNetGameActive(true);   // read as a network game's client
+        SetNetGamePending(true);
+        EXPECT_TRUE(IsMultiplayerClient());
+        to->ReadNetUpdate(s, nullptr);
+        SetNetGameActive(false);
+        SetNetGamePending(false);
+        EXPECT_EQ(s.ReadBits(10), kMark);
+        s.FreePackets();
+        return n;
+    };
+    postRoot->SetProperty(GameObjectClass::kPropMaxHealth, "3.40282347e38");
+    MakePost(1);
+    MakePost(1, Vector3(50, 0, 0));
+    ASSERT_GE(hosts[0]->GetMaxHealth(), FLT_MAX);
+    EXPECT_EQ(deliver(hosts[0].get(), hosts[1].get()), 1 + 1 + 1 + 2);
+
+    postRoot->SetProperty(GameObjectClass::kPropMaxHealth, "200");
+    CommandPost* hostPost = MakePost(1, Vector3(0, 0, 80));
+    CommandPost* clientPost = MakePost(1, Vector3(50, 0, 80));
+    CommandBuilding* host = hosts[2].get();
+    CommandBuilding* client = hosts[3].get();
+    ASSERT_NE(hostPost, nullptr);
+    ASSERT_NE(clientPost, nullptr);
+    ASSERT_TRUE(clientPost->IsRunning());
+    CapturedLog log;
+    host->SetHealth(0.0f, true);
+    ASSERT_EQ(host->GetState(), EntityBuilding::kDestroyed);
+    EXPECT_EQ(deliver(host, client), 11 + 1 + 1 + 1 + 2);
+    EXPECT_EQ(client->GetState(), EntityBuilding::kDestroyed);
+    EXPECT_FALSE(clientPost->IsRunning());
+    EXPECT_TRUE(log.Contains("replica: cp4 destroyed"));
+    host->SetHealth(200.0f, true);
+    ASSERT_EQ(host->GetState(), EntityBuilding::kBuilt);
+    deliver(host, client);
+    EXPECT_EQ(client->GetState(), EntityBuilding::kBuilt);
+    EXPECT_TRUE(clientPost->IsRunning());
+    EXPECT_TRUE(log.Contains("replica: cp4 rebuilt"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Graphics/scene/LightManager.h"
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/StencilShadows.h"
+#include "Source/net/SeatReplication.h"
 #include "Source/net/NetObjectList.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
@@ -429,6 +430,231 @@ TEST_F(EntityBuildingArmedTest, ARemoteGunnerCountsAsLocalWhileLocalPlayerZeroSp
     SetSpectatedSlot(me, -1);
     NetSetLocalSlot(0, savedSlot);
     t->OnSeatChange(nullptr);
+}
+
+}  // namespace
+
+#include "Source/net/BitStream.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "base/RandomGenerator.h"
+#include "base/StringPool.h"
+#include "tests/support/CapturedLog.h"
+
+namespace {
+
+// One update from `host` read by `client` (as a network game's client reads
+// it); the bits written. A mark after the update shows the reader took
+// exactly the writer's bits.
+int Deliver(GameObject* host, GameObject* client) {
+    constexpr uint32_t kMark = 0xA5Du;
+    BitStream s;
+    s.BeginWrite();
+    host->WriteNetUpdate(s, nullptr);
+    const int bits = s.GetWrittenBits();
+    s.WriteBits(kMark, 12);
+    s.EndWrite();
+    s.BeginRead();
+    SetNetGameActive(true);
+    SetNetGamePending(true);
+    EXPECT_TRUE(IsMultiplayerClient());
+    client->ReadNetUpdate(s, nullptr);
+    SetNetGameActive(false);
+    SetNetGamePending(false);
+    EXPECT_EQ(s.ReadBits(12), kMark) << "the reader takes the writer's bits";
+    EXPECT_FALSE(s.ReadPastEnd());
+    s.FreePackets();
+    return bits;
+}
+
+// The bits of each turret's own state, which the owner's update carries after its seats (WriteSeatOccupants).
+template <class Owner>
+int TurretBits(Owner* owner) {
+    int bits = 0;
+    for (int i = 0; i < owner->GetTurretCount(); ++i) {
+        BitStream t;
+        t.BeginWrite();
+        owner->GetTurret(i)->WriteNetUpdate(t);
+        bits += t.GetWrittenBits();
+        t.FreePackets();
+    }
+    return bits;
+}
+
+int CountLines(const CapturedLog& log, const std::string& fragment) {
+    int n = 0;
+    for (size_t at = log.All().find(fragment); at != std::string::npos; at = log.All().find(fragment, at + 1)) ++n;
+    return n;
+}
+
+// The armed layout's bits: state 2, health 11, alive 1, class-team nibble
+// 1 (+3 unless none); nothing more for an unbuilt building; with a shield
+// 11 + 1 and the rate bit (+1, +12 for a rate).
+TEST_F(EntityBuildingArmedTest, TheArmedLayoutCarriesStateHealthNibbleAndTheShieldPart) {
+    struct Case {
+        const char* name;
+        const char* unbuilt;
+        const char* maxShield;
+        int32_t nibble;
+        int bits;   // without the rate's bits
+    };
+    const Case cases[] = {
+        {"tst_net_plain", nullptr, nullptr, 8, 2 + 11 + 1 + 1},
+        {"tst_net_nibble", nullptr, nullptr, 3, 2 + 11 + 1 + 4},
+        {"tst_net_shield", nullptr, "50", 8, 2 + 11 + 1 + 1 + 11 + 1 + 1},
+        {"tst_net_unbuilt", "tst_gun_tower_ruin", "50", 5, 2 + 11 + 1 + 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        A* c = Class(k.name, nullptr, {"turret1"});
+        if (k.unbuilt != nullptr) c->SetProperty(EntityBuildingClass::kPropUnbuiltGeometry, k.unbuilt);
+        if (k.maxShield != nullptr) c->SetProperty(GameObjectClass::kPropMaxShield, k.maxShield);
+        EntityBuildingArmed* host = Make(c);
+        EntityBuildingArmed* client = Make(Class((std::string(k.name) + "_c").c_str(), nullptr, {"turret1"}));
+        ASSERT_NE(host, nullptr);
+        ASSERT_NE(client, nullptr);
+        if (k.maxShield != nullptr) client->SetMaxShield(50.0f);
+        host->SetLockOnCategory(k.nibble);
+        host->SetHealth(k.unbuilt != nullptr ? 0.0f : 70.0f, false);
+        int turretBits = 0;
+        if (k.unbuilt == nullptr) {
+            BitStream seats;
+            seats.BeginWrite();
+            WriteSeatOccupants(seats, host);
+            turretBits = seats.GetWrittenBits() + TurretBits(host);
+            seats.FreePackets();
+        }
+        const uint32_t first = RandomGenerator::Step(g_GameRandom.GetState());
+        const bool rate = k.unbuilt == nullptr && k.maxShield != nullptr && ((first >> 16) & 3u) == 0;
+        const int bits = Deliver(host, client);
+        EXPECT_EQ(bits, k.bits + turretBits + (rate ? 1 + (host->GetShieldRegen() != 0.0f ? 11 : 0) : 0));
+        EXPECT_EQ(client->GetLockOnCategory(), k.nibble);
+        EXPECT_NEAR(client->GetHealth(), host->GetHealth(), 0.06f);
+        // The client's class has no unbuilt model: its destruction leaves it destroyed.
+        EXPECT_EQ(client->GetState(), host->GetState() == EntityBuilding::kUnbuilt ? EntityBuilding::kDestroyed
+                                                                                   : EntityBuilding::kBuilt);
+    }
+}
+
+// A write of a shielded building steps the shared generator twice; the rate
+// travels exactly when bits 16 and 17 of the first step are clear (about
+// one update in four).
+TEST_F(EntityBuildingArmedTest, EachShieldedWriteStepsTheSharedGeneratorTwice) {
+    A* c = Class("tst_net_random", nullptr, {});
+    c->SetProperty(GameObjectClass::kPropMaxShield, "40");
+    c->SetProperty(GameObjectClass::kPropShieldRegen, "4");
+    EntityBuildingArmed* host = Make(c);
+    EntityBuildingArmed* client = Make(c);
+    ASSERT_NE(host, nullptr);
+    ASSERT_GT(host->GetShieldRegen(), 0.0f);
+    client->SetShieldRegen(0.0f);
+    g_GameRandom.SetState(12345u);
+    int rates = 0;
+    for (int i = 0; i < 64; ++i) {
+        const uint32_t before = g_GameRandom.GetState();
+        const uint32_t first = RandomGenerator::Step(before);
+        const int bits = Deliver(host, client);
+        EXPECT_EQ(g_GameRandom.GetState(), RandomGenerator::Step(first));
+        const bool rate = ((first >> 16) & 3u) == 0;
+        EXPECT_EQ(bits, 2 + 11 + 1 + 1 + 11 + 1 + 1 + (rate ? 1 + 11 : 0)) << i;
+        rates += rate ? 1 : 0;
+        if (rate) EXPECT_NEAR(client->GetShieldRegen(), 4.0f, 0.02f);
+    }
+    EXPECT_GT(rates, 4);
+    EXPECT_LT(rates, 32);
+}
+
+// A client's tower follows the host's: destroyed (its turrets stop, the line
+// names it), rebuilt (they run again), a repeated update changes nothing.
+TEST_F(EntityBuildingArmedTest, AClientTowerIsDestroyedAndRebuiltByTheHostsUpdates) {
+    StringPool::Reset();
+    InternName(HashName("tst_tur1"), "tst_tur1");
+    A* c = Class("tst_net_fall", "tst_gun_tower_ruin", {"turret1"});
+    EntityBuildingArmed* host = Make(c);
+    EntityDesc named;
+    named.objectId = HashName("tst_tur1");
+    auto* client = static_cast<EntityBuildingArmed*>(c->CreateObject(named));
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(client, nullptr);
+    buildings.emplace_back(client);
+    CapturedLog log;
+    host->SetHealth(0.0f, true);
+    ASSERT_EQ(host->GetState(), EntityBuilding::kDestroyed);
+    Deliver(host, client);
+    Deliver(host, client);
+    EXPECT_EQ(client->GetState(), EntityBuilding::kDestroyed);
+    EXPECT_FALSE(client->GetTurret(0)->IsRunning());
+    EXPECT_EQ(CountLines(log, "replica: tst_tur1 destroyed"), 1);
+    host->SetHealth(100.0f, true);
+    ASSERT_EQ(host->GetState(), EntityBuilding::kBuilt);
+    Deliver(host, client);
+    EXPECT_EQ(client->GetState(), EntityBuilding::kBuilt);
+    EXPECT_TRUE(client->IsAlive());
+    EXPECT_TRUE(client->GetTurret(0)->IsRunning());
+    EXPECT_EQ(CountLines(log, "replica: tst_tur1 rebuilt"), 1);
+    StringPool::Free();
+}
+
+// The dynamic kind sends its matrix first; a matrix with a value that is not finite is not applied.
+TEST_F(EntityBuildingArmedTest, TheDynamicKindCarriesItsMatrixBeforeTheArmedLayout) {
+    auto* dyn = new (std::nothrow) EntityBuildingArmedDynamicClass(HashName("armedbuildingdynamic"));
+    ASSERT_NE(dyn, nullptr);
+    std::unique_ptr<EntityBuildingArmedDynamicClass> owned(dyn);
+    dyn->SetProperty(GameObjectClass::kPropMaxHealth, "100");
+    dyn->SetProperty(EntityGeometryClass::kPropGeometry, "tst_gun_tower");
+    EntityBuildingArmedDynamic::GetPool().SetCapacity(4);
+    std::unique_ptr<GameObject> host(static_cast<GameObject*>(dyn->CreateObject(EntityDesc{})));
+    std::unique_ptr<GameObject> client(static_cast<GameObject*>(dyn->CreateObject(EntityDesc{})));
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(client, nullptr);
+    Matrix4 m = Matrix4::Identity();
+    m.Row(3) = Vector3(4.0f, 1.0f, -3.0f);
+    host->SetMatrix(m);
+    const int matrixBits = [&] {
+        BitStream s;
+        s.BeginWrite();
+        WriteNetMatrix(s, m);
+        const int n = s.GetWrittenBits();
+        s.FreePackets();
+        return n;
+    }();
+    EXPECT_EQ(Deliver(host.get(), client.get()), matrixBits + 2 + 11 + 1 + 1);
+    EXPECT_NEAR(client->GetMatrix().Row(3).x, 4.0f, 0.01f);
+    EXPECT_NEAR(client->GetMatrix().Row(3).z, -3.0f, 0.01f);
+    host.reset();
+    client.reset();
+    EntityBuildingArmedDynamic::GetPool().Release();
+}
+
+// The armed animated layout sends no state: health, alive, nibble (11 + 1 +
+// 1 bits), then each turret's operator; a turret nobody operates on the host
+// empties the client's seat.
+TEST_F(EntityBuildingArmedTest, AnAnimatedTowerSendsEachTurretsOperatorAndAnEmptyTurretEmptiesTheClientsSeat) {
+    EntityBuildingAnimatedArmedClass animated(HashName("armedanimatedbuilding"));
+    animated.SetProperty(GameObjectClass::kPropMaxHealth, "100");
+    animated.SetProperty(EntityGeometryClass::kPropGeometry, "tst_gun_tower");
+    animated.SetProperty(A::kPropTurretSeat, "turret1");
+    animated.SetProperty(T::kPropBone, "tst_gun_yaw");
+    std::unique_ptr<EntityBuildingAnimatedArmed> host(static_cast<EntityBuildingAnimatedArmed*>(animated.CreateObject(EntityDesc{})));
+    std::unique_ptr<EntityBuildingAnimatedArmed> client(static_cast<EntityBuildingAnimatedArmed*>(animated.CreateObject(EntityDesc{})));
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(client, nullptr);
+    ASSERT_EQ(host->GetTurretCount(), 1);
+    EntityBuildingArmed* body = Make(Class("tst_net_body", nullptr, {}));
+    LocalRider rider(body);
+    client->GetTurret(0)->OnSeatChange(&rider);
+    ASSERT_EQ(client->GetTurret(0)->GetOccupant(), &rider);
+    BitStream none;
+    none.BeginWrite();
+    WriteCharacterRef(none, nullptr);
+    const int noneBits = none.GetWrittenBits();
+    none.FreePackets();
+    host->SetHealth(60.0f, false);
+    const int turretBits = TurretBits(host.get());
+    EXPECT_EQ(Deliver(host.get(), client.get()), 11 + 1 + 1 + noneBits + turretBits);
+    EXPECT_EQ(client->GetTurret(0)->GetOccupant(), nullptr);
+    EXPECT_NEAR(client->GetHealth(), 60.0f, 0.06f);
+    client.reset();
+    host.reset();
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionContact.h"
 #include "Source/collision/CollisionQueries.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetUpdateSlotMap.h"
+#include "Source/net/NetViewSlots.h"
 #include "Source/objects/Character.h"
 #include "Source/posts/EntityMine.h"
 #include "Source/weapons/ExplosionClass.h"
@@ -286,4 +290,78 @@ TEST_F(EntityMineTest, ASoldierWalkingOntoATouchMineSetsItOffOnceAndDies) {
     const float share = ComputeAreaDamageFactor(bystander.get(), 2.0f, 0.0f, 3.0f);
     EXPECT_LT(bystander->GetHealth(), 5000.0f);
     EXPECT_GT(bystander->GetHealth(), 5000.0f - 1500.0f * share);
+}
+
+// A mine stuck to a vehicle on the host sticks to the client's replica of
+// it: the record names the carrier by its view slot, its part, and the
+// mine's place in the carrier's frame. The client's record is taken once;
+// a carrier it does not know leaves its mine loose (counted).
+TEST_F(EntityMineTest, AMineStuckToAVehicleOnTheHostSticksToTheClientsReplicaOfIt) {
+    constexpr int kSlot = 7;
+    Mover* tank = Place(1, Vector3(0, 2, 0), true);
+    Mover* replicaTank = Place(1, Vector3(20, 2, 5), true);
+    mineRoot.triggerRadius = 0.0f;
+    EntityMine* host = Lay(2, Vector3(0, 3.05f, 0));
+    for (int i = 0; i < 10 && !host->IsStuck(); ++i) Frame();
+    ASSERT_TRUE(host->IsStuck());
+    EntityMine* client = Lay(2, Vector3(-30, 20, 0), Vector3(0, 0, 0));
+    EntityMine* stranger = Lay(2, Vector3(-40, 20, 0), Vector3(0, 0, 0));
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(stranger, nullptr);
+    ResetNetUpdateSlotMap();
+    ASSERT_NE(AddNetUpdateSlot(static_cast<uint32_t>(tank->GetHandleId()), kSlot, true), nullptr);
+    BindViewSlotObject(kSlot, replicaTank);
+    const auto bitsOf = [](auto write) {
+        BitStream s;
+        s.BeginWrite();
+        write(s);
+        const int n = s.GetWrittenBits();
+        s.FreePackets();
+        return n;
+    };
+    const int fixed = bitsOf([&](BitStream& s) {
+        WriteNetMatrix(s, host->GetMatrix());
+        WriteNetVector(s, host->GetVelocity(), 5120.0f, -1);
+        WriteCharacterRef(s, nullptr);
+        WriteNetPosition(s, Vector3(0, 1, 0));
+        WriteNetQuaternion(s, Quaternion(0, 0, 0, 1));
+    });
+    const auto deliver = [](EntityMine* from, EntityMine* to) {
+        constexpr uint32_t kMark = 0x2D9u;
+        BitStream s;
+        s.BeginWrite();
+        from->WriteNetUpdate(s, nullptr);
+        const int n = s.GetWrittenBits();
+        s.WriteBits(kMark, 10);
+        s.EndWrite();
+        s.BeginRead();
+        to->ReadNetUpdate(s, nullptr);
+        EXPECT_EQ(s.ReadBits(10), kMark);
+        s.FreePackets();
+        return n;
+    };
+    // timer 8, at rest, triggered, stuck, known, the reference (static bit, slot 6), part 4.
+    EXPECT_EQ(deliver(host, client), fixed + 8 + 1 + 1 + 1 + 1 + 7 + 4);
+    ASSERT_TRUE(client->IsStuck());
+    EXPECT_EQ(client->GetCarrier(), replicaTank);
+    Frame();
+    const Vector3 onHost = host->GetPosition() - tank->GetPosition();
+    const Vector3 onClient = client->GetPosition() - replicaTank->GetPosition();
+    EXPECT_NEAR(onClient.x, onHost.x, 0.05f);
+    EXPECT_NEAR(onClient.y, onHost.y, 0.05f);
+    EXPECT_NEAR(onClient.z, onHost.z, 0.05f);
+
+    // Taken once: another carrier read later changes nothing.
+    BindViewSlotObject(kSlot, tank);
+    deliver(host, client);
+    EXPECT_EQ(client->GetCarrier(), replicaTank);
+    EXPECT_EQ(OrdnanceSticky::GetStickPool()->GetInUse(), 2u);
+
+    // A carrier without a slot here: the mine stays loose.
+    BindViewSlotObject(kSlot, nullptr);
+    const uint32_t before = EntityMine::GetUnstuckReadCount();
+    deliver(host, stranger);
+    EXPECT_FALSE(stranger->IsStuck());
+    EXPECT_EQ(EntityMine::GetUnstuckReadCount(), before + 1);
+    ResetNetUpdateSlotMap();
 }

@@ -6,6 +6,8 @@
 // without animations), and each trap keeps its own spent box.
 #include <gtest/gtest.h>
 
+#include "Source/net/BitStream.h"
+
 #include <memory>
 #include <vector>
 
@@ -243,4 +245,32 @@ TEST_F(EntityTrapTest, EachTrapWithAChildKeepsItsOwnSpentBox) {
         EXPECT_NEAR(part.x, t->GetPosition().x, 1e-4f);
         EXPECT_NEAR(part.y, 0.375f, 1e-4f) << "raised by half its half height";
     }
+}
+
+// On the wire a trap is the building's update (11 + 11 + 1 + 3 bits) and its
+// trap flag: a client's copy shows the host's sprung state.
+TEST_F(EntityTrapTest, AClientTrapTakesTheHostsBuildingStateAndTrapFlag) {
+    EntityTrapClass* jaws = Class("tst_net_jaws", 0.5f);
+    EntityTrap* host = Make(jaws, Vector3(0, 0, 0));
+    EntityTrap* client = Make(jaws, Vector3(40, 0, 0));
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(client, nullptr);
+    Frames(2);
+    Walk(2, Vector3(0.5f, 0.5f, 0));
+    Frames(1);
+    ASSERT_TRUE(host->IsTriggered());
+    ASSERT_FALSE(client->IsTriggered());
+    constexpr uint32_t kMark = 0x15Bu;
+    BitStream s;
+    s.BeginWrite();
+    host->WriteNetUpdate(s, nullptr);
+    EXPECT_EQ(s.GetWrittenBits(), 11 + 11 + 1 + 3 + 1);
+    s.WriteBits(kMark, 10);
+    s.EndWrite();
+    s.BeginRead();
+    client->ReadNetUpdate(s, nullptr);
+    EXPECT_EQ(s.ReadBits(10), kMark);
+    s.FreePackets();
+    EXPECT_TRUE(client->IsTriggered());
+    EXPECT_EQ(client->GetState(), host->GetState());
 }

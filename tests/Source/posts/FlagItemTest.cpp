@@ -28,6 +28,9 @@
 #include "Graphics/PC/RedModel.h"
 #include "support/TestRedModels.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/posts/EntityLight.h"
 #include "Source/net/NetRelevanceList.h"
 #include "Source/objects/Character.h"
 #include "Source/posts/FlagItem.h"
@@ -452,6 +455,94 @@ TEST_F(FlagItemTest, EveryClientsViewListKeepsTheFlagAndItsCarrier) {
     int seen = 0;
     for (int i = 0; i < m; ++i) seen += view[i] == unit ? 1 : 0;
     EXPECT_EQ(seen, 1);
+}
+
+// The flag on the wire: a resting flag sends no velocity and a flag with no
+// timer one 0 bit; a client's copy takes the carrier, shows the carried model
+// and hides its light, and is dropped when the host's timer is gone. The
+// creation record names both models; a model this machine lacks keeps its own.
+TEST_F(FlagItemTest, AClientFlagFollowsTheHostsCarrierModelsAndTimer) {
+    GameModel lying, carried;
+    lying.name = HashName("tst_net_flag_lying");
+    carried.name = HashName("tst_net_flag_carried");
+    ASSERT_TRUE(AddGameModel(&lying));
+    ASSERT_TRUE(AddGameModel(&carried));
+    flagRoot->SetProperty(EntityGeometryClass::kPropGeometry, "tst_net_flag_lying");
+    flagRoot->carriedModel = &carried;
+    flagRoot->lightRadius = 3.0f;
+    GameObject* unit = UnitOf(1);
+    ASSERT_NE(unit, nullptr);
+    FlagItem* host = Place(2, unit->GetPosition() + Vector3(0, 0, 2));
+    FlagItem* client = Place(2, unit->GetPosition() + Vector3(0, 0, 9));
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(client, nullptr);
+    ASSERT_EQ(client->GetCarriedModel(), &carried);
+    const auto bitsOf = [](auto write) {
+        BitStream s;
+        s.BeginWrite();
+        write(s);
+        const int n = s.GetWrittenBits();
+        s.FreePackets();
+        return n;
+    };
+    const int matrix = bitsOf([&](BitStream& s) { WriteNetMatrix(s, host->GetMatrix()); });
+    const int none = bitsOf([](BitStream& s) { WriteCharacterRef(s, nullptr); });
+    const int one = bitsOf([&](BitStream& s) { WriteCharacterRef(s, GetCharacter(1)); });
+    const auto deliver = [&](bool create) {
+        constexpr uint32_t kMark = 0x3C5u;
+        BitStream s;
+        s.BeginWrite();
+        if (create) host->WriteNetCreate(s);
+        host->WriteNetUpdate(s, nullptr);
+        const int n = s.GetWrittenBits();
+        s.WriteBits(kMark, 10);
+        s.EndWrite();
+        s.BeginRead();
+        if (create) client->ReadNetCreate(s);
+        client->ReadNetUpdate(s, nullptr);
+        EXPECT_EQ(s.ReadBits(10), kMark);
+        s.FreePackets();
+        return n;
+    };
+    ASSERT_TRUE(host->IsAtRest());
+    EXPECT_EQ(deliver(true), 32 + 32 + 1 + 1 + 32 + matrix + 1 + 1 + none + 1);
+    EXPECT_EQ(client->GetHomeModel(), &lying);
+    EXPECT_TRUE(client->IsAtRest());
+
+    ASSERT_TRUE(Touch(host, unit));
+    ASSERT_EQ(host->GetCarrier(), GetCharacter(1));
+    EXPECT_EQ(deliver(false), matrix + 1 + 1 + one + 1);
+    EXPECT_EQ(client->GetCarrier(), GetCharacter(1));
+    EXPECT_EQ(client->GetGeometry(), &carried);
+    EXPECT_TRUE(client->IsAway());
+    if (client->GetLight() != nullptr) EXPECT_FALSE(client->GetLight()->IsActive());
+
+    // Dropped on the host: 60 s to lie, sent with the velocity while it falls.
+    host->Drop();
+    host->SetVelocity(Vector3(0, -3, 0));
+    ASSERT_FALSE(host->IsAtRest());
+    const int velocity = bitsOf([&](BitStream& b) { WriteNetVector(b, host->GetVelocity(), 5120.0f, -1); });
+    EXPECT_EQ(deliver(false), matrix + 1 + velocity + 1 + 8 + none + 1);
+    EXPECT_EQ(client->GetCarrier(), nullptr);
+    EXPECT_EQ(client->GetGeometry(), &lying);
+    EXPECT_NEAR(client->GetLifetime(), FlagItem::kDroppedLifetime, 1.0f);
+    if (client->GetLight() != nullptr) EXPECT_TRUE(client->GetLight()->IsActive());
+
+    // An unknown model hash keeps the client's model; 0 is none.
+    BitStream s;
+    s.BeginWrite();
+    s.WriteBits(HashName("tst_net_flag_unknown"), 32);
+    s.WriteBits(0, 32);
+    s.WriteBits(0, 2);
+    s.WriteBits(0, 32);
+    s.EndWrite();
+    s.BeginRead();
+    client->ReadNetCreate(s);
+    s.FreePackets();
+    EXPECT_EQ(client->GetHomeModel(), &lying);
+    EXPECT_EQ(client->GetCarriedModel(), nullptr);
+    flags.clear();
+    ClearGameModelTable();
 }
 
 }  // namespace

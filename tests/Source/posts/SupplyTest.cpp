@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/core/LevelLoader.h"
+#include "Source/net/BitStream.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/EnergyBar.h"
@@ -380,6 +382,56 @@ TEST_F(StationTest, EveryoneWithASeatInTheRegionIsSuppliedFriendOrFoe) {
     s->Run(0.5f);   // nothing to give: back to idling and turning
     EXPECT_NE(s->GetAnimState(), PowerupStation::kActive);
     EXPECT_EQ(s->GetSupplyCount(), 1u);
+}
+
+
+
+// A client's station follows the host's state: standing it carries the
+// supply timer (2 + 11 + 1 + 8 bits), destroyed or unbuilt it does not
+// (2 + 11 + 1); state 1 destroys a working copy, 0 rebuilds it, 2 runs no
+// transition whatever the local state.
+TEST_F(StationTest, AClientStationIsDestroyedAndRestoredByTheHostsStateAndTakesTheTimerWhileStanding) {
+    const weapon_test::Props props = {{0x299ACABAu, "0.5"}, {GameObjectClass::kPropMaxHealth, "100"}};
+    PowerupStation* host = Station("tst_net_station", props, Vector3(0, 0, 0));
+    PowerupStation* client = Station("tst_net_station", props, Vector3(30, 0, 0));
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(client, nullptr);
+    const auto deliver = [&](const std::function<void(BitStream&)>& write) {
+        constexpr uint32_t kMark = 0x1E7u;
+        BitStream s;
+        s.BeginWrite();
+        write(s);
+        const int n = s.GetWrittenBits();
+        s.WriteBits(kMark, 10);
+        s.EndWrite();
+        s.BeginRead();
+        client->ReadNetUpdate(s, nullptr);
+        EXPECT_EQ(s.ReadBits(10), kMark);
+        s.FreePackets();
+        return n;
+    };
+    const auto update = [&](BitStream& s) { host->WriteNetUpdate(s, nullptr); };
+    host->Run(0.2f);
+    EXPECT_EQ(deliver(update), 2 + 11 + 1 + 8);
+    EXPECT_EQ(client->GetState(), EntityBuilding::kBuilt);
+    host->SetHealth(0.0f, true);
+    ASSERT_EQ(host->GetState(), EntityBuilding::kDestroyed);
+    EXPECT_EQ(deliver(update), 2 + 11 + 1);
+    EXPECT_EQ(client->GetState(), EntityBuilding::kDestroyed);
+    EXPECT_FALSE(client->IsAlive());
+    host->SetHealth(100.0f, true);
+    ASSERT_EQ(host->GetState(), EntityBuilding::kBuilt);
+    EXPECT_EQ(deliver(update), 2 + 11 + 1 + 8);
+    EXPECT_EQ(client->GetState(), EntityBuilding::kBuilt);
+    EXPECT_TRUE(client->IsAlive());
+    // State 2 on a standing copy: no transition, no timer.
+    EXPECT_EQ(deliver([](BitStream& s) {
+                  s.WriteBits(2, 2);
+                  s.WriteBits(0x7FF, 11);
+                  s.WriteBool(true);
+              }),
+              14);
+    EXPECT_EQ(client->GetState(), EntityBuilding::kBuilt);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// The client's log lines of named replicas: "replica: NAME (LABEL) created"
+// when it makes the replica of a named object (from a creation record, or
+// the client-world copy of a level object) and "replica: NAME destroyed"
+// when the host's destruction reaches it ("replica: NAME rebuilt" when a
+// destroyed building stands again). LABEL is the class label the
+// class derives from ("hover", "armedbuilding"). A replica from a creation
+// record takes the name of the client's own level copy of that object (same
+// class, within 4 m of the record's position), and that copy is deleted: the
+// host's object is shown instead.
+//
+//   NoteClientLevelCopy(hover);                            // level load, on a client
+//   desc.objectId = AdoptLevelCopyName(cls, position);     // replica creation
+//   LogReplicaCreated(replica);                            // nothing for an unnamed object
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d9/D3DXMath.h"
+
+class EntityClass;
+class GameObject;
+
+// The pooled instance name, null for an unnamed object.
+const char* NetObjectName(const GameObject* object);
+// The label of the class's root ("?" when unknown).
+const char* NetClassLabel(const EntityClass* cls);
+void LogReplicaCreated(const GameObject* replica);
+void LogReplicaDestroyed(const GameObject* replica);
+void LogReplicaRebuilt(const GameObject* replica);
+
+// The client's named level objects that the host replicates by creation records.
+void NoteClientLevelCopy(GameObject* object);
+void ClearClientLevelCopies();
+// The object id of the nearest noted copy of `cls` near `position` (0: none); the copy is deleted.
+uint32_t AdoptLevelCopyName(const EntityClass* cls, const Vector3& position);
