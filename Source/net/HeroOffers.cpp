@@ -190,7 +190,8 @@ float SecondsSinceHeroLost(int32_t team) {
 }
 
 void UpdateHeroOffers(int team) {
-    if (!ValidTeam(team) || NetIsClient() || !CanTeamHaveHero(team)) return;
+    // A network client runs none of the rules.
+    if (!ValidTeam(team) || (IsNetworkGame() && !IsNetParticipant()) || !CanTeamHaveHero(team)) return;
     HeroTeamState* state = GetWritableHeroTeamState(team);
     if (state == nullptr) return;
     HeroTeamState& t = *state;
