@@ -1,8 +1,6 @@
-// Stand-in for the session flow, lobby, administration, hero-offer and voice services the first network slice calls: they refuse, record or answer neutrally.
-#include "Source/net/Leaderboard.h"
+// Stand-in for the session flow, administration, hero-offer and voice services the first network slice calls: they refuse, record or answer neutrally.
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionServices.h"
-#include "Source/net/VoiceTalker.h"
 
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetTransport.h"
@@ -16,18 +14,6 @@ bool s_autoAssignTeams = true;
 bool s_configuredAutoAssign = true;
 
 }  // namespace
-
-// The post-load steps' own work is not built; what they call of others runs.
-void CreateNetPostLoadGame(bool host) {
-    if (host)
-        RememberLeaderboardMission();
-    else
-        LeaderboardJoinPostLoad();
-}
-// A session that quits resets the voice talkers as the post-load steps' ending would.
-void ClearNetPostLoadGames() {
-    if (IsNetQuitDue()) ResetVoiceTalkers();
-}
 
 bool RemoteAdminIsValidRequest(NetPacket*) { return false; }
 void RemoteAdminProcessRequests() {}
