@@ -24,6 +24,7 @@
 #include "Source/net/NetSessionGlue.h"
 #include "Source/net/NetSessionService.h"
 #include "Source/net/NetSessionServices.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/PacketReader.h"
 #include "Source/net/VoiceTalker.h"
@@ -40,6 +41,10 @@ constexpr float kLoadingSilenceLimit = 60.0f;
 constexpr int kStatesPerUpdate = 4;
 constexpr float kLingerFirst = 0.5f;
 constexpr float kLingerAfterUpdate = 3.0f;
+// A host that goes on sending never holds a client longer than this.
+constexpr float kLingerLimit = 10.0f;
+// A player in the game that said it leaves is dropped once quiet this long.
+constexpr float kLeaverQuiet = 0.5f;
 constexpr int kHeartbeatType = 20;
 
 uint64_t Bit(int slot) { return uint64_t{1} << slot; }
@@ -250,6 +255,12 @@ void CNetPostLoadHostGame::ReadLoaded() {
 void CNetPostLoadHostGame::TimeOut(float now) {
     const int count = NetGetSlotCount();
     for (int slot = 0; slot < count && slot < kSlots; ++slot) {
+        if (NetIsPeerActive(slot) && IsPlayerSlotInUse(slot) && !IsLocal(slot) && GetNetPlayer(slot).leaving_ != 0 &&
+            now - NetGetPeerLastHeard(slot) > kLeaverQuiet) {
+            SK_LOG(LOG_INFORM, "post-load: slot %d left the game", slot);
+            DropNetPlayer(slot);
+            continue;
+        }
         if (!NetIsPeerActive(slot) || IsPlayerSlotInUse(slot) || IsLocal(slot)) continue;
         const float limit = (awaitingLoad_ & Bit(slot)) != 0 ? kLoadingSilenceLimit
                             : players_[slot].leaveAcknowledged ? kLeavingSilenceLimit
@@ -296,8 +307,22 @@ void CNetPostLoadHostGame::SendSessionState(int slot) {
     SendSessionStateTo(slot, r);
 }
 
+// The host hears this machine leave: a client update with its quit bit, sent now.
+static void SendLeave() {
+    if (!NetIsPeerActive(kNetHostPeer) || GetLocalPlayerSlot(0) < 0) return;
+    if (!IsNetQuitPending()) NetQuitToShell(GetNetTick());
+    for (int i = 0; i < 2; ++i) {
+        SetNetLastTickSent(GetLocalNetTick() - 1);
+        NetClientSendUpdate();
+    }
+    NetFlushSendQueues();
+}
+
 CNetPostLoadJoinGame::~CNetPostLoadJoinGame() {
-    if (quit_ || IsNetQuitDue()) {
+    // Only a mission that ended keeps the session; any other ending (a quit, the
+    // process closing) leaves it, and the host is told so.
+    if (quit_ || IsNetQuitDue() || !IsMissionOver()) {
+        SendLeave();
         DropSession();
         SetInNetSession(false);
         ResetVoiceTalkers();
@@ -312,8 +337,9 @@ CNetPostLoadJoinGame::~CNetPostLoadJoinGame() {
     // The mission ended and the session goes on: stay until the host stops sending.
     NetAdvanceClock(true);
     float deadline = GetNetTime() + kLingerFirst;
+    const float limit = GetNetTime() + kLingerLimit;
     float nextSend = 0.0f;
-    while (NetIsPeerActive(kNetHostPeer)) {
+    while (NetIsPeerActive(kNetHostPeer) && GetNetTime() < limit) {
         NetAdvanceClock(true);
         const float now = GetNetTime();
         if (now >= nextSend) {
@@ -351,9 +377,12 @@ void CreateNetPostLoadGame(bool host) {
     }
 }
 
+// The pointers are cleared before the steps go: their endings send through the tick loop.
 void ClearNetPostLoadGames() {
-    delete g_netPostLoadHostGame;
+    NetPostLoadHostGame* host = g_netPostLoadHostGame;
+    NetPostLoadJoinGame* join = g_netPostLoadJoinGame;
     g_netPostLoadHostGame = nullptr;
-    delete g_netPostLoadJoinGame;
     g_netPostLoadJoinGame = nullptr;
+    delete host;
+    delete join;
 }
