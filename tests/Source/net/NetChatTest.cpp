@@ -4,6 +4,7 @@
 // secrets never reach the chat log; a client shows what the host sends.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,20 +14,25 @@
 #include <string>
 #include <vector>
 
+#include "FakeSocketIo.h"
 #include "Source/hud/MessageDisplay.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetChat.h"
 #include "Source/net/NetChatLog.h"
+#include "Source/net/NetClientUpdate.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetUpdateSections.h"
 #include "Source/net/PlayerInput.h"
 #include "Source/objects/Character.h"
+#include "support/FuzzSeedFiles.h"
 
 namespace {
 
@@ -326,6 +332,62 @@ TEST_F(NetChatTest, AClientSendsOneQueuedLinePerUpdate) {
     EXPECT_EQ(GetChatQueueHead(true)->teamOnly, 1);
     EXPECT_EQ(std::u16string(GetChatQueueHead(true)->text), u"first");
     EXPECT_EQ(GetChatQueueCount(false), 0);
+}
+
+}  // namespace
+
+namespace {
+
+uint64_t s_seedMicros = 1000000;
+uint64_t SeedClock() { return s_seedMicros; }
+
+// The net_tick fuzz target's seed with a chat field: a client update of
+// slot 0 carrying one typed line, as the transport sends it to the host.
+TEST(NetTickFuzzSeed, AClientUpdateCarriesItsChatLine) {
+    s_inbound.clear();
+    s_sent.clear();
+    NetCloseShell(1);
+    NetSetConnectionType(0);
+    NetSetSocketIo({FakeReceive, FakeSend});
+    NetSetClockCounter(SeedClock, 1000000);
+    NetAdvanceClock(false);
+    ResetNetPlayerTable();
+    NetResetTransport(false);
+    NetResetTickClocks();
+    SetNetGameActive(true);
+    SetNetGamePending(true);
+    NetSetTickRate(20, 1);
+    NetSetSlotCount(2);
+    NetSetAmHost(false);
+    SetDedicated(false);
+    SetHostEndpointIndex(-1);
+    NetSetLocalSlot(0, 0);
+    NetAddress host;
+    NetAddressSetIpPort(host, htonl(0x7F000001u), 40000);
+    NetSetPeerAddress(kNetHostPeer, host);
+    if (float* at = NetGetPeerLastHeardRef(kNetHostPeer)) *at = GetNetTime();
+    ClearChatQueues();
+    NetSendChat(0, 0, -1, u"tst_trooper says hi");
+    SetLocalNetTick(41);
+    SetNetLastTickSent(40);
+    NetClientSendUpdate();
+    ASSERT_EQ(s_sent.size(), 1u);
+    EXPECT_EQ(GetChatQueueCount(false), 0) << "the line left with the update";
+    std::vector<uint8_t> seed = {1};   // the host side of the target
+    ASSERT_LT(s_sent[0].bytes.size(), 256u);
+    seed.push_back(static_cast<uint8_t>(s_sent[0].bytes.size()));
+    seed.insert(seed.end(), s_sent[0].bytes.begin(), s_sent[0].bytes.end());
+    CheckFuzzSeedFiles({{"net_tick", "client_chat.bin", seed}});
+    s_sent.clear();
+    NetFreeReceivedPackets();
+    NetSetSocketIo({});
+    NetSetClockCounter(nullptr, 0);
+    ResetNetPlayerTable();
+    NetResetTransport(false);
+    NetResetTickClocks();
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    NetSetLocalSlot(0, -1);
 }
 
 }  // namespace
