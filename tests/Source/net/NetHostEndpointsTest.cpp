@@ -6,9 +6,12 @@
 
 #include <arpa/inet.h>
 
+#include <cstring>
+
 #include "FakeSocketIo.h"
 #include "Source/control/ControlRecord.h"
 #include "Source/net/BitStream.h"
+#include "Source/net/LaunchMessages.h"
 #include "Source/net/NetClientUpdate.h"
 #include "Source/net/NetHostEndpoints.h"
 #include "Source/net/NetHostTick.h"
@@ -149,6 +152,30 @@ TEST_F(NetHostEndpointsTest, AForwardedHistoryEndsAtTheHostTickThirtyTwoRecordsA
     const uint32_t last = ReadInputHistoryForward(empty, kSlot, 200);
     EXPECT_LE(last - 199u, static_cast<uint32_t>(kForwardedHistoryLimit));
     empty.FreePackets();
+}
+
+// The launch's endpoint part makes a machine the endpoint it names, of the
+// kind its state gives, and tells it where the others of that state are.
+TEST_F(NetHostEndpointsTest, TheLaunchAssignsThisMachineItsEndpointAndKind) {
+    NetSetAmHost(false);
+    SetHostEndpointIndex(-1);
+    NetResetPeer(kNetHostPeer + 2);
+    LaunchInfo info;
+    info.destination = 5;
+    std::strcpy(info.missionName, "tst1");
+    info.servesEndpoint = true;
+    info.endpoint = 1;
+    info.endpointStateTwo = false;
+    info.sameStateEndpoints = 0b110;
+    info.endpointAddresses[2].hasAddress = 1;
+    info.endpointAddresses[2].ip = htonl(0x7F000001u);
+    info.endpointAddresses[2].port = 4166;
+    ApplyLaunchInfo(info);
+    EXPECT_EQ(GetHostEndpointIndex(), 1);
+    EXPECT_EQ(GetHostEndpointKind(1), 1);
+    EXPECT_EQ(GetHostEndpointKind(2), 1);
+    ASSERT_NE(NetGetPeerAddress(kNetHostPeer + 2), nullptr);
+    EXPECT_EQ(NetAddressGetIpPort(*NetGetPeerAddress(kNetHostPeer + 2)).second, 4166);
 }
 
 }  // namespace
