@@ -75,6 +75,7 @@ protected:
         ResetHostTickState();
         SetHostEndpointIndex(-1);
         NetSetHostEndpointCount(1);
+        NetSetTickRate(20, 1);
         SetDedicated(false);
         NetSetAmHost(false);
         SetNetGameActive(false);

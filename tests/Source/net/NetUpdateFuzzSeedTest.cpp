@@ -12,7 +12,11 @@
 
 #include "FakeSocketIo.h"
 #include "Source/collision/CollisionManager.h"
+#include "Source/hud/MapDisplayServices.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/HeroState.h"
 #include "Source/net/NetChat.h"
+#include "Source/net/NetGameStateBlocks.h"
 #include "Source/net/NetClassSerials.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetEvents.h"
@@ -32,6 +36,8 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/EntityDeleteQueue.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/objects/MissionTimers.h"
+#include "Source/objects/Team.h"
 #include "base/NameHash.h"
 #include "support/FuzzSeedFiles.h"
 #include "tests/support/NetTestCrate.h"
@@ -57,6 +63,20 @@ TEST(NetUpdateFuzzSeed, AHostsUpdateWithCreationRecordsMakesTheClientsReplicas) 
     s_inbound.clear();
     s_sent.clear();
     NetCloseShell(1);
+    // What earlier tests of the process left in the game state the blocks and the roster carry.
+    DestroyTeams();
+    ResetGameStateBlocks();
+    ResetHeroState();
+    ResetMapDisplay();
+    ResetMissionClock();
+    BitStream noCountdown;
+    noCountdown.BeginWrite();
+    noCountdown.WriteBits(0, 11);
+    noCountdown.EndWrite();
+    noCountdown.BeginRead();
+    ReadPreGameCountdown(noCountdown);
+    noCountdown.FreePackets();
+    for (int slot = 0; slot < kNetPlayerSlots; ++slot) ClearPlayerRosterDirty(slot);
     ResetNetEvents();
     ResetFireEvents();
     NetSetConnectionType(0);
