@@ -49,6 +49,8 @@ char16_t s_lastShown[kChatTextLength] = {};
 // The network tick of each slot's last accepted line (-1: none since the level load).
 int64_t s_lastLineTick[kNetPlayerSlots];
 bool s_ticksReset = false;
+char16_t s_commandLineChat[kChatTextLength] = {};
+bool s_commandLineTeam = false;
 
 void ChatQueue::Push(const ChatRecord& r) {
     if (count == kChatQueueCapacity) {
@@ -355,6 +357,22 @@ void NetSendChat(int localPlayer, int channel, int message, const char16_t* text
     } else {
         QueueChatMessage(false, slot, 0, 0, r.preset, r.text, r.teamOnly);
     }
+}
+
+void SetCommandLineChat(const char* text, bool teamOnly) {
+    int i = 0;
+    for (; text != nullptr && text[i] != 0 && i < kChatTextLength - 1; ++i)
+        s_commandLineChat[i] = static_cast<unsigned char>(text[i]);
+    s_commandLineChat[i] = 0;
+    s_commandLineTeam = teamOnly;
+}
+
+void NetSendCommandLineChat() {
+    if (s_commandLineChat[0] == 0 || !IsNetworkGame()) return;
+    const Character* c = GetLocalPlayerCharacter(0);
+    if (c == nullptr || c->GetUnit() == nullptr) return;
+    NetSendChat(0, s_commandLineTeam ? 1 : 0, -1, s_commandLineChat);
+    s_commandLineChat[0] = 0;
 }
 
 int GetChatQueueCount(bool network) { return (network ? s_network : s_local).count; }

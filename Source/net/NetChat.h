@@ -50,6 +50,11 @@ void LogChatLine(const ChatRecord& record);
 // Replaces the word after each "/login", "/adminpw" or "/password" (any case) by "***".
 void MaskChatSecrets(const char16_t* in, char16_t* out, int capacity);
 
+// A line the command line gives, said (to the team) once local player 0 of a
+// network game first has a unit; the periodic network step sends it.
+void SetCommandLineChat(const char* text, bool teamOnly);
+void NetSendCommandLineChat();
+
 // Queue sizes and the lines dropped by a full queue (tests).
 int GetChatQueueCount(bool network);
 const ChatRecord* GetChatQueueHead(bool network);

@@ -7,7 +7,7 @@
 A plays the mission with the host; 5 s after A has loaded, B finds the
 running session over LAN discovery, joins, loads and plays: A logs
 "roster: tst_bravo joined (slot S)". B stopped with SIGTERM leaves, and A logs
-"roster: tst_bravo left (slot S)" within 5 s (B's silence ends it at the host).
+"roster: tst_bravo left (slot S)" within 5 s (B tells the host as it closes).
 Usage: running_join.py SKIRMORA2 WORKDIR (the folder with data/).
 """
 import os
@@ -24,7 +24,7 @@ EXE, WORKDIR = sys.argv[1], sys.argv[2]
 NAME = "tstjoin%d" % (os.getpid() % 100000)
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", "tst1"]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name"]
-KEEP = ("session:", "load:", "launch:", "lobby:", "post-load:", "roster:", "join:", "FATAL", "ERROR")
+KEEP = ("session:", "load:", "launch:", "lobby:", "post-load:", "roster:", "join:", "chat:", "FATAL", "ERROR", "    #", "SUMMARY")
 
 
 def slot_line(game, what):
@@ -55,7 +55,7 @@ def main():
             ok, why = False, "A never saw B join"
         if ok:
             bravo.p.send_signal(signal.SIGTERM)
-            until = time.monotonic() + 5.0 + 15.0
+            until = time.monotonic() + 5.0
             while slot_line(alpha, "left") is None and time.monotonic() < until:
                 time.sleep(0.1)
             left = slot_line(alpha, "left")
