@@ -104,6 +104,7 @@ public:
     void TakePausePress();
 
     int32_t GetState() const { return state_; }
+    int32_t GetViewIndex() const { return viewIndex_; }
     void SetState(int32_t state) { state_ = state; }
     bool IsShown() const { return shown_; }
     int32_t GetTeam() const { return team_; }
@@ -117,6 +118,12 @@ public:
     // The host assigned the team the automatic side choice waits for: the wait ends and the side is selected.
     void ReceiveAssignedTeam(int32_t team);
     void SetSpectatorMode(bool on) { spectatorMode_ = on; }
+    // The host's view of this screen (the network's spawn status): its state
+    // and the largest respawn countdown it reported.
+    void SetNetState(int32_t state) { netState_ = state; }
+    int32_t GetNetState() const { return netState_; }
+    void RaiseCountdownMaximum(float seconds) { countdownMaximum_ = seconds > countdownMaximum_ ? seconds : countdownMaximum_; }
+    float GetCountdownMaximum() const { return countdownMaximum_; }
     bool IsSpectatorMode() const { return spectatorMode_; }
     EntityElement* GetCurrentModel() const { return currentModel_; }
     SoldierElement& GetSoldierModel() { return soldierModel_; }
@@ -160,6 +167,8 @@ private:
     int32_t TeamClassCount(int32_t team) const;
 
     int32_t state_ = kSideSelect;
+    int32_t netState_ = kSideSelect;
+    float countdownMaximum_ = 0.0f;
     RedTextElement titleText_;
     RedTextElement messageText_;
     RedScreenGroupElement topLeftGroup_;

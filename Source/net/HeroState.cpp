@@ -11,22 +11,57 @@
 #include "Source/net/NetSettings.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
+#include "Source/net/NetPlayer.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/objects/Character.h"
 
 namespace {
 
 bool s_heroesEnabled = false;
 HeroTeamState s_teams[kHeroTeams];
+// Turns of computer-controlled characters (player slots keep theirs in the player record).
+constexpr int32_t kHeroCharacters = 600;
+bool s_characterTurn[kHeroCharacters] = {};
 
-HeroTeamState* Team(int32_t team) { return team >= 0 && team < kHeroTeams ? &s_teams[team] : nullptr; }
+HeroTeamState* TeamState(int32_t team) { return team >= 0 && team < kHeroTeams ? &s_teams[team] : nullptr; }
 // The table a call may change: not on a network client.
-HeroTeamState* Writable(int32_t team) { return NetIsClient() ? nullptr : Team(team); }
+HeroTeamState* Writable(int32_t team) { return NetIsClient() ? nullptr : TeamState(team); }
 
 }  // namespace
 
-const HeroTeamState* GetHeroTeamState(int32_t team) { return Team(team); }
+const HeroTeamState* GetHeroTeamState(int32_t team) { return TeamState(team); }
+HeroTeamState* GetWritableHeroTeamState(int32_t team) { return Writable(team); }
+
+void StoreHostHeroTeamState(int32_t team, const HeroTeamState& state) {
+    if (HeroTeamState* t = TeamState(team)) {
+        const bool enabled = t->heroEnabled;
+        *t = state;
+        t->heroEnabled = enabled;
+    }
+}
+
+bool HadHeroTurn(int32_t character) {
+    if (character >= 0 && character < kNetPlayerSlots) return GetNetPlayer(character).hadHeroTurn_ != 0;
+    return character >= 0 && character < kHeroCharacters && s_characterTurn[character];
+}
+
+void SetHadHeroTurn(int32_t character, bool had) {
+    if (character >= 0 && character < kNetPlayerSlots)
+        GetNetPlayer(character).hadHeroTurn_ = had ? 1 : 0;
+    else if (character >= 0 && character < kHeroCharacters)
+        s_characterTurn[character] = had;
+}
+
+void ClearTeamHeroFlags(int32_t team) {
+    if (Writable(team) == nullptr) return;
+    for (int32_t i = 0; i < kHeroCharacters; ++i) {
+        const Character* c = Character::GetActive(i);
+        if (c != nullptr && c->GetTeamIndex() == team) SetHadHeroTurn(i, false);
+    }
+}
 
 bool GetHeroOfferView(int32_t team, HeroOfferView* out) {
-    const HeroTeamState* t = Team(team);
+    const HeroTeamState* t = TeamState(team);
     if (t == nullptr || out == nullptr) return false;
     out->heroSlot = t->heroSlot;
     out->lastHeroSlot = t->designatedHero;
@@ -52,7 +87,7 @@ void SetBotHero(int32_t team, int32_t characterIndex) {
     if (HeroTeamState* t = Writable(team)) t->botHero = characterIndex;
 }
 void SetTeamHeroEnabled(int32_t team, bool on) {
-    if (HeroTeamState* t = Team(team)) t->heroEnabled = on;
+    if (HeroTeamState* t = TeamState(team)) t->heroEnabled = on;
 }
 
 void ResetHeroState() {
@@ -61,38 +96,39 @@ void ResetHeroState() {
         t = HeroTeamState{};
         t.heroEnabled = enabled;
     }
+    for (bool& turn : s_characterTurn) turn = false;
 }
 
 bool AreHeroesEnabled() { return s_heroesEnabled; }
 void SetHeroesEnabled(bool on) { s_heroesEnabled = on; }
 bool IsTeamHeroEnabled(int32_t team) {
-    const HeroTeamState* t = Team(team);
+    const HeroTeamState* t = TeamState(team);
     return t != nullptr && t->heroEnabled;
 }
 
 int32_t GetDesignatedHeroCharacter(int32_t team) {
-    const HeroTeamState* t = Team(team);
+    const HeroTeamState* t = TeamState(team);
     return t != nullptr ? t->designatedHero : -1;
 }
 void SetDesignatedHeroCharacter(int32_t team, int32_t characterIndex) {
-    if (HeroTeamState* t = Team(team)) t->designatedHero = characterIndex;
+    if (HeroTeamState* t = TeamState(team)) t->designatedHero = characterIndex;
 }
 int32_t GetActiveHeroPlayer(int32_t team) {
-    const HeroTeamState* t = Team(team);
+    const HeroTeamState* t = TeamState(team);
     return t != nullptr ? t->heroSlot : -1;
 }
 void SetActiveHeroPlayer(int32_t team, int32_t playerIndex) {
-    if (HeroTeamState* t = Team(team)) t->heroSlot = playerIndex;
+    if (HeroTeamState* t = TeamState(team)) t->heroSlot = playerIndex;
 }
 int32_t GetPendingHeroCandidate(int32_t team) {
-    const HeroTeamState* t = Team(team);
+    const HeroTeamState* t = TeamState(team);
     return t != nullptr ? t->botHero : -1;
 }
 void NetSetLastHeroKiller(int32_t team, int32_t player) {
     if (HeroTeamState* t = Writable(team)) t->requestedPlayer = player;
 }
 int32_t NetGetLastHeroKiller(int32_t team) {
-    const HeroTeamState* t = Team(team);
+    const HeroTeamState* t = TeamState(team);
     return t != nullptr ? t->requestedPlayer : -1;
 }
 
@@ -111,6 +147,7 @@ void NetAcceptHeroOffer(int32_t team, int32_t slot) {
     }
     t->offerTick = 0;
     t->available = false;
+    ClearTeamHeroFlags(team);
 }
 
 void NetOnHeroPlayerSpawned(int32_t) {}
@@ -161,6 +198,7 @@ void HeroOnPlayerLeft(int32_t team, int32_t slot) {
     }
     if (team == 1 || team == 2) s_teams[3 - team].requestedPlayer = -1;
     t->offerTick = 0;
+    SetHadHeroTurn(slot, true);
 }
 
 void HeroClearTeamOffer(int32_t team) {

@@ -29,6 +29,9 @@ struct HeroTeamState {
     int32_t designatedHero = -1;
     int32_t requestedPlayer = -1;
     bool heroEnabled = true;
+    // Announcements a network host's state sections still owe the clients.
+    bool unlockAnnounce = false;
+    bool selectAnnounce = false;
     bool spawnAnnounce = false;
     bool killAnnounce = false;
 };
@@ -37,6 +40,15 @@ constexpr int32_t kHeroTeams = 3;
 
 // Null for a team outside 0-2.
 const HeroTeamState* GetHeroTeamState(int32_t team);
+// The table the hero rules change; null on a network client or for a team outside 0-2.
+HeroTeamState* GetWritableHeroTeamState(int32_t team);
+// A client stores the host's copy of the record (the game-state blocks).
+void StoreHostHeroTeamState(int32_t team, const HeroTeamState& state);
+// Every member of team t may be offered the hero again.
+void ClearTeamHeroFlags(int32_t team);
+// The character's (or slot's) turn at the hero: had or not (characters 0-599).
+bool HadHeroTurn(int32_t character);
+void SetHadHeroTurn(int32_t character, bool had);
 // The offer of a team goes to a player slot or a computer-controlled character (tests and the hero offers).
 void SetHeroCandidate(int32_t team, int32_t slot);
 // The team's offer began at that network tick and session-clock time (tests; 0 and 0: no offer).

@@ -213,11 +213,23 @@ void ApplyLaunchInfo(const LaunchInfo& info) {
         if (IsPlausibleMissionName(info.missionName)) SetMissionName(info.missionName);
         else ReportJoinError(kJoinErrorMissingMission);
         SetPreviousSessionId(info.sessionId);
-        // Addresses the endpoint part carries are stored only: this machine sends to its host endpoint alone.
-        if (info.servesEndpoint)
+        // The endpoint part: the endpoint that serves this machine, or the one it is itself.
+        // Addresses of the players it serves are stored only: this machine sends to its host endpoint alone.
+        if (info.servesEndpoint) {
+            SetHostEndpointIndex(info.endpoint);
+            const int kind = info.endpointStateTwo ? 2 : 1;
+            for (int e = 0; e < 3; ++e) {
+                if ((info.sameStateEndpoints & (1u << e)) == 0 && e != info.endpoint) continue;
+                if (e != 0) SetHostEndpointKind(e, kind);
+                if (e != info.endpoint) NetSetPeerAddress(kNetHostPeer + e, info.endpointAddresses[e].ToNetAddress());
+            }
             for (int slot = 0; slot < kSlots; ++slot)
                 if ((info.endpointSlots & Bit(slot)) && slot != info.destination)
                     SetPlayerSessionAddress(slot, info.slotAddresses[slot]);
+        } else if (int32_t* serving = GetEndpointChoiceRef(info.destination)) {
+            *serving = info.endpoint;
+            if (info.endpoint >= 1) NetSetPeerAddress(kNetHostPeer + info.endpoint, info.endpointAddress.ToNetAddress());
+        }
     }
     NetSettings& settings = GetNetSettings();
     settings.heroes = info.heroes;

@@ -12,6 +12,7 @@
 #include "Source/net/Leaderboard.h"
 #include "Source/net/NetControllerServices.h"
 #include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetHostEndpoints.h"
 #include "Source/net/NetHostTick.h"
 #include "Source/net/NetLatency.h"
 #include "Source/net/NetPlayer.h"
@@ -250,8 +251,10 @@ void ReadFullUpdate(BitStream& s, int slot) {
     }
     if (s.ReadBool() && !IsLocalSlot(slot)) p.leaving_ = 1;
     if (p.assignedEndpoint_ >= 1 && p.assignedEndpoint_ <= 2 &&
-        (GetHostEndpointKind(p.assignedEndpoint_) == 1 || GetHostEndpointKind(p.assignedEndpoint_) == 2))
-        ReadTickCode(s);
+        (GetHostEndpointKind(p.assignedEndpoint_) == 1 || GetHostEndpointKind(p.assignedEndpoint_) == 2)) {
+        const int32_t endpointTick = ReadTickCode(s);
+        if (endpointTick >= 0) NoteEndpointAcknowledgedTick(p.assignedEndpoint_, static_cast<uint32_t>(endpointTick));
+    }
     const int32_t heard = ReadTickCode(s);
     const uint32_t h = heard < 0 ? 0u : static_cast<uint32_t>(heard);
     if (Newer(h, p.hostTickHeard_)) StoreHostTickHeard(slot, h);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Source/net/NetChat.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerSlots.h"
@@ -23,6 +24,8 @@ constexpr uint32_t kFrameLockOn = 0xE3D8AB51u;
 constexpr uint32_t kFrameLockOff = 0xCD154944u;
 constexpr uint32_t kNearObjectsMode1 = 0x593058CCu;
 constexpr uint32_t kNearObjectsMode2 = 0xCF8A43ECu;
+constexpr uint32_t kSay = HashName("say");
+constexpr uint32_t kSayTeam = HashName("sayteam");
 
 int Number(const char* text) {
     const long v = std::strtol(text != nullptr ? text : "", nullptr, 10);
@@ -38,6 +41,8 @@ int NetOptionArgumentCount(uint32_t hash) {
     case kJitter:
     case kLoss:
     case kLatency:
+    case kSay:
+    case kSayTeam:
         return 2;
     case kSimulatorOff:
     case kRawFloats:
@@ -99,6 +104,10 @@ void ApplyNetOption(uint32_t hash, const char* argument) {
         break;
     case kNearObjectsMode2:
         SetNetNearObjectsMode(2);
+        break;
+    case kSay:
+    case kSayTeam:
+        SetCommandLineChat(argument, hash == kSayTeam);
         break;
     default:
         break;

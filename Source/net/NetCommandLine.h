@@ -1,6 +1,7 @@
 // The command-line options of the network layer: the condition simulator
 // (latency, jitter, loss, bandwidth, off), full-precision floats, the separate
-// host world, ticks per second and frame lock.
+// host world, ticks per second, frame lock, and a chat line said once the
+// local player first has a unit ("say TEXT", "sayteam TEXT").
 //
 //   if (int n = NetOptionArgumentCount(hash)) ApplyNetOption(hash, n == 2 ? next() : "");
 #pragma once

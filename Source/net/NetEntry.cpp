@@ -16,6 +16,7 @@
 #include "Source/net/NetStaticWorld.h"
 #include "Source/net/NetViewSlots.h"
 #include "Source/net/NetCollisionObject.h"
+#include "Source/net/NetChat.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetGameStateBlocks.h"
 #include "Source/net/NetObjectiveServices.h"
@@ -389,6 +390,7 @@ void NetPeriodicStep() {
         }
     }
     if (s_roles.netGameActive) {
+        NetSendCommandLineChat();
         RunHeroLoop(true);
         if (g_startupOptions.headless) KickHighPingPlayers();
     } else if (GetOfflineHeroSwitch()) {

@@ -335,53 +335,20 @@ void CNetHostGame::ReadJoinRequests(float now) {
         }
         if (request.extraPlayers == 0) extra = -1;
 
-        NetSetPeerAddress(slot, source);
-        if (NetGetSlotCount() < slot + 1) NetSetSlotCount(slot + 1);
-        NetSetPeerKind(slot, request.clientKind);
-        // A name with nothing left once its control characters are gone takes a numbered one.
-        char defaultName[16];
-        std::snprintf(defaultName, sizeof defaultName, "Player %d", slot + 1);
-        SetNetPlayerName(slot, request.name[0] != 0 ? request.name : defaultName);
-        SetPlayerOnlineId(slot, request.onlineId);
         const bool rejoin = HasPreviousSession() && IsPreviousSessionKey(request.rejoinKey, kSlots);
         Player& player = players_[slot];
         player = Player{};
         player.key = rejoin ? request.rejoinKey : NextSessionRandom();
         player.admittedAt = now;
-        SetPeerStatusWord(slot, player.key);
-        if (request.crashPresent) LogJoinCrash(slot, request.crashAddress);
         const char* files[1] = {s_fileToSend};
         files_[slot].Init(s_fileToSend[0] != 0 ? 1 : 0, files);
-        const bool inShell = IsInShell();
-        SetPlayerSessionBytes(slot, inShell ? request.reserved & 1 : 0, inShell ? (request.reserved >> 1) & 1 : 0);
-        // The joiner's address is the datagram's source; what it claims of itself is not taken.
-        SessionAddress address;
-        address.onlineId = request.ownAddress.onlineId;
-        const auto [ip4, port] = NetAddressGetIpPort(source);
-        address.hasAddress = 1;
-        address.ip = ip4;
-        address.port = port;
-        SetPlayerSessionAddress(slot, address);
-        if (int* group = NetGetPeerGroupRef(slot)) *group = 0;
-        if (request.spectator) {
-            SetSpectatedSlot(slot, 0);
-            SetNetPlayerTeam(slot, GetNetPlayerTeam(0));
-        }
-        if (int32_t* host = GetEndpointChoiceRef(slot)) *host = 0;
+        RecordAdmittedJoiner(slot, extra, request, source, player.key);
         if (extra >= 0) {
-            NetSetPeerAddress(extra, source);
-            if (NetGetSlotCount() < extra + 1) NetSetSlotCount(extra + 1);
-            char extraDefault[16];
-            std::snprintf(extraDefault, sizeof extraDefault, "Player %d", extra + 1);
-            SetNetPlayerName(extra, request.extraName[0] != 0 ? request.extraName : extraDefault);
-            SetPrimarySlot(extra, slot);
             player.extraSlot = extra;
             const bool extraRejoin = HasPreviousSession() && IsPreviousSessionKey(request.extraRejoinKey, NetGetSlotCount());
             players_[extra] = Player{};
             players_[extra].key = extraRejoin ? request.extraRejoinKey : NextSessionRandom();
             players_[extra].admittedAt = now;
-            if (int32_t* host = GetEndpointChoiceRef(extra)) *host = 0;
-            if (int* group = NetGetPeerGroupRef(extra)) *group = 0;
         }
         ++revision_;
         pending_ |= Bit(slot);
@@ -522,10 +489,23 @@ void CNetHostGame::SendSessionStates() {
 
 void CNetHostGame::SendSessionState(int slot) {
     Player& player = players_[slot];
+    SessionStateRecord r;
+    r.extraSlot = player.extraSlot;
+    r.key = player.key;
+    r.extraKey = player.extraSlot >= 0 ? players_[player.extraSlot].key : 0;
+    r.echo = player.actionCounter;
+    r.booted = (kickMask_ & Bit(slot)) != 0;
+    r.leavePresent = leaving_ || player.leaveAcknowledged;
+    r.leaveAcknowledged = player.leaveAcknowledged;
+    r.files = &files_[slot];
+    SendSessionStateTo(slot, r);
+}
+
+void SendSessionStateTo(int slot, const SessionStateRecord& r) {
     SessionStateMessage m;
     m.slot = slot;
-    m.extraCount = player.extraSlot >= 0 ? 1 : 0;
-    m.extraSlot = player.extraSlot >= 0 ? player.extraSlot : 0;
+    m.extraCount = r.extraSlot >= 0 ? 1 : 0;
+    m.extraSlot = r.extraSlot >= 0 ? r.extraSlot : 0;
     m.destination = GetPlayerSessionAddress(slot);
     const NetSimulatorSettings& sim = NetGetSimulatorSettings();
     m.simulatorOn = sim.enabled;
@@ -537,9 +517,10 @@ void CNetHostGame::SendSessionState(int slot) {
     const int hostSlot = GetLocalPlayerSlot(0);
     m.hostHasPlayer = hostSlot >= 0;
     m.hostPlayerSlot = hostSlot >= 0 ? hostSlot : 0;
-    m.booted = (kickMask_ & Bit(slot)) != 0;
-    m.leavePresent = leaving_ || player.leaveAcknowledged;
-    m.leaveAcknowledged = player.leaveAcknowledged;
+    m.booted = r.booted;
+    m.leavePresent = r.leavePresent;
+    m.leaveAcknowledged = r.leaveAcknowledged;
+    m.gameRunning = r.gameRunning;
     m.hostPing = NetGetPeerPing(kNetHostPeer);
     int bandwidth = 0;
     int window = 0;
@@ -565,20 +546,58 @@ void CNetHostGame::SendSessionState(int slot) {
         out.onlineId = GetPlayerOnlineId(i);
         out.address = GetPlayerSessionAddress(i);
     }
-    m.key = player.key;
-    m.extraKey = player.extraSlot >= 0 ? players_[player.extraSlot].key : 0;
+    m.key = r.key;
+    m.extraKey = r.extraKey;
     StringCopy(m.missionName, GetNetMissionName(), sizeof m.missionName);
     MissionList::GetTeamNames(&m.teamNames[0], &m.teamNames[1]);
-    m.echo = player.actionCounter;
+    m.echo = r.echo;
     m.tickRate = TickRate();
     m.tickDivisor = 1;
-    if (player.leaveAcknowledged) SetNetPlayerName(slot, "");
-    m.fileSender = &files_[slot];
+    if (r.leaveAcknowledged) SetNetPlayerName(slot, "");
+    m.fileSender = r.files;
     BitStream s;
     s.BeginWrite();
     WriteSessionState(s, m);
     s.EndWrite();
     NetSendMessage(slot, 6, s);
+}
+
+void RecordAdmittedJoiner(int slot, int extra, const JoinRequest& request, const NetAddress& source, uint32_t key) {
+    NetSetPeerAddress(slot, source);
+    if (NetGetSlotCount() < slot + 1) NetSetSlotCount(slot + 1);
+    NetSetPeerKind(slot, request.clientKind);
+    // A name with nothing left once its control characters are gone takes a numbered one.
+    char defaultName[16];
+    std::snprintf(defaultName, sizeof defaultName, "Player %d", slot + 1);
+    SetNetPlayerName(slot, request.name[0] != 0 ? request.name : defaultName);
+    SetPlayerOnlineId(slot, request.onlineId);
+    SetPeerStatusWord(slot, key);
+    if (request.crashPresent) LogJoinCrash(slot, request.crashAddress);
+    const bool inShell = IsInShell();
+    SetPlayerSessionBytes(slot, inShell ? request.reserved & 1 : 0, inShell ? (request.reserved >> 1) & 1 : 0);
+    // The joiner's address is the datagram's source; what it claims of itself is not taken.
+    SessionAddress address;
+    address.onlineId = request.ownAddress.onlineId;
+    const auto [ip4, port] = NetAddressGetIpPort(source);
+    address.hasAddress = 1;
+    address.ip = ip4;
+    address.port = port;
+    SetPlayerSessionAddress(slot, address);
+    if (int* group = NetGetPeerGroupRef(slot)) *group = 0;
+    if (request.spectator) {
+        SetSpectatedSlot(slot, 0);
+        SetNetPlayerTeam(slot, GetNetPlayerTeam(0));
+    }
+    if (int32_t* host = GetEndpointChoiceRef(slot)) *host = 0;
+    if (extra < 0) return;
+    NetSetPeerAddress(extra, source);
+    if (NetGetSlotCount() < extra + 1) NetSetSlotCount(extra + 1);
+    char extraDefault[16];
+    std::snprintf(extraDefault, sizeof extraDefault, "Player %d", extra + 1);
+    SetNetPlayerName(extra, request.extraName[0] != 0 ? request.extraName : extraDefault);
+    SetPrimarySlot(extra, slot);
+    if (int32_t* host = GetEndpointChoiceRef(extra)) *host = 0;
+    if (int* group = NetGetPeerGroupRef(extra)) *group = 0;
 }
 
 NetHostGame* CreateNetHostGame() { return new (std::nothrow) CNetHostGame(); }

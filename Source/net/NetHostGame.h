@@ -92,6 +92,27 @@ private:
 // Null when memory is short.
 NetHostGame* CreateNetHostGame();
 
+struct JoinRequest;
+struct NetAddress;
+
+// A joiner admitted into `slot` (and `extra`, -1 none): its peer, name, id,
+// address and status word, as the lobby and the running game record them.
+void RecordAdmittedJoiner(int slot, int extra, const JoinRequest& request, const NetAddress& source, uint32_t key);
+// What a session state tells one joined player of its own record.
+struct SessionStateRecord {
+    int32_t extraSlot = -1;
+    uint32_t key = 0;
+    uint32_t extraKey = 0;
+    uint32_t echo = 0;
+    bool booted = false;
+    bool leavePresent = false;
+    bool leaveAcknowledged = false;
+    bool gameRunning = false;
+    FileSender* files = nullptr;
+};
+// Sends the slot its session state (type 6); a leave acknowledged clears its name.
+void SendSessionStateTo(int slot, const SessionStateRecord& record);
+
 // The file the host lobby sends each player it admits from then on, into the
 // joiner's working folder as "dl_NAME" (null or "": none, the default). The
 // path is the host's own choice (a command line), never a joiner's.

@@ -560,6 +560,13 @@ void UpdateKickVote() {
 
 int GetHostKickVoteTarget() { return s_hostVote.target; }
 uint64_t GetHostKickVoteMask() { return s_hostVote.voted; }
+bool GetHostKickVote(int* target, int* reason, uint32_t* deadline, uint64_t* voted) {
+    *target = s_hostVote.target;
+    *reason = s_hostVote.reason;
+    *deadline = s_hostVote.deadline;
+    *voted = s_hostVote.voted;
+    return s_hostVote.target >= 0;
+}
 
 void KickHighPingPlayers() {
     const NetSettings& settings = GetNetSettings();

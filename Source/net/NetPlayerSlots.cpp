@@ -5,6 +5,7 @@
 #include "Source/net/NetClientUpdate.h"
 #include "Source/net/NetGameStateBlocks.h"
 #include "Source/net/NetHostServices.h"
+#include "Source/net/LobbyMessages.h"
 #include "Source/net/NetLatency.h"
 #include "Source/net/NetObjectUpdates.h"
 #include "Source/net/NetPlayer.h"
@@ -18,6 +19,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/PlayerView.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -47,8 +49,15 @@ void ClearRecord(int slot) {
 
 }  // namespace
 
+static void LogRosterChange(int slot, const char* change) {
+    char shown[32];
+    MakeLoggableName(shown, sizeof shown, GetNetPlayerName(slot));
+    SK_LOG(LOG_INFORM, "roster: %s %s (slot %d)", shown, change, slot);
+}
+
 void NetPlayerJoined(int slot) {
     if (!ValidSlot(slot)) return;
+    LogRosterChange(slot, "joined");
     NetPlayer& p = GetNetPlayer(slot);
     const bool spectator = IsSpectating(slot) && p.inGame_ == 0;
     const bool host = IsHostWorld();
@@ -89,6 +98,7 @@ void NetPlayerJoined(int slot) {
 
 void NetPlayerLeft(int slot) {
     if (!ValidSlot(slot)) return;
+    LogRosterChange(slot, "left");
     for (int local = 0; local < GetLocalPlayerCount(); ++local)
         if (GetLocalPlayerSlot(local) == slot) SetPlayerViewTarget(nullptr, local);
 

@@ -49,6 +49,10 @@ void NetReceiveEndpointWorld();
 // serves the queued requests.
 bool RemoteAdminIsValidRequest(NetPacket* packet);
 void RemoteAdminProcessRequests();
+// The remote administrators hear a chat line (slot 64: the administrator).
+void RemoteAdminLogChat(int slot, const char16_t* text);
+// The option commands of the local machine: false when the line is no option line.
+bool ExecuteOptionCommand(const char16_t* text, bool fromLocalInput);
 void ResetAdminLogins();
 
 

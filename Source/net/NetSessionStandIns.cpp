@@ -1,9 +1,6 @@
-// Stand-in for the session flow, lobby, administration, hero-offer, chat, voice and host-endpoint services the first network slice calls: they refuse, record or answer neutrally.
-#include "Source/net/HeroState.h"
-#include "Source/net/Leaderboard.h"
+// Stand-in for the session flow, administration, hero-offer and voice services the first network slice calls: they refuse, record or answer neutrally.
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionServices.h"
-#include "Source/net/VoiceTalker.h"
 
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetTransport.h"
@@ -15,45 +12,16 @@ int s_heroRule = 0;
 uint32_t s_aiSeed = 0;
 bool s_autoAssignTeams = true;
 bool s_configuredAutoAssign = true;
-struct HostEndpointRecord {
-    int kind = 3;
-    int flag = 1;
-    int counters[3] = {};
-};
-HostEndpointRecord s_endpoints[3];
 
 }  // namespace
 
-// The post-load steps' own work is not built; what they call of others runs.
-void CreateNetPostLoadGame(bool host) {
-    if (host)
-        RememberLeaderboardMission();
-    else
-        LeaderboardJoinPostLoad();
-}
-// A session that quits resets the voice talkers as the post-load steps' ending would.
-void ClearNetPostLoadGames() {
-    if (IsNetQuitDue()) ResetVoiceTalkers();
-}
-
 bool RemoteAdminIsValidRequest(NetPacket*) { return false; }
 void RemoteAdminProcessRequests() {}
+// The remote tools hear no chat yet.
+void RemoteAdminLogChat(int, const char16_t*) {}
 
-// Nothing is sent between host endpoints yet; what arrives is freed unread.
-void NetSendEndpointInputs() {}
-void NetSendEndpointWorld() {}
-void NetReceiveEndpointInputs() {
-    while (NetPacket* p = NetTakePacket(15)) FreeNetPacket(p);
-}
-void NetReceiveEndpointWorld() {
-    for (int type : {13, 14})
-        while (NetPacket* p = NetTakePacket(type)) FreeNetPacket(p);
-}
 void ResetAdminLogins() {}
 
-bool NetTeamSelectionHostComplete() { return true; }
-bool NetTeamSelectionClientComplete() { return true; }
-void ClearTeamSelection() {}
 void ClearHostClientUpdates() {}
 void ResetNetStatistics() {}
 void NetApplyHostBandwidth(bool) {}
@@ -66,17 +34,8 @@ int GetHeroRule() { return s_heroRule; }
 void SetHeroRule(int rule) { s_heroRule = rule; }
 int GetSecondHeroSetting() { return 0; }
 bool GetOfflineHeroSwitch() { return false; }
-int GetTeamHeroCounter(int) { return 0; }
-void UpdateHeroOffers(int) {}
-void ResetHeroOfferState() {
-    for (bool& f : s_heroOffer) f = false;
-    ResetHeroState();
-}
-
-void ClearChatQueues() {}
 
 void ApplyMissionTeamSides() {}
-void ResetHostEndpointCounters() {}
 void DisableJournalUploadsUnlessHosted() {}
 void RunFlagItemClientHook() {}
 
@@ -90,11 +49,3 @@ bool GetConfiguredAutoAssignTeams() { return s_configuredAutoAssign; }
 void RestoreTeamAutoAssign() { s_autoAssignTeams = s_configuredAutoAssign; }
 
 
-
-void ResetHostEndpointRecords() {
-    for (HostEndpointRecord& e : s_endpoints) e = HostEndpointRecord{};
-}
-int GetHostEndpointKind(int endpoint) { return endpoint >= 0 && endpoint < 3 ? s_endpoints[endpoint].kind : 3; }
-void SetHostEndpointKind(int endpoint, int kind) {
-    if (endpoint >= 0 && endpoint < 3) s_endpoints[endpoint].kind = kind;
-}

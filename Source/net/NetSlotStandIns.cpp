@@ -1,4 +1,4 @@
-// Stand-in for the roster news, the administration's player log that slot arrival and departure call, and the objective news, until those parts are built: they count what they were asked per slot, the objective news logs.
+// Stand-in for the administration's player log that slot arrival and departure call, and the objective news, until those parts are built: they count what they were asked per slot, the objective news logs.
 #include "Source/net/NetSessionServices.h"
 
 #include "Source/net/NetPlayerTable.h"
@@ -7,7 +7,6 @@
 namespace {
 
 NetSlotServiceCounts s_counts[kNetPlayerSlots];
-bool s_rosterDirty[kNetPlayerSlots] = {};
 
 NetSlotServiceCounts* Counts(int slot) { return slot >= 0 && slot < kNetPlayerSlots ? &s_counts[slot] : nullptr; }
 
@@ -19,13 +18,6 @@ void SendObjectiveAddedMessage(uint32_t key, uint32_t target, int32_t team) {
 void SendObjectiveStateMessage(uint32_t key, int32_t state) {
     SK_LOG(LOG_INFORM, "net: objective %08x state %d not sent", key, state);
 }
-void MarkPlayerRosterDirty(int slot) {
-    if (slot >= 0 && slot < kNetPlayerSlots) s_rosterDirty[slot] = true;
-}
-void ClearPlayerRosterDirty(int slot) {
-    if (slot >= 0 && slot < kNetPlayerSlots) s_rosterDirty[slot] = false;
-}
-bool IsPlayerRosterDirty(int slot) { return slot >= 0 && slot < kNetPlayerSlots && s_rosterDirty[slot]; }
 void OnAdminPlayerAdded(int slot) {
     if (NetSlotServiceCounts* c = Counts(slot)) ++c->adminAdded;
 }
@@ -38,5 +30,4 @@ NetSlotServiceCounts GetNetSlotServiceCounts(int slot) {
 }
 void ResetNetSlotServiceCounts() {
     for (NetSlotServiceCounts& c : s_counts) c = NetSlotServiceCounts{};
-    for (bool& d : s_rosterDirty) d = false;
 }

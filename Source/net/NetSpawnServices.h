@@ -18,10 +18,12 @@ class SpawnDisplay;
 class SideSelectScreen {
 public:
     // "CurButton" of the script table "ifs_sideselect%d" (local player + 1):
-    // "team1" 1, "team2" 2, "auto" 3, "spec" 4, anything else 0.
+    // "team1" 1, "team2" 2 (when the mission has that team), "auto" 3, "spec"
+    // 4, anything else 0 (the current choice stays).
     static int GetChoice(int localPlayer);
-    // Spectator mode off, then 1 or 2 selects the side, 3 an automatic team,
-    // 4 spectator mode in the waiting state.
+    // Spectator mode off, then 1 or 2 selects the side, 3 an automatic team
+    // (in a network game the host assigns it), 4 spectator mode in the waiting
+    // state; in a network game the automatic-team and spectator requests follow.
     static void Apply(SpawnDisplay* display, int choice);
 };
 

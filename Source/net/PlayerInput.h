@@ -21,16 +21,7 @@ void NetStoreLocalInput();
 // Whether player slots 0 and 1 are this machine's two players.
 bool NetIsSplitScreenGame();
 // Sends a chat line of a local player on a channel (0 all, 1 team); message
-// -1 is typed text, 0-7 a quick-chat message.
+// -1 is typed text, 0-7 a quick-chat message (NetChat.h). Outside a network
+// game the line is shown at once; the host's own player's line is checked as
+// a client's would be.
 void NetSendChat(int localPlayer, int channel, int message, const char16_t* text);
-
-// What NetSendChat recorded (tests).
-struct SentChat {
-    int localPlayer;
-    int channel;
-    int message;
-    char16_t text[64];
-};
-int GetSentChatCount();
-const SentChat* GetSentChat(int index);
-void ClearSentChats();

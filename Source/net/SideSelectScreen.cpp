@@ -5,6 +5,7 @@
 #include "Graphics/interface/RedInterfaceElement.h"
 #include "Graphics/interface/RedTextElement.h"
 #include "Source/hud/SpawnDisplay.h"
+#include "Source/net/NetPlayerRequests.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
@@ -69,10 +70,11 @@ int SideSelectScreen::GetChoice(int localPlayer) {
     if (localPlayer < 0 || localPlayer > 1) return 0;
     char table[32];
     std::snprintf(table, sizeof table, "ifs_sideselect%d", localPlayer + 1);
-    char button[16];
+    char button[32];
     if (!GetInterfaceTableText(table, "CurButton", button, sizeof button)) return 0;
-    if (std::strcmp(button, "team1") == 0) return 1;
-    if (std::strcmp(button, "team2") == 0) return 2;
+    // A team button counts only for a team the mission has.
+    if (std::strcmp(button, "team1") == 0) return Team::GetByIndex(1) != nullptr ? 1 : 0;
+    if (std::strcmp(button, "team2") == 0) return Team::GetByIndex(2) != nullptr ? 2 : 0;
     if (std::strcmp(button, "auto") == 0) return 3;
     if (std::strcmp(button, "spec") == 0) return 4;
     return 0;
@@ -81,11 +83,25 @@ int SideSelectScreen::GetChoice(int localPlayer) {
 void SideSelectScreen::Apply(SpawnDisplay* display, int choice) {
     if (display == nullptr) return;
     display->SetSpectatorMode(false);
+    const int local = display->GetViewIndex();
+    const bool network = IsNetworkGame();
     switch (choice) {
         case 1:
-        case 2: display->SelectSide(choice); break;
+        case 2:
+            if (network) {
+                SetAutoTeamRequest(local, false);
+                SetSpectateRequest(local, false);
+            }
+            display->SelectSide(choice);
+            break;
         case 3: {
-            // The smaller of the two teams; a host that assigns teams answers later.
+            if (network) {
+                SetAutoTeamRequest(local, true);
+                // The host assigns the team.
+                display->SetWaitingForTeam(true);
+                break;
+            }
+            // The smaller of the two teams.
             const Team* a = Team::GetByIndex(1);
             const Team* b = Team::GetByIndex(2);
             const int32_t team =
@@ -94,6 +110,10 @@ void SideSelectScreen::Apply(SpawnDisplay* display, int choice) {
             break;
         }
         case 4:
+            if (network) {
+                SetAutoTeamRequest(local, false);
+                SetSpectateRequest(local, true);
+            }
             display->SetSpectatorMode(true);
             display->SetState(SpawnDisplay::kWaiting);
             break;

@@ -1,10 +1,11 @@
 // Fuzz target: the tick messages. Byte 0 picks the side (even: a client in
 // slot 0 reading pre-game infos (type 10) and heartbeats (20) from its host;
 // odd: a dedicated host with slots 0 and 1 in use reading pre-game requests
-// (16), wait states (19) and client updates (11) from slot 0); the rest is a
-// list of datagrams, each a length byte and that many bytes (the transport
-// header first), all from 127.0.0.1:40000. Nothing may crash or hang; every
-// control the host files is finite and inside its axis ranges.
+// (16), wait states (19) and client updates (11, with their chat field) from
+// slot 0); the rest is a list of datagrams, each a length byte and that many
+// bytes (the transport header first), all from 127.0.0.1:40000. Nothing may
+// crash or hang; every control the host files is finite and inside its axis
+// ranges.
 #include <arpa/inet.h>
 
 #include <cmath>

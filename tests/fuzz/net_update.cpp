@@ -3,9 +3,9 @@
 // the object section (removals, creation records of a replicable test class, of each vehicle layout and
 // of a mine, a power-up and a flag class, entries by view slot and by static index of an armed tower, an
 // armed animated tower, a command building, a remote terminal, a power-up station and a trap), spectators,
-// game-state blocks,
-// nearby controls, link figures, the reliable events (applied once per
-// batch) and the fire events (shots of the level's ordnance classes). The input
+// the game-state blocks (scores, hero state, markers, statistics, vote, mission end, next mission, clock),
+// nearby controls, link figures, capture and spawn status, the reliable events (applied once per batch), the
+// host's chat and the fire events (shots of the level's ordnance classes). The input
 // is a list of datagrams, each a length byte and that many bytes (the
 // transport header first), all from the host at 127.0.0.1:40000. Nothing may
 // crash; every replica made sits at a finite position; the clock never jumps more than three seconds of ticks past the

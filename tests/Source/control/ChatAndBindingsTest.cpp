@@ -4,7 +4,9 @@
 
 #include "Source/hud/ChatMessageDisplay.h"
 #include "Source/hud/PlayerHudServices.h"
+#include "Source/net/NetChat.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionServices.h"
 #include "Source/net/PlayerInput.h"
 
 #include <cmath>
@@ -18,7 +20,7 @@ protected:
     void SetUp() override {
         SetNetGameActive(true);
         SetNetGamePending(true);
-        ClearSentChats();
+        ClearChatQueues();
         CreateChatMessageDisplay();
         ChatMessageDisplay::Init();
         InputFixture::SetUp();
@@ -28,7 +30,7 @@ protected:
         DestroyChatMessageDisplay();
         SetNetGameActive(false);
         SetNetGamePending(false);
-        ClearSentChats();
+        ClearChatQueues();
     }
     void Tap(SDL_Scancode sc) {
         Key(sc, true);
@@ -48,13 +50,14 @@ TEST_F(NetworkedChat, LineKeepsSixtyTwoCharactersAndEnterReleaseSendsToAll) {
     EXPECT_EQ(Block().ChatLength(), 61);
     Key(SDL_SCANCODE_RETURN, true);
     Frame();
-    EXPECT_EQ(GetSentChatCount(), 0) << "Enter sends on its release";
+    EXPECT_EQ(GetChatQueueCount(false), 0) << "Enter sends on its release";
     Key(SDL_SCANCODE_RETURN, false);
     Frame();
-    ASSERT_EQ(GetSentChatCount(), 1);
-    const SentChat* sent = GetSentChat(0);
-    EXPECT_EQ(sent->channel, 0);
-    EXPECT_EQ(sent->message, -1);
+    // A client's line waits in the local queue for its next client update.
+    ASSERT_EQ(GetChatQueueCount(false), 1);
+    const ChatRecord* sent = GetChatQueueHead(false);
+    EXPECT_EQ(sent->teamOnly, 0);
+    EXPECT_EQ(sent->preset, -1);
     EXPECT_EQ(std::u16string(sent->text), std::u16string(61, u'a'));
     EXPECT_EQ(Block().ChatMode(), 0);
     EXPECT_EQ(ChatMessageDisplay::InputMode(), 0);
@@ -70,13 +73,13 @@ TEST_F(NetworkedChat, TeamChatEscapeCancelsAndQuickChatGoesOnChannelOne) {
     EXPECT_EQ(std::u16string(ChatMessageDisplay::InputText()).substr(0, 1), u"b");
     Tap(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(Block().ChatMode(), 0);
-    EXPECT_EQ(GetSentChatCount(), 0);
+    EXPECT_EQ(GetChatQueueCount(false), 0);
 
     Tap(SDL_SCANCODE_F5);
     Frame();
-    ASSERT_EQ(GetSentChatCount(), 1);
-    EXPECT_EQ(GetSentChat(0)->channel, 1);
-    EXPECT_EQ(GetSentChat(0)->message, 0);
+    ASSERT_EQ(GetChatQueueCount(false), 1);
+    EXPECT_EQ(GetChatQueueHead(false)->teamOnly, 1);
+    EXPECT_EQ(GetChatQueueHead(false)->preset, 0);
 }
 
 class Bindings : public InputFixture {};

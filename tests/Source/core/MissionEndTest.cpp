@@ -344,12 +344,13 @@ TEST_F(MissionEnd, TheHostsGameUpdatesHandTheEndOfGameStatisticsToItsClient) {
     ASSERT_FALSE(NetHasLoadGame());
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(GameState::Frame());
     EXPECT_GT(GetNetHostTick(), 0u) << "a network host runs its ticks";
-    // While the mission runs the updates carry no statistics.
+    // While the mission runs the updates carry no statistics (the team scores,
+    // markers and clock the client has not confirmed yet are much smaller).
     ASSERT_FALSE(s_sent.empty());
     for (const Datagram& d : s_sent) {
         if (d.bytes[0] == kLoadInfoType) continue;   // the load step's
         EXPECT_EQ(d.bytes[0], kNetGameUpdateType);
-        EXPECT_LT(d.bytes.size(), 40u);
+        EXPECT_LT(d.bytes.size(), 64u);
     }
     ASSERT_GE(Character::GetCount(), 5);
     CharacterStats* s0 = GetCharacter(0)->GetStats();
@@ -375,6 +376,7 @@ TEST_F(MissionEnd, TheHostsGameUpdatesHandTheEndOfGameStatisticsToItsClient) {
     EXPECT_EQ(s0->GetMostKilled(false), 2);
     EXPECT_EQ(s0->GetMostKilledCount(false), 2);
     const std::vector<Datagram> withStatistics = s_sent;
+    for (const Datagram& d : withStatistics) EXPECT_GT(d.bytes.size(), 64u) << "every record travels";
     // Once the client reports an update sent after the change, the block is left out.
     GetNetPlayer(1).hostTickHeard_ = GetNetHostTick();
     s_sent.clear();
@@ -383,7 +385,7 @@ TEST_F(MissionEnd, TheHostsGameUpdatesHandTheEndOfGameStatisticsToItsClient) {
         usleep(1000);
     }
     ASSERT_FALSE(s_sent.empty());
-    for (const Datagram& d : s_sent) EXPECT_LT(d.bytes.size(), 40u);
+    for (const Datagram& d : s_sent) EXPECT_LT(d.bytes.size(), 48u);
     EXPECT_TRUE(IsMissionOverConfirmed());
     s_sent = withStatistics;
 

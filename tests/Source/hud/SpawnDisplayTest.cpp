@@ -711,4 +711,23 @@ TEST_F(SpawnDisplayTest, TheSideChoiceTakesTheButtonUnderTheCursorThenTheSpawnSc
     EXPECT_EQ(std::string(GuiManager::Instance().GetTopScreenName()), "ifs_pc_SpawnSelect");
 }
 
+// "CurButton" of a fake "ifs_sideselect1": the four words and nothing else; a
+// team button counts only for a team the mission has.
+TEST_F(SpawnDisplayTest, TheSideChoiceReadsTheFourButtonWordsOnly) {
+    ASSERT_EQ(Run("ifs_sideselect1 = {}"), "");
+    struct Case {
+        const char* button;
+        int choice;
+    } cases[] = {{"team1", 1}, {"team2", 2}, {"auto", 3}, {"spec", 4}, {"team3", 0}, {"Team1", 0}, {"", 0},
+                 {"spectate_with_a_long_name_past_thirty_one", 0}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(Run((std::string("ifs_sideselect1.CurButton = '") + c.button + "'").c_str()), "");
+        EXPECT_EQ(SideSelectScreen::GetChoice(0), c.choice) << c.button;
+    }
+    DestroyTeams();
+    ASSERT_EQ(Run("ifs_sideselect1.CurButton = 'team2'"), "");
+    EXPECT_EQ(SideSelectScreen::GetChoice(0), 0) << "a mission without team 2";
+    CreateTeams();
+}
+
 }  // namespace

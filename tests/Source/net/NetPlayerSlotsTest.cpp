@@ -121,6 +121,9 @@ TEST_F(NetPlayerSlotsTest, AClientsReceiveStepSetsUpRecordsThatCarryAnotherSlot)
 TEST_F(NetPlayerSlotsTest, ASpectatorGetsTablesAndATeamButNoCharacterOrMessages) {
     SetAmHost(true);
     SetNetHostTick(77);
+    // A remote player the roster news about the joiner is owed to.
+    NetSetSlotCount(10);
+    NetGetPeer(9)->active = true;
     const uint32_t messages = GetLastGameMessage().count;
     SetPlayerSlotInUse(5, true);
     SetSpectatedSlot(5, 0);

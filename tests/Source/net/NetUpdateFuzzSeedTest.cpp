@@ -1,7 +1,8 @@
 // The net_update fuzz target's seed with an object section: a host's game
 // update for slot 0 carrying three test crates, as the transport sends it,
 // read back by a client in slot 0 that makes the three replicas; and the
-// next update, which also carries a batch of reliable events.
+// next update, which also carries a batch of reliable events, a chat line and
+// roster news.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -11,6 +12,11 @@
 
 #include "FakeSocketIo.h"
 #include "Source/collision/CollisionManager.h"
+#include "Source/hud/MapDisplayServices.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/HeroState.h"
+#include "Source/net/NetChat.h"
+#include "Source/net/NetGameStateBlocks.h"
 #include "Source/net/NetClassSerials.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetEvents.h"
@@ -30,6 +36,8 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/EntityDeleteQueue.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/objects/MissionTimers.h"
+#include "Source/objects/Team.h"
 #include "Source/vehicles/EntityAutomek.h"
 #include "Source/vehicles/EntityAutomekClass.h"
 #include "Source/vehicles/EntityFlyer.h"
@@ -71,6 +79,20 @@ TEST(NetUpdateFuzzSeed, AHostsUpdateWithCreationRecordsMakesTheClientsReplicas) 
     s_inbound.clear();
     s_sent.clear();
     NetCloseShell(1);
+    // What earlier tests of the process left in the game state the blocks and the roster carry.
+    DestroyTeams();
+    ResetGameStateBlocks();
+    ResetHeroState();
+    ResetMapDisplay();
+    ResetMissionClock();
+    BitStream noCountdown;
+    noCountdown.BeginWrite();
+    noCountdown.WriteBits(0, 11);
+    noCountdown.EndWrite();
+    noCountdown.BeginRead();
+    ReadPreGameCountdown(noCountdown);
+    noCountdown.FreePackets();
+    for (int slot = 0; slot < kNetPlayerSlots; ++slot) ClearPlayerRosterDirty(slot);
     ResetNetEvents();
     ResetFireEvents();
     NetSetConnectionType(0);
@@ -126,6 +148,10 @@ TEST(NetUpdateFuzzSeed, AHostsUpdateWithCreationRecordsMakesTheClientsReplicas) 
         e->objectId = 0xD0043u;
         e->state = 2;
     }
+    // ... a chat line of the administrator and roster news about the client.
+    ClearChatQueues();
+    QueueChatMessage(true, 64, 0, 0, -1, u"tst_trooper joins", 0);
+    MarkPlayerRosterDirty(0);
     SetNetHostTick(3);
     SetLocalNetTick(3);
     s_sent.clear();
@@ -155,6 +181,7 @@ TEST(NetUpdateFuzzSeed, AHostsUpdateWithCreationRecordsMakesTheClientsReplicas) 
     for (const FakeDatagram& d : second) s_inbound.push_back({d.bytes, Loopback(40000)});
     NetClientReceive();
     EXPECT_EQ(GetLastAppliedNetEventBatch(), 1u) << "the second update reached its event section";
+    EXPECT_EQ(std::u16string(GetLastShownChat()), u"Admin: tst_trooper joins") << "and its chat field";
     CheckFuzzSeedFiles({{"net_update", "object_section.bin", seed}, {"net_update", "events_section.bin", events}});
     ResetNetEvents();
 

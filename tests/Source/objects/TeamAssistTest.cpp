@@ -22,7 +22,6 @@ protected:
     void TearDown() override {
         DestroyTeamAssistManager();
         ResetMapDisplay();
-        ClearSentChats();
         MissionRulesTest::TearDown();
     }
     // The team bits of the markers on the object with the icon.
@@ -83,7 +82,7 @@ TEST_F(TeamAssist, KindsOutsideTheIconsAreRefusedAndHeroesHearNoKindOneOrThree) 
     troopers[1]->classFlags &= ~GameObjectClass::kClassFlagHero;
 }
 
-// The local player's quick-chat line (the chat is not built: it is shown to
+// The local player's quick-chat line (outside a network game it is shown to
 // its sender at once): a request without a marker while he has no unit.
 TEST_F(TeamAssist, TheLocalPlayersCannedLineAddsARequestWithoutAMarkerWhileHeHasNoUnit) {
     BeginMission(0, 0);
