@@ -1,4 +1,4 @@
-// Stand-in for the session flow, lobby, administration, hero-offer, chat, voice and host-endpoint services the first network slice calls: they refuse, record or answer neutrally.
+// Stand-in for the session flow, lobby, hero-offer, chat, voice and host-endpoint services the first network slice calls: they refuse, record or answer neutrally.
 #include "Source/net/HeroState.h"
 #include "Source/net/Leaderboard.h"
 #include "Source/net/NetSessionFlow.h"
@@ -36,8 +36,6 @@ void ClearNetPostLoadGames() {
     if (IsNetQuitDue()) ResetVoiceTalkers();
 }
 
-bool RemoteAdminIsValidRequest(NetPacket*) { return false; }
-void RemoteAdminProcessRequests() {}
 
 // Nothing is sent between host endpoints yet; what arrives is freed unread.
 void NetSendEndpointInputs() {}
@@ -49,7 +47,6 @@ void NetReceiveEndpointWorld() {
     for (int type : {13, 14})
         while (NetPacket* p = NetTakePacket(type)) FreeNetPacket(p);
 }
-void ResetAdminLogins() {}
 
 bool NetTeamSelectionHostComplete() { return true; }
 bool NetTeamSelectionClientComplete() { return true; }
@@ -73,11 +70,9 @@ void ResetHeroOfferState() {
     ResetHeroState();
 }
 
-void ClearChatQueues() {}
 
 void ApplyMissionTeamSides() {}
 void ResetHostEndpointCounters() {}
-void DisableJournalUploadsUnlessHosted() {}
 void RunFlagItemClientHook() {}
 
 uint32_t GetAiRandomSeed() { return s_aiSeed; }

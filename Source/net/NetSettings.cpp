@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Source/net/AdminCommands.h"
 #include "base/KtlString.h"
 #include "base/NameHash.h"
 
@@ -10,7 +11,10 @@ NetSettings s_settings;
 }  // namespace
 
 NetSettings& GetNetSettings() { return s_settings; }
-void ResetNetSettings() { s_settings = NetSettings{}; }
+void ResetNetSettings() {
+    s_settings = NetSettings{};
+    SetAdminPassword(nullptr);
+}
 
 void SetNetJoinPassword(const char* password) {
     StringCopy(s_settings.joinPassword, password != nullptr ? password : "", sizeof s_settings.joinPassword);

@@ -1,4 +1,4 @@
-// Stand-in for the roster news, the administration's player log that slot arrival and departure call, and the objective news, until those parts are built: they count what they were asked per slot, the objective news logs.
+// Stand-in for the roster news and the objective news until those parts are built: the roster marks are kept per slot, the objective news logs.
 #include "Source/net/NetSessionServices.h"
 
 #include "Source/net/NetPlayerTable.h"
@@ -6,10 +6,7 @@
 
 namespace {
 
-NetSlotServiceCounts s_counts[kNetPlayerSlots];
 bool s_rosterDirty[kNetPlayerSlots] = {};
-
-NetSlotServiceCounts* Counts(int slot) { return slot >= 0 && slot < kNetPlayerSlots ? &s_counts[slot] : nullptr; }
 
 }  // namespace
 
@@ -26,17 +23,4 @@ void ClearPlayerRosterDirty(int slot) {
     if (slot >= 0 && slot < kNetPlayerSlots) s_rosterDirty[slot] = false;
 }
 bool IsPlayerRosterDirty(int slot) { return slot >= 0 && slot < kNetPlayerSlots && s_rosterDirty[slot]; }
-void OnAdminPlayerAdded(int slot) {
-    if (NetSlotServiceCounts* c = Counts(slot)) ++c->adminAdded;
-}
-void OnAdminPlayerRemoved(int slot) {
-    if (NetSlotServiceCounts* c = Counts(slot)) ++c->adminRemoved;
-}
-NetSlotServiceCounts GetNetSlotServiceCounts(int slot) {
-    const NetSlotServiceCounts* c = Counts(slot);
-    return c != nullptr ? *c : NetSlotServiceCounts{};
-}
-void ResetNetSlotServiceCounts() {
-    for (NetSlotServiceCounts& c : s_counts) c = NetSlotServiceCounts{};
-    for (bool& d : s_rosterDirty) d = false;
-}
+

@@ -1,4 +1,4 @@
-// Stand-in for the tick messages' sections of player status, chat, level animations and journals until their owners are built: each writes its "none" form (one 0 bit) and each reader consumes one bit; the near-object listing lists nothing and the control journal records nothing.
+// Stand-in for the tick messages' sections of player status, chat and level animations until their owners are built: each writes its "none" form (one 0 bit) and each reader consumes one bit; the near-object listing lists nothing.
 #include "Source/net/NetUpdateSections.h"
 
 #include "Source/net/BitStream.h"
@@ -10,8 +10,6 @@ void ReadNone(BitStream& s) { s.ReadBool(); }
 
 void WriteClientChat(BitStream& s) { WriteNone(s); }
 void ReadClientChat(BitStream& s, int) { ReadNone(s); }
-void NetWriteJournalSection(BitStream& s) { WriteNone(s); }
-void NetReadJournalSection(BitStream& s, int) { ReadNone(s); }
 void WritePlayerRosterSection(BitStream& s, int) { WriteNone(s); }
 void ReadPlayerRosterSection(BitStream& s) { ReadNone(s); }
 void WriteCaptureStatus(BitStream& s, int) { WriteNone(s); }
@@ -22,7 +20,4 @@ void WriteLevelAnimationSection(BitStream& s, int) { WriteNone(s); }
 void ReadLevelAnimationSection(BitStream& s) { ReadNone(s); }
 void WriteHostChat(BitStream& s, int) { WriteNone(s); }
 void ReadHostChat(BitStream& s) { ReadNone(s); }
-void NetWriteJournalAck(BitStream& s, int) { WriteNone(s); }
-void NetReadJournalAck(BitStream& s) { ReadNone(s); }
-void NetJournalControls(uint32_t) {}
 void NetDumpNearObjects() {}
