@@ -1,4 +1,4 @@
-// Stand-in for the tick messages' sections of player status, chat and level animations until their owners are built: each writes its "none" form (one 0 bit) and each reader consumes one bit; the near-object listing lists nothing.
+// Stand-in for the tick messages' sections of player status, chat and level animations until their owners are built: each writes its "none" form (one 0 bit) and each reader consumes one bit.
 #include "Source/net/NetUpdateSections.h"
 
 #include "Source/net/BitStream.h"
@@ -20,4 +20,3 @@ void WriteLevelAnimationSection(BitStream& s, int) { WriteNone(s); }
 void ReadLevelAnimationSection(BitStream& s) { ReadNone(s); }
 void WriteHostChat(BitStream& s, int) { WriteNone(s); }
 void ReadHostChat(BitStream& s) { ReadNone(s); }
-void NetDumpNearObjects() {}

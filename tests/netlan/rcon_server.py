@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """A dedicated host set up from its configuration folder, administered by netrcon on 127.0.0.1.
 
-  host:   skirmora2 +norender +nosound /autonet dedicated /lan /playercount 1 /configdir CFG tst1
-          (CFG/ServerSettings.cfg names the game, sets the admin password and asks the status)
+  host:   skirmora2 +norender +nosound /autonet dedicated /lan /playercount 2 /configdir CFG tst1
+          (CFG/ServerSettings.cfg names the game, sets the admin password and asks the status;
+          with two players wanted the host keeps its lobby open while it is administered)
   client: skirmora2 +norender +nosound /autonet client /lan /gamename tstrcon /name alice
 
-Checks: the client finds the game by the file's name and both load the mission; netrcon logs in
+Checks: the client finds the game by the file's name and joins its lobby; netrcon logs in
 ("logged in") and /players lists alice; a wrong password answers "not logged in"; /kick boots the
 client ("ifs.mp.joinerrors.booted") and the listening tool hears "removed player alice"; /ban
 makes the next join fail with "banned" and /unbanall lets it in again; after five wrong
@@ -46,6 +47,19 @@ def rcon(port, *commands, password="good", listen=None):
     return r.returncode, r.stdout.splitlines()
 
 
+def wait_until(moment):
+    if moment > time.monotonic():
+        time.sleep(moment - time.monotonic())
+
+
+def wait_count(game, fragment, count, deadline):
+    while time.monotonic() < deadline:
+        if sum(fragment in line for line in list(game.lines)) >= count:
+            return True
+        time.sleep(0.05)
+    return False
+
+
 def client(scratch, deadline, wants):
     c = Game(EXE, WORKDIR, ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", "tstrcon", "/name",
                             "alice"], scratch)
@@ -56,8 +70,8 @@ def client(scratch, deadline, wants):
 with tempfile.TemporaryDirectory() as host_dir, tempfile.TemporaryDirectory() as cfg:
     with open(os.path.join(cfg, "ServerSettings.cfg"), "w") as f:
         f.write("/gamename tstrcon\r\n/adminpw %s\n/status\n" % PASSWORD)
-    deadline = time.monotonic() + 200
-    host = Game(EXE, WORKDIR, ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/playercount", "1",
+    deadline = time.monotonic() + 300
+    host = Game(EXE, WORKDIR, ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/playercount", "2",
                                "/configdir", cfg, "tst1"], host_dir, {"SK_LOG_LEVEL": "0"})
     ok = check(host.wait_for("lobby: hosting \"tstrcon\" (tst1) on port", deadline), "the host offers tstrcon")
     port = 0
@@ -68,41 +82,53 @@ with tempfile.TemporaryDirectory() as host_dir, tempfile.TemporaryDirectory() as
     clients = []
     with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b, tempfile.TemporaryDirectory() as c3:
         if ok:
-            c1, ok = client(a, deadline, ["join: found \"tstrcon\" at ", "load: every player loaded; the game starts"])
+            c1, ok = client(a, deadline, ["join: found \"tstrcon\" at ", "join: joined as slot"])
             clients.append(c1)
-            check(ok, "alice finds tstrcon by the file's name and loads")
-            ok = ok and check(host.wait_for("load: every player loaded", deadline), "the host loads")
+            check(ok, "alice finds tstrcon by the file's name and joins")
+            ok = ok and check(host.wait_for("lobby: slot 0 confirmed", deadline), "the host confirms alice")
         if ok:
+            first_login = time.monotonic()
             code, out = rcon(port, "/players")
             check(code == 0 and out == ["logged in", "1 - 'alice'"], "login and players: %r" % out)
             code, out = rcon(port, "/players", password="bad")
             check(code == 0 and out == ["not logged in"], "a wrong password: %r" % out)
-            code, out = rcon(port, "/kick", "1", "x", listen=12)
-            check(code == 0 and "booted player 1 (alice)" in out and "removed player alice" in out,
+            env = dict(os.environ, RCON_GOOD=PASSWORD)
+            kick = subprocess.Popen([RCON, "--server", "127.0.0.1:%d" % port, "--password-env", "RCON_GOOD", "--listen",
+                                     "12", "/kick", "1", "x"], env=env, stdout=subprocess.PIPE, text=True)
+            sent = kick_login = time.monotonic()
+            check(c1.wait_for("join: failed: ifs.mp.joinerrors.booted", sent + 2.5),
+                  "alice is booted within 2 s of the command (netrcon's start-up aside)")
+            out = kick.communicate(timeout=60)[0].splitlines()
+            check(kick.returncode == 0 and "booted player 1 (alice)" in out and "removed player alice" in out,
                   "kick and the pushed removal: %r" % out)
-            check(c1.wait_for("session: ended: ifs.mp.joinerrors.booted", time.monotonic() + 10), "alice is booted")
             c1.stop()
+            check(wait_count(host, "lobby: slot 0 dropped", 1, time.monotonic() + 15), "the booted player is dropped")
             c2, joined = client(b, time.monotonic() + 60, ["join: joined as slot"])
             clients.append(c2)
             check(joined, "alice joins again after a kick")
             if joined:
                 code, out = rcon(port, "/ban", "1")
                 check(code == 0 and out == ["logged in"], "ban: %r" % out)
-                check(c2.wait_for("session: ended: ifs.mp.joinerrors.booted", time.monotonic() + 15), "a ban boots")
+                check(c2.wait_for("join: failed: ifs.mp.joinerrors.booted", time.monotonic() + 5), "a ban boots")
+                check(wait_count(host, "lobby: slot 0 dropped", 2, time.monotonic() + 15), "the banned player is dropped")
                 c2.stop()
                 time.sleep(1)
                 c3p, refused = client(c3, time.monotonic() + 60, ["join: failed: ifs.mp.joinerrors.banned"])
                 clients.append(c3p)
                 check(refused, "a banned player's join is answered banned")
                 c3p.stop()
+                # A logged-in tool keeps its record for a minute and the host keeps three: one-shot runs wait.
+                wait_until(first_login + 61)
                 code, out = rcon(port, "/unbanall")
                 check(code == 0, "unbanall")
                 c4, again = client(c3, time.monotonic() + 60, ["join: joined as slot"])
                 clients.append(c4)
                 check(again, "after /unbanall the player joins again")
                 c4.stop()
+            wait_until(kick_login + 61)
             for _ in range(5):
-                rcon(port, "/version", password="bad")
+                code, out = rcon(port, "/version", password="bad")
+                check(out == ["not logged in"], "a wrong password: %r" % out)
             code, out = rcon(port, "/version")
             check(out == ["not logged in"], "after five wrong passwords the right one is refused: %r" % out)
         for c in clients:
