@@ -7,6 +7,7 @@
 #include "Source/core/StaticRegistration.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerSlots.h"
+#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/QOSDisplayThread.h"
@@ -38,6 +39,8 @@ TEST_F(QOSDisplayThreadTest, AClientAndAHostShowTheirOwnLinesOnceASecond) {
     SetNetGamePending(true);
     SetNetGameRunning(true);
     NetSetAmHost(false);
+    NetSetLocalSlot(0, 0);
+    NetSetPeerPing(0, 37);
     QOSDisplayThread::Open();
     ASSERT_NE(QOSDisplayThread::Get(), nullptr);
     EXPECT_TRUE(QOSDisplayThread::Get()->IsRunning());
@@ -45,7 +48,7 @@ TEST_F(QOSDisplayThreadTest, AClientAndAHostShowTheirOwnLinesOnceASecond) {
     EXPECT_EQ(ConsoleExecute(nullptr, "net.toggleqostext"), 1);
     ASSERT_NE(QosTextSwitch(), 0);
     QOSDisplayThread::Get()->Run(0.1f);
-    EXPECT_TRUE(Starts(QOSDisplayThread::GetLine(0), "P-0, IO-0/0, L-")) << QOSDisplayThread::GetLine(0);
+    EXPECT_TRUE(Starts(QOSDisplayThread::GetLine(0), "P-37, IO-0/0, L-")) << QOSDisplayThread::GetLine(0);
     EXPECT_TRUE(Starts(QOSDisplayThread::GetLine(1), "U-0, L-")) << QOSDisplayThread::GetLine(1);
     EXPECT_NE(std::string(QOSDisplayThread::GetLine(1)).find(", TS-"), std::string::npos);
     EXPECT_FALSE(QOSDisplayThread::IsWarningShown()) << "never within the first 48 updates";
