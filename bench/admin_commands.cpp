@@ -11,6 +11,7 @@
 #include "Source/net/NetLatency.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "bench/BenchmarkTimes.h"
@@ -24,6 +25,7 @@ void Prepare() {
     ResetAdminCommands();
     ResetNetPlayerTable();
     NetResetTransport(false);
+    SetNetGamePending(true);
     NetSetSlotCount(kPlayers);
     for (int slot = 0; slot < kPlayers; ++slot) {
         char name[32];
@@ -64,6 +66,8 @@ void BM_SnprintfPlayersAndSettings(benchmark::State& state) {
             benchmark::DoNotOptimize(buffer[0]);
         }
     }
+    if (std::strlen(buffer) != std::strlen(GetAdminCaptureBuffer()) && std::strlen(GetAdminCaptureBuffer()) > 0)
+        state.SkipWithError("the lines differ from the interpreter's");
 }
 
 BENCHMARK(BM_AdminPlayersAndSettings)->Unit(benchmark::kMillisecond);
