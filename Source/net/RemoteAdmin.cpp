@@ -47,7 +47,7 @@ SessionByte s_byte;
 
 struct LogState {
     uint32_t lastTick = 1000;
-    int threshold = kScoreStart;
+    int64_t threshold = kScoreStart;
     bool gameOverLogged = false;
 };
 LogState s_log;
@@ -348,10 +348,12 @@ void LogGameProgress() {
     }
     const int r1 = Reinforcements(1);
     const int r2 = Reinforcements(2);
-    if (r1 + r2 < s_log.threshold - kScoreStep) {
+    // Wide sums: a team without a limit counts its reinforcements in the billions.
+    const int64_t sum = int64_t{r1} + r2;
+    if (sum < s_log.threshold - kScoreStep) {
         std::snprintf(line, sizeof line, "score: %s(%d) to %s(%d)", team1, r1, team2, r2);
         RemoteAdminBroadcastLog(line);
-        s_log.threshold = r1 + r2;
+        s_log.threshold = sum;
     }
 }
 
@@ -409,6 +411,8 @@ void ResetNetSlotServiceCounts() {
         ClearPlayerRosterDirty(slot);
     }
 }
+
+void ResetRemoteAdminLog() { s_log = LogState{}; }
 
 void ResetRemoteAdmin() {
     for (Session& s : s_sessions) s = Session{};

@@ -38,3 +38,5 @@ void MaskAdminSecrets(const char* in, char* out, int capacity);
 // Lines pushed since the last reset (tests).
 uint32_t GetRemoteAdminLinesPushed();
 void ResetRemoteAdmin();
+// The game-progress log back to its start (tests): the last tick 1000, the score threshold 10,000.
+void ResetRemoteAdminLog();

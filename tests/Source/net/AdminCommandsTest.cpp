@@ -51,6 +51,7 @@ NetAddress Address(uint32_t ip, uint16_t port) {
 class AdminCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!IsInShell()) NetLevelLoad(false);
         ResetAdminCommands();
         ResetNetSettings();
         ResetNetPlayerTable();

@@ -10,6 +10,7 @@
 
 #include "FakeSocketIo.h"
 #include "support/CapturedLog.h"
+#include "Source/core/MissionSession.h"
 #include "Source/net/AdminCommands.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerServices.h"
@@ -261,6 +262,36 @@ TEST_F(RemoteAdminTest, FiveWrongPasswordsFromOneAddressShutItOutAndSecretsNever
         MaskAdminSecrets(c.in, out, sizeof out);
         EXPECT_STREQ(out, c.out) << c.in;
     }
+}
+
+// Pushed lines of one host step to the tool at `to`.
+std::vector<std::string> PushedLines() {
+    std::vector<std::string> pushed;
+    for (const FakeDatagram& d : s_sent)
+        if (d.bytes.size() > 8 && d.bytes[0] == 29 && d.bytes[6] == 1)
+            pushed.emplace_back(reinterpret_cast<const char*>(&d.bytes[8]), d.bytes[7]);
+    return pushed;
+}
+
+TEST_F(RemoteAdminTest, AGameStartAndTheScoreAreLoggedOnceUntilTheyChange) {
+    SetMissionName("tst1");
+    SetNetHostTick(4000);
+    const NetAddress tool = Tool(0x7F000001u, 54000);
+    const uint8_t byte = Open(tool);
+    ASSERT_EQ(Command(tool, byte, "/admin /login right"), std::vector<std::string>{"logged in"});
+    ResetRemoteAdminLog();
+    SetNetHostTick(3);
+    s_sent.clear();
+    RemoteAdminProcessRequests();
+    NetFlushSendQueues();
+    EXPECT_EQ(PushedLines(), (std::vector<std::string>{"game started: tst1", "score: Unknown(0) to Unknown(0)"}))
+        << "the first tick of a game; teams without names";
+    s_sent.clear();
+    RemoteAdminProcessRequests();
+    NetFlushSendQueues();
+    EXPECT_TRUE(PushedLines().empty()) << "nothing changed";
+    SetMissionName(nullptr);
+    SetNetHostTick(0);
 }
 
 TEST_F(RemoteAdminTest, DetectBandwidthRaisesTheLimitForSixteenSecondsThenSetsTheMeasuredUpload) {
