@@ -44,7 +44,18 @@ bool ReadWholeFile(const char* path, std::string* out) {
     return ok;
 }
 
-void RunConfigLine(const char* text, void*) {
+bool HoldsAdminPassword(const char* text) {
+    for (const char* p = text; *p != 0; ++p) {
+        static const char kWord[] = "/adminpw";
+        size_t i = 0;
+        while (kWord[i] != 0 && (p[i] == kWord[i] || (p[i] >= 'A' && p[i] <= 'Z' && p[i] + 32 == kWord[i]))) ++i;
+        if (kWord[i] == 0) return true;
+    }
+    return false;
+}
+
+void RunConfigLine(const char* text, void* context) {
+    if (context != nullptr && HoldsAdminPassword(text)) *static_cast<bool*>(context) = true;
     char16_t wide[kServerConfigLineChars + 1];
     int n = 0;
     for (; text[n] != 0 && n < kServerConfigLineChars; ++n)
@@ -102,7 +113,14 @@ bool ForEachServerConfigLine(const char* baseName, void (*line)(const char*, voi
     return true;
 }
 
-bool ReadServerConfigFile(const char* baseName) { return ForEachServerConfigLine(baseName, RunConfigLine, nullptr); }
+bool ReadServerConfigFile(const char* baseName) {
+    bool password = false;
+    if (!ForEachServerConfigLine(baseName, RunConfigLine, &password)) return false;
+    char path[kServerConfigFolderBytes + 64];
+    if (password && MakeServerConfigPath(baseName, path, sizeof path) && PlatformFileReadableByOthers(path))
+        SK_LOG(LOG_WARNING, "server configuration: %s sets the admin password and other users may read it", path);
+    return true;
+}
 
 bool AnyServerConfigFileExists() {
     for (const char* name : kFiles) {

@@ -2,6 +2,8 @@
 // it at start-up, with the start-up wait on a fake millisecond clock.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "support/CapturedLog.h"
@@ -61,6 +63,7 @@ TEST_F(DedicatedServerConfigTest, WithNoConfigurationFileTheStartUpDoesNotWait) 
 TEST_F(DedicatedServerConfigTest, TheSettingsRunAsALoggedInConsoleAndTheStatusCommandEndsTheWait) {
     CapturedLog log;
     dir_.Write("cfg dir/ServerSettings.cfg", "/gamename tstcfg\r\n/adminpw Secret\n\n/tps 30 /lan 1\r\n/status\n");
+    chmod((dir_.Path() + "/cfg dir/ServerSettings.cfg").c_str(), 0600);
     dir_.Write("cfg dir/ServerRotation.cfg", "/addmap tst1\n/addmap \"tst 2\"\n");
     Load("/configdir \"" + dir_.Path() + "/cfg dir\" /other");
     EXPECT_EQ(s_sleeps, 0) << "the status command ran";
@@ -74,6 +77,23 @@ TEST_F(DedicatedServerConfigTest, TheSettingsRunAsALoggedInConsoleAndTheStatusCo
     GetAutoNetMission(1, &name, nullptr, nullptr);
     EXPECT_STREQ(name, "tst 2");
     EXPECT_FALSE(log.Contains("Secret"));
+    EXPECT_FALSE(log.Contains("other users may read it")) << "the folder's files are the owner's alone";
+}
+
+TEST_F(DedicatedServerConfigTest, APasswordFileOthersMayReadGetsOneWarning) {
+    dir_.Write("ServerSettings.cfg", "/adminpw tstpw\n/ADMINPW tstpw2\n/status\n");
+    dir_.Write("ServerRotation.cfg", "/addmap tst1\n");
+    chmod((dir_.Path() + "/ServerSettings.cfg").c_str(), 0644);
+    chmod((dir_.Path() + "/ServerRotation.cfg").c_str(), 0644);
+    CapturedLog log;
+    Load("/configdir " + dir_.Path());
+    const std::string all = log.All();
+    int warnings = 0;
+    for (size_t at = all.find("other users may read it"); at != std::string::npos;
+         at = all.find("other users may read it", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 1) << "the settings file only, once";
+    EXPECT_FALSE(log.Contains("tstpw"));
 }
 
 TEST_F(DedicatedServerConfigTest, WithoutTheStatusCommandTheWaitRunsTwentySecondsAndAGameNameReadsNothing) {
