@@ -651,7 +651,15 @@ void Run(int id, bool no, const char16_t** p) {
         else
             ReplyStars(net.joinPassword);
         break;
-    case kVoiceMode: NetNumber(p, &NetSettings::voiceMode); break;
+    case kVoiceMode:
+        Setting(
+            p,
+            [&](int v) {
+                net.voiceMode = v;
+                ConfigureVoiceRouting(v);
+            },
+            [&] { return net.voiceMode; });
+        break;
     case kVideoStd:
         if (HasArgumentToken(*p) && ReadAdminToken(p, word, kWord))
             StringCopy(s_kept.videoStandard, word, sizeof s_kept.videoStandard);

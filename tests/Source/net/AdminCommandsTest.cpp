@@ -133,6 +133,7 @@ TEST_F(AdminCommandsTest, LinesAreReadAsTheirWordsAndEachCommandRepliesIntoTheCa
         {"/admin /assscorelimit 0 /assscorelimit", "180\n"},
         {"/admin /autoannounceperiod", "60\n"},
         {"/admin /forgivetks 3 /forgivetks", "3\n"},
+        {"/admin /voicemode 2 /voicemode", "2\n"},
         {"/admin /elitimelimit /eliaiperteam 7 /version", "0\n1.1\n"},
         {"/admin /conaiperteam 9 /bots", "9\n"},
         {"/admin /teamdamage 5 /teamdamage", "1\n"},
