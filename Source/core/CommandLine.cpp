@@ -14,6 +14,7 @@
 #include "Source/core/ProfileServices.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
+#include "Source/net/AdminCommands.h"
 #include "Source/net/NetCommandLine.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerTable.h"
@@ -211,7 +212,7 @@ void CommandLineApply(int count, const char* const* args) {
     StartupOptions& o = g_startupOptions;
     NetSettings& net = GetNetSettings();
     // Passwords may come from the environment, out of the process list; the command line wins.
-    if (const char* pw = std::getenv("SKIRMORA2_ADMINPW")) StringCopy(net.adminPassword, pw, sizeof net.adminPassword);
+    if (const char* pw = std::getenv("SKIRMORA2_ADMINPW")) SetAdminPassword(pw);
     if (const char* pw = std::getenv("SKIRMORA2_PASSWORD")) SetNetJoinPassword(pw);
     for (int i = 1; i < count; ++i) {
         const char* arg = args[i] != nullptr ? args[i] : "";
@@ -344,7 +345,7 @@ void CommandLineApply(int count, const char* const* args) {
                 break;
             // The session's texts; the passwords are never logged.
             case HashName("adminpw"):
-                StringCopy(net.adminPassword, text(), sizeof net.adminPassword);
+                SetAdminPassword(text());
                 break;
             case HashName("gamename"):
                 StringCopy(net.gameName, text(), sizeof net.gameName);

@@ -19,6 +19,7 @@
 #include "Source/effects/OvEffectThread.h"
 #include "Source/effects/ShieldEffect.h"
 #include "Source/gamesound/Music.h"
+#include "Source/net/NetNearObjects.h"
 #include "Source/net/QosTextSwitch.h"
 #include "Source/objects/DoorRegistry.h"
 #include "Source/objects/MissionTimers.h"
@@ -182,6 +183,7 @@ void RegisterConsoleEntries() {
     ConsoleRegisterVariable("hud.Editor", {ConsoleTypeWord(kConsoleBool, 1), &HudEditorSwitch()});
     ConsoleRegisterCommand("net.toggleqostext", &ToggleQosConsoleCommand);
     ConsoleRegisterCommand("debugmenu.ToggleQosDisplay", &ToggleQosConsoleCommand);
+    ConsoleRegisterCommand("net.nearobjects", &NearObjectsConsoleCommand);
 }
 
 void RegisterTaskSingletons() {
@@ -257,5 +259,10 @@ int HardwareConsoleCommand(Console* console, uint32_t, const char*) {
 
 int ToggleQosConsoleCommand(Console*, uint32_t, const char*) {
     ToggleQOSDisplay();
+    return 0;
+}
+
+int NearObjectsConsoleCommand(Console*, uint32_t, const char*) {
+    NetRequestNearObjects();
     return 0;
 }

@@ -45,3 +45,5 @@ uint8_t& WalkerShowDamageSwitch();
 // The console commands registered here.
 int HardwareConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);
 int ToggleQosConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);
+// "net.nearobjects": the network layer lists the objects near local player 0 at its next step.
+int NearObjectsConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);

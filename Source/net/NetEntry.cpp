@@ -31,6 +31,7 @@
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
+#include "Source/net/QOSDisplayThread.h"
 #include "Source/posts/FlagItem.h"
 #include "Source/objects/DoorRegistry.h"
 #include "Source/posts/PostLevelServices.h"
@@ -294,6 +295,7 @@ void NetLevelLoad(bool missionLoad) {
 }
 
 void NetShutdown() {
+    QOSDisplayThread::Close();
     ClearHostClientUpdates();
     ResetGameStateBlocks();
     ClearTeamSelection();
@@ -377,6 +379,7 @@ void NetFinishLoadSchedules() {
     SelectClientViewThreadSchedules();
     RestartSpaceAssault();
     SelectMainThreadSchedules();
+    QOSDisplayThread::Open();
 }
 
 void NetPeriodicStep() {

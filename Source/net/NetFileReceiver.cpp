@@ -29,6 +29,18 @@ void PlainName(const char* in, char* out, size_t capacity) {
 
 FileReceiver::~FileReceiver() { Close(); }
 
+namespace {
+bool s_accepted = false;
+}  // namespace
+
+void SetFileTransfersAccepted(bool on) { s_accepted = on; }
+bool GetFileTransfersAccepted() { return s_accepted; }
+
+void FileReceiver::Decline() {
+    Close();
+    finished_ = true;
+}
+
 void FileReceiver::Init() {
     Close();
     name_[0] = 0;

@@ -8,6 +8,7 @@
 //   ReadFileBlocks(stream, &r);    // the block field of each session state
 //   WriteFileAck(stream, &r);      // in each joiner info
 //   r.Abort();                     // the join ends: the download is deleted
+//   SetFileTransfersAccepted(true);  // a joiner takes files only when this is set
 //
 // A block outside the window (below its base or 32 or more past it) or past
 // 64 MB is not written. Main thread only.
@@ -31,6 +32,8 @@ public:
     void Init();
     // Closes an open download and deletes "sendfile.dat".
     void Abort();
+    // Finished without a download: a joiner that does not take files acknowledges every transfer as done.
+    void Decline();
 
     bool IsFinished() const { return finished_; }
     bool IsReceiving() const { return receiving_; }
@@ -54,6 +57,10 @@ private:
     // The blocks of one session state, kept until the whole field has been read.
     std::vector<uint8_t> staged_;
 };
+
+// Whether this machine takes the files a host sends when it joins (off unless enabled).
+void SetFileTransfersAccepted(bool on);
+bool GetFileTransfersAccepted();
 
 // The block field of a session state. With a receiver the blocks are taken
 // once the whole field has been read; null reads and drops them. False (the

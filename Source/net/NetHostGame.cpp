@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Source/core/MissionListServices.h"
+#include "Source/net/AdminCommands.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/LobbyMessages.h"
 #include "Source/net/LobbySessionState.h"
@@ -14,6 +15,8 @@
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPacket.h"
 #include "Source/net/PacketReader.h"
+#include "Source/net/RemoteAdmin.h"
+#include "Source/net/ServerBans.h"
 #include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
@@ -70,6 +73,13 @@ uint32_t SourceIp(int peer) {
     return a != nullptr ? NetAddressGetIpPort(*a).first : 0;
 }
 
+
+// A join from a banned player key is answered 10 ("banned").
+bool IsAddressBanned(const NetAddress& address) {
+    char key[kAdminPlayerKeyBytes];
+    MakeAdminPlayerKey(address, key);
+    return IsServerBanned(key);
+}
 
 void Answer(int peer, int code) {
     BitStream s;
@@ -218,6 +228,7 @@ void CNetHostGame::Update() {
 
     ReadJoinRequests(now);
     ReadJoinerInfos();
+    RemoteAdminServeRequests();
     if (!graceOver_ && now - graceStart_ > (HasPreviousSession() ? kGraceAfterSession : kGraceFresh)) graceOver_ = true;
     while (NetPacket* p = NetTakePacket(6)) FreeNetPacket(p);
     if (now >= nextSend_) {
@@ -327,6 +338,8 @@ void CNetHostGame::ReadJoinRequests(float now) {
             refusal = 2;
         else if (request.version != kLobbyProtocolVersion)
             refusal = 4;
+        else if (IsAddressBanned(source))
+            refusal = 10;
         if (refusal == 0 && !ReadJoinRequestBody(r.s, &request)) continue;
         if (refusal != 0) {
             if (refusal == 2) CountWrongKey(ip, now);
@@ -459,6 +472,7 @@ void CNetHostGame::TimeOut(float now) {
 }
 
 void CNetHostGame::DropPlayer(int slot) {
+    OnAdminPlayerRemoved(slot);
     SetNetPlayerName(slot, "");
     SetPlayerOnlineId(slot, 0);
     if (IsNetworkGame()) ResetVoiceSlot(slot);

@@ -313,7 +313,8 @@ void CNetJoinGame::ReadSessionStates() {
     while (NetReceiveMessage(in, 6)) {
         in.BeginRead();
         SessionStateMessage m;
-        m.fileReceiver = failed_ ? nullptr : &files_;
+        if (!GetFileTransfersAccepted() && !files_.IsFinished()) files_.Decline();
+        m.fileReceiver = failed_ || !GetFileTransfersAccepted() ? nullptr : &files_;
         const bool ok = ReadSessionState(in, &m);
         in.FreePackets();
         if (!ok || failed_) continue;

@@ -109,6 +109,7 @@ int32_t GetLatencyEstimate(int player) {
 }
 
 void SetReceivedLatencyEstimate(int32_t ticks) { s_clock.received = ticks; }
+int32_t GetReceivedLatencyEstimate() { return s_clock.received; }
 
 void UpdateClientClockRate() {
     if (!IsNetworkGame() || GetAmHost()) return;

@@ -32,6 +32,8 @@ int32_t GetLatencyEstimate(int player);
 // Client clock: the estimate the game update brought (consumed at each
 // evaluation), the evaluation, and the reset when the client fell behind.
 void SetReceivedLatencyEstimate(int32_t ticks);
+// The lag the last game update carried (client).
+int32_t GetReceivedLatencyEstimate();
 void UpdateClientClockRate();
 void ResetClientClock();
 // What the tick accumulation reads: the rate factor (1 nominal), the bonus

@@ -1,4 +1,4 @@
-// Stand-in for the session flow, administration, hero-offer and voice services the first network slice calls: they refuse, record or answer neutrally.
+// Stand-in for the session flow, hero-rule and team services the first network slice calls: they refuse, record or answer neutrally.
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionServices.h"
 
@@ -15,13 +15,6 @@ bool s_configuredAutoAssign = true;
 
 }  // namespace
 
-bool RemoteAdminIsValidRequest(NetPacket*) { return false; }
-void RemoteAdminProcessRequests() {}
-// The remote tools hear no chat yet.
-void RemoteAdminLogChat(int, const char16_t*) {}
-
-void ResetAdminLogins() {}
-
 void ClearHostClientUpdates() {}
 void ResetNetStatistics() {}
 void NetApplyHostBandwidth(bool) {}
@@ -36,7 +29,6 @@ int GetSecondHeroSetting() { return 0; }
 bool GetOfflineHeroSwitch() { return false; }
 
 void ApplyMissionTeamSides() {}
-void DisableJournalUploadsUnlessHosted() {}
 void RunFlagItemClientHook() {}
 
 uint32_t GetAiRandomSeed() { return s_aiSeed; }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Source/net/AdminCommands.h"
 #include "Source/net/NetSessionServices.h"
 #include "base/KtlString.h"
 #include "base/NameHash.h"
@@ -12,7 +13,10 @@ NetSettings s_settings;
 
 NetSettings& GetNetSettings() { return s_settings; }
 bool GetNetShowNames() { return s_settings.showNames; }
-void ResetNetSettings() { s_settings = NetSettings{}; }
+void ResetNetSettings() {
+    s_settings = NetSettings{};
+    SetAdminPassword(nullptr);
+}
 
 void SetNetJoinPassword(const char* password) {
     StringCopy(s_settings.joinPassword, password != nullptr ? password : "", sizeof s_settings.joinPassword);

@@ -1,5 +1,5 @@
 // The network settings the command line writes and the session reads: the
-// administration and join passwords, the game name, the command-line login,
+// join password, the game name, the command-line login,
 // the session's rules (difficulty, spawn, heroes, player counts, voice, aim
 // assist, names, automatic teams, awards) and the connection figures.
 //
@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
+// The admin password is kept by the administration interpreter (AdminCommands.h), as a digest only.
 struct NetSettings {
-    char adminPassword[16] = {};
     char gameName[64] = {};
     char joinPassword[128] = {};
     // Crc32Block of the join password's characters (0 when none), in the session's two copies.

@@ -447,6 +447,15 @@ BOOL MoveFileA(const char* existingName, const char* newName) {
     return TRUE;
 }
 
+bool PlatformFileReadableByOthers(const char* fileName) {
+    PlatformAllocScope scope;
+    std::string host;
+    PathResolver::Result r;
+    if (!ResolveForCall(fileName, host, r)) return false;
+    struct stat st;
+    return stat(host.c_str(), &st) == 0 && (st.st_mode & S_IROTH) != 0;
+}
+
 DWORD GetFileAttributesA(const char* fileName) {
     PlatformAllocScope scope;
     std::string host;

@@ -125,6 +125,8 @@ DWORD GetFileSize(HANDLE file, DWORD* fileSizeHigh);
 BOOL DeleteFileA(const char* fileName);
 BOOL MoveFileA(const char* existingName, const char* newName);   // fails if newName exists
 DWORD GetFileAttributesA(const char* fileName);
+// Ours: true when the file's permission bits let users other than its owner and group read it.
+bool PlatformFileReadableByOthers(const char* fileName);
 BOOL CreateDirectoryA(const char* pathName, void* security);
 
 // Directory search: '*' and '?' wildcards in the last component, matched

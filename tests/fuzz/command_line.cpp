@@ -31,7 +31,7 @@ void CheckOptions() {
     if (o.soundVoices < 8 || o.soundVoices > 32) std::abort();
     if (o.autoNetMode[sizeof o.autoNetMode - 1] != 0) std::abort();
     const NetSettings& n = GetNetSettings();
-    for (const char* text : {n.adminPassword + sizeof n.adminPassword - 1, n.gameName + sizeof n.gameName - 1,
+    for (const char* text : {n.gameName + sizeof n.gameName - 1,
                              n.joinPassword + sizeof n.joinPassword - 1, n.connectAddress + sizeof n.connectAddress - 1,
                              n.loginName + sizeof n.loginName - 1, n.loginText + sizeof n.loginText - 1,
                              n.loginShortText + sizeof n.loginShortText - 1})

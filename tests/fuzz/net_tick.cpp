@@ -5,8 +5,10 @@
 // slot 0); the rest is a list of datagrams, each a length byte and that many
 // bytes (the transport header first), all from 127.0.0.1:40000. Nothing may
 // crash or hang; every control the host files is finite and inside its axis
-// ranges.
+// ranges. The host accepts journal uploads (in a scratch working folder).
 #include <arpa/inet.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstddef>
@@ -17,6 +19,7 @@
 #include "FuzzSocketIo.h"
 #include "Source/control/ControlRecord.h"
 #include "Source/net/NetHostTick.h"
+#include "Source/net/NetJournal.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerSlots.h"
@@ -64,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_fuzzPort = kPeerPort;
         g_fuzzPortSteps = false;
         NetSetClockCounter(Clock, 1000000);
+        // The host takes journal uploads: what they write goes to a scratch working folder.
+        char folder[] = "/tmp/sk-fuzz-tick-XXXXXX";
+        if (mkdtemp(folder) != nullptr && chdir(folder) != 0) std::abort();
         return true;
     }();
     (void)once;
@@ -73,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetNetPlayerTable();
     NetResetTransport(false);
     NetResetTickClocks();
+    ResetNetJournal();
+    SetJournalUploadsAccepted(true);
     SeedSessionRandom(7);
     SetNetGameActive(true);
     SetNetGamePending(true);

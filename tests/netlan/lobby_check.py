@@ -115,11 +115,19 @@ def send_file():
             check(False, "the lobby did not open", host)
             host.stop()
             return
-        client = Proc("join", "--game", name, "--name", "bob", "--password", "right", "--seconds", "30", cwd=there)
+        client = Proc("join", "--game", name, "--name", "bob", "--password", "right", "--accept-files", "--seconds", "30",
+                      cwd=there)
         check(client.wait_for(r"joined slot 1 after [0-9.]+", 10) is not None, "the right password was not admitted",
               host, client)
         check(client.wait_for(r"files done", 20) is not None, "the file transfer did not finish", host, client)
         client.stop()
+        # A joiner that does not take files reports the transfer done at once and writes nothing.
+        other = os.path.join(here, "declines")
+        os.mkdir(other)
+        client = Proc("join", "--game", name, "--name", "eve", "--password", "right", "--seconds", "10", cwd=other)
+        check(client.wait_for(r"files done", 10) is not None, "a declining joiner did not finish", host, client)
+        client.stop()
+        check(os.listdir(other) == [], "a declining joiner wrote %r" % os.listdir(other), client)
         host.stop()
         got = os.path.join(there, "dl_tst_orders.bin")
         padded = data + bytes(49 * 2048 - len(data))

@@ -12,10 +12,11 @@
 //       prints `lobby port P`, `joined S NAME`, `confirmed N`, `dropped S after T`
 //       (seconds of silence); with --boot the first joiner confirmed is booted;
 //       with --send each joiner is sent FILE (it arrives as dl_NAME).
-//   netlan join --game NAME --name PLAYER [--password P] [--seconds S]
+//   netlan join --game NAME --name PLAYER [--password P] [--accept-files] [--seconds S]
 //       finds NAME, prints `listed NAME mode M details D` and joins it:
 //       `joined slot S after T` (seconds since the join began) or `failed CODE`;
-//       `files done` once the host has nothing more to send.
+//       `files done` once the host has nothing more to send (files are taken
+//       only with --accept-files).
 // All use the discovery broadcast address of SK_NET_BROADCAST when set.
 #include <arpa/inet.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@
 
 #include "Source/core/MissionSession.h"
 #include "Source/net/LobbySessionState.h"
+#include "Source/net/NetFileReceiver.h"
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetHostGame.h"
 #include "Source/net/NetJoinGame.h"
@@ -51,7 +53,7 @@ int Usage() {
                  "usage: netlan host --game NAME [--limit N] [--mission NAME] [--seconds S]\n"
                  "       netlan find [--seconds S]\n"
                  "       netlan lobby --game NAME [--name PLAYER] [--password P] [--boot] [--send FILE] [--seconds S]\n"
-                 "       netlan join --game NAME --name PLAYER [--password P] [--seconds S]\n");
+                 "       netlan join --game NAME --name PLAYER [--password P] [--accept-files] [--seconds S]\n");
     return 2;
 }
 
@@ -243,6 +245,10 @@ int main(int argc, char** argv) {
     const bool session = mode == "lobby" || mode == "join";
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--accept-files" && mode == "join") {
+            SetFileTransfersAccepted(true);
+            continue;
+        }
         if (option == "--boot" && mode == "lobby") {
             boot = true;
             continue;

@@ -12,6 +12,7 @@
 #include "Source/control/SurroundOption.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/Mission.h"
+#include "Source/net/AdminCommands.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/core/ProfileServices.h"
@@ -344,12 +345,14 @@ TEST_F(CommandLineApplyTest, PasswordsAreKeptButNeverShown) {
     setenv("SKIRMORA2_ADMINPW", "envadmin", 1);
     setenv("SKIRMORA2_PASSWORD", "envjoin", 1);
     EXPECT_EQ(Apply("+unknownopt"), "skirmora2: unknown option '+unknownopt' ignored\n");
-    EXPECT_STREQ(GetNetSettings().adminPassword, "envadmin");
+    EXPECT_TRUE(AdminPasswordMatches("envadmin"));
     EXPECT_STREQ(GetNetSettings().joinPassword, "envjoin");
     EXPECT_EQ(GetNetSettings().joinPasswordCheck[0], Crc32Block("envjoin", 7, 0));
     const std::string err = Apply("+adminpw a-very-long-admin-secret +password s3cret");
     EXPECT_EQ(err, "");
-    EXPECT_STREQ(GetNetSettings().adminPassword, "a-very-long-adm") << "15 characters kept";
+    EXPECT_TRUE(AdminPasswordMatches("a-very-long-adm")) << "15 characters kept";
+    EXPECT_FALSE(AdminPasswordMatches("a-very-long-ad"));
+    EXPECT_FALSE(AdminPasswordMatches("envadmin"));
     EXPECT_STREQ(GetNetSettings().joinPassword, "s3cret");
     EXPECT_EQ(GetNetSettings().joinPasswordCheck[0], Crc32Block("s3cret", 6, 0));
     EXPECT_EQ(GetNetSettings().joinPasswordCheck[1], GetNetSettings().joinPasswordCheck[0]);
