@@ -293,6 +293,9 @@ void CommandLineApply(int count, const char* const* args) {
             case HashName("nowait"):
                 o.noPresentPause = true;
                 break;
+            case HashName("nofocuspause"):
+                o.noFocusPause = true;
+                break;
             case HashName("fixedfunction"):
                 o.forbidShaders = true;
                 break;

@@ -9,6 +9,7 @@ void ResetStartupOptionsForRun() {
     g_startupOptions.unseenWindow = false;
     g_startupOptions.soundOff = false;
     g_startupOptions.noPresentPause = false;
+    g_startupOptions.noFocusPause = false;
     g_startupOptions.fixedFrameRate = 0.0f;
 }
 

@@ -22,6 +22,7 @@ struct StartupOptions {
     int32_t soundSampleRate = 48000;  // 0xD0BD1109: the nearest listed rate
     int32_t soundVoices = 32;         // 0x8CEAC9BD: 8..32
     bool noPresentPause = false;      // "nowait": no pause after a headless present, no nap in its frame
+    bool noFocusPause = false;        // "nofocuspause": losing the focus never pauses a local mission
     bool moviesOff = false;
     float fixedFrameRate = 0.0f;      // "fixedrate"
     bool forbidShaders = false;       // "fixedfunction": the renderer's fixed-function path

@@ -81,7 +81,7 @@ void OnAppActivate(bool active) {
     }
     if (s_closing) return;
     if (GameState::GetCurrentId() != GameState::kShellId && PauseMenu::IsLocalGame() && LoadDisplay::Exists() &&
-        !LoadDisplay::IsShown()) {
+        !LoadDisplay::IsShown() && !g_startupOptions.noFocusPause) {
         PauseMenu::SetPlayerPaused(0, true);
         PauseGame();
     }

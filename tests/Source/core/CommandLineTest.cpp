@@ -181,7 +181,8 @@ TEST_F(CommandLineApplyTest, PrefixesAndCaseSelectTheSameOption) {
 }
 
 TEST_F(CommandLineApplyTest, OptionsWithArguments) {
-    CommandLineSplit("+resolution 1024 768 -FIXEDRATE 29.5 +norender /nosound +nowait mymission");
+    EXPECT_FALSE(g_startupOptions.noFocusPause);
+    CommandLineSplit("+resolution 1024 768 -FIXEDRATE 29.5 +norender /nosound +nowait +nofocuspause mymission");
     EXPECT_EQ(g_startupOptions.windowWidth, 1024);
     EXPECT_EQ(g_startupOptions.windowHeight, 768);
     EXPECT_FLOAT_EQ(g_startupOptions.fixedFrameRate, 29.5f);
@@ -189,6 +190,7 @@ TEST_F(CommandLineApplyTest, OptionsWithArguments) {
     EXPECT_TRUE(g_startupOptions.moviesOff);
     EXPECT_TRUE(g_startupOptions.soundOff);
     EXPECT_TRUE(g_startupOptions.noPresentPause);
+    EXPECT_TRUE(g_startupOptions.noFocusPause);
     EXPECT_STREQ(GetMissionName(), "mymission");
     EXPECT_TRUE(g_startupOptions.missionFromCommandLine);
 }

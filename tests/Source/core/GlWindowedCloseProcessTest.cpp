@@ -178,7 +178,8 @@ TEST(GlWindowedClose, TwentyClosesAtEveryMomentEndCleanlyWithoutAHeapWarning) {
             if (r.child > 0 && !r.done) ++running;
         while (running < kAtOnce && next < rounds.size()) {
             Round& r = rounds[next++];
-            r.child = StartWindowedGame(r.folder.c_str(), r.log, nullptr, r.plan.mission);
+            // Four windows share the display: the one given the focus for a key press takes it from the others.
+            r.child = StartWindowedGame(r.folder.c_str(), r.log, nullptr, r.plan.mission, nullptr, "+nofocuspause");
             r.at = r.pressed = r.started = Clock::now();
             if (r.child > 0) ++running;
             else r.done = true;
