@@ -488,17 +488,22 @@ void CNetHostGame::DropPlayer(int slot) {
     SK_LOG(LOG_INFORM, "lobby: slot %d dropped", slot);
 }
 
-void CNetHostGame::SendSessionStates() {
-    for (int pass = 0; pass < kStatesPerUpdate && pending_ != 0; ++pass) {
+void SendPendingSessionStates(uint64_t& pending, void (*send)(void* owner, int slot), void* owner) {
+    for (int pass = 0; pass < kStatesPerUpdate && pending != 0; ++pass) {
         const int start = static_cast<int>(NextSessionRandom() & 0xFFu) % kSlots;
         for (int i = 0; i < kSlots; ++i) {
             const int slot = (start + i) % kSlots;
-            if ((pending_ & Bit(slot)) == 0) continue;
-            pending_ &= ~Bit(slot);
-            if (NetIsPeerActive(slot) && GetPrimarySlot(slot) < 0) SendSessionState(slot);
+            if ((pending & Bit(slot)) == 0) continue;
+            pending &= ~Bit(slot);
+            if (NetIsPeerActive(slot) && GetPrimarySlot(slot) < 0) send(owner, slot);
             break;
         }
     }
+}
+
+void CNetHostGame::SendSessionStates() {
+    SendPendingSessionStates(
+        pending_, [](void* owner, int slot) { static_cast<CNetHostGame*>(owner)->SendSessionState(slot); }, this);
 }
 
 void CNetHostGame::SendSessionState(int slot) {

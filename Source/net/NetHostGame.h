@@ -112,6 +112,9 @@ struct SessionStateRecord {
 };
 // Sends the slot its session state (type 6); a leave acknowledged clears its name.
 void SendSessionStateTo(int slot, const SessionStateRecord& record);
+// At most four pending slots leave `pending` a call, each pass from a random start slot; `send(owner, slot)`
+// runs for those whose peer is active and that are no one's extra player.
+void SendPendingSessionStates(uint64_t& pending, void (*send)(void* owner, int slot), void* owner);
 
 // The file the host lobby sends each player it admits from then on, into the
 // joiner's working folder as "dl_NAME" (null or "": none, the default). The

@@ -38,7 +38,6 @@ constexpr float kUpdateEvery = 0.2f;
 constexpr float kSilenceLimit = 15.0f;
 constexpr float kLeavingSilenceLimit = 5.0f;
 constexpr float kLoadingSilenceLimit = 60.0f;
-constexpr int kStatesPerUpdate = 4;
 constexpr float kLingerFirst = 0.5f;
 constexpr float kLingerAfterUpdate = 3.0f;
 // A host that goes on sending never holds a client longer than this.
@@ -282,16 +281,8 @@ void CNetPostLoadHostGame::DropJoiner(int slot) {
 }
 
 void CNetPostLoadHostGame::SendSessionStates() {
-    for (int pass = 0; pass < kStatesPerUpdate && pending_ != 0; ++pass) {
-        const int start = static_cast<int>(NextSessionRandom() & 0xFFu) % kSlots;
-        for (int i = 0; i < kSlots; ++i) {
-            const int slot = (start + i) % kSlots;
-            if ((pending_ & Bit(slot)) == 0) continue;
-            pending_ &= ~Bit(slot);
-            if (NetIsPeerActive(slot) && GetPrimarySlot(slot) < 0) SendSessionState(slot);
-            break;
-        }
-    }
+    SendPendingSessionStates(
+        pending_, [](void* owner, int slot) { static_cast<CNetPostLoadHostGame*>(owner)->SendSessionState(slot); }, this);
 }
 
 void CNetPostLoadHostGame::SendSessionState(int slot) {
