@@ -10,36 +10,21 @@
 #include "Graphics/PC/shaders/pcParticleShader.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Source/effects/GodrayManager.h"
-#include "Source/effects/QuantizedPosition.h"
+#include "Source/effects/WeatherVerticesLocal.h"
 
 namespace {
 
 constexpr uint32_t kParticleShader = 0x8A8743BFu;
 static_assert(kParticleShader == HashName("particle"));
-constexpr uint32_t kPackedFormat = 0x9282u, kFloatFormat = 0x0282u;
+using weather_detail::PackedSprite;
+using weather_detail::PlainSprite;
+using weather_detail::Put;
+constexpr uint32_t kPackedFormat = weather_detail::kSpritePackedLayout, kFloatFormat = weather_detail::kSpritePlainLayout;
 constexpr uint32_t kInstanceFlags = 0x10044u;
 constexpr uint32_t kSubmitFlags = 0x1000010u;
 constexpr uint16_t kStrip[20] = {5, 1, 4, 0, 3, 2, 2, 6, 3, 7, 4, 8, 5, 9, 9, 8, 11, 7, 10, 6};
 // Shafts whose vertices and indices stay within 16-bit counts.
 constexpr uint32_t kMaxFrameShafts = 65535u / GodrayManager::kIndicesPerShaft;
-
-struct PackedVertex {
-    int16_t p[4];
-    uint32_t colour;
-    int16_t uv[2];
-};
-struct FloatVertex {
-    float p[3];
-    uint32_t colour;
-    float uv[2];
-};
-static_assert(sizeof(PackedVertex) == 16 && sizeof(FloatVertex) == 24);
-
-int16_t PackedCoordinate(float v) {
-    const float scaled = v * 2048.0f;
-    if (!(scaled > -32768.0f)) return -32768;
-    return scaled >= 32767.0f ? int16_t{32767} : static_cast<int16_t>(scaled);
-}
 
 float Wrapped(float v) { return v - static_cast<float>(static_cast<int>(std::clamp(v + 8.0f, -1e6f, 1e6f))); }
 
@@ -224,7 +209,7 @@ void GodrayManager::DrawGodrays(uint32_t flags) {
     const bool packed = GetShaderSupport() != 0;
     pcRedPrimitive* primitive =
         pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, packed ? kPackedFormat : kFloatFormat,
-                               packed ? sizeof(PackedVertex) : sizeof(FloatVertex), V, T - 2, false);
+                               packed ? sizeof(PackedSprite) : sizeof(PlainSprite), V, T - 2, false);
     if (primitive == nullptr) return;
     const float reach = settings_.maxDistance + settings_.rayLength;
     const float box[6] = {cameraPosition_.x - reach, cameraPosition_.y - reach, cameraPosition_.z - reach,
@@ -245,22 +230,8 @@ void GodrayManager::DrawGodrays(uint32_t flags) {
     std::copy(indices_, indices_ + (T - 2), indexMemory);
     for (uint32_t i = 0; i < V; ++i) {
         const Vertex& sv = vertices_[i];
-        if (packed) {
-            PackedVertex& out = static_cast<PackedVertex*>(vertexMemory)[i];
-            QuantizePosition(out.p, sv.position.x, sv.position.y, sv.position.z);
-            out.p[3] = 0;
-            out.colour = sv.colour;
-            out.uv[0] = PackedCoordinate(sv.along);
-            out.uv[1] = PackedCoordinate(sv.across);
-        } else {
-            FloatVertex& out = static_cast<FloatVertex*>(vertexMemory)[i];
-            out.p[0] = sv.position.x;
-            out.p[1] = sv.position.y;
-            out.p[2] = sv.position.z;
-            out.colour = sv.colour;
-            out.uv[0] = sv.along;
-            out.uv[1] = sv.across;
-        }
+        if (packed) Put(static_cast<PackedSprite*>(vertexMemory)[i], sv.position, sv.colour, sv.along, sv.across);
+        else Put(static_cast<PlainSprite*>(vertexMemory)[i], sv.position, sv.colour, sv.along, sv.across);
     }
     primitive->UnlockIndices();
     primitive->UnlockVertices();

@@ -7,6 +7,7 @@
 #include "Graphics/scene/LightManager.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedDirectionalLight.h"
+#include "Graphics/scene/RedLight.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/CameraServices.h"
 #include "Source/effects/EffectManagers.h"
@@ -62,14 +63,6 @@ uint32_t ShaftLimit(float v) {
     if (v <= -1.0f || v >= 8.0f) return GodrayRaySet::kMaxShafts;
     const auto n = static_cast<uint32_t>(std::max(v, 0.0f));
     return n == 0 ? 1u : n;
-}
-
-uint32_t PackedLightColour(const Vector4& c) {
-    const auto byte = [](float v) {
-        if (!(v > 0.0f)) return 0u;
-        return v >= 1.0f ? 255u : static_cast<uint32_t>(v * 255.0f);
-    };
-    return byte(c.w) << 24 | byte(c.x) << 16 | byte(c.y) << 8 | byte(c.z);
 }
 
 }  // namespace
@@ -323,7 +316,7 @@ void GodrayManager::Update(float dt) {
         }
         lastActivation_ = time_;
     }
-    if (raySetCount_ > 0 && sun != nullptr) lightColour_ = PackedLightColour(sun->Color());
+    if (raySetCount_ > 0 && sun != nullptr) lightColour_ = LightDebugColor(sun->Color());   // each channel x 255, truncated
 }
 
 bool GodrayManager::SourceVisibleFrom(const GodraySource& s, const RedCamera& camera) const {

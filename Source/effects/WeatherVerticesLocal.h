@@ -1,4 +1,4 @@
-// The vertices the weather effects write into their tiles and strips: with
+// The vertices the weather, dust and god-ray effects write into their tiles and strips: with
 // shader programs 16-bit positions in the current quantisation box
 // (QuantizedPosition.h) and texture coordinates as shorts (2048 = 1.0),
 // without them floats.
@@ -41,6 +41,13 @@ struct PlainSprite {
 static_assert(sizeof(PackedStreak) == 12 && sizeof(PlainStreak) == 16);
 static_assert(sizeof(PackedSprite) == 16 && sizeof(PlainSprite) == 24);
 
+// A texture coordinate as a short (2048 = 1.0), held to 16 bits (NaN reads as the low end).
+inline int16_t PackedTextureCoordinate(float v) {
+    const float scaled = v * 2048.0f;
+    if (!(scaled > -32768.0f)) return -32768;
+    return scaled >= 32767.0f ? int16_t{32767} : static_cast<int16_t>(scaled);
+}
+
 inline void Put(PackedStreak& v, const Vector3& p, uint32_t colour) {
     QuantizePosition(v.p, p.x, p.y, p.z);
     v.p[3] = 0;
@@ -54,8 +61,8 @@ inline void Put(PackedSprite& v, const Vector3& p, uint32_t colour, float u, flo
     QuantizePosition(v.p, p.x, p.y, p.z);
     v.p[3] = 0;
     v.colour = colour;
-    v.uv[0] = static_cast<int16_t>(u * 2048.0f);
-    v.uv[1] = static_cast<int16_t>(t * 2048.0f);
+    v.uv[0] = PackedTextureCoordinate(u);
+    v.uv[1] = PackedTextureCoordinate(t);
 }
 inline void Put(PlainSprite& v, const Vector3& p, uint32_t colour, float u, float t) {
     v.p[0] = p.x, v.p[1] = p.y, v.p[2] = p.z;
