@@ -5,11 +5,19 @@
 // the view's HUD events.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <string>
+
+#include "Source/core/LevelLoader.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/objects/MissionRules.h"
 #include "Source/objects/ToolTips.h"
+#include "base/Localize.h"
+#include "platform/win32/Win32Files.h"
+#include "sound/SoundFileThread.h"
 #include "tests/Source/hud/HudTestFixture.h"
 
 namespace {
@@ -206,6 +214,32 @@ TEST_F(ToolTipDisplays, TheBootDisplayAndTheInterfaceHeightOfTheMission) {
     ShowTextPopup(1, nullptr);
     ResetTextPopup();
     EXPECT_FALSE(IsTextPopupOpen());
+}
+
+// A tip with no text shows the placeholder in the tool-tip line: every row of the table has one in the
+// sample's English and French.
+TEST(ToolTipTexts, EveryTipHasASampleTextInBothLanguages) {
+    const std::string root = SK_BINARY_DIR;
+    struct stat st;
+    if (stat((root + "/data/_lvl_pc/core.lvl").c_str(), &st) != 0) GTEST_SKIP() << "no sample data built";
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    PlatformFlushPathCache();
+    ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
+    for (const int language : {LANGUAGE_ENGLISH, LANGUAGE_FRENCH}) {
+        ResetLanguageSelection();
+        SetLanguageOverride(language);
+        ClearLocale();
+        ASSERT_TRUE(ReadLevelFile("core.lvl", nullptr, 0));
+        for (int tip = 1; tip < kToolTipRows; ++tip)
+            EXPECT_NE(std::u16string(Localize(GetToolTipDef(tip)->textId)), u"[NULL]") << "tip " << tip << ", language " << language;
+    }
+    ResetLanguageSelection();
+    ClearLocale();
+    StopSoundFileThread();
+    ASSERT_EQ(chdir(cwd), 0);
+    PlatformFlushPathCache();
 }
 
 }  // namespace
