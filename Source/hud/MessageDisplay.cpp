@@ -69,7 +69,7 @@ MessageDisplay* MessageDisplay::GetInstance(int32_t localPlayer, int32_t which) 
 void MessageDisplay::Post(const char16_t* text, uint32_t colour) {
     if (text == nullptr) return;
     ++posts_;
-    lastText_ = text;
+    WideStringCopy(lastText_, text, kLineLength + 1);
     lastColour_ = colour;
     // Every display serves local player 0.
     PostHudMessage(0, text, &colour);

@@ -47,7 +47,7 @@ public:
 
     // What was posted (tests): count, last text and colour.
     uint32_t GetPostCount() const { return posts_; }
-    const std::u16string& GetLastText() const { return lastText_; }
+    std::u16string GetLastText() const { return lastText_; }
     uint32_t GetLastColour() const { return lastColour_; }
     // Fresh displays, as at mission start (tests).
     static void ResetAll();
@@ -56,7 +56,8 @@ private:
     bool enabled_ = true;
     bool killMessagesOn_ = true;
     uint32_t posts_ = 0;
-    std::u16string lastText_;
+    // A buffer of its own: a string's block would come from the heap current at the post (a level's).
+    char16_t lastText_[kLineLength + 1] = {};
     uint32_t lastColour_ = 0;
 };
 
