@@ -104,7 +104,8 @@ void DecalManager::Render(uint32_t flags) {
             cls->vertexTotal += decal->vertexCount;
             cls->indexTotal += decal->indexCount;
             ++cls->visibleCount;
-            decal->distanceFade = std::fmin(std::fmax((kDrawDistance - distance) / kFadeDistance, 0.0f), 1.0f);
+            const float fade = (kDrawDistance - distance) / kFadeDistance;   // held to [0, 1] inline
+            decal->distanceFade = fade > 1.0f ? 1.0f : fade > 0.0f ? fade : 0.0f;
         }
     }
     if ((flags & kReflectionPass) != 0) return;
