@@ -9,20 +9,32 @@
 
 #include "Graphics/PC/FakeD3D.h"
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/VideoSettings.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/RedParticleRenderer.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "base/MemHeap.h"
 
-inline void StartBenchEffects() {
+// The same over a card of the bench's own and, when given, the video settings
+// its display mode is made from. With `shaders` the device is brought up as a
+// windowless non-headless one, which detects the card's shader profile (the
+// headless device takes every shader class's fixed-function path).
+inline void StartBenchEffects(IDirect3D9* direct3D, bool shaders, const VideoSettings* video = nullptr) {
     SetupLevelHeaps(false);
     RenderDeviceOptions options;
-    options.headless = true;
-    options.forbidShaders = true;
-    options.direct3D = CreateFakeD3D({true, 0.0f});
+    options.headless = !shaders;
+    options.forbidShaders = !shaders;
+    options.direct3D = direct3D;
     CreateRenderDevice(options);
+    if (video != nullptr) {
+        SetVideoSettings(*video);
+        if (video->width != 0 && video->height != 0)
+            pcSetDisplayMode(static_cast<int>(video->width), static_cast<int>(video->height), true, false, 0, 0);
+    }
     InitTextures();
     ApplyDisplayMode();
     RedParticleRenderer::Startup();
     CreateAllEffects();
 }
+
+inline void StartBenchEffects() { StartBenchEffects(CreateFakeD3D({true, 0.0f}), false); }
