@@ -1,0 +1,80 @@
+// The real executable in a window of an X server of its own, on the GL device
+// (CTest: transition_process_under_xvfb): on the fade test mission the view
+// is lit after the spawn and, once the script's transition has begun, black
+// through its 30 s hold. SIGTERM ends the run with 0. Skipped elsewhere.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/FocusProcessWindow.h"
+#include "support/MissionScreenshots.h"
+#include "support/ProcessLogWait.h"
+#include "support/ReadTextFile.h"
+#include "support/WindowScreenshot.h"
+#include "support/WindowedGameProcess.h"
+
+namespace {
+
+// The mean of the pixels' largest channel.
+double MeanBrightness(const std::vector<uint8_t>& rgb) {
+    if (rgb.empty()) return -1.0;
+    uint64_t sum = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) sum += std::max({rgb[i], rgb[i + 1], rgb[i + 2]});
+    return static_cast<double>(sum) / static_cast<double>(rgb.size() / 3);
+}
+
+// The brightest (or darkest) of the screenshots taken every half second for `seconds`.
+double Extreme(const std::string& window, const std::string& shot, int seconds, bool brightest) {
+    double best = brightest ? -1.0 : 256.0;
+    std::vector<uint8_t> rgb;
+    int width = 0, height = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!WindowScreenshot(window, shot, &width, &height, &rgb)) continue;
+        const double b = MeanBrightness(rgb);
+        if (b >= 0.0 && (brightest ? b > best : b < best)) best = b;
+    }
+    return best;
+}
+
+TEST(ScreenTransitionProcess, TheScriptsFadeTurnsTheLitViewBlackThroughItsHold) {
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[] = "/tmp/sk-fade-XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const std::string log = std::string(SK_BINARY_DIR) + "/transition_run.log";
+    const std::string shot = std::string(runtimeDir) + "/window.rgb";
+    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", "tstfade");
+    ASSERT_GT(child, 0);
+    const std::string window = FocusProcessWindow(child, 60);
+    const bool spawned = !window.empty() && WaitForLogText(log, "character 0 spawned", child, 120);
+    // Lit in the two seconds before the fade (the spawn display's own dissolve lasts 0.3 s).
+    const double lit = spawned ? Extreme(window, shot, 1, true) : -1.0;
+    const bool begun = spawned && WaitForLogText(log, "tstfade: transition begun", child, 60);
+    // A second into the hold of 30 s: every screenshot black.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double held = begun ? Extreme(window, shot, 3, true) : 256.0;
+    kill(child, window.empty() ? SIGKILL : SIGTERM);
+    int status = -1;
+    waitpid(child, &status, 0);
+    const std::string text = ReadTextFile(log);
+    ASSERT_FALSE(window.empty()) << text;
+    ASSERT_TRUE(spawned) << text;
+    ASSERT_TRUE(begun) << text;
+    EXPECT_GT(lit, 40.0) << "the view is lit before the fade";
+    EXPECT_LT(held, 8.0) << "the brightest screenshot of the hold";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+}
+
+}  // namespace
