@@ -173,13 +173,21 @@ void ParticleEmitterObject::RecordSnapshot(float dt) {
     }
 }
 
+namespace {
+
+// std::fmin and std::fmax to the bit (a NaN loses to a number), inline.
+inline float Lower(float a, float b) { return b < a || a != a ? b : a; }
+inline float Higher(float a, float b) { return b > a || a != a ? b : a; }
+
+}  // namespace
+
 void ParticleEmitterObject::UpdateBounds() {
     if (newest_ == nullptr) return;
     Vector3 lo = newest_->Position(), hi = lo;
     for (const ParticleEmitterInfoData* s = newest_->older; s != nullptr; s = s->older) {
         const Vector3& p = s->Position();
-        lo = Vector3(std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z));
-        hi = Vector3(std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z));
+        lo = Vector3(Lower(lo.x, p.x), Lower(lo.y, p.y), Lower(lo.z, p.z));
+        hi = Vector3(Higher(hi.x, p.x), Higher(hi.y, p.y), Higher(hi.z, p.z));
     }
     boundsCentre_ = (lo + hi) * 0.5f;
     halfExtents_ = Vector3(std::fabs(hi.x - boundsCentre_.x), std::fabs(hi.y - boundsCentre_.y),
