@@ -177,7 +177,6 @@ void AutoAim::Run(Controllable* c, int channel, bool fireDown, bool isPlayer) {
     // 6. Results.
     weapon->SetLockedTarget(keepLock ? current : nullptr, keepLock ? part : -1);
     GameObject* aim = current != nullptr && current->GetHealth() > 0.0f ? current : nullptr;
-    NetSetPlayerAimTarget(c->GetPlayerIndex(), aim);
     if (aim != nullptr) RememberRecentTarget(c->GetPlayerIndex(), aim);
     c->SetAutoAim(channel, aim, fallback, aim != nullptr ? self->GetTeamRelation(aim) : 0);
 }

@@ -2,7 +2,7 @@
 
 #include "Source/control/CameraManager.h"
 #include "Source/control/GameCamera.h"
-#include "Source/net/NetControllerServices.h"
+#include "Source/net/NetServices.h"
 
 CameraInterpolator& CameraInterpolator::Get() {
     // Never destroyed: a task may still be listed when statics go.
@@ -25,7 +25,7 @@ void CameraInterpolator::Store(ViewCamera* view, GameCamera* camera) {
 
 bool CameraInterpolator::Run(float) {
     if (count_ < 2 || view_ == nullptr) return true;
-    const float t = NetGetTickFraction();
+    const float t = GetNetTickFraction();
     // The older sample is the one the next store overwrites.
     const Matrix4& older = samples_[count_ & 1];
     const Matrix4& newer = samples_[(count_ + 1) & 1];

@@ -8,14 +8,9 @@
 
 namespace {
 
-bool s_rawFloats = false;
-
 constexpr uint32_t LowBits(int k) { return k >= 32 ? 0xFFFFFFFFu : ((1u << k) - 1u); }
 
 }  // namespace
-
-void BitStream::SetRawFloats(bool on) { s_rawFloats = on; }
-bool BitStream::GetRawFloats() { return s_rawFloats; }
 
 void BitStream::BeginWrite() {
     first_ = last_ = -1;
@@ -171,52 +166,9 @@ uint32_t BitStream::ReadBitsSpill(int n) {
     return low | (high << room);
 }
 
-void BitStream::WriteQuantizedFloat(float value, float min, float max, int n) {
-    if (s_rawFloats || n >= 32) {
-        WriteBits(std::bit_cast<uint32_t>(value), 32);
-        return;
-    }
-    if (n <= 0) return;
-    const uint32_t ones = LowBits(n);
-    uint32_t code;
-    if (!(value > min)) {
-        code = 0;   // also NaN
-    } else if (value >= max) {
-        code = ones;
-    } else {
-        const double scaled =
-            static_cast<double>((value - min) / (max - min)) * static_cast<double>(ones - 1u) + 0.5;
-        code = scaled <= 0.0 ? 0u : static_cast<uint32_t>(scaled);
-        if (code > ones - 1u) code = ones - 1u;
-    }
-    WriteBits(code, n);
-}
-
-float BitStream::ReadQuantizedFloat(float min, float max, int n) {
-    if (s_rawFloats || n >= 32) return std::bit_cast<float>(ReadBits(32));
-    if (n <= 0) return min;
-    const uint32_t ones = LowBits(n);
-    const uint32_t code = ReadBits(n);
-    if (code == 0) return min;
-    if (code == ones) return max;
-    return static_cast<float>(code) / static_cast<float>(ones - 1u) * (max - min) + min;
-}
-
 void BitStream::QuantizeFloatInPlace(float& value, int n, float min, float max) {
-    if (s_rawFloats || n >= 32 || n <= 0) return;
-    const uint32_t ones = LowBits(n);
-    if (!(value > min)) {
-        value = min;
-    } else if (value >= max) {
-        value = max;
-    } else {
-        const double scaled =
-            static_cast<double>((value - min) / (max - min)) * static_cast<double>(ones - 1u) + 0.5;
-        uint32_t code = scaled <= 0.0 ? 0u : static_cast<uint32_t>(scaled);
-        if (code > ones - 1u) code = ones - 1u;
-        value = code == 0 ? min
-                          : static_cast<float>(code) / static_cast<float>(ones - 1u) * (max - min) + min;
-    }
+    if (rawFloats_ || n >= 32 || n <= 0) return;
+    value = DequantizeFloatCode(QuantizeFloatCode(value, min, max, n), min, max, n);
 }
 
 void BitStream::WriteBytesSpill(const void* src, int n) {

@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "Source/net/NetPacket.h"
+#include "base/QuantizedFloat.h"
 
 // Words are stored low byte first; the inline paths copy them as they lie in memory.
 static_assert(std::endian::native == std::endian::little);
@@ -99,8 +100,19 @@ public:
     }
     bool ReadBool() { return ReadBits(1) != 0; }
 
-    void WriteQuantizedFloat(float value, float min, float max, int n);
-    float ReadQuantizedFloat(float min, float max, int n);
+    // n bits over [min, max] (base/QuantizedFloat.h); 32 bits and more, or raw floats on, the float's 32 bits.
+    void WriteQuantizedFloat(float value, float min, float max, int n) {
+        if (rawFloats_ || n >= 32) {
+            WriteBits(std::bit_cast<uint32_t>(value), 32);
+            return;
+        }
+        if (n > 0) WriteBits(QuantizeFloatCode(value, min, max, n), n);
+    }
+    float ReadQuantizedFloat(float min, float max, int n) {
+        if (rawFloats_ || n >= 32) return std::bit_cast<float>(ReadBits(32));
+        if (n <= 0) return min;
+        return DequantizeFloatCode(ReadBits(n), min, max, n);
+    }
     // The value a write and read with the same arguments would give.
     static void QuantizeFloatInPlace(float& value, int n, float min, float max);
 
@@ -170,9 +182,9 @@ public:
     bool Failed() const { return failed_; }
     void ClearFailed() { failed_ = false; }
 
-    static void SetRawFloats(bool on);
+    static void SetRawFloats(bool on) { rawFloats_ = on; }
     static void ClearRawFloats() { SetRawFloats(false); }
-    static bool GetRawFloats();
+    static bool GetRawFloats() { return rawFloats_; }
 
 private:
     void WriteBitsSpill(uint32_t value, int n);
@@ -191,6 +203,7 @@ private:
     bool NewPacket();
     void LoadWord();
 
+    static inline bool rawFloats_ = false;
     bool useSmallPackets_ = false;
     bool failed_ = false;
     bool reading_ = false;

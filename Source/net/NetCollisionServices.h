@@ -40,13 +40,11 @@ const Matrix4& NetShownPose(const GameObject* object);
 // Test seam of the smoothing step and what it was asked.
 void SetNetSmoothingCorrects(bool corrects);
 int GetNetSmoothCallCount();
-// Host of a network game: sends a new debris cluster and its pieces to the clients.
-void NetAnnounceDebris(const ChunkCluster* cluster);
-int GetNetAnnouncedDebrisCount();
-// Host of a network game: a debris piece of the cluster came to rest (the
-// chunk event of kind 4). `source` is the cluster's class record.
+// Host of a network game: the reliable events that rebuild a new debris cluster (kind 3) and
+// re-create one piece come to rest (kind 4) on every client. `source` is the cluster's class
+// record (an EntityGeometryClass); a cluster without an owner index sends nothing.
+void SendChunkClusterEvent(const ChunkCluster* cluster);
 void SendChunkEvent(const ChunkCluster* cluster, const void* source, int slot);
-int GetSentChunkEventCount();
 // The client's re-stepping marks the tree-grid cells within `radius` of
 // `centre` as the active region for the frame's steps and ends it after them.
 void NetMarkTreeGridActiveRegion(const Vector3& centre, float radius);

@@ -1,11 +1,10 @@
 // What the player controller and the camera manager ask of the network
 // layer: the players' input mask, the use delay and reliable events of the use gate, the per-player
-// use check, the client-simulation flag, the players' aim targets, and the
-// camera freeze, view smoothing and tick fraction of the interpolated view.
+// use check, the client-simulation flag, the players' recent aim targets, and
+// the camera freeze and view smoothing of the interpolated view.
 //
 //   if (NetIsUseAllowed(player)) ...
-//   NetSetPlayerAimTarget(player, target);
-//   float t = NetGetTickFraction();
+//   RememberRecentTarget(slot, target);
 //
 // Main thread only.
 #pragma once
@@ -30,21 +29,17 @@ void NetSetUseAllowed(int32_t player, bool allowed);
 // A client simulates its local player's aim while this is set.
 bool NetIsClientSimulating();
 void NetSetClientSimulating(bool on);
-// The player's aim target as the replication sends it (null: none).
-void NetSetPlayerAimTarget(int32_t player, GameObject* target);
-GameObject* NetGetPlayerAimTarget(int32_t player);
 // On the host side of a network game: the slot's player aimed at `object` now
 // (the game updates rank it higher for that player).
 void RememberRecentTarget(int slot, GameObject* object);
-// Camera: frozen (the camera task does nothing), smoothing between ticks,
-// smoothing forbidden, and the fraction of the current tick elapsed.
+// Camera: frozen (the camera task does nothing), smoothing between ticks and
+// smoothing forbidden. The fraction of the current tick elapsed is
+// GetNetTickFraction (NetServices.h).
 bool NetIsCameraFrozen();
 void NetSetCameraFrozen(bool on);
 bool NetIsViewSmoothing();
 void NetSetViewSmoothing(bool on);
 bool NetForbidsViewInterpolation();
 void NetSetForbidViewInterpolation(bool on);
-float NetGetTickFraction();
-void NetSetTickFraction(float t);
 // Everything back to its default.
 void ResetNetControllerServices();

@@ -1,8 +1,5 @@
-// Stand-in for the network layer's controller and camera services until the replication is built: values are kept as set, aim targets are only remembered.
+// Stand-in for the network layer's use gate, input mask, client-simulation flag and camera flags until their owners land: values are kept as set.
 #include "Source/net/NetControllerServices.h"
-
-#include "Source/objects/GameObject.h"
-#include "base/KtlHandleRef.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +13,9 @@ struct State {
     bool useDenied[kPlayers] = {};
     bool inputMasked[kPlayers] = {};
     bool clientSimulating = false;
-    KtlHandleRef<GameObject> aimTargets[kPlayers];
     bool cameraFrozen = false;
     bool viewSmoothing = false;
     bool forbidInterpolation = false;
-    float tickFraction = 0.0f;
 };
 State s_state;
 
@@ -45,12 +40,6 @@ void NetSetUseAllowed(int32_t player, bool allowed) {
 bool NetIsClientSimulating() { return s_state.clientSimulating; }
 void NetSetClientSimulating(bool on) { s_state.clientSimulating = on; }
 
-void NetSetPlayerAimTarget(int32_t player, GameObject* target) {
-    if (ValidPlayer(player)) s_state.aimTargets[player].Set(target);
-}
-GameObject* NetGetPlayerAimTarget(int32_t player) {
-    return ValidPlayer(player) ? s_state.aimTargets[player].Get() : nullptr;
-}
 
 bool NetIsCameraFrozen() { return s_state.cameraFrozen; }
 void NetSetCameraFrozen(bool on) { s_state.cameraFrozen = on; }
@@ -58,7 +47,5 @@ bool NetIsViewSmoothing() { return s_state.viewSmoothing; }
 void NetSetViewSmoothing(bool on) { s_state.viewSmoothing = on; }
 bool NetForbidsViewInterpolation() { return s_state.forbidInterpolation; }
 void NetSetForbidViewInterpolation(bool on) { s_state.forbidInterpolation = on; }
-float NetGetTickFraction() { return s_state.tickFraction; }
-void NetSetTickFraction(float t) { s_state.tickFraction = std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f; }
 
 void ResetNetControllerServices() { s_state = State{}; }

@@ -311,6 +311,10 @@ void WriteNetEventPayload(BitStream& s, const NetEvent& e, int) {
             s.WriteBits(static_cast<uint32_t>(e.characterA) & 127u, 7);
             s.WriteBool(e.flag);
             return;
+        case kNetEventChunkCluster:
+        case kNetEventChunk:
+            WriteDebrisEventPayload(s, e);
+            return;
         default:
             return;
     }
@@ -375,8 +379,11 @@ bool ReadNetEventPayload(BitStream& s, uint32_t kind, NetEvent* e) {
             e->characterA = static_cast<int32_t>(s.ReadBits(7));
             e->flag = s.ReadBool();
             return true;
+        case kNetEventChunkCluster:
+        case kNetEventChunk:
+            return ReadDebrisEventPayload(s, kind, e);
         default:
-            // Debris (kinds 3 and 4) is not sent by this host; a kind above 13 has no reader.
+            // A kind above 13 has no reader.
             return false;
     }
 }
@@ -424,6 +431,10 @@ void ApplyNetEvent(const NetEvent& e) {
             return;
         case kNetEventObjectiveState:
             SetObjectiveStateOnLists(e.objectId, static_cast<int32_t>(e.state));
+            return;
+        case kNetEventChunkCluster:
+        case kNetEventChunk:
+            ApplyDebrisEvent(e);
             return;
         case kNetEventSpawnTime: {
             // A slot of 64 or more names no player character.

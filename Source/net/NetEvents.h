@@ -2,8 +2,8 @@
 // 128 and writes the unconfirmed batch of every player into each of that
 // player's game updates until the player's heard tick passes the batch; a
 // client applies each batch once (its 6-bit sequence unwrapped against the
-// last one applied). Kinds 0-13; the senders are in NetEventSenders.cpp and
-// the game messages (kind 0) in NetGameMessages.cpp.
+// last one applied). Kinds 0-13; the senders are in NetEventSenders.cpp, the
+// game messages (kind 0) in NetGameMessages.cpp, debris (3, 4) in NetDebrisEvents.cpp.
 //
 //   if (NetEvent* e = QueueNetEvent()) { e->kind = kNetEventDoorState; e->objectId = id; }
 //   WriteNetEvents(stream, slot);   // host, inside the game update
@@ -20,6 +20,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class BitStream;
+class EntityGeometryClass;
 class Weapon;
 
 inline constexpr int kNetEventRingSize = 128;
@@ -71,6 +72,10 @@ struct NetEvent {
     uint32_t attachPoint = 0;
     Vector3 direction = {0.0f, 0.0f, 1.0f};
     Vector3 position = {0.0f, 0.0f, 0.0f};
+    // Kinds 3 and 4: the debris cluster's owner index (-1: the sender had none), the piece's slot, the class.
+    int32_t debrisOwner = -1;
+    int32_t debrisSlot = -1;
+    const EntityGeometryClass* debrisClass = nullptr;
 };
 
 // The next ring record with the pending bits of every slot in use (the caller narrows
@@ -96,6 +101,13 @@ uint32_t GetLastAppliedNetEventBatch();
 // The seat and weapon index of `weapon` on `object` (false when it has none of them).
 bool FindSeatWeapon(GameObject* object, const Weapon* weapon, int32_t* seat, int32_t* index);
 Weapon* GetSeatWeapon(GameObject* object, int32_t seat, int32_t index);
+
+// Debris (kinds 3 and 4, NetDebrisEvents.cpp): the payload read or written at the host's current
+// clusters, and the client's cluster rebuilt or piece re-created. A reader that cannot follow the
+// payload (a class serial it does not know) answers false.
+void WriteDebrisEventPayload(BitStream& s, const NetEvent& e);
+bool ReadDebrisEventPayload(BitStream& s, uint32_t kind, NetEvent* e);
+void ApplyDebrisEvent(const NetEvent& e);
 
 // Game messages (kind 0): the line built and posted on every local player's display.
 void ApplyGameMessageEvent(const NetEvent& e);

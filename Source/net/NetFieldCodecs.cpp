@@ -18,22 +18,7 @@
 
 namespace {
 
-int s_precision = 0;
 int s_sentPrecision = 0;
-
-constexpr float kPi = 3.1415927f;
-constexpr float kWorldExtent = 10240.0f;
-constexpr float kHeightExtent = 1024.0f;
-
-bool Exact() { return s_precision == kNetPrecisionExact; }
-
-// The precision-dependent codecs: raw at level 1, else the quantised width.
-void WriteLevelled(BitStream& s, float v, float min, float max, int bits) {
-    WriteNetFloat(s, v, min, max, Exact() ? 32 : bits);
-}
-float ReadLevelled(BitStream& s, float min, float max, int bits) {
-    return ReadNetFloat(s, min, max, Exact() ? 32 : bits);
-}
 
 struct ComboCode {
     uint32_t combination;
@@ -53,65 +38,26 @@ constexpr uint32_t kTapHeldDouble = 28;
 }  // namespace
 
 int SetNetPrecision(int level) {
-    const int previous = s_precision;
-    s_precision = level & 3;
+    const int previous = net_codecs::precision;
+    net_codecs::precision = level & 3;
     return previous;
 }
-int GetNetPrecision() { return s_precision; }
-void ResetNetPrecision() { s_precision = s_sentPrecision = 0; }
+int GetNetPrecision() { return net_codecs::precision; }
+void ResetNetPrecision() { net_codecs::precision = s_sentPrecision = 0; }
 
 void WriteNetPrecision(BitStream& s) {
-    if (s_precision == s_sentPrecision) {
+    if (net_codecs::precision == s_sentPrecision) {
         s.WriteBits(1, 1);
         return;
     }
     s.WriteBits(0, 1);
-    s.WriteBits(static_cast<uint32_t>(s_precision), 2);
-    s_sentPrecision = s_precision;
+    s.WriteBits(static_cast<uint32_t>(net_codecs::precision), 2);
+    s_sentPrecision = net_codecs::precision;
 }
 
 void ReadNetPrecision(BitStream& s) {
     if (s.ReadBits(1) == 0) s_sentPrecision = static_cast<int>(s.ReadBits(2));
-    s_precision = s_sentPrecision;
-}
-
-void WriteNetFloat(BitStream& s, float v, float min, float max, int bits) {
-    if (!std::isfinite(v)) v = min;
-    s.WriteQuantizedFloat(v, min, max, bits);
-}
-float ReadNetFloat(BitStream& s, float min, float max, int bits) {
-    const float v = s.ReadQuantizedFloat(min, max, bits);
-    return std::isfinite(v) ? v : min;
-}
-
-void WriteFraction8(BitStream& s, float v) { WriteNetFloat(s, v, 0.0f, 1.0f, 8); }
-float ReadFraction8(BitStream& s) { return ReadNetFloat(s, 0.0f, 1.0f, 8); }
-void WriteFraction11(BitStream& s, float v) { WriteNetFloat(s, v, 0.0f, 1.0f, 11); }
-float ReadFraction11(BitStream& s) { return ReadNetFloat(s, 0.0f, 1.0f, 11); }
-void WriteUnitFloat13(BitStream& s, float v) { WriteNetFloat(s, v, -1.0f, 1.0f, 13); }
-float ReadUnitFloat13(BitStream& s) { return ReadNetFloat(s, -1.0f, 1.0f, 13); }
-void WriteUnitFloat11(BitStream& s, float v) { WriteLevelled(s, v, -1.0f, 1.0f, 11); }
-float ReadUnitFloat11(BitStream& s) { return ReadLevelled(s, -1.0f, 1.0f, 11); }
-void WriteUnitFloat7(BitStream& s, float v) { WriteLevelled(s, v, -1.0f, 1.0f, 7); }
-float ReadUnitFloat7(BitStream& s) { return ReadLevelled(s, -1.0f, 1.0f, 7); }
-void WriteUnitFloat4(BitStream& s, float v) { WriteNetFloat(s, v, -1.0f, 1.0f, 4); }
-float ReadUnitFloat4(BitStream& s) { return ReadNetFloat(s, -1.0f, 1.0f, 4); }
-void WriteNetAngle(BitStream& s, float radians) { WriteLevelled(s, radians, -kPi, kPi, 9); }
-float ReadNetAngle(BitStream& s) { return ReadLevelled(s, -kPi, kPi, 9); }
-void WriteWorldCoordinate(BitStream& s, float v) { WriteLevelled(s, v, -kWorldExtent, kWorldExtent, 21); }
-float ReadWorldCoordinate(BitStream& s) { return ReadLevelled(s, -kWorldExtent, kWorldExtent, 21); }
-void WriteHeightCoordinate(BitStream& s, float v) { WriteLevelled(s, v, -kHeightExtent, kHeightExtent, 21); }
-float ReadHeightCoordinate(BitStream& s) { return ReadLevelled(s, -kHeightExtent, kHeightExtent, 21); }
-
-void WriteDirection(BitStream& s, const Vector3& v) {
-    WriteUnitFloat11(s, v.x);
-    WriteUnitFloat11(s, v.y);
-    WriteUnitFloat11(s, v.z);
-}
-void ReadDirection(BitStream& s, Vector3* out) {
-    out->x = ReadUnitFloat11(s);
-    out->y = ReadUnitFloat11(s);
-    out->z = ReadUnitFloat11(s);
+    net_codecs::precision = s_sentPrecision;
 }
 
 void WriteFlatDirection(BitStream& s, float a, float b) {
@@ -131,17 +77,6 @@ void ReadFlatDirection(BitStream& s, float* a, float* b) {
         *a = 1.0f;
         *b = 0.0f;
     }
-}
-
-void WriteNetPosition(BitStream& s, const Vector3& p) {
-    WriteWorldCoordinate(s, p.x);
-    WriteHeightCoordinate(s, p.y);
-    WriteWorldCoordinate(s, p.z);
-}
-void ReadNetPosition(BitStream& s, Vector3* out) {
-    out->x = ReadWorldCoordinate(s);
-    out->y = ReadHeightCoordinate(s);
-    out->z = ReadWorldCoordinate(s);
 }
 
 void WriteNetQuaternion(BitStream& s, const Quaternion& q) {

@@ -14,13 +14,14 @@
 // that is not finite arrives as the low end too. Main thread only.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
+#include "Source/net/BitStream.h"
 #include "Source/net/NetPropertyServices.h"
 #include "platform/d3d9/D3DXMath.h"
 
-class BitStream;
 class Character;
 class EnergyBar;
 class Team;
@@ -34,37 +35,81 @@ void ResetNetPrecision();
 void WriteNetPrecision(BitStream& s);
 void ReadNetPrecision(BitStream& s);
 
-// Scalars.
-void WriteFraction8(BitStream& s, float v);
-float ReadFraction8(BitStream& s);
-void WriteFraction11(BitStream& s, float v);
-float ReadFraction11(BitStream& s);
-void WriteUnitFloat13(BitStream& s, float v);
-float ReadUnitFloat13(BitStream& s);
-void WriteUnitFloat11(BitStream& s, float v);
-float ReadUnitFloat11(BitStream& s);
-void WriteUnitFloat7(BitStream& s, float v);
-float ReadUnitFloat7(BitStream& s);
-void WriteUnitFloat4(BitStream& s, float v);
-float ReadUnitFloat4(BitStream& s);
-void WriteNetAngle(BitStream& s, float radians);
-float ReadNetAngle(BitStream& s);
-void WriteWorldCoordinate(BitStream& s, float v);
-float ReadWorldCoordinate(BitStream& s);
-void WriteHeightCoordinate(BitStream& s, float v);
-float ReadHeightCoordinate(BitStream& s);
+namespace net_codecs {
+inline int precision = 0;   // the current level (SetNetPrecision)
+constexpr float kPi = 3.1415927f;
+constexpr float kWorldExtent = 10240.0f;
+constexpr float kHeightExtent = 1024.0f;
+}  // namespace net_codecs
+
 // Any range: the quantised float with a non-finite value or read mapped to min.
-void WriteNetFloat(BitStream& s, float v, float min, float max, int bits);
-float ReadNetFloat(BitStream& s, float min, float max, int bits);
+inline void WriteNetFloat(BitStream& s, float v, float min, float max, int bits) {
+    s.WriteQuantizedFloat(std::isfinite(v) ? v : min, min, max, bits);
+}
+inline float ReadNetFloat(BitStream& s, float min, float max, int bits) {
+    const float v = s.ReadQuantizedFloat(min, max, bits);
+    return std::isfinite(v) ? v : min;
+}
+// The precision-dependent codecs: raw at the exact level, else the quantised width.
+inline void WriteLevelledFloat(BitStream& s, float v, float min, float max, int bits) {
+    WriteNetFloat(s, v, min, max, net_codecs::precision == kNetPrecisionExact ? 32 : bits);
+}
+inline float ReadLevelledFloat(BitStream& s, float min, float max, int bits) {
+    return ReadNetFloat(s, min, max, net_codecs::precision == kNetPrecisionExact ? 32 : bits);
+}
+
+// Scalars (UnitFloat11, UnitFloat7, the angle and the coordinates depend on the level).
+inline void WriteFraction8(BitStream& s, float v) { WriteNetFloat(s, v, 0.0f, 1.0f, 8); }
+inline float ReadFraction8(BitStream& s) { return ReadNetFloat(s, 0.0f, 1.0f, 8); }
+inline void WriteFraction11(BitStream& s, float v) { WriteNetFloat(s, v, 0.0f, 1.0f, 11); }
+inline float ReadFraction11(BitStream& s) { return ReadNetFloat(s, 0.0f, 1.0f, 11); }
+inline void WriteUnitFloat13(BitStream& s, float v) { WriteNetFloat(s, v, -1.0f, 1.0f, 13); }
+inline float ReadUnitFloat13(BitStream& s) { return ReadNetFloat(s, -1.0f, 1.0f, 13); }
+inline void WriteUnitFloat11(BitStream& s, float v) { WriteLevelledFloat(s, v, -1.0f, 1.0f, 11); }
+inline float ReadUnitFloat11(BitStream& s) { return ReadLevelledFloat(s, -1.0f, 1.0f, 11); }
+inline void WriteUnitFloat7(BitStream& s, float v) { WriteLevelledFloat(s, v, -1.0f, 1.0f, 7); }
+inline float ReadUnitFloat7(BitStream& s) { return ReadLevelledFloat(s, -1.0f, 1.0f, 7); }
+inline void WriteUnitFloat4(BitStream& s, float v) { WriteNetFloat(s, v, -1.0f, 1.0f, 4); }
+inline float ReadUnitFloat4(BitStream& s) { return ReadNetFloat(s, -1.0f, 1.0f, 4); }
+inline void WriteNetAngle(BitStream& s, float radians) { WriteLevelledFloat(s, radians, -net_codecs::kPi, net_codecs::kPi, 9); }
+inline float ReadNetAngle(BitStream& s) { return ReadLevelledFloat(s, -net_codecs::kPi, net_codecs::kPi, 9); }
+inline void WriteWorldCoordinate(BitStream& s, float v) {
+    WriteLevelledFloat(s, v, -net_codecs::kWorldExtent, net_codecs::kWorldExtent, 21);
+}
+inline float ReadWorldCoordinate(BitStream& s) {
+    return ReadLevelledFloat(s, -net_codecs::kWorldExtent, net_codecs::kWorldExtent, 21);
+}
+inline void WriteHeightCoordinate(BitStream& s, float v) {
+    WriteLevelledFloat(s, v, -net_codecs::kHeightExtent, net_codecs::kHeightExtent, 21);
+}
+inline float ReadHeightCoordinate(BitStream& s) {
+    return ReadLevelledFloat(s, -net_codecs::kHeightExtent, net_codecs::kHeightExtent, 21);
+}
 
 // Composites.
-void WriteDirection(BitStream& s, const Vector3& v);
-void ReadDirection(BitStream& s, Vector3* out);
+inline void WriteDirection(BitStream& s, const Vector3& v) {
+    WriteUnitFloat11(s, v.x);
+    WriteUnitFloat11(s, v.y);
+    WriteUnitFloat11(s, v.z);
+}
+inline void ReadDirection(BitStream& s, Vector3* out) {
+    out->x = ReadUnitFloat11(s);
+    out->y = ReadUnitFloat11(s);
+    out->z = ReadUnitFloat11(s);
+}
 void WriteFlatDirection(BitStream& s, float a, float b);
 // Renormalised by two Newton steps towards unit length.
 void ReadFlatDirection(BitStream& s, float* a, float* b);
-void WriteNetPosition(BitStream& s, const Vector3& p);
-void ReadNetPosition(BitStream& s, Vector3* out);
+inline void WriteNetPosition(BitStream& s, const Vector3& p) {
+    WriteWorldCoordinate(s, p.x);
+    WriteHeightCoordinate(s, p.y);
+    WriteWorldCoordinate(s, p.z);
+}
+inline void ReadNetPosition(BitStream& s, Vector3* out) {
+    out->x = ReadWorldCoordinate(s);
+    out->y = ReadHeightCoordinate(s);
+    out->z = ReadWorldCoordinate(s);
+}
 void WriteNetQuaternion(BitStream& s, const Quaternion& q);
 // Not normalised; four zero components arrive as the identity.
 void ReadNetQuaternion(BitStream& s, Quaternion* out);

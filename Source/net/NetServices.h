@@ -83,6 +83,11 @@ void NetRegisterObject(GameObject* object);
 void NetUnregisterObject(GameObject* object);
 // The network slot index when that slot holds the object, else -1 (NetClientObjects.h).
 int NetCheckObjectIndex(int index, const GameObject* object);
+// The object's view slot for the destination of the update being written, 63 when none, in
+// GetObjectSlotBits() bits (NetObjectUpdates.h); a client's object of a view slot, null for 63 (NetViewSlots.h).
+int GetClientObjectSlot(const GameObject* object);
+int GetObjectSlotBits();
+GameObject* GetViewSlotObject(int slot);
 
 // The two teams' scores the scoreboard shows (teams 1 and 2) and whether
 // they are reinforcement counts.

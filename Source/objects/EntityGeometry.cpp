@@ -227,15 +227,10 @@ void EntityGeometry::SpawnChunks(float scale) {
 
     for (int i = 0; i < EntityGeometryClass::kMaxChunkKinds; ++i) {
         ChunkDesc* d = c->chunkKinds[i];
-        if (d == nullptr) continue;
         ChunkSpawn spawn;
-        d->FillSpawn(spawn);
-        spawn.geometry = d->geometry;
-        spawn.drawModel = d->geometry != nullptr ? d->geometry->firstModel : nullptr;
+        if (!c->FillChunkSpawn(i, spawn)) continue;
         spawn.placement = start[i];
         spawn.owner = static_cast<const RedSceneObject*>(this);
-        CollisionModel* kindModel = c->chunkCollision[i];
-        if (kindModel != nullptr && kindModel->GetBodyCount() > 0) spawn.restModel = kindModel;
 
         Vector3 velocity = GetVelocity() * c->chunkVelocityShare[i];
         const Vector3 offset = bodyPosition[i] - centre;
@@ -257,7 +252,7 @@ void EntityGeometry::SpawnChunks(float scale) {
         spawn.velocity = velocity;
         cluster->AddChunk(spawn);
     }
-    if (IsNetworkGame()) NetAnnounceDebris(cluster);
+    if (IsNetworkGame()) SendChunkClusterEvent(cluster);
 }
 
 const Vector3& EntityGeometry::GetVelocity() const {

@@ -8,6 +8,8 @@
 
 #include "Graphics/PC/RedModel.h"
 #include "Source/collision/ChunkDesc.h"
+#include "Source/collision/ChunkSpawn.h"
+#include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionBodyMesh.h"
 #include "Source/collision/CollisionMesh.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
@@ -133,6 +135,22 @@ int EntityGeometryClass::CountChunkKinds() const {
     int n = 0;
     for (const ChunkDesc* d : chunkKinds) n += d != nullptr ? 1 : 0;
     return n;
+}
+
+bool EntityGeometryClass::FillChunkSpawn(int i, ChunkSpawn& spawn) const {
+    const ChunkDesc* d = i >= 0 && i < kMaxChunkKinds ? chunkKinds[i] : nullptr;
+    if (d == nullptr) return false;
+    d->FillSpawn(spawn);
+    spawn.geometry = d->geometry;
+    spawn.drawModel = d->geometry != nullptr ? d->geometry->firstModel : nullptr;
+    if (CollisionModel* m = chunkCollision[i]; m != nullptr && m->GetBodyCount() > 0) spawn.restModel = m;
+    return true;
+}
+
+int EntityGeometryClass::ChunkKindOfSlot(int n) const {
+    for (int i = 0; i < kMaxChunkKinds; ++i)
+        if (chunkKinds[i] != nullptr && n-- == 0) return i;
+    return -1;
 }
 
 float EntityGeometryClass::GetPartMultiplier(int32_t body) const {

@@ -26,6 +26,7 @@
 
 struct AttachedEffectList;
 struct ChunkDesc;
+struct ChunkSpawn;
 class GameModel;
 
 class EntityGeometryClass : public EntityClass, public FoleyFXCollideeClass, public FoleyFXColliderClass {
@@ -82,6 +83,11 @@ public:
 
     // Chunk kinds defined (0 to 10).
     int CountChunkKinds() const;
+    // The spawn of chunk kind i from its description (false when it has none): its model, and its
+    // collision model to rest on when that has a body; the caller sets placement, motion and owner.
+    bool FillChunkSpawn(int i, ChunkSpawn& spawn) const;
+    // The kind of the n-th defined chunk kind (the cluster slot its piece takes), -1 when fewer are defined.
+    int ChunkKindOfSlot(int n) const;
     // 1.0 unless a part multiplier names the body.
     float GetPartMultiplier(int32_t body) const;
     int32_t GetPartMultiplierCount() const { return partCount; }

@@ -360,7 +360,8 @@ bool EntitySoldier::PostCollisionStep(float dt) {
             }
         }
     }
-    FollowNetworkPresentation(dt, true);
+    // The pose-history step; on a client only the frame's newest tick goes on to the display side.
+    if (RecordNetPose(dt) || !IsMultiplayerClient()) FollowNetworkPresentation(dt, true);
     return true;
 }
 

@@ -382,7 +382,9 @@ void EntitySoldier::UpdateWeapons(const Matrix4& matrix, void* argument, int32_t
     }
     SetMatrix(matrix);
     if (argument != nullptr) velocity_ = *static_cast<const Vector3*>(argument);
-    FollowNetworkPresentation(dt, !postCollision_.IsRunning() && IsInScene());
+    // Seated without its post-collision step, the rider takes that step's pose record here.
+    const bool ownStep = !postCollision_.IsRunning();
+    if (!ownStep || RecordNetPose(dt) || !IsMultiplayerClient()) FollowNetworkPresentation(dt, ownStep && IsInScene());
     lastStateTick_ = GetNetTickCounter();
     if (seatIndex == -1 || !seated) {
         if (IsRegistered()) Unregister();

@@ -10,8 +10,8 @@
 
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Graphics/scene/RedDebug.h"
-#include "Source/net/NetControllerServices.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetServices.h"
 #include "Source/soldier/CappedPool.h"
 #include "Source/soldier/SoldierLevelServices.h"
 #include "base/VectorMath.h"
@@ -103,7 +103,7 @@ float TentacleSimulator::TakeStep(float step) {
         time_ = 0.0f;
     } else if (step < 0.0f) {
         // The host draws the accumulated time by the tick fraction, what it drew already and the carry.
-        const float drawn = time_ * NetGetTickFraction();
+        const float drawn = time_ * GetNetTickFraction();
         t = drawn - netConsumed_ + netCarry_;
         netConsumed_ = drawn;
         netCarry_ = 0.0f;

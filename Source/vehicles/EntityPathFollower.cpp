@@ -18,6 +18,7 @@
 namespace {
 
 constexpr float kPi = 3.1415927f;
+constexpr float kProgressMax = 1.01f;   // a segment's progress as it travels
 
 KtlList<EntityPathFollower>& List() {
     static KtlList<EntityPathFollower> list;
@@ -569,7 +570,7 @@ void EntityPathFollower::WriteNetState(WeaponNetBits& out, float speedMin, float
         out.WriteBits(static_cast<uint32_t>(index), 8);
         out.WriteBits(static_cast<uint32_t>(node_), 8);
     }
-    WriteQuantised(out, t_, 0.0f, 1.0f, 16);
+    WriteQuantised(out, t_, 0.0f, kProgressMax, 16);
     out.WriteBits(valid_ & 0xFu, 4);
     for (int i = 0; i < 4; ++i)
         if ((valid_ & (1u << i)) != 0) WriteVector(out, points_[i]);
@@ -578,11 +579,14 @@ void EntityPathFollower::WriteNetState(WeaponNetBits& out, float speedMin, float
 }
 
 bool EntityPathFollower::ReadNetState(WeaponNetBits& in, float speedMin, float speedMax) {
+    // Without a path bit the path becomes none and the node keeps its value; an index past the level's
+    // paths keeps the current path.
     EntityPath* path = nullptr;
-    int32_t node = 0;
+    int32_t node = node_;
     if (in.ReadBits(1) != 0) {
         const uint32_t index = in.ReadBits(8);
         node = static_cast<int32_t>(in.ReadBits(8));
+        path = path_;
         uint32_t i = 0;
         for (KtlList<EntityPath>::Iterator it(GetEntityPathList()); it.Get() != nullptr; it.Next(), ++i)
             if (i == index) {
@@ -593,7 +597,7 @@ bool EntityPathFollower::ReadNetState(WeaponNetBits& in, float speedMin, float s
         if (path != nullptr && static_cast<uint32_t>(node) >= path->GetNodeCount()) path = nullptr;
         if (path == nullptr) node = 0;
     }
-    const float t = ReadQuantised(in, 0.0f, 1.0f, 16);
+    const float t = ReadQuantised(in, 0.0f, kProgressMax, 16);
     const uint8_t mask = static_cast<uint8_t>(in.ReadBits(4) & 0xFu);
     Vector3 points[4] = {points_[0], points_[1], points_[2], points_[3]};
     for (int i = 0; i < 4; ++i)

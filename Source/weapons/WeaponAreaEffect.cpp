@@ -385,14 +385,14 @@ void WeaponAreaEffect::Hit(float dt) {
 
 void WeaponAreaEffect::WriteNetState(WeaponNetBits& out) const {
     Weapon::WriteNetState(out);
-    if (state_ != kStateFiring && state_ != kStateFiringSingle) return;
+    if (state_ != kStateFiring) return;
     out.WriteBits(acting_ != 0 ? 1u : 0u, 1);
     if (IsKind(D::kContinuous) && acting_ != 0) out.WriteBits(targetCount_ > 0 ? 1u : 0u, 1);
 }
 
 bool WeaponAreaEffect::ReadNetState(WeaponNetBits& in) {
     if (!Weapon::ReadNetState(in)) return false;
-    if (state_ != kStateFiring && state_ != kStateFiringSingle) return true;
+    if (state_ != kStateFiring) return true;
     acting_ = static_cast<uint8_t>(in.ReadBits(1));
     if (IsKind(D::kContinuous) && acting_ != 0) {
         // A client only knows whether there are targets, not which.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/QuantizedFloat.h"
+
 void MemoryNetBits::WriteBits(uint32_t value, int count) {
     count = std::clamp(count, 0, 32);
     for (int i = 0; i < count; ++i, ++writeBit_) {
@@ -30,25 +32,15 @@ int BitsFor(uint32_t maxValue) {
     return bits;
 }
 
-namespace {
-uint32_t Steps(int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; }
-}  // namespace
-
+// The network's quantised floats; a value or range that is not finite writes code 0 and reads as `minimum`.
 void WriteQuantised(WeaponNetBits& out, float value, float minimum, float maximum, int bits) {
-    uint32_t q = 0;
-    const float range = maximum - minimum;
-    if (range > 0.0f && std::isfinite(range) && std::isfinite(value)) {
-        const float t = std::clamp((value - minimum) / range, 0.0f, 1.0f);
-        q = static_cast<uint32_t>(std::lround(static_cast<double>(t) * Steps(bits)));
-    }
-    out.WriteBits(q, bits);
+    const bool finite = std::isfinite(value) && std::isfinite(maximum - minimum);
+    out.WriteBits(finite ? QuantizeFloatCode(value, minimum, maximum, bits) : 0u, bits);
 }
 
 float ReadQuantised(WeaponNetBits& in, float minimum, float maximum, int bits) {
-    const uint32_t q = in.ReadBits(bits);
-    const float range = maximum - minimum;
-    if (!(range > 0.0f) || !std::isfinite(range) || Steps(bits) == 0) return minimum;
-    return minimum + range * static_cast<float>(static_cast<double>(q) / Steps(bits));
+    const float v = DequantizeFloatCode(in.ReadBits(bits), minimum, maximum, bits);
+    return std::isfinite(v) ? v : minimum;
 }
 
 void WriteRawFloat(WeaponNetBits& out, float value) {

@@ -44,8 +44,8 @@ private:
 
 // Bits needed for the values 0..maxValue (0 for 0).
 int BitsFor(uint32_t maxValue);
-// A float over minimum..maximum in `bits` bits (0 .. 2^bits - 1, rounded,
-// clamped); an empty or inverted range writes 0 and reads as `minimum`.
+// A float over minimum..maximum in `bits` bits, coded as the network's
+// quantised floats (base/QuantizedFloat.h): the same bits a BitStream writes.
 void WriteQuantised(WeaponNetBits& out, float value, float minimum, float maximum, int bits);
 float ReadQuantised(WeaponNetBits& in, float minimum, float maximum, int bits);
 void WriteRawFloat(WeaponNetBits& out, float value);

@@ -1,6 +1,7 @@
 #include "Source/weapons/WeaponRemote.h"
 
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/EntityClass.h"
@@ -8,8 +9,6 @@
 #include "Source/weapons/WeaponNetBits.h"
 
 namespace {
-
-constexpr int kIdBits = 32;
 
 bool PressedNow(const uint32_t* word) { return word != nullptr && (*word & 3u) == 3u; }
 
@@ -82,18 +81,15 @@ void WeaponRemote::WriteNetState(WeaponNetBits& out) const {
     WeaponDispenser::WriteNetState(out);
     const GameObject* remote = remoteObject_.Get();
     out.WriteBits(remote != nullptr ? 1u : 0u, 1);
-    if (remote != nullptr) out.WriteBits(static_cast<uint32_t>(remote->GetHandleId()), kIdBits);
+    if (remote != nullptr) out.WriteBits(static_cast<uint32_t>(GetClientObjectSlot(remote)), GetObjectSlotBits());
 }
 
 bool WeaponRemote::ReadNetState(WeaponNetBits& in) {
     if (!WeaponDispenser::ReadNetState(in)) return false;
-    GameObject* known = remoteObject_.Get();
     remoteObject_.Clear();
     if (in.ReadBits(1) == 0) return true;
-    const uint32_t id = in.ReadBits(kIdBits);
-    // Until the network layer maps its ids: only the object already known by that id, alive and steerable.
-    if (known != nullptr && static_cast<uint32_t>(known->GetHandleId()) == id && known->IsAlive() &&
-        known->GetControllable() != nullptr)
-        remoteObject_.Set(known);
+    // The client's object of that view slot, when it is alive and steerable.
+    GameObject* remote = GetViewSlotObject(static_cast<int>(in.ReadBits(GetObjectSlotBits())));
+    if (remote != nullptr && remote->IsAlive() && remote->GetControllable() != nullptr) remoteObject_.Set(remote);
     return true;
 }

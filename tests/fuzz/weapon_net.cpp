@@ -8,7 +8,7 @@
 // states (a combo index, blade masks and nibbles read from the input, out of
 // range ones refused), of a missile launcher with a lock time (its lock bit)
 // and of a grappling-hook weapon firing hooks, of a charged dispenser keeping a capped list, of a remote (an
-// arbitrary network id of its remote object, which names none here), of a disguise and of a cloak; byte 0
+// arbitrary view slot of its remote object, which names none here), of a disguise and of a cloak; byte 0
 // also sets the fire button word. Each weapon then runs a few frames through the scheduler, firing
 // into a small world, and writes its state again.
 //

@@ -7,6 +7,9 @@
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/AutoAim.h"
 #include "Source/net/NetControllerServices.h"
+#include "Source/net/NetGameUpdate.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetUpdateFields.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/TestControllable.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -124,9 +127,19 @@ TEST_F(AutoAimTest, TheBestScoreInTheConeWinsAndTheWideConeGivesTheFallback) {
     Matrix4 m = Matrix4::Identity();
     m.Row(3) = Vector3(10, 0, 30);
     onAxis->SetMatrix(m);
+    // The host of a network game ranks the player's aim target higher in that player's updates.
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetAmHost(true);
     Aim();
     EXPECT_EQ(gunner.GetAutoAimTarget(0), offAxis);
-    EXPECT_EQ(NetGetPlayerAimTarget(0), offAxis);
+    SetNetDestinationPlayer(0);
+    EXPECT_TRUE(IsRecentTarget(offAxis));
+    EXPECT_FALSE(IsRecentTarget(onAxis));
+    SetNetDestinationPlayer(-1);
+    NetSetAmHost(false);
+    SetNetGameActive(false);
+    SetNetGamePending(false);
 }
 
 TEST_F(AutoAimTest, BlockedLinesDeadTargetsAndOwnVehicleAreNotAimedAt) {

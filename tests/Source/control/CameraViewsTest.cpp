@@ -9,6 +9,7 @@
 #include "Source/control/DeathCamera.h"
 #include "Source/control/GameCamera.h"
 #include "Source/net/NetControllerServices.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/objects/Team.h"
 #include "Source/objects/TestControllable.h"
 #include "Source/world/CameraRegionServices.h"
@@ -37,6 +38,7 @@ class CameraViews : public ObjectWorldTest {
 protected:
     void TearDown() override {
         ResetNetControllerServices();
+        SetNetTickFraction(0.0f);
         ResetCameraRegionRecord();
         GameCamera::SetAttractMode(false);
         CameraInterpolator::Get().Store(nullptr, nullptr);
@@ -166,7 +168,7 @@ TEST_F(CameraViews, TheInterpolatorPlacesTheCameraAtTheTickFraction) {
     turned.Row(3) = Vector3(4, 0, 8);
     view.matrix = turned;
     smoother.Store(&view, nullptr);
-    NetSetTickFraction(0.25f);
+    SetNetTickFraction(0.25f);
     smoother.Run(0.0f);
     EXPECT_NEAR(view.matrix.m[3][0], 1.0f, 1e-5f);
     EXPECT_NEAR(view.matrix.m[3][2], 2.0f, 1e-5f);
@@ -175,7 +177,7 @@ TEST_F(CameraViews, TheInterpolatorPlacesTheCameraAtTheTickFraction) {
     view.matrix = Matrix4::Identity();
     view.matrix.Row(3) = Vector3(8, 0, 0);
     smoother.Store(&view, nullptr);
-    NetSetTickFraction(0.5f);
+    SetNetTickFraction(0.5f);
     smoother.Run(0.0f);
     EXPECT_NEAR(view.matrix.m[3][0], 6.0f, 1e-5f);
     EXPECT_NEAR(view.matrix.m[3][2], 4.0f, 1e-5f);

@@ -204,7 +204,11 @@ TEST_F(NetEventsTest, EveryKindReadsBackWhatItsWriterWrote) {
     s.BeginWrite();
     s.EndWrite();
     s.BeginRead();
-    for (uint32_t kind : {3u, 4u, 14u, 15u}) EXPECT_FALSE(ReadNetEventPayload(s, kind, &r)) << kind;
+    for (uint32_t kind : {3u, 4u}) {   // a 0 bit: the sender had no debris cluster
+        EXPECT_TRUE(ReadNetEventPayload(s, kind, &r)) << kind;
+        EXPECT_EQ(r.debrisOwner, -1) << kind;
+    }
+    for (uint32_t kind : {14u, 15u}) EXPECT_FALSE(ReadNetEventPayload(s, kind, &r)) << kind;
     s.FreePackets();
 }
 

@@ -29,7 +29,10 @@
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionPrimitiveTable.h"
 #include "Source/gamesound/FoleyFXColliderClass.h"
+#include "Source/net/BitStream.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetEvents.h"
+#include "Source/net/NetTransport.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/EntityGeometry.h"
 #include "Source/objects/EntityGeometryClass.h"
@@ -338,13 +341,83 @@ TEST_F(SpawnChunksTest, GuardsTable) {
         DestroyChunkClusterManager();
         if (c.managerPresent) CreateChunkClusterManager();
         SetNetwork(c.networkHost || c.networkClient, c.networkHost);
-        const int before = GetNetAnnouncedDebrisCount();
+        const uint32_t before = GetNetEventRingHead();
         object->SpawnChunks(1.0f);
         SetNetwork(false, false);
         const ChunkCluster* cluster = c.managerPresent ? OnlyCluster() : nullptr;
         EXPECT_EQ(cluster != nullptr ? cluster->CountActiveChunks() : 0, c.chunks);
-        EXPECT_EQ(GetNetAnnouncedDebrisCount() - before, c.announced);
+        EXPECT_EQ(static_cast<int>((GetNetEventRingHead() - before) & (kNetEventRingSize - 1)), c.announced);
+        if (c.announced != 0) EXPECT_EQ(GetNetEventRecord(before)->kind, kNetEventChunkCluster);
     }
+}
+
+// A host's new debris cluster travels as a kind 3 event and a piece come to rest as kind 4: a client without the
+// cluster rebuilds it under the host's owner index with every piece where the host's was (to the codecs'
+// precision) and moving as it moved, then re-creates the resting piece at rest. A class serial the client does not
+// know stops the reader (the pieces after it cannot be counted).
+TEST_F(SpawnChunksTest, ADebrisClusterAndARestingPieceTravelAsReliableEvents) {
+    NetResetTransport(false);
+    SetNetwork(true, true);
+    const uint32_t head = GetNetEventRingHead();
+    object->SpawnChunks(1.0f);
+    const ChunkCluster* host = OnlyCluster();
+    ASSERT_NE(host, nullptr);
+    SendChunkEvent(host, cls, 1);
+    SendChunkEvent(host, cls, 3);   // no chunk kind for a fourth slot: nothing
+    ASSERT_EQ((GetNetEventRingHead() - head) & (kNetEventRingSize - 1), 2u);
+    const NetEvent* events[2] = {GetNetEventRecord(head), GetNetEventRecord((head + 1) & (kNetEventRingSize - 1))};
+    EXPECT_EQ(events[0]->kind, kNetEventChunkCluster);
+    EXPECT_EQ(events[1]->kind, kNetEventChunk);
+    const int owner = host->GetOwnerIndex();
+    Vector3 at[3], velocity[3];
+    for (int n = 0; n < 3; ++n) {
+        at[n] = host->GetChunk(n).GetPosition();
+        velocity[n] = host->GetChunk(n).GetVelocity();
+    }
+    BitStream s;
+    s.BeginWrite();
+    for (const NetEvent* e : events) WriteNetEventPayload(s, *e, 0);
+    s.EndWrite();
+    SetNetwork(true, false);
+    DestroyChunkClusterManager();
+    CreateChunkClusterManager();
+    s.BeginRead();
+    for (const NetEvent* sent : events) {
+        NetEvent e;
+        e.kind = sent->kind;
+        ASSERT_TRUE(ReadNetEventPayload(s, e.kind, &e));
+        ApplyNetEvent(e);
+        if (e.kind != kNetEventChunkCluster) continue;
+        const ChunkCluster* client = ChunkClusterManager::FindClusterByOwner(owner, false);
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->GetSource(), cls);
+        EXPECT_TRUE(client->IsInScene());
+        ASSERT_EQ(client->CountActiveChunks(), 3);
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_LT(Length(client->GetChunk(n).GetPosition() - at[n]), 0.02f) << n;
+            EXPECT_LT(Length(client->GetChunk(n).GetVelocity() - velocity[n]), 0.02f) << n;
+        }
+    }
+    EXPECT_FALSE(s.ReadPastEnd());
+    s.FreePackets();
+    const Chunk& resting = ChunkClusterManager::FindClusterByOwner(owner, false)->GetChunk(1);
+    EXPECT_TRUE(resting.IsActive());
+    EXPECT_FALSE(resting.IsMoving());
+    EXPECT_LT(Length(resting.GetPosition() - at[1]), 0.02f);
+
+    BitStream unknown;
+    unknown.BeginWrite();
+    unknown.WriteBool(true);
+    unknown.WriteBits(static_cast<uint32_t>(owner), 4);
+    unknown.WriteBits(254, 8);   // a serial no class has
+    unknown.EndWrite();
+    unknown.BeginRead();
+    NetEvent e;
+    e.kind = kNetEventChunkCluster;
+    EXPECT_FALSE(ReadNetEventPayload(unknown, e.kind, &e));
+    unknown.FreePackets();
+    SetNetwork(false, false);
+    ResetNetEvents();
 }
 
 TEST_F(SpawnChunksTest, AClassWithoutChunkKindsSpawnsNothing) {

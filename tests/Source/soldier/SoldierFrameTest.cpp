@@ -25,8 +25,13 @@
 #include "Source/gamesound/UnitChatter.h"
 #include "Source/hud/MessageDisplay.h"
 #include "Source/hud/TargetTracker.h"
+#include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPoseHistory.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/net/PlayerInput.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/PlayerView.h"
@@ -1047,3 +1052,68 @@ TEST_F(SoldierFrame, TargetValidityByHealthViewerConcealmentCategoryAndRelation)
 }
 
 }  // namespace
+
+namespace tick_path {
+
+struct Sample {
+    EntitySoldier* soldier;
+    NetPoseHistory* record;
+    std::vector<bool> recorded;   // per tick: the history's target is the pose the tick left
+};
+std::vector<Sample> s_samples;
+
+void SimulateTick(float seconds, bool) {
+    RunThreadSchedules(false, false, seconds);
+    for (Sample& s : s_samples) s.recorded.push_back(s.record->GetTarget().Row(3) == s.soldier->GetPosition());
+}
+
+}  // namespace tick_path
+
+// A client re-stepping three new ticks: its own player's soldier records its pose in every tick and goes on to
+// the display side (smoothing, render samples) only in the frame's newest one; a host bot's mirror steps and
+// records in that tick only.
+TEST_F(SoldierFrame, OnAClientTheTicksRecordTheSoldiersPoseHistory) {
+    using tick_path::s_samples;
+    FlatGround();
+    EntitySoldier* own = Spawn(Vector3(2, 20, 2), 0);
+    EntitySoldier* bot = Spawn(Vector3(6, 20, 2));
+    ASSERT_TRUE(own != nullptr && bot != nullptr);
+    NetCloseShell(1);
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetAmHost(false);
+    SetHostEndpointIndex(-1);
+    NetSetLocalSlot(0, 0);
+    NetSetTickRate(20, 1);
+    NetResetTickClocks();
+    Matrix4 away = Matrix4::Identity();
+    away.Row(3) = Vector3(0, 0, 900);
+    int slot = 21;
+    for (EntitySoldier* s : {own, bot}) {
+        s->SetInterpolationSlot(slot);
+        NetPoseHistory* record = GetNetPoseHistory(slot++);
+        ASSERT_NE(record, nullptr);
+        record->Init(away, s->GetPlayerIndex(), s->GetObjectKind());
+        s_samples.push_back({s, record, {}});
+    }
+    SetNetClientSimulation(&tick_path::SimulateTick);
+    NetSetClientStateTick(100);
+    SetLocalNetTick(103);
+    const int smoothed = GetNetSmoothCallCount();
+    const float y = own->GetPosition().y;
+    NetClientPredict();
+
+    EXPECT_LT(own->GetPosition().y, y) << "the soldier fell through the ticks";
+    EXPECT_EQ(s_samples[0].recorded, (std::vector<bool>{true, true, true})) << "own soldier";
+    EXPECT_EQ(s_samples[1].recorded, (std::vector<bool>{false, false, true})) << "bot";
+    EXPECT_EQ(GetNetSmoothCallCount() - smoothed, 2) << "one display step per soldier, in the newest tick";
+
+    SetNetClientSimulation(nullptr);
+    s_samples.clear();
+    for (EntitySoldier* s : {own, bot}) s->SetInterpolationSlot(-1);
+    NetSetLocalSlot(0, -1);
+    NetResetTickClocks();
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    NetCloseShell(1);
+}

@@ -27,6 +27,7 @@
 #include "Source/net/NetUpdateSections.h"
 #include "Source/objects/Character.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetServices.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/EnergyBar.h"
@@ -39,8 +40,10 @@
 #include "Source/weapons/CatapultHostServices.h"
 #include "Source/weapons/WeaponAreaEffect.h"
 #include "Source/weapons/WeaponBinoculars.h"
+#include "Source/weapons/WeaponGrapplingHook.h"
 #include "Source/weapons/WeaponGrenade.h"
 #include "Source/weapons/WeaponLaser.h"
+#include "Source/weapons/WeaponLauncher.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponNetBits.h"
 #include "Source/weapons/WeaponRepair.h"
@@ -49,6 +52,7 @@
 #include "Source/weapons/WeaponDispenser.h"
 #include "Source/weapons/WeaponRemote.h"
 #include "Source/weapons/WeaponShield.h"
+#include "Source/weapons/WeaponTowCable.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/weapons/WeaponDisguise.h"
 #include "Source/weapons/WeaponInvisibility.h"
@@ -2224,22 +2228,23 @@ TEST_F(DispenserTest, ADetonatorHoldsItsChargeAndAPressSetsItOffThenARemoteKeeps
     reload_ = 0;
     EXPECT_FALSE(thrown_.made[0]->IsAlive());
     EXPECT_EQ(r->GetRemoteObject(), thrown_.made[0].get());
-    // A network id that names no known object, or a dead one, means none.
+    // A view slot that names no object on this machine, or a dead object, means none.
     MemoryNetBits bits;
     r->WriteNetState(bits);
     bits.Rewind();
     EXPECT_TRUE(r->ReadNetState(bits));
     EXPECT_EQ(r->GetRemoteObject(), nullptr) << "the remote object died";
-    for (uint32_t id : {0u, 12345u, 0xFFFFFFFFu}) {
+    for (uint32_t slot : {0u, 12u, 63u}) {
         MemoryNetBits arbitrary;
         r->Weapon::WriteNetState(arbitrary);
         arbitrary.WriteBits(0, 2);
         arbitrary.WriteBits(0, 8);
         arbitrary.WriteBits(1, 1);
-        arbitrary.WriteBits(id, 32);
+        arbitrary.WriteBits(slot, GetObjectSlotBits());
         arbitrary.Rewind();
         EXPECT_TRUE(r->ReadNetState(arbitrary));
-        EXPECT_EQ(r->GetRemoteObject(), nullptr) << id;
+        EXPECT_EQ(arbitrary.GetReadBit(), arbitrary.GetBitCount()) << slot;
+        EXPECT_EQ(r->GetRemoteObject(), nullptr) << slot;
     }
     weapons_.clear();
 }
@@ -2421,6 +2426,99 @@ TEST_F(ShieldTest, LimitedStartsDownAPressRaisesAndRefillsItAndNoSizeMeansNoShap
     Frame();
     EXPECT_TRUE(owner->IsShieldActive());
     EXPECT_FLOAT_EQ(owner->GetShield(), 80.0f);
+}
+
+// Every kind's state in the layout's widths: an idle weapon of 30 rounds a clip and 4 clips sends its state (4 bits),
+// the clip (5) and the spare (7) before its kind's fields; heat adds the depleted flag and 12 bits; a firing cannon
+// the 32-bit stamp and the 6-bit cycle; an area effect's active bit travels in state 1 only. Each record reads back
+// whole into a weapon of its class.
+TEST_F(ToolSeedsTest, EveryWeaponKindsStateTakesItsLayoutsBits) {
+    new WeaponLauncherClass(HashName("launcher"));
+    new WeaponTowCableClass(HashName("towcableweapon"));
+    new WeaponGrapplingHookClass(HashName("grapplinghookweapon"));
+    ASSERT_TRUE(ReadClass("ordc", "shell", "tst_shell", {{HashName("damage"), "10"}}));
+    constexpr int kAmmo = 4 + 5 + 7;
+    constexpr int kCannon = 8 + 13 + 1 + 6 + 15;   // charge, recoil, trigger, salvo count, salvo delay
+    constexpr int kThrower = 1 + 1 + 8;             // the two flags and the strength
+    struct Case {
+        const char* base;
+        std::vector<std::pair<uint32_t, const char*>> props;
+        int32_t state;   // read in before the write (-1: as made)
+        int bits;
+    };
+    const std::pair<uint32_t, const char*> clip{HashName("RoundsPerClip"), "30"};
+    const std::pair<uint32_t, const char*> heat{HashName("HeatPerShot"), "0.1"};
+    const std::pair<uint32_t, const char*> round{WeaponClass::kPropOrdnance2, "tst_round"};
+    const Case cases[] = {
+        {"binoculars", {clip}, -1, kAmmo},
+        {"cannon", {clip, round}, -1, kAmmo + kCannon},
+        {"cannon", {clip, round, heat}, -1, kAmmo + 13 + kCannon},
+        {"cannon", {clip, round, {C::kPropShotInterval, "0.1 0.3"}}, Weapon::kStateFiring, kAmmo + 32 + kCannon + 6},
+        {"launcher", {clip, round}, -1, kAmmo + kCannon + 1},
+        {"towcableweapon", {clip, round}, -1, kAmmo + kCannon},
+        {"grapplinghookweapon", {clip, round}, -1, kAmmo + kCannon},
+        {"dispenser", {clip}, -1, kAmmo + kThrower},
+        {"detonator", {clip}, -1, kAmmo + kThrower},
+        {"remote", {clip}, -1, kAmmo + kThrower + 1},
+        {"grenade", {clip}, -1, kAmmo + kThrower},
+        {"laser", {clip}, -1, kAmmo + 6},
+        {"disguise", {clip}, -1, kAmmo + 1},
+        {"invisibility", {clip}, -1, kAmmo + 2},
+        {"areaeffectweapon", {clip}, -1, kAmmo},
+        {"areaeffectweapon", {clip}, Weapon::kStateFiring, kAmmo + 32 + 1},
+        {"areaeffectweapon", {clip}, Weapon::kStateFiringSingle, kAmmo + 32},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "tst_layout" + std::to_string(++n);
+        ASSERT_TRUE(ReadClass("wpnc", c.base, name.c_str(), c.props)) << name;
+        WeaponClass* cls = FindWeaponClass(HashName(name.c_str()));
+        ASSERT_NE(cls, nullptr) << c.base;
+        Weapon* writer = MakeWeapon(cls);
+        Weapon* reader = MakeWeapon(cls);
+        ASSERT_TRUE(writer != nullptr && reader != nullptr) << c.base;
+        if (c.state >= 0) {   // a record of that state and zeros after it (reading past the end gives zeros)
+            MemoryNetBits set;
+            set.WriteBits(static_cast<uint32_t>(c.state), 4);
+            set.Rewind();
+            ASSERT_TRUE(writer->ReadNetState(set)) << c.base;
+        }
+        MemoryNetBits bits;
+        writer->WriteNetState(bits);
+        EXPECT_EQ(static_cast<int>(bits.GetBitCount()), c.bits) << c.base << " " << n;
+        bits.Rewind();
+        EXPECT_TRUE(reader->ReadNetState(bits)) << c.base << " " << n;
+        EXPECT_EQ(bits.GetReadBit(), bits.GetBitCount()) << c.base << " " << n;
+        EXPECT_EQ(reader->GetWeaponState(), writer->GetWeaponState()) << c.base << " " << n;
+    }
+}
+
+// The weapons' quantised floats are the stream's: the same codes for the same values.
+TEST(WeaponNetBitsTest, QuantisedFloatsWriteTheStreamsCodes) {
+    struct Case {
+        float value, min, max;
+        int bits;
+        uint32_t code;
+    } const cases[] = {
+        {0.5f, 0.0f, 1.0f, 8, 127},   {0.0f, 0.0f, 1.0f, 8, 0},     {1.0f, 0.0f, 1.0f, 8, 255},
+        {-3.0f, 0.0f, 1.0f, 8, 0},    {7.0f, 0.0f, 1.0f, 8, 255},   {0.25f, -1.0f, 1.0f, 13, 5119},
+        {0.999f, 0.0f, 1.0f, 6, 62},  {NAN, 0.0f, 1.0f, 6, 0},
+    };
+    for (const Case& c : cases) {
+        MemoryNetBits bits;
+        WriteQuantised(bits, c.value, c.min, c.max, c.bits);
+        bits.Rewind();
+        EXPECT_EQ(bits.ReadBits(c.bits), c.code) << c.value;
+        BitStream s;
+        s.BeginWrite();
+        s.WriteQuantizedFloat(c.value, c.min, c.max, c.bits);
+        s.EndWrite();
+        s.BeginRead();
+        const float streamed = s.ReadQuantizedFloat(c.min, c.max, c.bits);
+        s.FreePackets();
+        bits.Rewind();
+        EXPECT_EQ(ReadQuantised(bits, c.min, c.max, c.bits), streamed) << c.value;
+    }
 }
 
 }  // namespace

@@ -315,18 +315,19 @@ TEST_F(PathFollowers, TheReplicatedStateRoundTripsAndAHostileStreamReadsAsNoPath
     EXPECT_NEAR(copy->GetSpeedFactor(), host->GetSpeedFactor(), 4e-5f);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(copy->GetControlPoint(i), host->GetControlPoint(i)) << i;
 
-    // Hostile streams: a path or node outside the lists reads as no path; a float that is not finite drops it all.
+    // Hostile streams: a path index past the level's paths keeps the current path, a node outside the path reads
+    // as no path; a float that is not finite drops it all.
     struct Hostile {
         const char* what;
         uint32_t path, node;
         float x;
-        bool read;
+        bool read, keepsPath;
     };
     const Hostile cases[] = {
-        {"path index beyond the list", 9, 1, 1.0f, true},
-        {"node beyond the path", 0, 200, 1.0f, true},
-        {"not a number", 0, 1, std::numeric_limits<float>::quiet_NaN(), false},
-        {"infinite", 0, 1, std::numeric_limits<float>::infinity(), false},
+        {"path index beyond the list", 9, 1, 1.0f, true, true},
+        {"node beyond the path", 0, 200, 1.0f, true, false},
+        {"not a number", 0, 1, std::numeric_limits<float>::quiet_NaN(), false, true},
+        {"infinite", 0, 1, std::numeric_limits<float>::infinity(), false, true},
     };
     for (const Hostile& h : cases) {
         MemoryNetBits m;
@@ -346,7 +347,7 @@ TEST_F(PathFollowers, TheReplicatedStateRoundTripsAndAHostileStreamReadsAsNoPath
         const Vector3 p3 = r->GetControlPoint(3);
         EXPECT_EQ(r->ReadNetState(m, 0.0f, 2.0f), h.read) << h.what;
         if (h.read) {
-            EXPECT_EQ(r->GetPath(), nullptr) << h.what;
+            EXPECT_EQ(r->GetPath(), h.keepsPath ? Path("tst_line") : nullptr) << h.what;
             EXPECT_EQ(r->GetValidPoints(), 0x2u) << "only the points in the stream: " << h.what;
             EXPECT_EQ(r->GetControlPoint(1), Vector3(1, 2, 3));
         } else {
@@ -354,6 +355,27 @@ TEST_F(PathFollowers, TheReplicatedStateRoundTripsAndAHostileStreamReadsAsNoPath
             EXPECT_EQ(r->GetControlPoint(3), p3);
         }
     }
+}
+
+// Without a path or control points the state is 1 + 16 + 4 + 1 + 16 bits; a progress just past the segment's end
+// (up to 1.01) travels as it is, and a record without the path bit leaves no path and the node as it was.
+TEST_F(PathFollowers, APathlessStateTakesItsBitsAndProgressPastTheEndTravels) {
+    Load(kLine);
+    TestFollower* host = Follower();
+    host->SetCurveParameter(1.005f);
+    MemoryNetBits bits;
+    host->WriteNetState(bits, 0.0f, 2.0f);
+    EXPECT_EQ(bits.GetBitCount(), 38u);
+    TestFollower* copy = Follower();
+    Join(copy, Path("tst_line"));
+    ASSERT_TRUE(Step(copy, 0.1f));
+    const int32_t node = copy->GetNodeIndex();
+    bits.Rewind();
+    ASSERT_TRUE(copy->ReadNetState(bits, 0.0f, 2.0f));
+    EXPECT_EQ(bits.GetReadBit(), bits.GetBitCount());
+    EXPECT_NEAR(copy->GetCurveParameter(), 1.005f, 2e-5f);
+    EXPECT_EQ(copy->GetPath(), nullptr);
+    EXPECT_EQ(copy->GetNodeIndex(), node);
 }
 
 // Formations: a five-node vee whose leader node is no slot (looped cleared), a
