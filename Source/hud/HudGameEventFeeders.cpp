@@ -79,9 +79,9 @@ Character* LocalPlayerCharacter() {
     return nullptr;
 }
 
-void FeedTimers() {
+// The HUD timer (hidden while the one view's map is large) and the mission clock.
+void FeedTimers(const HUD::ElementMap* map) {
     Timer* timer = GetHudTimer();
-    const HUD::ElementMap* map = HUD::ElementMap::FindForPlayer(0);
     const CameraManager* cameras = GetCameraManager();
     const bool oneView = cameras == nullptr || cameras->GetViewCount() == 1;
     if ((oneView && map != nullptr && map->GetMode() != 0) || timer == nullptr) {
@@ -211,12 +211,10 @@ void FeedJetFuelEvents(HudPlayerFeed& feed, GameObject& entity) {
 // armed building: its names and colour on a change, its shield or health,
 // its distance every frame, whether it lies clearly above or below, whether
 // it carries a flag.
-void FeedLockOnEvents(HudPlayerFeed& feed, Controllable& controlled) {
-    GameObject* object = controlled.GetEntity();
+void FeedLockOnEvents(HudPlayerFeed& feed, const Controllable& controlled, GameObject* object) {
     GameObject* target = nullptr;
-    const bool locks = object != nullptr &&
-                       (object->IsKindOf(HashName("EntityFlyer")) ||
-                        (object->IsKindOf(HashName("EntityBuildingArmed")) && controlled.IsRemoteKind()));
+    const bool locks = object->IsKindOf(HashName("EntityFlyer")) ||
+                       (object->IsKindOf(HashName("EntityBuildingArmed")) && controlled.IsRemoteKind());
     if (locks)
         if (TargetTracker* tracker = GetTargetTracker(0); tracker != nullptr) target = tracker->GetLockTarget();
     if (feed.lockOnTarget.Get() != target) {
@@ -254,12 +252,10 @@ void FeedLockOnEvents(HudPlayerFeed& feed, Controllable& controlled) {
 }
 
 // A flyer's or mounted turret's incoming-missile warning and the locking missile's distance.
-void FeedMissileLockEvents(HudPlayerFeed& feed, Controllable& controlled) {
-    const GameObject* object = controlled.GetEntity();
+void FeedMissileLockEvents(HudPlayerFeed& feed, const Controllable& controlled, const GameObject& object) {
     const Controllable::IncomingMissile& missile = controlled.GetIncomingMissile();
-    const bool warned = object != nullptr &&
-                        (object->IsKindOf(HashName("EntityFlyer")) || object->IsKindOf(HashName("MountedTurret"))) &&
-                        missile.state > 0.0f;
+    const bool warned = missile.state > 0.0f &&
+                        (object.IsKindOf(HashName("EntityFlyer")) || object.IsKindOf(HashName("MountedTurret")));
     if (warned != feed.missileWarningShown) FireHudTrigger(P(warned ? kHudMissileLock : kHudMissileLockDisable));
     feed.missileWarningShown = warned;
     if (warned) FireHudInt(P(kHudMissileLockDistance), Clamp32(std::trunc(static_cast<double>(missile.nearestDistance))));
@@ -586,7 +582,7 @@ void FeedWeaponHeat(int o, const Weapon& weapon, const WeaponClass* cls) {
 // its shield or health on change, the hacking time of an enemy a repair-type
 // weapon aims at.
 void FeedWeaponTarget(HudPlayerFeed& feed, HudPlayerFeed::Weapon& cache, int o, Weapon& weapon,
-                      Controllable& controllable, int slot) {
+                      Controllable& controllable, const GameObject* self, int slot) {
     GameObject* target = weapon.GetLockedTarget();
     if (target == nullptr) target = controllable.GetAutoAimTarget(slot - 1);
     if (target != nullptr) {
@@ -612,7 +608,6 @@ void FeedWeaponTarget(HudPlayerFeed& feed, HudPlayerFeed::Weapon& cache, int o, 
         }
     }
     if (target == nullptr) return;
-    const GameObject* self = controllable.GetEntity();
     const uint32_t colour = RelationColour(self != nullptr ? self->GetTeam() : 0, target->GetTeam());
     FireHudColor(P(kHudWeapon1TargetTeamColor + o), colour);
     FireHudColor(P(kHudWeapon1TargetTeamColorBright + o), HudBrightColour(colour));
@@ -664,7 +659,8 @@ void FeedHitEvents(const Character& c, int o) {
 
 // Weapon slot 1 or 2 of the controllable: the change, the profile's reticule
 // alpha, the ammunition, heat and refire, the target, the lock-on point, the hits.
-void FeedWeaponEvents(HudPlayerFeed& feed, const Character& c, Controllable& controllable, int slot) {
+void FeedWeaponEvents(HudPlayerFeed& feed, const Character& c, Controllable& controllable, const GameObject* self,
+                      int slot) {
     HudPlayerFeed::Weapon& cache = feed.weapons[slot - 1];
     const int o = (slot - 1) * kHudWeaponEventCount;
     const int32_t index = controllable.GetWeaponIndex(slot - 1);
@@ -696,14 +692,13 @@ void FeedWeaponEvents(HudPlayerFeed& feed, const Character& c, Controllable& con
         feed.reticuleAlpha = GetProfileReticuleAlpha(profile);
         FireHudFloat(P(kHudReticuleAlpha), feed.reticuleAlpha);
     }
-    const GameObject* self = controllable.GetEntity();
     const bool usable = weapon != nullptr && self != nullptr && self->IsActive();
     if (cache.reticuleShown && !usable) FireHudTrigger(P(kHudWeapon1ReticuleDisable + o));
     cache.reticuleShown = usable;
     if (weapon == nullptr) return;
     FeedWeaponAmmo(cache, o, *weapon, cls, plain);
     FeedWeaponHeat(o, *weapon, cls);
-    FeedWeaponTarget(feed, cache, o, *weapon, controllable, slot);
+    FeedWeaponTarget(feed, cache, o, *weapon, controllable, self, slot);
     FeedWeaponLockOn(cache, o, *weapon);
     FeedHitEvents(c, o);
 }
@@ -711,7 +706,7 @@ void FeedWeaponEvents(HudPlayerFeed& feed, const Character& c, Controllable& con
 // The map toggle's press (an edge of control 28) and the map element's mode:
 // a large map resets the read-outs and offers its objective and hint lines.
 // Answers the mode.
-int32_t FeedMapEvents(HudPlayerFeed& feed) {
+int32_t FeedMapEvents(HudPlayerFeed& feed, const HUD::ElementMap* map) {
     const ControlRecord* record = OvInputManager::GetControlRecord(0);
     const bool down = record != nullptr && record->TestBit(kMapToggleControl);
     if (down && !feed.mapToggleDown) {
@@ -719,7 +714,6 @@ int32_t FeedMapEvents(HudPlayerFeed& feed) {
         FireHudTrigger(P(kHudObjectivesUpdatedDisable));
     }
     feed.mapToggleDown = down;
-    const HUD::ElementMap* map = HUD::ElementMap::FindForPlayer(0);
     const int32_t m = map != nullptr ? map->GetMode() : 0;
     if (m == feed.mapMode) return m;
     if (m != 0) {
@@ -742,7 +736,7 @@ int32_t FeedMapEvents(HudPlayerFeed& feed) {
 // The first local player: the map, then (small map only) its read-outs while
 // it has a unit and the spawn display is closed; else the reset and "die"
 // (each frame while the caches are not 0, which the reset itself leaves at -1).
-void FeedLocalPlayer() {
+void FeedLocalPlayer(const HUD::ElementMap* map) {
     HudPlayerFeed& feed = GetHudPlayerFeed();
     const Character* c = LocalPlayerCharacter();
     if (c == nullptr) return;
@@ -750,9 +744,10 @@ void FeedLocalPlayer() {
     Controllable* unit = c->GetUnit();
     const bool spawnDisplay = IsSpawnDisplayShown();
     if (controlled != nullptr && unit != nullptr && !spawnDisplay) {
-        if (FeedMapEvents(feed) != 0) return;
+        if (FeedMapEvents(feed, map) != 0) return;
         FeedTeamEvents(feed, *c);
-        if (controlled->GetEntity() == nullptr) return;
+        GameObject* self = controlled->GetEntity();
+        if (self == nullptr) return;
         // The scope and the HUD-hide toggle (the input manager's display switch) hide the read-outs.
         const bool scope = IsScopeDisplayOn(0);
         const bool hidden = OvInputManager::GetLcdViewFlag() != 0;
@@ -762,10 +757,10 @@ void FeedLocalPlayer() {
             feed.hudHidden = hidden;
         }
         FeedStatisticEvents(feed, *c);
-        FeedLockOnEvents(feed, *controlled);
-        FeedMissileLockEvents(feed, *controlled);
-        FeedWeaponEvents(feed, *c, *controlled, 1);
-        FeedWeaponEvents(feed, *c, *controlled, 2);
+        FeedLockOnEvents(feed, *controlled, self);
+        FeedMissileLockEvents(feed, *controlled, *self);
+        FeedWeaponEvents(feed, *c, *controlled, self, 1);
+        FeedWeaponEvents(feed, *c, *controlled, self, 2);
         const bool w = (feed.weapons[0].weapon == nullptr && feed.weapons[1].weapon == nullptr) || feed.scopeOn ||
                        feed.hudHidden;
         if (w != feed.weaponsDisabled) FireHudTrigger(P(w ? kHudWeaponsDisable : kHudWeaponsEnable));
@@ -779,7 +774,7 @@ void FeedLocalPlayer() {
                 FeedHealthEvents(feed, *c, *entity);
                 FeedJetFuelEvents(feed, *entity);
             }
-            FeedShieldGaugeEvents(feed, *controlled->GetEntity());
+            FeedShieldGaugeEvents(feed, *self);
             FeedFlagEvents(feed, *c);
         }
         return;
@@ -809,6 +804,7 @@ void UpdateHudGameEvents() {
         SetHudFirstFeederRunDone();
     }
     FireHudFloat(GetHudGlobalEvent(kHudTime), GetMissionTime());
-    FeedTimers();
-    FeedLocalPlayer();
+    const HUD::ElementMap* map = HUD::ElementMap::FindForPlayer(0);   // the player's map element, if any
+    FeedTimers(map);
+    FeedLocalPlayer(map);
 }
