@@ -40,6 +40,7 @@
 #include "base/NameHash.h"
 #include "Source/control/ControlRecord.h"
 #include "Source/control/OvInputManager.h"
+#include "Source/hud/ElementMap.h"
 #include "Source/hud/TargetTracker.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/MissionRules.h"
@@ -775,6 +776,35 @@ TEST_F(HudHealthAmmoFeed, AJetPackSendsItsFuelAndTheWarningBelowTheThreshold) {
     EXPECT_EQ(events.Calls("player1.jetFuelFraction"), 0);
     character->SetUnit(nullptr);
     delete soldier;
+}
+
+
+// The large map resets the read-outs and offers its return line once; back on
+// the small map its lines go and the read-outs come again.
+TEST_F(HudHealthAmmoFeed, ALargeMapResetsTheReadOutsAndOffersItsReturnLine) {
+    HUD::ElementMap map("tst_feed_map", nullptr, nullptr);
+    ASSERT_EQ(HUD::ElementMap::FindForPlayer(0), &map);
+    map.SetMode(HUD::ElementMap::kSmall);
+    Spawn(100.0f, 100.0f);
+    UpdateHudGameEvents();
+    struct Step {
+        int32_t mode;
+        int ret, retDisable, reset, health;
+    };
+    const Step steps[] = {{HUD::ElementMap::kLarge, 1, 0, 1, 0},
+                          {HUD::ElementMap::kLarge, 0, 0, 0, 0},
+                          {HUD::ElementMap::kSmall, 0, 1, 0, 1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.mode);
+        map.SetMode(step.mode);
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.pressSelectToReturn"), step.ret);
+        EXPECT_EQ(events.Calls("player1.pressSelectToReturn.disable"), step.retDisable);
+        EXPECT_EQ(events.Calls("player1.healthDisable"), step.reset) << "the reset";
+        EXPECT_EQ(events.Calls("player1.health"), step.health);
+        EXPECT_EQ(events.Calls("objectivetimer.disable"), 1) << "no timer, or hidden by the large map";
+    }
 }
 
 }  // namespace
