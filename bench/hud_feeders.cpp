@@ -11,7 +11,14 @@
 #include "Graphics/interface/RedInterface.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/OvInputManager.h"
+#include "Source/core/MissionSession.h"
+#include "Source/core/ProfileServices.h"
 #include "Source/hud/ElementMap.h"
+#include "Source/hud/HudGameEventServices.h"
+#include "Source/hud/PlayerHudServices.h"
+#include "Source/hud/ScopeDisplay.h"
+#include "Source/objects/BonusManager.h"
+#include "Source/objects/MissionTimers.h"
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/HudManager.h"
@@ -74,10 +81,21 @@ BENCHMARK(BM_FeederFrame);
 
 // The fields the feeders read, each into a local the optimiser must keep.
 void BM_ReadFields(benchmark::State& state) {
-    Scene& s = Get();
+    Get();
     for (auto _ : state) {
-        const Character* c = s.player;
+        float now = GetMissionTime();
+        const void* timers[2] = {GetHudTimer(), GetMissionClockTimer()};
+        benchmark::DoNotOptimize(now);
+        benchmark::DoNotOptimize(timers);
+        const Character* c = Character::GetActive(GetLocalPlayerSlot(0));
         benchmark::DoNotOptimize(c);
+        bool shown[2] = {IsSpawnDisplayShown(), IsScopeDisplayOn(0)};
+        benchmark::DoNotOptimize(shown);
+        float alpha = GetProfileReticuleAlpha(c->GetProfile());
+        benchmark::DoNotOptimize(alpha);
+        bool bonuses[2] = {BonusManager::IsBonusActive(c->GetTeamIndex(), 0xC10B9CDCu),
+                           BonusManager::IsBonusActive(c->GetTeamIndex(), 0x85AD826Du)};
+        benchmark::DoNotOptimize(bonuses);
         Controllable* controlled = c->GetControllable();
         GameObject* entity = controlled->GetEntity();
         float health = entity->GetHealth(), maximum = entity->GetMaxHealth();

@@ -72,6 +72,7 @@ uint32_t LevelHintKey(const char* name) {
 Character* LocalPlayerCharacter() {
     if (GetLocalPlayerCount() < 1) return nullptr;
     const int slot = GetLocalPlayerSlot(0);
+    if (Character* c = Character::GetActive(slot); c != nullptr) return c;   // the record of the slot's number
     for (int32_t i = 0; i < Character::GetCount(); ++i) {
         Character* c = GetCharacter(i);
         if (c != nullptr && c->playerIndex == slot) return c;
