@@ -807,4 +807,34 @@ TEST_F(HudHealthAmmoFeed, ALargeMapResetsTheReadOutsAndOffersItsReturnLine) {
     }
 }
 
+
+// The player's hits: critical when a hit's multiplier exceeded 1, the hit
+// colour friendly before enemy, nothing without hits.
+TEST_F(HudHealthAmmoFeed, HitsAreCriticalAboveAMultiplierOfOneAndColouredFriendlyFirst) {
+    CreateTeams();
+    Spawn(100.0f, 100.0f);
+    ArmRifle(4, 1.0f);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.weapon1.target.hit") + events.Calls("player1.weapon1.target.hitCritical"), 0);
+    struct Case {
+        int32_t victimTeam;
+        float multiplier;
+        int hit, critical;
+        uint32_t colour;
+    };
+    const Case cases[] = {{2, 1.0f, 1, 0, TeamRelationColor(-1)}, {2, 2.0f, 0, 1, TeamRelationColor(-1)},
+                          {1, 1.0f, 0, 1, TeamRelationColor(1)}};   // the enemy's critical still shows
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.victimTeam << " x" << c.multiplier);
+        character->NoteDamageDealt(c.victimTeam, c.multiplier);
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.weapon1.target.hit"), c.hit);
+        EXPECT_EQ(events.Calls("player1.weapon1.target.hitCritical"), c.critical);
+        EXPECT_EQ(events.colours["player1.weapon1.target.hitColor"], c.colour);
+    }
+    DestroyTeams();
+}
+
 }  // namespace
