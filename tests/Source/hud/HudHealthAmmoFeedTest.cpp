@@ -4,7 +4,9 @@
 // infinite weapon, a low clip fed every frame, the profile's reticule alpha
 // every frame per weapon slot, and the reset and "die" every frame while the
 // player has no unit; both teams' numbers, the statistics with their signed
-// deltas, and the flag counts.
+// deltas, and the flag counts; a weapon's heat and refire, its target and
+// hits, a flyer's lock-on and missile warning, the hacked time, the jet pack,
+// the map toggle and the large map.
 #include <gtest/gtest.h>
 
 #include <cfloat>
