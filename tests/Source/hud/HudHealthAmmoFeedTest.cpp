@@ -40,6 +40,7 @@
 #include "Source/weapons/WeaponClass.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
+#include "Source/control/CameraManager.h"
 #include "Source/control/ControlRecord.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/hud/ElementMap.h"
@@ -837,6 +838,54 @@ TEST_F(HudHealthAmmoFeed, HitsAreCriticalAboveAMultiplierOfOneAndColouredFriendl
         EXPECT_EQ(events.colours["player1.weapon1.target.hitColor"], c.colour);
     }
     DestroyTeams();
+}
+
+
+// A charging launcher's locked target as a point of view 0's screen: the
+// centre straight ahead, the disable behind the camera and once the charge ends.
+TEST_F(HudHealthAmmoFeed, AChargingLaunchersLockShowsWhereTheTargetIsOnScreen) {
+    struct Launcher : StateWeapon {
+        bool IsKindOf(uint32_t typeId) const override { return typeId == HashName("WeaponLauncher") || Weapon::IsKindOf(typeId); }
+        GameObject* GetLockedTarget() override { return locked; }
+        GameObject* locked = nullptr;
+    };
+    Spawn(100.0f, 100.0f);
+    alignas(Launcher) unsigned char store[sizeof(Launcher)];
+    auto* launcher = new (store) Launcher();
+    launcher->SetClass(rifleClass.get());
+    unit->weapons[0] = launcher;
+    FedUnit target(cls.get());
+    launcher->locked = &target;
+    CreateCameraManager(1);
+    ViewCamera* view = GetCameraManager()->GetViewCamera(0);
+    view->matrix = Matrix4::Identity();   // at the origin, looking along -z
+    SyncRenderCamera(*view);
+    UpdateHudGameEvents();   // the weapon change's disables
+    struct Step {
+        int32_t state;
+        float z;
+        int position, disable;
+    };
+    const Step steps[] = {{Weapon::kStateCharging, -20.0f, 1, 0},
+                          {Weapon::kStateCharging, 20.0f, 0, 1},
+                          {Weapon::kStateIdle, -20.0f, 0, 1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.state << " at z " << step.z);
+        launcher->Put(step.state, 0.0f, 1.0f);
+        target.SetPosition(Vector3(0.0f, 0.0f, step.z));
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.weapon1.lockOnPosition"), step.position);
+        EXPECT_EQ(events.Calls("player1.weapon1.lockOnDisable"), step.disable);
+        if (step.position == 0) continue;
+        const std::array<float, 3> p = events.vectors["player1.weapon1.lockOnPosition"];
+        EXPECT_NEAR(p[0], 0.5f, 1e-4f);
+        EXPECT_NEAR(p[1], 0.5f, 1e-4f);
+        EXPECT_EQ(p[2], 0.0f);
+    }
+    unit->weapons[0] = nullptr;
+    launcher->~Launcher();
+    DestroyCameraManager();
 }
 
 }  // namespace
