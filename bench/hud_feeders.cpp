@@ -1,7 +1,7 @@
 // One frame of the HUD's game event feeders (UpdateHudGameEvents) for a
 // local player standing still with nothing changed (health, team numbers,
-// statistics, flags: the caches hold), against one frame that only reads the
-// same fields into locals. Prints the time ratio feeders / reads (aim: at
+// statistics, flags, map, lock-on and missile warning: the caches hold),
+// against one frame that only reads the same fields into locals. Prints the time ratio feeders / reads (aim: at
 // most 3).
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,15 @@
 #include "BenchmarkTimes.h"
 #include "Graphics/interface/RedInterface.h"
 #include "Source/control/CameraManager.h"
+#include "Source/control/OvInputManager.h"
+#include "Source/core/MissionSession.h"
+#include "Source/core/ProfileServices.h"
+#include "Source/hud/ElementMap.h"
+#include "Source/hud/HudGameEventServices.h"
+#include "Source/hud/PlayerHudServices.h"
+#include "Source/hud/ScopeDisplay.h"
+#include "Source/objects/BonusManager.h"
+#include "Source/objects/MissionTimers.h"
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/HudManager.h"
@@ -72,10 +81,21 @@ BENCHMARK(BM_FeederFrame);
 
 // The fields the feeders read, each into a local the optimiser must keep.
 void BM_ReadFields(benchmark::State& state) {
-    Scene& s = Get();
+    Get();
     for (auto _ : state) {
-        const Character* c = s.player;
+        float now = GetMissionTime();
+        const void* timers[2] = {GetHudTimer(), GetMissionClockTimer()};
+        benchmark::DoNotOptimize(now);
+        benchmark::DoNotOptimize(timers);
+        const Character* c = Character::GetActive(GetLocalPlayerSlot(0));
         benchmark::DoNotOptimize(c);
+        bool shown[2] = {IsSpawnDisplayShown(), IsScopeDisplayOn(0)};
+        benchmark::DoNotOptimize(shown);
+        float alpha = GetProfileReticuleAlpha(c->GetProfile());
+        benchmark::DoNotOptimize(alpha);
+        bool bonuses[2] = {BonusManager::IsBonusActive(c->GetTeamIndex(), 0xC10B9CDCu),
+                           BonusManager::IsBonusActive(c->GetTeamIndex(), 0x85AD826Du)};
+        benchmark::DoNotOptimize(bonuses);
         Controllable* controlled = c->GetControllable();
         GameObject* entity = controlled->GetEntity();
         float health = entity->GetHealth(), maximum = entity->GetMaxHealth();
@@ -108,6 +128,19 @@ void BM_ReadFields(benchmark::State& state) {
         benchmark::DoNotOptimize(energy);
         benchmark::DoNotOptimize(shield);
         benchmark::DoNotOptimize(maximumShield);
+        const ControlRecord* record = OvInputManager::GetControlRecord(0);
+        bool toggle = record->TestBit(28);
+        const HUD::ElementMap* map = HUD::ElementMap::FindForPlayer(0);
+        int32_t mode = map != nullptr ? map->GetMode() : 0;
+        uint8_t hidden = OvInputManager::GetLcdViewFlag();
+        bool kinds[4] = {entity->IsKindOf(HashName("EntityFlyer")), entity->IsKindOf(HashName("EntityBuildingArmed")),
+                         entity->IsKindOf(HashName("MountedTurret")), entity->IsKindOf(HashName("EntitySoldier"))};
+        float missile = controlled->GetIncomingMissile().state;
+        benchmark::DoNotOptimize(toggle);
+        benchmark::DoNotOptimize(mode);
+        benchmark::DoNotOptimize(hidden);
+        benchmark::DoNotOptimize(kinds);
+        benchmark::DoNotOptimize(missile);
         benchmark::ClobberMemory();
     }
 }

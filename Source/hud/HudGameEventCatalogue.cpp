@@ -485,7 +485,8 @@ void ResetPlayerHudEvents(int32_t localPlayer) {
     f.lockOnTarget.Set(nullptr);
     f.lockOnHealth = -1.0f;
     f.reticuleAlpha = -1.0f;
-    f.directionShown = f.flagCarrierShown = f.missileWarningShown = false;
+    f.directionShown = 0;
+    f.flagCarrierShown = f.missileWarningShown = false;
 }
 
 void ResetPlayerHudEventsAndDie(int32_t localPlayer) {

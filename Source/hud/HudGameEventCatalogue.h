@@ -298,11 +298,12 @@ struct HudPlayerFeed {
     KtlHandleRef<GameObject> lockOnTarget;
     float lockOnHealth = -1.0f;
     float reticuleAlpha = -1.0f;
-    bool directionShown = false;
+    int8_t directionShown = 0;   // 1 above, -1 below, 0 within or none
     bool flagCarrierShown = false;
     bool missileWarningShown = false;
     bool scopeOn = false;
     bool hudHidden = false;
+    bool mapToggleDown = false;
 };
 
 // Set-up and teardown (HUD::Manager).
@@ -329,6 +330,8 @@ void FireHudFloat(HUD::Event* event, float value);
 // A number as the event's type takes it (a count, value or trigger truncated, a float as it is; nothing for pointer types).
 void FireHudNumber(HUD::Event* event, float value);
 void FireHudColor(HUD::Event* event, uint32_t colour);
+// A colour scaled until its largest channel reaches 382.5, each channel held to 255, alpha 255 (black stays black).
+uint32_t HudBrightColour(uint32_t colour);
 void FireHudText(HUD::Event* event, const char16_t* text);
 void FireHudVector(HUD::Event* event, float x, float y, float z);
 void FireHudPointer(HUD::Event* event, const void* pointer);

@@ -1,18 +1,27 @@
 // The per-frame feeders of the HUD game event catalogue (UpdateHudGameEvents,
 // HudLevelServices.h): the level hint and "initialize" once after set-up,
 // the mission time, the HUD timer and the mission clock; the local player's
-// health, the ammunition of weapon slots 1 and 2 with the profile's reticule
-// alpha, the vehicle's health and seating diagram (again whenever the seating
-// element's seats change), the energy bar, a shield in the jet pack's gauge,
-// both displayed teams' numbers, the player's statistics with their deltas
-// and the flag counts; and the reset and "die" every frame while the
-// player has no unit.
+// map toggle and map mode, then (small map only) its health, weapon slots 1
+// and 2 (change, ammunition, heat and refire, target, lock-on point, hits)
+// with the profile's reticule alpha, the vehicle's health, seating diagram and
+// hacked time, the jet pack, the energy bar, a shield in the jet pack's
+// gauge, the tracker's lock-on and the missile warning, both displayed teams'
+// numbers, the player's statistics with their deltas and the flag counts;
+// and the reset and "die" every frame while the player has no unit.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
+#include "Source/control/CameraManager.h"
+#include "Source/control/OvInputManager.h"
 #include "Source/core/MissionSession.h"
+#include "Source/hud/ElementMap.h"
+#include "Source/hud/ObjectiveDisplayServices.h"
+#include "Source/hud/TargetTracker.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/EntitySoldierClass.h"
 #include "Source/core/ProfileServices.h"
 #include "Source/hud/ElementVehicleSeating.h"
 #include "Source/hud/HudGameEventCatalogue.h"
@@ -45,6 +54,7 @@
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/Timer.h"
 #include "base/Localize.h"
+#include "base/LocalizedFormat.h"
 #include "base/NameHash.h"
 #include "base/WideString.h"
 
@@ -62,6 +72,7 @@ uint32_t LevelHintKey(const char* name) {
 Character* LocalPlayerCharacter() {
     if (GetLocalPlayerCount() < 1) return nullptr;
     const int slot = GetLocalPlayerSlot(0);
+    if (Character* c = Character::GetActive(slot); c != nullptr) return c;   // the record of the slot's number
     for (int32_t i = 0; i < Character::GetCount(); ++i) {
         Character* c = GetCharacter(i);
         if (c != nullptr && c->playerIndex == slot) return c;
@@ -69,10 +80,12 @@ Character* LocalPlayerCharacter() {
     return nullptr;
 }
 
-void FeedTimers() {
+// The HUD timer (hidden while the one view's map is large) and the mission clock.
+void FeedTimers(const HUD::ElementMap* map) {
     Timer* timer = GetHudTimer();
-    if (timer == nullptr) {
-        // (the map element's mode, which also hides the timer, is not built)
+    const CameraManager* cameras = GetCameraManager();
+    const bool oneView = cameras == nullptr || cameras->GetViewCount() == 1;
+    if ((oneView && map != nullptr && map->GetMode() != 0) || timer == nullptr) {
         FireHudTrigger(GetHudGlobalEvent(kHudObjectiveTimerDisable));
     } else {
         const float v = timer->GetValue() + 0.5f;
@@ -94,10 +107,159 @@ void FeedTimers() {
 
 HUD::Event* P(int index) { return GetHudPlayerEvent(index); }
 
+// The control record's map toggle.
+constexpr int kMapToggleControl = 28;
+
 // A count from 64 bits, held to the 32-bit range.
 int32_t Clamp32(double v) {
     if (!(v > -2147483648.0)) return std::isnan(v) ? 0 : INT32_MIN;
     return v < 2147483647.0 ? static_cast<int32_t>(v) : INT32_MAX;
+}
+
+// The relation colour of `team` as seen from `viewerTeam` (team 0: the default colour).
+uint32_t RelationColour(int32_t viewerTeam, int32_t team) {
+    if (team == 0) return kHudDefaultColor;
+    return TeamRelationColor(GameObject::GetTeamRelationRow(viewerTeam, team));
+}
+
+// The hack time of an object (a vehicle's seize progress) against its class's
+// maximum: the time left and the localized percentage text while above 0.1 s,
+// the disable when it stops showing. Hacked: the player's own vehicle;
+// hacking: the enemy a repair-type weapon aims at.
+void UpdateHackTimeEvents(HudPlayerFeed& feed, GameObject* object, bool hacking) {
+    const int timeEvent = hacking ? kHudVehicleHackingTime : kHudVehicleHackedTime;
+    bool& cache = hacking ? feed.hackingTimeShown : feed.hackedTimeShown;
+    float t = object != nullptr ? object->GetSeizeProgress() : 0.0f;
+    const bool shown = t > 0.1f;
+    if (!shown) {
+        if (cache) FireHudTrigger(P(timeEvent + 2));
+        cache = false;
+        return;
+    }
+    cache = true;
+    const GameObjectClass* cls = object->GetObjectClass();
+    const float m = cls != nullptr ? cls->GetVehicleValueA() : 0.0f;
+    t = std::min(t, m);
+    const int32_t percent = m > 0.0f ? Clamp32(std::trunc(static_cast<double>(t) / m * 100.0)) : 0;
+    char16_t text[128];
+    FormatLocalizedText(text, 128, Localize(hacking ? 0x6D2F8D98u : 0x67FDFE71u), {FormatArg::Integer(percent)});
+    FireHudText(P(timeEvent + 1), text);
+    FireHudFloat(P(timeEvent), m - t);
+}
+
+// The shield (while one shows; a shield of 0.0001 or less does not) or else
+// the health of a target into its health events on change; the shield's name
+// every frame it shows, its disable every frame it does not.
+void FeedTargetHealth(float& cache, GameObject& target, int health, int share, int shieldName, int noShieldName) {
+    const float shield = target.GetShield();
+    if (shield > 0.0001f) {
+        if (shield != cache) {
+            const float maximum = target.GetMaxShield();
+            FireHudInt(P(health), Clamp32(std::trunc(static_cast<double>(shield))));
+            FireHudFloat(P(share), maximum != 0.0f ? shield / maximum : 0.0f);
+            cache = shield;
+        }
+        FireHudText(P(shieldName), Localize(0x66049AA8u));
+        return;
+    }
+    FireHudTrigger(P(noShieldName));
+    const GameObjectClass* cls = target.GetObjectClass();
+    if (cls != nullptr && (cls->classFlags & GameObjectClass::kClassFlagNoHealthShown) != 0) return;
+    const float h = std::max(target.GetHealth(), 0.0f);
+    if (h == cache) return;
+    const float maximum = target.GetMaxHealth();
+    FireHudInt(P(health), Clamp32(std::trunc(static_cast<double>(h))));
+    FireHudFloat(P(share), maximum != 0.0f ? h / maximum : 0.0f);
+    cache = h;
+}
+
+// A target's pilot name (when it has a pilot) and class name into two text events.
+void FireTargetNames(GameObject* target, int name, int className) {
+    KtlHandleRef<GameObject> ref(target);
+    const char16_t* pilot = nullptr;
+    char16_t cls[256] = {};
+    GetTargetNames(ref, &pilot, cls);
+    if (pilot != nullptr) FireHudText(P(name), pilot);
+    FireHudText(P(className), cls);
+}
+
+// The soldier's jet pack where its class has one: the threshold when it comes
+// into use, the fuel and the warning below the threshold on change.
+void FeedJetFuelEvents(HudPlayerFeed& feed, GameObject& entity) {
+    const EntitySoldier* soldier =
+        entity.IsKindOf(EntitySoldier::kTypeId) ? static_cast<const EntitySoldier*>(&entity) : nullptr;
+    const EntitySoldierClass* cls = soldier != nullptr ? soldier->GetSoldierClass() : nullptr;
+    const bool inUse = cls != nullptr && cls->JetFuelRecharge > 0.0f && cls->JetJumpSpeed > 0.0f;
+    if (inUse != feed.jetInUse) {
+        if (inUse) {
+            FireHudFloat(P(kHudJetFuelThreshold), cls->JetMinFuel);
+        } else {
+            FireHudTrigger(P(kHudJetDisable));
+            feed.jetFuel = -1.0f;
+        }
+        feed.jetInUse = inUse;
+    }
+    if (!inUse) return;
+    const float f = soldier->GetJetFuel();
+    if (f == feed.jetFuel) return;
+    const float threshold = cls->JetMinFuel;
+    FireHudFloat(P(kHudJetFuelWarning), f > threshold ? 0.0f : 1.0f - f / threshold);
+    FireHudFloat(P(kHudJetFuelFraction), f);
+    feed.jetFuel = f;
+}
+
+// The lock-on of the player's target tracker, for a flyer or a remote-kind
+// armed building: its names and colour on a change, its shield or health,
+// its distance every frame, whether it lies clearly above or below, whether
+// it carries a flag.
+void FeedLockOnEvents(HudPlayerFeed& feed, const Controllable& controlled, GameObject* object) {
+    GameObject* target = nullptr;
+    const bool locks = object->IsKindOf(HashName("EntityFlyer")) ||
+                       (object->IsKindOf(HashName("EntityBuildingArmed")) && controlled.IsRemoteKind());
+    if (locks)
+        if (TargetTracker* tracker = GetTargetTracker(0); tracker != nullptr) target = tracker->GetLockTarget();
+    if (feed.lockOnTarget.Get() != target) {
+        feed.lockOnTarget.Set(target);
+        feed.lockOnHealth = -1.0f;
+        feed.directionShown = 0;
+        feed.flagCarrierShown = false;
+        for (int e : {kHudLockOnDisable, kHudLockOnDisableShieldName, kHudLockOnDirectionDisable,
+                      kHudLockOnFlagCarrierDisable})
+            FireHudTrigger(P(e));
+        if (target != nullptr) {
+            FireTargetNames(target, kHudLockOnName, kHudLockOnClassName);
+            FireHudColor(P(kHudLockOnTeamColor), RelationColour(object->GetTeam(), target->GetTeam()));
+        }
+    }
+    if (target == nullptr) return;
+    FeedTargetHealth(feed.lockOnHealth, *target, kHudLockOnHealth, kHudLockOnHealthFraction, kHudLockOnShieldName,
+                     kHudLockOnDisableShieldName);
+    const Vector3 to = target->GetPosition() - object->GetPosition();
+    const float d = D3DXVec3Length(&to);
+    FireHudFloat(P(kHudLockOnDistance), d);
+    const Vector3 up = object->GetMatrix().Row(1);
+    const float v = d > 0.0f ? D3DXVec3Dot(&to, &up) / d : 0.0f;
+    const int8_t direction = v > 0.2f ? 1 : (v < -0.2f ? -1 : 0);
+    if (direction != feed.directionShown) {
+        if (direction == 0)
+            FireHudTrigger(P(kHudLockOnDirectionDisable));
+        else
+            FireHudVector(P(kHudLockOnDirection), 0.0f, 0.0f, direction > 0 ? 0.0f : 180.0f);
+        feed.directionShown = direction;
+    }
+    const bool carrying = target->GetCarriedFlag() != nullptr;
+    if (carrying != feed.flagCarrierShown) FireHudTrigger(P(carrying ? kHudLockOnFlagCarrier : kHudLockOnFlagCarrierDisable));
+    feed.flagCarrierShown = carrying;
+}
+
+// A flyer's or mounted turret's incoming-missile warning and the locking missile's distance.
+void FeedMissileLockEvents(HudPlayerFeed& feed, const Controllable& controlled, const GameObject& object) {
+    const Controllable::IncomingMissile& missile = controlled.GetIncomingMissile();
+    const bool warned = missile.state > 0.0f &&
+                        (object.IsKindOf(HashName("EntityFlyer")) || object.IsKindOf(HashName("MountedTurret")));
+    if (warned != feed.missileWarningShown) FireHudTrigger(P(warned ? kHudMissileLock : kHudMissileLockDisable));
+    feed.missileWarningShown = warned;
+    if (warned) FireHudInt(P(kHudMissileLockDistance), Clamp32(std::trunc(static_cast<double>(missile.nearestDistance))));
 }
 
 void FeedHealthEvents(HudPlayerFeed& feed, const Character& c, GameObject& entity) {
@@ -131,7 +293,8 @@ void FeedHealthEvents(HudPlayerFeed& feed, const Character& c, GameObject& entit
 }
 
 // The vehicle the character sits in: entering and leaving switch the health
-// read-outs, the vehicle's health on change, and its seating diagram.
+// read-outs, its hacked time, the vehicle's health on change, and its seating
+// diagram.
 void FeedVehicleEvents(HudPlayerFeed& feed, const Character& c) {
     Controllable* vehicle = c.GetVehicle();
     GameObject* v = vehicle != nullptr ? vehicle->GetEntity() : nullptr;
@@ -148,6 +311,7 @@ void FeedVehicleEvents(HudPlayerFeed& feed, const Character& c) {
         feed.unitHealth = -1.0f;
         feed.inVehicle = in;
     }
+    UpdateHackTimeEvents(feed, v, false);
     if (!in) return;
     const float h = v->GetHealth() > 0.0f ? v->GetHealth() : 0.0f;
     if (feed.hudHidden) {
@@ -351,44 +515,9 @@ void FeedFlagEvents(HudPlayerFeed& feed, const Character& c) {
     feed.playerCarries = carries;
 }
 
-// Weapon slot 1 or 2 of the controllable: the change, the profile's reticule alpha and the ammunition.
-void FeedWeaponEvents(HudPlayerFeed& feed, const Character& c, Controllable& controllable, int slot) {
-    HudPlayerFeed::Weapon& cache = feed.weapons[slot - 1];
-    const int o = (slot - 1) * kHudWeaponEventCount;
-    const int32_t index = controllable.GetWeaponIndex(slot - 1);
-    Weapon* weapon = index >= 0 ? controllable.GetWeapon(index) : nullptr;
-    WeaponClass* cls = weapon != nullptr ? weapon->GetClass() : nullptr;
-    const auto marker = reinterpret_cast<uintptr_t>(cls != nullptr ? cls->ordnanceClass : nullptr);
-    const bool plain = !feed.scopeOn && !feed.hudHidden;
-    if (weapon != cache.weapon || cls != cache.weaponClass || marker != cache.changeMarker) {
-        for (int e : {kHudWeapon1Disable, kHudWeapon1LockOnDisable, kHudWeapon1TargetDisable,
-                      kHudWeapon1TargetDisableShieldName})
-            FireHudTrigger(P(e + o));
-        if (feed.hackingTimeShown) FireHudTrigger(P(kHudVehicleHackingTimeDisable));
-        feed.hackingTimeShown = false;
-        if (weapon != nullptr && plain) {
-            const OrdnanceClass* ordnance = cls != nullptr ? cls->ordnanceClass : nullptr;
-            FireHudInt(P(kHudWeapon1Change + o), ordnance != nullptr ? static_cast<int32_t>(ordnance->GetTypeNameHash()) : 0);
-            char16_t name[256] = {};
-            const char16_t* display = cls != nullptr ? cls->displayName : nullptr;
-            for (int i = 0; display != nullptr && display[i] != 0 && i < 255; ++i) name[i] = display[i];
-            FireHudText(P(kHudWeapon1Name + o), name);
-        }
-        cache.weapon = weapon;
-        cache.weaponClass = cls;
-        cache.changeMarker = marker;
-        cache.ammoFraction = cache.clipFill = -1.0f;
-        cache.lockedTarget = KtlHandleRef<GameObject>();
-        feed.reticuleAlpha = -1.0f;
-    }
-    if (const PlayerProfile* profile = c.GetProfile(); profile != nullptr) {
-        feed.reticuleAlpha = GetProfileReticuleAlpha(profile);
-        FireHudFloat(P(kHudReticuleAlpha), feed.reticuleAlpha);
-    }
-    const bool usable = weapon != nullptr && controllable.GetEntity() != nullptr;
-    if (cache.reticuleShown && !usable) FireHudTrigger(P(kHudWeapon1ReticuleDisable + o));
-    cache.reticuleShown = usable;
-    const AmmoCounter* ammo = weapon != nullptr ? weapon->GetAmmoCounter() : nullptr;
+// The ammunition of a weapon slot: on change, and every frame while the clip is at most 0.4 full.
+void FeedWeaponAmmo(HudPlayerFeed::Weapon& cache, int o, const Weapon& weapon, const WeaponClass* cls, bool plain) {
+    const AmmoCounter* ammo = weapon.GetAmmoCounter();
     if (ammo == nullptr) return;
     const float spare = ammo->GetStock();
     float fill = ammo->GetClip();
@@ -419,10 +548,196 @@ void FeedWeaponEvents(HudPlayerFeed& feed, const Character& c, Controllable& con
     cache.clipFill = fill;
 }
 
-// The first local player: its health and weapons while it has a unit and
-// the spawn display is closed; else the reset and "die" (each frame while the
-// caches are not 0, which the reset itself leaves at -1).
-void FeedLocalPlayer() {
+// The fire state's progress: the charge, the refire wait of a reload, the
+// overheat's recovery; an infinite-ammunition weapon shows its heat bar instead.
+void FeedWeaponHeat(int o, const Weapon& weapon, const WeaponClass* cls) {
+    const int32_t s = weapon.GetWeaponState();
+    const float e = weapon.GetTimer(), d = weapon.GetDuration();
+    const EnergyBar* bar = weapon.GetHeatBar();
+    const EnergyBarLimits* limits = bar != nullptr ? bar->GetLimits() : nullptr;
+    const float c = bar != nullptr ? bar->GetValue() : 0.0f;
+    const float maximum = limits != nullptr ? limits->maximum : 0.0f;
+    const float threshold = limits != nullptr ? limits->threshold : 0.0f;
+    float charge = 0.0f, refire = 0.0f;
+    if (s == Weapon::kStateCharging) {
+        charge = d != 0.0f ? e / d : 0.0f;
+    } else if (s == Weapon::kStateReloading) {
+        refire = d != 0.0f ? 1.0f - std::clamp(e / d, 0.0f, 1.0f) : 0.0f;
+    } else if (s == Weapon::kStateOverheated && c < threshold) {
+        FireHudTrigger(P(kHudWeaponsOverheat));
+        refire = maximum - c != 0.0f ? 1.0f - std::clamp((maximum - threshold) / (maximum - c), 0.0f, 1.0f) : 0.0f;
+    }
+    const AmmoCounter* ammo = weapon.GetAmmoCounter();
+    const bool infinite = ammo == nullptr || (ammo->GetData() != nullptr && ammo->GetData()->clipSize == AmmoData::kUnlimited) ||
+                          (cls != nullptr && cls->ammoPerShot == 0.0f);
+    if (!infinite) {
+        FireHudFloat(P(kHudWeapon1Heat + o), charge);
+        FireHudFloat(P(kHudWeapon1Refire + o), refire);
+        return;
+    }
+    FireHudFloat(P(kHudWeapon1Heat + o), maximum != 0.0f ? std::clamp(1.0f - c / maximum, 0.0f, 1.0f) : 0.0f);
+    FireHudFloat(P(kHudWeapon1Refire + o), c <= threshold ? refire : 0.0f);
+}
+
+// The weapon's target: its names on a change, its team colours every frame,
+// its shield or health on change, the hacking time of an enemy a repair-type
+// weapon aims at.
+void FeedWeaponTarget(HudPlayerFeed& feed, HudPlayerFeed::Weapon& cache, int o, Weapon& weapon,
+                      Controllable& controllable, const GameObject* self, int slot) {
+    GameObject* target = weapon.GetLockedTarget();
+    if (target == nullptr) target = controllable.GetAutoAimTarget(slot - 1);
+    if (target != nullptr) {
+        const GameObjectClass* cls = target->GetObjectClass();
+        const bool building = (target->GetCategoryMask() & 1u) != 0;
+        if ((cls != nullptr && (cls->classFlags & GameObjectClass::kClassFlagNoHealthShown) != 0) ||
+            (!building && !target->IsTargetable()))
+            target = nullptr;
+    }
+    const uint32_t handle = target != nullptr ? static_cast<uint32_t>(target->GetHandleId()) : 0;
+    if (cache.target.Get() != target || cache.targetHandle != handle) {
+        FireHudTrigger(P(kHudWeapon1TargetDisable + o));
+        FireHudTrigger(P(kHudWeapon1TargetDisableShieldName + o));
+        cache.targetHealth = -1.0f;
+        cache.target.Set(target);
+        cache.targetHandle = handle;
+        if (target != nullptr) {
+            FireTargetNames(target, kHudWeapon1TargetName + o, kHudWeapon1TargetClassName + o);
+        } else {
+            FireHudColor(P(kHudWeapon1TargetTeamColor + o), kHudDefaultColor);
+            FireHudColor(P(kHudWeapon1TargetTeamColorBright + o), kHudDefaultColor);
+            UpdateHackTimeEvents(feed, nullptr, true);
+        }
+    }
+    if (target == nullptr) return;
+    const uint32_t colour = RelationColour(self != nullptr ? self->GetTeam() : 0, target->GetTeam());
+    FireHudColor(P(kHudWeapon1TargetTeamColor + o), colour);
+    FireHudColor(P(kHudWeapon1TargetTeamColorBright + o), HudBrightColour(colour));
+    FeedTargetHealth(cache.targetHealth, *target, kHudWeapon1TargetHealth + o, kHudWeapon1TargetHealthFraction + o,
+                     kHudWeapon1TargetShieldName + o, kHudWeapon1TargetDisableShieldName + o);
+    if (weapon.IsKindOf(HashName("WeaponRepair")))
+        UpdateHackTimeEvents(feed, self != nullptr && self->IsEnemyOf(target) ? target : nullptr, true);
+}
+
+// A charging launcher's locked target as a point of view 0's screen; behind
+// the camera, or gone, the disable.
+void FeedWeaponLockOn(HudPlayerFeed::Weapon& cache, int o, Weapon& weapon) {
+    GameObject* locked = weapon.IsKindOf(HashName("WeaponLauncher")) && weapon.GetWeaponState() == Weapon::kStateCharging
+                             ? weapon.GetLockedTarget()
+                             : nullptr;
+    if (locked == nullptr) {
+        if (cache.lockedTarget.Get() != nullptr) FireHudTrigger(P(kHudWeapon1LockOnDisable + o));
+        cache.lockedTarget.Set(nullptr);
+        return;
+    }
+    cache.lockedTarget.Set(locked);
+    CameraManager* cameras = GetCameraManager();
+    const ViewCamera* view = cameras != nullptr ? cameras->GetViewCamera(0) : nullptr;
+    if (view == nullptr) return;
+    const Vector3 point = locked->GetPosition();
+    Vector3 inView, projected;
+    D3DXVec3TransformCoord(&inView, &point, &view->renderCamera.GetViewMatrix());
+    if (!(inView.z < 0.0f)) {
+        FireHudTrigger(P(kHudWeapon1LockOnDisable + o));
+        return;
+    }
+    view->renderCamera.ProjectPoint(&projected, inView);
+    FireHudVector(P(kHudWeapon1LockOnPosition + o), projected.x * 0.5f + 0.5f, projected.y * 0.5f + 0.5f, 0.0f);
+}
+
+// The player's hits of this frame (the character's hit indicators): critical
+// when a hit's damage multiplier exceeded 1, coloured friendly before enemy.
+void FeedHitEvents(const Character& c, int o) {
+    const float friendly = c.GetHitIndicatorAlpha(1), neutral = c.GetHitIndicatorAlpha(0), enemy = c.GetHitIndicatorAlpha(-1);
+    if (friendly == 0.0f && neutral == 0.0f && enemy == 0.0f) return;
+    float strongest = 0.0f;   // of the relations hit: a faded one keeps its last multiplier
+    for (int relation = -1; relation <= 1; ++relation)
+        if (c.GetHitIndicatorAlpha(relation) != 0.0f) strongest = std::max(strongest, c.GetHitIndicatorStrength(relation));
+    FireHudTrigger(P(strongest > 1.0f ? kHudWeapon1TargetHitCritical + o : kHudWeapon1TargetHit + o));
+    const uint32_t colour =
+        friendly != 0.0f ? TeamRelationColor(1) : (enemy != 0.0f ? TeamRelationColor(-1) : kHudDefaultColor);
+    FireHudColor(P(kHudWeapon1TargetHitColor + o), colour);
+}
+
+// Weapon slot 1 or 2 of the controllable: the change, the profile's reticule
+// alpha, the ammunition, heat and refire, the target, the lock-on point, the hits.
+void FeedWeaponEvents(HudPlayerFeed& feed, const Character& c, Controllable& controllable, const GameObject* self,
+                      int slot) {
+    HudPlayerFeed::Weapon& cache = feed.weapons[slot - 1];
+    const int o = (slot - 1) * kHudWeaponEventCount;
+    const int32_t index = controllable.GetWeaponIndex(slot - 1);
+    Weapon* weapon = index >= 0 ? controllable.GetWeapon(index) : nullptr;
+    WeaponClass* cls = weapon != nullptr ? weapon->GetClass() : nullptr;
+    const auto marker = reinterpret_cast<uintptr_t>(cls != nullptr ? cls->ordnanceClass : nullptr);
+    const bool plain = !feed.scopeOn && !feed.hudHidden;
+    if (weapon != cache.weapon || cls != cache.weaponClass || marker != cache.changeMarker) {
+        for (int e : {kHudWeapon1Disable, kHudWeapon1LockOnDisable, kHudWeapon1TargetDisable,
+                      kHudWeapon1TargetDisableShieldName})
+            FireHudTrigger(P(e + o));
+        UpdateHackTimeEvents(feed, nullptr, true);
+        if (weapon != nullptr && plain) {
+            const OrdnanceClass* ordnance = cls != nullptr ? cls->ordnanceClass : nullptr;
+            FireHudInt(P(kHudWeapon1Change + o), ordnance != nullptr ? static_cast<int32_t>(ordnance->GetTypeNameHash()) : 0);
+            char16_t name[256] = {};
+            const char16_t* display = cls != nullptr ? cls->displayName : nullptr;
+            for (int i = 0; display != nullptr && display[i] != 0 && i < 255; ++i) name[i] = display[i];
+            FireHudText(P(kHudWeapon1Name + o), name);
+        }
+        cache.weapon = weapon;
+        cache.weaponClass = cls;
+        cache.changeMarker = marker;
+        cache.ammoFraction = cache.clipFill = -1.0f;
+        cache.lockedTarget = KtlHandleRef<GameObject>();
+        feed.reticuleAlpha = -1.0f;
+    }
+    if (const PlayerProfile* profile = c.GetProfile(); profile != nullptr) {
+        feed.reticuleAlpha = GetProfileReticuleAlpha(profile);
+        FireHudFloat(P(kHudReticuleAlpha), feed.reticuleAlpha);
+    }
+    const bool usable = weapon != nullptr && self != nullptr && self->IsActive();
+    if (cache.reticuleShown && !usable) FireHudTrigger(P(kHudWeapon1ReticuleDisable + o));
+    cache.reticuleShown = usable;
+    if (weapon == nullptr) return;
+    FeedWeaponAmmo(cache, o, *weapon, cls, plain);
+    FeedWeaponHeat(o, *weapon, cls);
+    FeedWeaponTarget(feed, cache, o, *weapon, controllable, self, slot);
+    FeedWeaponLockOn(cache, o, *weapon);
+    FeedHitEvents(c, o);
+}
+
+// The map toggle's press (an edge of control 28) and the map element's mode:
+// a large map resets the read-outs and offers its objective and hint lines.
+// Answers the mode.
+int32_t FeedMapEvents(HudPlayerFeed& feed, const HUD::ElementMap* map) {
+    const ControlRecord* record = OvInputManager::GetControlRecord(0);
+    const bool down = record != nullptr && record->TestBit(kMapToggleControl);
+    if (down && !feed.mapToggleDown) {
+        FireHudTrigger(P(kHudMapModeToggle));
+        FireHudTrigger(P(kHudObjectivesUpdatedDisable));
+    }
+    feed.mapToggleDown = down;
+    const int32_t m = map != nullptr ? map->GetMode() : 0;
+    if (m == feed.mapMode) return m;
+    if (m != 0) {
+        ResetPlayerHudEvents(0);
+        DisableTeamHudEvents(0);
+    }
+    if (m == 1) {
+        FireHudTrigger(P(kHudPressSelectToReturn));
+        if (GetLocalPlayerCount() == 1) {
+            if (GetActiveObjectiveTarget() != nullptr) FireHudTrigger(P(kHudObjectiveDetails));
+            if (GetMissionHintCount() > 0) FireHudTrigger(P(kHudHintsAvailable));
+        }
+    } else {
+        DisableObjectiveHintEvents(0);
+    }
+    feed.mapMode = m;
+    return m;
+}
+
+// The first local player: the map, then (small map only) its read-outs while
+// it has a unit and the spawn display is closed; else the reset and "die"
+// (each frame while the caches are not 0, which the reset itself leaves at -1).
+void FeedLocalPlayer(const HUD::ElementMap* map) {
     HudPlayerFeed& feed = GetHudPlayerFeed();
     const Character* c = LocalPlayerCharacter();
     if (c == nullptr) return;
@@ -430,15 +745,23 @@ void FeedLocalPlayer() {
     Controllable* unit = c->GetUnit();
     const bool spawnDisplay = IsSpawnDisplayShown();
     if (controlled != nullptr && unit != nullptr && !spawnDisplay) {
+        if (FeedMapEvents(feed, map) != 0) return;
         FeedTeamEvents(feed, *c);
-        if (controlled->GetEntity() == nullptr) return;
-        if (const bool scope = IsScopeDisplayOn(0); scope != feed.scopeOn) {   // the scope hides the read-outs
+        GameObject* self = controlled->GetEntity();
+        if (self == nullptr) return;
+        // The scope and the HUD-hide toggle (the input manager's display switch) hide the read-outs.
+        const bool scope = IsScopeDisplayOn(0);
+        const bool hidden = OvInputManager::GetLcdViewFlag() != 0;
+        if (scope != feed.scopeOn || hidden != feed.hudHidden) {
             ResetPlayerHudEvents(0);
             feed.scopeOn = scope;
+            feed.hudHidden = hidden;
         }
         FeedStatisticEvents(feed, *c);
-        FeedWeaponEvents(feed, *c, *controlled, 1);
-        FeedWeaponEvents(feed, *c, *controlled, 2);
+        FeedLockOnEvents(feed, *controlled, self);
+        FeedMissileLockEvents(feed, *controlled, *self);
+        FeedWeaponEvents(feed, *c, *controlled, self, 1);
+        FeedWeaponEvents(feed, *c, *controlled, self, 2);
         const bool w = (feed.weapons[0].weapon == nullptr && feed.weapons[1].weapon == nullptr) || feed.scopeOn ||
                        feed.hudHidden;
         if (w != feed.weaponsDisabled) FireHudTrigger(P(w ? kHudWeaponsDisable : kHudWeaponsEnable));
@@ -448,8 +771,11 @@ void FeedLocalPlayer() {
             FeedEnergyEvents(feed, *c, *controlled);
         }
         if (GameObject* entity = unit->GetEntity(); entity != nullptr) {
-            if (!feed.scopeOn) FeedHealthEvents(feed, *c, *entity);
-            FeedShieldGaugeEvents(feed, *controlled->GetEntity());
+            if (!feed.scopeOn) {
+                FeedHealthEvents(feed, *c, *entity);
+                FeedJetFuelEvents(feed, *entity);
+            }
+            FeedShieldGaugeEvents(feed, *self);
             FeedFlagEvents(feed, *c);
         }
         return;
@@ -459,6 +785,15 @@ void FeedLocalPlayer() {
 }
 
 }  // namespace
+
+uint32_t HudBrightColour(uint32_t c) {
+    const float r = static_cast<float>((c >> 16) & 0xFFu), g = static_cast<float>((c >> 8) & 0xFFu),
+                b = static_cast<float>(c & 0xFFu);
+    const float top = std::max({r, g, b});
+    const float scale = top > 0.0f ? 382.5f / top : 0.0f;
+    const auto channel = [scale](float v) { return static_cast<uint32_t>(std::clamp(v * scale, 0.0f, 255.0f)); };
+    return 0xFF000000u | channel(r) << 16 | channel(g) << 8 | channel(b);
+}
 
 void UpdateHudGameEvents() {
     if (!AreHudGameEventsCreated()) return;
@@ -470,6 +805,7 @@ void UpdateHudGameEvents() {
         SetHudFirstFeederRunDone();
     }
     FireHudFloat(GetHudGlobalEvent(kHudTime), GetMissionTime());
-    FeedTimers();
-    FeedLocalPlayer();
+    const HUD::ElementMap* map = HUD::ElementMap::FindForPlayer(0);   // the player's map element, if any
+    FeedTimers(map);
+    FeedLocalPlayer(map);
 }

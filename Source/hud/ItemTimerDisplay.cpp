@@ -1,5 +1,5 @@
 // The item timer labels: per view, up to eight timed items (placed mines, dropped flags) with the whole seconds left
-// on their timers, drawn above them.
+// on their timers, drawn above them. The items are held by weak reference: one that dies unlisted drops out.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -14,7 +14,9 @@
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
+#include "Source/posts/EntityItem.h"
 #include "Source/posts/PostClasses.h"
+#include "base/KtlHandleRef.h"
 #include "base/MemHeap.h"
 #include "base/Thread.h"
 #include "base/WideString.h"
@@ -37,18 +39,34 @@ public:
     bool Add(EntityItem* item);
     void Remove(const EntityItem* item);
     void ForgetIn(const void* begin, const void* end);
-    int Count() const { return count_; }
-    bool Holds(const EntityItem* item) const {
+    int Count() {
+        DropDead();
+        return count_;
+    }
+    bool Holds(const EntityItem* item) {
         for (int i = 0; i < count_; ++i)
-            if (items_[i] == item) return true;
+            if (items_[i].Get() == item) return true;
         return false;
     }
     Label& LabelAt(int i) { return labels_[i]; }
 
 private:
+    // Keeps the items that pass `keep`, in order.
+    template <class Keep>
+    void KeepIf(Keep keep) {
+        int kept = 0;
+        for (int i = 0; i < count_; ++i)
+            if (keep(items_[i])) items_[kept++] = items_[i];
+        for (int i = kept; i < count_; ++i) items_[i].Clear();
+        count_ = kept;
+    }
+    void DropDead() {
+        KeepIf([](KtlHandleRef<EntityItem>& r) { return r.Get() != nullptr; });
+    }
+
     int view_;
     int count_ = 0;
-    EntityItem* items_[ItemTimerDisplay::kMaxItems] = {};
+    KtlHandleRef<EntityItem> items_[ItemTimerDisplay::kMaxItems];
     Label labels_[ItemTimerDisplay::kMaxItems];
 };
 
@@ -84,28 +102,21 @@ void DisplayThread::Release() {
 }
 
 bool DisplayThread::Add(EntityItem* item) {
+    DropDead();
     if (count_ >= ItemTimerDisplay::kMaxItems || Holds(item)) return false;
     Character* owner = item->GetOwner();
     if (owner != nullptr && owner != ViewCharacter(view_)) return false;
     if (!(item->GetLifetime() < FLT_MAX)) return false;
-    items_[count_++] = item;
+    items_[count_++].Set(item);
     return true;
 }
 
 void DisplayThread::Remove(const EntityItem* item) {
-    int kept = 0;
-    for (int i = 0; i < count_; ++i)
-        if (items_[i] != item) items_[kept++] = items_[i];
-    for (int i = kept; i < count_; ++i) items_[i] = nullptr;
-    count_ = kept;
+    KeepIf([item](KtlHandleRef<EntityItem>& r) { return r.Get() != nullptr && r.Get() != item; });
 }
 
 void DisplayThread::ForgetIn(const void* begin, const void* end) {
-    int kept = 0;
-    for (int i = 0; i < count_; ++i)
-        if (!LiesInSpan(items_[i], begin, end)) items_[kept++] = items_[i];
-    for (int i = kept; i < count_; ++i) items_[i] = nullptr;
-    count_ = kept;
+    KeepIf([begin, end](KtlHandleRef<EntityItem>& r) { return !LiesInSpan(r.StoredObject(), begin, end); });
 }
 
 bool DisplayThread::Run(float) {
@@ -114,8 +125,9 @@ bool DisplayThread::Run(float) {
     CameraManager* cameras = GetCameraManager();
     const ViewCamera* view = cameras != nullptr ? cameras->GetViewCamera(view_) : nullptr;
     if (view == nullptr) return true;
+    DropDead();
     for (int i = 0; i < count_; ++i) {
-        EntityItem* item = items_[i];
+        EntityItem* item = items_[i].Get();
         const Vector3 point = item->GetBoundCenter() + Vector3(0.0f, 1.0f, 0.0f) * (item->GetBoundRadius() * 1.2f);
         float x, y;
         int alpha;

@@ -125,6 +125,22 @@ TEST_F(KeyboardLcd, ObjectivePageFollowsSoftButtonTwo) {
     EXPECT_TRUE(calls_.texts.empty());
 }
 
+// Soft button 1 is the HUD-hide switch the HUD's feeders read: each press
+// flips it while the player controls an object, holding it does not.
+TEST_F(KeyboardLcd, SoftButtonOneFlipsTheHudHideSwitchOncePerPress) {
+    LocalPlayerStatus s;
+    s.controlled = true;
+    SetLocalPlayerStatus(&s);
+    const uint8_t start = OvInputManager::GetLcdViewFlag();
+    const uint32_t buttons[] = {1, 1, 0, 1, 0};
+    const uint8_t flipped[] = {1, 1, 1, 0, 0};
+    for (int i = 0; i < 5; ++i) {
+        calls_.buttons = buttons[i];
+        Frame();
+        EXPECT_EQ(OvInputManager::GetLcdViewFlag(), start ^ flipped[i]) << i;
+    }
+}
+
 // A running message reaches a player who controls nothing; without a valid
 // player the LCD keeps to its title.
 TEST_F(KeyboardLcd, AMessageShowsForAWaitingPlayerButNeverWithoutOne) {

@@ -4,11 +4,14 @@
 // infinite weapon, a low clip fed every frame, the profile's reticule alpha
 // every frame per weapon slot, and the reset and "die" every frame while the
 // player has no unit; both teams' numbers, the statistics with their signed
-// deltas, and the flag counts.
+// deltas, and the flag counts; a weapon's heat and refire, its target and
+// hits, a flyer's lock-on and missile warning, the hacked time, the jet pack,
+// the map toggle and the large map.
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,7 +40,17 @@
 #include "Source/weapons/WeaponClass.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
+#include "Source/control/CameraManager.h"
+#include "Source/control/ControlRecord.h"
+#include "Source/control/OvInputManager.h"
+#include "Source/hud/ElementMap.h"
+#include "Source/hud/TargetTracker.h"
+#include "Source/objects/GameObjectClass.h"
+#include "Source/objects/MissionRules.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/EntitySoldierClass.h"
 #include "support/FedUnit.h"
+#include "support/LocaleTexts.h"
 #include "support/ObjectWorldTest.h"
 
 namespace {
@@ -52,6 +65,8 @@ struct EventLog {
     std::map<std::string, int> calls;
     std::map<std::string, float> last;
     std::map<std::string, std::u16string> texts;
+    std::map<std::string, uint32_t> colours;
+    std::map<std::string, std::array<float, 3>> vectors;
     std::vector<std::unique_ptr<Probe>> probes;
     std::vector<std::string> order;
 
@@ -66,8 +81,15 @@ struct EventLog {
                     ++probe->log->calls[probe->name];
                     probe->log->last[probe->name] = d.GetEvent()->GetType() == HUD::kEventFloat ? d.GetFloatBits() : d.AsFloat();
                     probe->log->order.push_back(probe->name);
-                    if (d.GetEvent()->GetType() == HUD::kEventText && d.GetPointer() != nullptr)
+                    const int type = d.GetEvent()->GetType();
+                    if (type == HUD::kEventText && d.GetPointer() != nullptr)
                         probe->log->texts[probe->name] = static_cast<const char16_t*>(d.GetPointer());
+                    if (type == HUD::kEventColor && d.GetPointer() != nullptr)
+                        probe->log->colours[probe->name] = *static_cast<const uint32_t*>(d.GetPointer());
+                    if (type == HUD::kEventPosition && d.GetPointer() != nullptr) {
+                        const auto* v = static_cast<const float*>(d.GetPointer());
+                        probe->log->vectors[probe->name] = {v[0], v[1], v[2]};
+                    }
                 },
                 p.get());
             HUD::EventListener::AttachByName(e->GetName(), &p->listener);
@@ -78,6 +100,8 @@ struct EventLog {
         calls.clear();
         last.clear();
         texts.clear();
+        colours.clear();
+        vectors.clear();
         order.clear();
     }
     int Calls(const char* name) const {
@@ -446,6 +470,422 @@ TEST_F(HudHealthAmmoFeed, EnergyAndAShieldFeedTheirBarsOnChange) {
     character->SetUnit(nullptr);
     energetic->bar->Release();
     energetic.reset();
+}
+
+
+// A weapon whose fire state, timer and heat bar the test sets.
+struct StateWeapon : Weapon {
+    void Put(int32_t state, float elapsed, float duration) {
+        state_ = state;
+        timer_ = elapsed;
+        duration_ = duration;
+    }
+    void SetHeatBar(EnergyBar* bar) { heat_ = bar; }
+};
+static_assert(sizeof(StateWeapon) == sizeof(Weapon));
+
+// Heat and refire by the fire state: a charge's progress, a reload's wait, an
+// overheat's recovery below its threshold (with weaponsOverheat every frame);
+// an infinite weapon shows its heat bar instead of the charge.
+TEST_F(HudHealthAmmoFeed, TheFireStateGivesHeatAndRefire) {
+    Spawn(100.0f, 100.0f);
+    ArmRifle(4, 1.0f);
+    rifle->~Weapon();
+    auto* w = new (rifleStore) StateWeapon();
+    rifle = w;
+    w->SetClass(rifleClass.get());
+    ammo = new (std::nothrow) AmmoCounter(&rifleClass->ammoData, 4);
+    ASSERT_NE(ammo, nullptr);
+    w->SetAmmoCounter(ammo);
+    EnergyBarLimits limits;
+    limits.Set(10.0f, 6.0f);   // maximum 10, usable again from 6
+    w->SetHeatBar(EnergyBar::Create(&limits));
+    ASSERT_NE(w->GetHeatBar(), nullptr);
+    unit->weapons[0] = w;
+    struct Case {
+        int32_t state;
+        float elapsed, duration, bar;
+        bool infinite;
+        float heat, refire;
+        int overheat;
+    };
+    const Case cases[] = {
+        {Weapon::kStateCharging, 0.5f, 2.0f, 10.0f, false, 0.25f, 0.0f, 0},
+        {Weapon::kStateCharging, 0.5f, 0.0f, 10.0f, false, 0.0f, 0.0f, 0},   // no duration divides nothing
+        {Weapon::kStateReloading, 0.3f, 1.2f, 10.0f, false, 0.0f, 0.75f, 0},
+        {Weapon::kStateReloading, 3.0f, 1.2f, 10.0f, false, 0.0f, 0.0f, 0},
+        {Weapon::kStateOverheated, 0.0f, 1.0f, 2.0f, false, 0.0f, 0.5f, 1},   // 1 - (10 - 6) / (10 - 2)
+        {Weapon::kStateOverheated, 0.0f, 1.0f, 8.0f, false, 0.0f, 0.0f, 0},   // above the threshold
+        {Weapon::kStateIdle, 0.0f, 1.0f, 2.5f, true, 0.75f, 0.0f, 0},         // 1 - 2.5 / 10
+        {Weapon::kStateOverheated, 0.0f, 1.0f, 2.0f, true, 0.8f, 0.5f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " bar " << c.bar << " infinite " << c.infinite);
+        rifleClass->ammoPerShot = c.infinite ? 0.0f : 1.0f;
+        w->Put(c.state, c.elapsed, c.duration);
+        w->GetHeatBar()->SetValue(c.bar);
+        for (int frame = 0; frame < 2; ++frame) {   // sent every frame
+            events.Clear();
+            UpdateHudGameEvents();
+            EXPECT_FLOAT_EQ(events.last["player1.weapon1.heat"], c.heat);
+            EXPECT_FLOAT_EQ(events.last["player1.weapon1.refire"], c.refire);
+            EXPECT_EQ(events.Calls("player1.weaponsOverheat"), c.overheat);
+        }
+    }
+    EXPECT_EQ(events.Calls("player1.weapon1.charge"), 0) << "never fired";
+}
+
+TEST(HudBrightColour, TheLargestChannelReachesFullAndBlackStaysBlack) {
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0x00000000u, 0xFF000000u}, {0xFF804000u, 0xFFFFBF00u}, {0x40FFFFFFu, 0xFFFFFFFFu}, {0xFF0156D5u, 0xFF019AFFu}};
+    for (const auto& [colour, bright] : cases) EXPECT_EQ(HudBrightColour(colour), bright) << std::hex << colour;
+}
+
+// The weapon's target: names once on a change, the relation colours every
+// frame, health on change (a shield instead while one is up, its name every
+// frame), and the default colours once it is gone.
+TEST_F(HudHealthAmmoFeed, AWeaponsTargetSendsNamesOnceColoursEveryFrameAndHealthOnChange) {
+    CreateTeams();
+    Spawn(100.0f, 100.0f);
+    unit->SetTeam(1);
+    ArmRifle(4, 1.0f);
+    LoadLocaleTexts({{0x66049AA8u, u"Shield"}});
+    FedUnit target(cls.get());
+    target.SetTeam(2);
+    target.SetMaxHealth(200.0f);
+    target.SetHealth(150.0f, false);
+    unit->SetAutoAim(0, &target, nullptr, -1);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.weapon1.target.className"), 1);
+    EXPECT_FLOAT_EQ(events.last["player1.weapon1.target.health"], 150.0f);
+    EXPECT_FLOAT_EQ(events.last["player1.weapon1.target.healthFraction"], 0.75f);
+    const uint32_t enemy = TeamRelationColor(-1);
+    EXPECT_EQ(events.colours["player1.weapon1.target.teamColor"], enemy);
+    EXPECT_EQ(events.colours["player1.weapon1.target.teamColorBright"], HudBrightColour(enemy));
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.weapon1.target.className"), 0) << "the same target";
+    EXPECT_EQ(events.Calls("player1.weapon1.target.health"), 0) << "unchanged";
+    EXPECT_EQ(events.Calls("player1.weapon1.target.teamColor"), 1) << "every frame";
+    EXPECT_EQ(events.Calls("player1.weapon1.target.disableShieldName"), 1) << "no shield: every frame";
+    target.SetMaxShield(100.0f);
+    target.SetShield(40.0f);
+    for (int frame = 0; frame < 2; ++frame) {
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.texts["player1.weapon1.target.shieldName"], u"Shield") << frame;
+        EXPECT_EQ(events.Calls("player1.weapon1.target.health"), frame == 0 ? 1 : 0);
+        if (frame == 0) {
+            EXPECT_FLOAT_EQ(events.last["player1.weapon1.target.healthFraction"], 0.4f);
+        }
+    }
+    unit->SetAutoAim(0, nullptr, nullptr, 0);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.weapon1.target.disable"), 1);
+    EXPECT_EQ(events.colours["player1.weapon1.target.teamColor"], kHudDefaultColor);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.weapon1.target.teamColor"), 0) << "no target: nothing more";
+    ClearLocale();
+    DestroyTeams();
+}
+
+// A flyer's lock-on from the player's target tracker: names and colour on a
+// change, the distance every frame, above / below / within on change, and the
+// incoming-missile warning with its distance.
+TEST_F(HudHealthAmmoFeed, AFlyersLockOnAndMissileWarningFollowTheTarget) {
+    struct Flyer : FedUnit {
+        using FedUnit::FedUnit;
+        bool IsKindOf(uint32_t typeId) const override { return typeId == HashName("EntityFlyer") || FedUnit::IsKindOf(typeId); }
+    };
+    CreateTeams();
+    SetTargetTrackerPresent(0, true);
+    Flyer flyer(cls.get());
+    flyer.SetMaxHealth(100.0f);
+    flyer.SetHealth(100.0f, false);
+    flyer.SetTeam(1);
+    character->SetUnit(&flyer);
+    flyer.SetCharacter(character);
+    FedUnit target(cls.get());
+    target.SetTeam(2);
+    target.SetMaxHealth(100.0f);
+    target.SetHealth(60.0f, false);
+    target.SetPosition(Vector3(0.0f, 30.0f, 40.0f));
+    GetTargetTracker(0)->SetLockTarget(&target);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.lockOnClassName"), 1);
+    EXPECT_EQ(events.colours["player1.lockOnTeamColor"], TeamRelationColor(-1));
+    EXPECT_FLOAT_EQ(events.last["player1.lockOnHealth"], 60.0f);
+    EXPECT_FLOAT_EQ(events.last["player1.lockOnDistance"], 50.0f);
+    EXPECT_EQ(events.vectors["player1.lockOnDirection"], (std::array<float, 3>{0.0f, 0.0f, 0.0f})) << "above";
+    struct Step {
+        float y;
+        int direction, disable;
+    };
+    const Step steps[] = {{30.0f, 0, 0}, {-30.0f, 1, 0}, {2.0f, 0, 1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.y);
+        target.SetPosition(Vector3(0.0f, step.y, 40.0f));
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.lockOnDirection"), step.direction);
+        EXPECT_EQ(events.Calls("player1.lockOnDirectionDisable"), step.disable);
+        EXPECT_EQ(events.Calls("player1.lockOnDistance"), 1);
+        EXPECT_EQ(events.Calls("player1.lockOnClassName"), 0);
+    }
+    target.SetPosition(Vector3(0.0f, -30.0f, 40.0f));
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.vectors["player1.lockOnDirection"], (std::array<float, 3>{0.0f, 0.0f, 180.0f})) << "below";
+
+    flyer.GetIncomingMissile().state = Controllable::IncomingMissile::kIncoming;
+    flyer.GetIncomingMissile().nearestDistance = 123.7f;
+    for (int frame = 0; frame < 2; ++frame) {
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.missileLock"), frame == 0 ? 1 : 0);
+        EXPECT_FLOAT_EQ(events.last["player1.missileLockDistance"], 123.0f);
+    }
+    flyer.GetIncomingMissile().state = 0.0f;
+    GetTargetTracker(0)->SetLockTarget(nullptr);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.missileLockDisable"), 1);
+    EXPECT_EQ(events.Calls("player1.lockOnDisable"), 1);
+    EXPECT_EQ(events.Calls("player1.lockOnDistance"), 0);
+    character->SetUnit(nullptr);
+    SetTargetTrackerPresent(0, false);
+    DestroyTeams();
+}
+
+// A unit on foot locks nothing: the tracker's target is not its lock-on.
+TEST_F(HudHealthAmmoFeed, ASoldiersTrackerLockIsNoLockOn) {
+    SetTargetTrackerPresent(0, true);
+    Spawn(100.0f, 100.0f);
+    FedUnit target(cls.get());
+    target.SetMaxHealth(100.0f);
+    target.SetHealth(60.0f, false);
+    GetTargetTracker(0)->SetLockTarget(&target);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.lockOnClassName"), 0);
+    EXPECT_EQ(events.Calls("player1.lockOnDistance"), 0);
+    SetTargetTrackerPresent(0, false);
+}
+
+// The vehicle's hacked time: the time left and the localized percentage while above 0.1 s, the disable once after.
+TEST_F(HudHealthAmmoFeed, AHackedVehicleShowsItsTimeLeftAndPercentage) {
+    struct SeizeClass : GameObjectClass {
+        using GameObjectClass::GameObjectClass;
+        float GetVehicleValueA() const override { return 4.0f; }
+    };
+    struct Hackable : FedUnit {
+        using FedUnit::FedUnit;
+        float GetSeizeProgress() const override { return progress; }
+        float progress = 0.0f;
+    };
+    LoadLocaleTexts({{0x67FDFE71u, u"Hacked %d"}});
+    SeizeClass seizeClass(HashName("tst_feed_hover"));
+    Hackable hover(&seizeClass);
+    hover.SetMaxHealth(100.0f);
+    hover.SetHealth(100.0f, false);
+    Spawn(100.0f, 100.0f);
+    character->SetVehicle(&hover);
+    struct Case {
+        float progress;
+        int shown, disable;
+        float left;
+        const char16_t* text;
+    };
+    const Case cases[] = {{1.0f, 1, 0, 3.0f, u"Hacked 25"}, {9.0f, 1, 0, 0.0f, u"Hacked 100"}, {0.05f, 0, 1, 0.0f, nullptr},
+                          {0.05f, 0, 0, 0.0f, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progress);
+        hover.progress = c.progress;
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.vehicle.hackedTime"), c.shown);
+        EXPECT_EQ(events.Calls("player1.vehicle.hackedTimeDisable"), c.disable);
+        if (c.text == nullptr) continue;
+        EXPECT_FLOAT_EQ(events.last["player1.vehicle.hackedTime"], c.left);
+        EXPECT_EQ(events.texts["player1.vehicle.hackedTimeFraction"], c.text);
+    }
+    character->SetVehicle(nullptr);
+    UpdateHudGameEvents();
+    ClearLocale();
+}
+
+// The map toggle fires on the press of control 28, not while it is held.
+TEST_F(HudHealthAmmoFeed, TheMapToggleFiresOnItsPressOnly) {
+    Spawn(100.0f, 100.0f);
+    ControlRecord* record = OvInputManager::GetControlRecord(0);
+    ASSERT_NE(record, nullptr);
+    const uint32_t saved = record->bits;
+    const bool downs[] = {true, true, false, true};
+    const int toggles[] = {1, 0, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        record->bits = downs[i] ? (saved | 1u << 28) : (saved & ~(1u << 28));
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.map.modeToggle"), toggles[i]) << i;
+        EXPECT_EQ(events.Calls("player1.objectivesUpdated.disable"), toggles[i]) << i;
+    }
+    record->bits = saved;
+}
+
+
+// A soldier whose class has a jet pack: the threshold once it comes into use,
+// the fuel and its warning below the threshold on change, the disable when
+// the unit has none.
+TEST_F(HudHealthAmmoFeed, AJetPackSendsItsFuelAndTheWarningBelowTheThreshold) {
+    EntitySoldierClass jetClass(HashName("tst_feed_jet_trooper"));
+    jetClass.JetFuelRecharge = 0.1f;
+    jetClass.JetMinFuel = 0.4f;
+    auto* soldier = static_cast<EntitySoldier*>(jetClass.CreateObject(EntityDesc()));
+    ASSERT_NE(soldier, nullptr);
+    soldier->SetMaxHealth(100.0f);
+    soldier->SetHealth(100.0f, false);
+    character->SetUnit(soldier);
+    soldier->SetCharacter(character);
+    struct Case {
+        float fuel, warning;
+    };
+    const Case cases[] = {{1.0f, 0.0f}, {0.3f, 0.25f}, {0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fuel);
+        soldier->SetJetFuel(c.fuel);
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_FLOAT_EQ(events.last["player1.jetFuelFraction"], c.fuel);
+        EXPECT_FLOAT_EQ(events.last["player1.jetFuelWarning"], c.warning);
+        EXPECT_EQ(events.Calls("player1.jetFuelThreshold"), c.fuel == 1.0f ? 1 : 0) << "once, on coming into use";
+        if (c.fuel == 1.0f) {
+            EXPECT_FLOAT_EQ(events.last["player1.jetFuelThreshold"], 0.4f);
+        }
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.jetFuelFraction"), 0) << "unchanged";
+    }
+    character->SetUnit(unit.get());
+    unit->SetCharacter(character);
+    unit->SetMaxHealth(100.0f);
+    unit->SetHealth(100.0f, false);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.jetDisable"), 1) << "no jet pack";
+    EXPECT_EQ(events.Calls("player1.jetFuelFraction"), 0);
+    character->SetUnit(nullptr);
+    delete soldier;
+}
+
+
+// The large map resets the read-outs and offers its return line once; back on
+// the small map its lines go and the read-outs come again.
+TEST_F(HudHealthAmmoFeed, ALargeMapResetsTheReadOutsAndOffersItsReturnLine) {
+    HUD::ElementMap map("tst_feed_map", nullptr, nullptr);
+    ASSERT_EQ(HUD::ElementMap::FindForPlayer(0), &map);
+    map.SetMode(HUD::ElementMap::kSmall);
+    Spawn(100.0f, 100.0f);
+    UpdateHudGameEvents();
+    struct Step {
+        int32_t mode;
+        int ret, retDisable, reset, health;
+    };
+    const Step steps[] = {{HUD::ElementMap::kLarge, 1, 0, 1, 0},
+                          {HUD::ElementMap::kLarge, 0, 0, 0, 0},
+                          {HUD::ElementMap::kSmall, 0, 1, 0, 1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.mode);
+        map.SetMode(step.mode);
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.pressSelectToReturn"), step.ret);
+        EXPECT_EQ(events.Calls("player1.pressSelectToReturn.disable"), step.retDisable);
+        EXPECT_EQ(events.Calls("player1.healthDisable"), step.reset) << "the reset";
+        EXPECT_EQ(events.Calls("player1.health"), step.health);
+        EXPECT_EQ(events.Calls("objectivetimer.disable"), 1) << "no timer, or hidden by the large map";
+    }
+}
+
+
+// The player's hits: critical when a hit's multiplier exceeded 1, the hit
+// colour friendly before enemy, nothing without hits.
+TEST_F(HudHealthAmmoFeed, HitsAreCriticalAboveAMultiplierOfOneAndColouredFriendlyFirst) {
+    CreateTeams();
+    Spawn(100.0f, 100.0f);
+    ArmRifle(4, 1.0f);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.weapon1.target.hit") + events.Calls("player1.weapon1.target.hitCritical"), 0);
+    struct Case {
+        int32_t victimTeam;
+        float multiplier;
+        int hit, critical;
+        uint32_t colour;
+    };
+    const Case cases[] = {{2, 1.0f, 1, 0, TeamRelationColor(-1)}, {2, 2.0f, 0, 1, TeamRelationColor(-1)},
+                          {1, 1.0f, 0, 1, TeamRelationColor(1)}};   // the enemy's critical still shows
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.victimTeam << " x" << c.multiplier);
+        character->NoteDamageDealt(c.victimTeam, c.multiplier);
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.weapon1.target.hit"), c.hit);
+        EXPECT_EQ(events.Calls("player1.weapon1.target.hitCritical"), c.critical);
+        EXPECT_EQ(events.colours["player1.weapon1.target.hitColor"], c.colour);
+    }
+    DestroyTeams();
+}
+
+
+// A charging launcher's locked target as a point of view 0's screen: the
+// centre straight ahead, the disable behind the camera and once the charge ends.
+TEST_F(HudHealthAmmoFeed, AChargingLaunchersLockShowsWhereTheTargetIsOnScreen) {
+    struct Launcher : StateWeapon {
+        bool IsKindOf(uint32_t typeId) const override { return typeId == HashName("WeaponLauncher") || Weapon::IsKindOf(typeId); }
+        GameObject* GetLockedTarget() override { return locked; }
+        GameObject* locked = nullptr;
+    };
+    Spawn(100.0f, 100.0f);
+    alignas(Launcher) unsigned char store[sizeof(Launcher)];
+    auto* launcher = new (store) Launcher();
+    launcher->SetClass(rifleClass.get());
+    unit->weapons[0] = launcher;
+    FedUnit target(cls.get());
+    launcher->locked = &target;
+    CreateCameraManager(1);
+    ViewCamera* view = GetCameraManager()->GetViewCamera(0);
+    view->matrix = Matrix4::Identity();   // at the origin, looking along -z
+    SyncRenderCamera(*view);
+    UpdateHudGameEvents();   // the weapon change's disables
+    struct Step {
+        int32_t state;
+        float z;
+        int position, disable;
+    };
+    const Step steps[] = {{Weapon::kStateCharging, -20.0f, 1, 0},
+                          {Weapon::kStateCharging, 20.0f, 0, 1},
+                          {Weapon::kStateIdle, -20.0f, 0, 1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.state << " at z " << step.z);
+        launcher->Put(step.state, 0.0f, 1.0f);
+        target.SetPosition(Vector3(0.0f, 0.0f, step.z));
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.weapon1.lockOnPosition"), step.position);
+        EXPECT_EQ(events.Calls("player1.weapon1.lockOnDisable"), step.disable);
+        if (step.position == 0) continue;
+        const std::array<float, 3> p = events.vectors["player1.weapon1.lockOnPosition"];
+        EXPECT_NEAR(p[0], 0.5f, 1e-4f);
+        EXPECT_NEAR(p[1], 0.5f, 1e-4f);
+        EXPECT_EQ(p[2], 0.0f);
+    }
+    unit->weapons[0] = nullptr;
+    launcher->~Launcher();
+    DestroyCameraManager();
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // yellow across the lower middle of the view). On the pop-up test mission:
 // the selection pop-up's panel shows over the paused game, whose timer stands
 // still. On the HUD test mission: team 1's 37 reinforcements show in the
-// layout's blue. While the sample mission loads, the loading screen shows
+// layout's blue. On the capture test mission: the bar of the player's capture
+// of a neutral post fills in its team's blue at the right edge. While the sample mission loads, the loading screen shows
 // its dusk background; with the developer option on, E then End show the HUD
 // editor's list of elements over the paused game. SIGTERM ends each run with
 // 0. Skipped elsewhere.
@@ -171,6 +172,45 @@ TEST(HudWindowedProcess, TheHudTestMissionShowsTeamOnesReinforcements) {
     ASSERT_TRUE(spawned) << text;
     EXPECT_TRUE(text.find("tsthud: team 1 reinforcements 37") != std::string::npos) << text;
     EXPECT_GE(best, 60) << "pixels of the count in a " << width << " x " << height << " window";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+}
+
+// Pixels of the capture bar's own-team blue (1, 86, 213) at the right edge of the view.
+int CaptureBarPixels(const std::vector<uint8_t>& rgb, int width, int height) {
+    int n = 0;
+    for (int y = height * 25 / 100; y < height * 75 / 100; ++y)
+        for (int x = width * 88 / 100; x < width; ++x) {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            if (p[0] < 40 && p[1] > 60 && p[1] < 120 && p[2] > 180) ++n;
+        }
+    return n;
+}
+
+TEST(HudWindowedProcess, ThePlayerTakingANeutralPostSeesTheCaptureBarFill) {
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[] = "/tmp/sk-hud-capture-XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const std::string log = std::string(SK_BINARY_DIR) + "/hud_capture_run.log";
+    const std::string shot = std::string(runtimeDir) + "/window.rgb";
+    // The script spawns the player in the post's capture region; the capture takes 6 s.
+    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", "tstcapture");
+    ASSERT_GT(child, 0);
+    const std::string window = FocusProcessWindow(child, 60);
+    const bool spawned = !window.empty() && WaitForLogText(log, "character 0 spawned", child, 120);
+    int width = 0, height = 0;
+    const int best =
+        spawned ? MostPixels(window, shot, 30, 300, CaptureBarPixels, "hud_capture_window.rgb", &width, &height) : 0;
+    const bool captured = spawned && WaitForLogText(log, "tstcapture: FinishCapture", child, 60);
+    kill(child, window.empty() ? SIGKILL : SIGTERM);
+    int status = -1;
+    waitpid(child, &status, 0);
+    const std::string text = ReadTextFile(log);
+    ASSERT_FALSE(window.empty()) << text;
+    ASSERT_TRUE(spawned) << text;
+    EXPECT_TRUE(captured) << text;
+    EXPECT_GE(best, 300) << "pixels of the bar in a " << width << " x " << height << " window";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);

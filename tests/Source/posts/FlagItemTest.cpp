@@ -368,6 +368,19 @@ TEST_F(FlagItemTest, AFlagLyingInItsRegionShowsItsTimerUntilItIsTakenOrHome) {
     ASSERT_EQ(ItemTimerDisplay::GetCount(), 1);
     flags.clear();
     EXPECT_EQ(ItemTimerDisplay::GetCount(), 0);
+    // One that dies without leaving the list (its class no longer timed) drops out too.
+    flags.emplace_back(static_cast<FlagItem*>(timed->CreateObject(desc)));
+    flag = flags.back().get();
+    flag->SetTeam(1);
+    flag->SetInstanceProperty(0x0D83E25Au, "tst_flag_field");
+    Ground(flag);
+    ASSERT_TRUE(Touch(flag, unit));
+    flag->Drop();
+    ASSERT_EQ(ItemTimerDisplay::GetCount(), 1);
+    timed->lifetime = FLT_MAX;
+    flags.clear();
+    EXPECT_EQ(ItemTimerDisplay::GetCount(), 0);
+    EXPECT_FALSE(ItemTimerDisplay::IsListed(flag));
     DeletePlainRegions();
 }
 
