@@ -17,6 +17,7 @@
 #include "Source/objects/Character.h"
 #include "base/LocalizedFormat.h"
 #include "base/Localize.h"
+#include "base/Log.h"
 #include "base/WideString.h"
 
 namespace {
@@ -32,10 +33,12 @@ void SetupText(RedTextElement& t, uint32_t font, uint32_t colour, int hJustify) 
     t.SetJustify(hJustify, 2);
 }
 
-// A text changes (and is laid out again) only when it differs.
-void SetTextIfChanged(RedTextElement& t, const char16_t* text) {
+// A text changes (and is laid out again) only when it differs; true when it changed.
+bool SetTextIfChanged(RedTextElement& t, const char16_t* text) {
     const char16_t* shown = t.GetText();
-    if (shown == nullptr || WideStringCompare(shown, text) != 0) t.SetText(text, true);
+    if (shown != nullptr && WideStringCompare(shown, text) == 0) return false;
+    t.SetText(text, true);
+    return true;
 }
 
 float TextWidth(RedTextElement& t) {
@@ -255,7 +258,11 @@ void SpectatorDisplay::UpdateSpectatorLine() {
     } else {
         WideStringCopy(text, Localize(kNobodyKey, false), kLineLength + 1);
     }
-    SetTextIfChanged(lineText_, text);
+    if (SetTextIfChanged(lineText_, text)) {
+        char shown[kLineLength + 1];
+        WideToAscii(shown, text, sizeof shown);
+        SK_LOG(LOG_INFORM, "spectator line: %s", shown);
+    }
     if (!spectatorGroup_.IsVisible()) ShowLine(true);
     SetReadyHelpVisible(false);
 }

@@ -821,6 +821,7 @@ protected:
 };
 
 TEST_F(SpectatorDisplayTest, TheLineNamesThePlayerWatchedOnlyWhileThatPlayerHasAUnit) {
+    CapturedLog log;
     const int local = GetLocalPlayerSlot(0);
     struct Case {
         bool spectatorMode;
@@ -841,7 +842,9 @@ TEST_F(SpectatorDisplayTest, TheLineNamesThePlayerWatchedOnlyWhileThatPlayerHasA
         SetSpectatedSlot(local, c.watched);
         spectator->Run(0.05f);
         EXPECT_EQ(LineShown(), c.shown);
-        if (c.line != nullptr) EXPECT_EQ(Line(), c.line);
+        if (c.line != nullptr) {
+            EXPECT_EQ(Line(), c.line);
+        }
         EXPECT_EQ(help->IsVisible(), !c.shown) << "the wait screen's way back shows when the line does not";
         for (int i = 0; i < 2; ++i) {
             EXPECT_FALSE(spectator->GetHintIcon(i).IsVisible());
@@ -858,6 +861,7 @@ TEST_F(SpectatorDisplayTest, TheLineNamesThePlayerWatchedOnlyWhileThatPlayerHasA
     GetCharacter(1)->SetUnit(unit);
     spectator->Run(0.05f);
     EXPECT_EQ(Line(), u"Watching tst_trooper");
+    EXPECT_TRUE(log.Contains("spectator line: Watching tst_trooper")) << "each new line is logged";
     // Nothing in a frame without time.
     spectator->Run(0.0f);
     EXPECT_FALSE(LineShown());
@@ -903,6 +907,14 @@ TEST_F(SpectatorDisplayTest, ThePauseMenuHidesBothPartsAtOnceAndTheNextFrameAfte
     spectator->Run(0.05f);
     EXPECT_TRUE(LineShown());
     EXPECT_TRUE(spectator->GetPregameGroup().IsVisible());
+    // Blocked, the display stays hidden.
+    SpectatorDisplay::SetBlocked(true);
+    spectator->Run(0.05f);
+    EXPECT_FALSE(spectator->GetSpectatorGroup().IsVisible());
+    EXPECT_FALSE(spectator->GetPregameGroup().IsVisible());
+    SpectatorDisplay::SetBlocked(false);
+    spectator->Run(0.05f);
+    EXPECT_TRUE(LineShown());
 }
 
 // The host's countdown as a client hears it (its state block), then on a host:
