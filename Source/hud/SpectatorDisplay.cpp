@@ -66,9 +66,7 @@ SpectatorDisplay::SpectatorDisplay() {
         pregameGroup_.AddChild(e);
     // Everything starts hidden.
     ShowLine(false);
-    for (RedInterfaceElement* e : std::initializer_list<RedInterfaceElement*>{
-             &pregameGroup_, &pregameBackdrop_, &pregameSeconds_, &pregameTitle_, &pregameNote_})
-        e->SetVisible(false);
+    ShowPregame(false);
 }
 
 SpectatorDisplay::~SpectatorDisplay() {
@@ -207,17 +205,18 @@ void SpectatorDisplay::UpdatePregamePanel() {
             pregameSeconds_.SetTextAscii(text, true);
             shownSeconds_ = seconds;
         }
-        if (!pregameGroup_.IsVisible()) {
-            for (RedInterfaceElement* e : std::initializer_list<RedInterfaceElement*>{
-                     &pregameGroup_, &pregameBackdrop_, &pregameTitle_, &pregameSeconds_})
-                e->SetVisible(true);
-            pregameNote_.SetVisible(IsNetParticipant());
-        }
+        if (!pregameGroup_.IsVisible()) ShowPregame(true);
     } else if (pregameGroup_.IsVisible()) {
-        for (RedInterfaceElement* e : std::initializer_list<RedInterfaceElement*>{
-                 &pregameGroup_, &pregameBackdrop_, &pregameTitle_, &pregameSeconds_, &pregameNote_})
-            e->SetVisible(false);
+        ShowPregame(false);
     }
+}
+
+// The note shows only on a machine that takes part in the game.
+void SpectatorDisplay::ShowPregame(bool show) {
+    for (RedInterfaceElement* e :
+         std::initializer_list<RedInterfaceElement*>{&pregameGroup_, &pregameBackdrop_, &pregameTitle_, &pregameSeconds_})
+        e->SetVisible(show);
+    pregameNote_.SetVisible(show && IsNetParticipant());
 }
 
 void SpectatorDisplay::ShowLine(bool show) {

@@ -82,6 +82,7 @@ public:
 
 private:
     void ShowLine(bool show);
+    void ShowPregame(bool show);
     void SetReadyHelpVisible(bool show);
     void SizePregameBackdrop();
 

@@ -1,7 +1,8 @@
 // The spawn display on the sample's own interface script ("game_interface"
 // from data/scripts): the rules' teams, spawn manager, classes and posts; the
 // local player (character 0) picks through the analog record, the number
-// keys (a probe) and the Ok label.
+// keys (a probe) and the Ok label. Beside it the spectator display of a
+// network client, over the same screens.
 #include <gtest/gtest.h>
 
 #include <cmath>
