@@ -20,6 +20,7 @@
 #include "Graphics/interface/ScreenTransform2D.h"
 #include "Graphics/scene/InterfaceLightSet.h"
 #include "Graphics/scene/RedDirectionalLight.h"
+#include "Graphics/scene/RenderViews.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/PlayerInputBlock.h"
 #include "Source/control/OvInputManager.h"
@@ -968,6 +969,31 @@ TEST_F(SpectatorDisplayTest, ThePregamePanelCountsTheHostsSecondsAndHidesOnceThe
     SetSingleWorldNet(true);
     spectator->Run(0.05f);
     EXPECT_FALSE(spectator->GetPregameGroup().IsVisible());
+}
+
+// The mission start makes one display and starts it for view 0 alone: its line in that view's root, the
+// pre-game panel in the screen's.
+TEST_F(SpectatorDisplayTest, TheMissionStartStartsOneDisplayForViewZeroAlone) {
+    auto holds = [](const RedInterface* root, const RedScreenGroupElement* group) {
+        int n = 0;
+        for (uint32_t i = 0; root != nullptr && i < root->GetGroupCount(); ++i) n += root->GetGroup(i) == group ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(spectator->IsRunning());
+    EXPECT_EQ(spectator->GetPlayer(), 0);
+    EXPECT_EQ(holds(GetViewInterface(0), &spectator->GetSpectatorGroup()), 1);
+    EXPECT_EQ(holds(&RedInterface::Screen(), &spectator->GetPregameGroup()), 1);
+    // Unloaded, then the next mission's start: a display of its own, once more in view 0 only.
+    const RedScreenGroupElement* gone = &spectator->GetSpectatorGroup();
+    DestroyMissionDisplays();
+    EXPECT_EQ(SpectatorDisplay::Get(), nullptr);
+    EXPECT_EQ(holds(GetViewInterface(0), gone), 0) << "left the root with the display";
+    CreateMissionDisplays();
+    SetupMissionDisplays(1);
+    spectator = SpectatorDisplay::Get();
+    ASSERT_NE(spectator, nullptr);
+    EXPECT_EQ(holds(GetViewInterface(0), &spectator->GetSpectatorGroup()), 1);
+    EXPECT_EQ(holds(GetViewInterface(1), &spectator->GetSpectatorGroup()), 0);
 }
 
 // The line a quarter down the view, the hints at its foot: at 0.98 of the
