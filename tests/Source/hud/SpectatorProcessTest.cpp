@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -27,13 +28,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Pixels of the line's yellow (223, 223, 32) in the upper middle of the view.
+// Pixels of the line's yellow (223, 223, 32, over the bar and the scene behind it) in the upper middle
+// of the view.
 int LinePixels(const std::vector<uint8_t>& rgb, int width, int height) {
     int n = 0;
     for (int y = height * 18 / 100; y < height * 32 / 100; ++y)
         for (int x = width * 25 / 100; x < width * 75 / 100; ++x) {
             const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-            if (p[0] > 170 && p[1] > 170 && p[2] < 110) ++n;
+            if (p[0] > 150 && p[1] > 150 && p[2] < 130 && std::abs(p[0] - p[1]) < 40) ++n;
         }
     return n;
 }
