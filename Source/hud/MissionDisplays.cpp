@@ -12,6 +12,7 @@
 #include "Source/hud/ObjectiveDisplayServices.h"
 #include "Source/hud/ReticuleDisplay.h"
 #include "Source/hud/ScopeDisplay.h"
+#include "Source/hud/SpectatorDisplay.h"
 #include "Source/hud/StatIconDisplay.h"
 #include "Source/hud/StatusDisplay.h"
 #include "Source/hud/TargetTracker.h"
@@ -26,6 +27,7 @@ void CreateMissionDisplays() {
     HeroMessageDisplay::Init();
     HeroMessageDisplay::RefreshSounds();
     CreateChangeClassDisplay();
+    CreateSpectatorDisplay();
     if (ScopeDisplayThread* scope = ScopeDisplayThread::Get()) scope->Reset();
 }
 
@@ -49,6 +51,11 @@ void SetupMissionDisplays(int viewCount) {
     }
     ChatMessageDisplay::Init();
     ChatMessageDisplay::Start();
+    // One display, of view 0: started once, for that view alone.
+    if (SpectatorDisplay* spectator = SpectatorDisplay::Get()) {
+        spectator->SetupTexts();
+        spectator->Start(0);
+    }
 }
 
 void DestroyMissionDisplays() {
@@ -62,6 +69,7 @@ void DestroyMissionDisplays() {
     HeroMessageDisplay::Shutdown();
     DestroyCaptureDisplay();
     DestroyChangeClassDisplay();
+    DestroySpectatorDisplay();
 }
 
 void UpdateItemTimers() { ItemTimerDisplay::HideAll(); }

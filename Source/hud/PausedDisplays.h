@@ -3,7 +3,8 @@
 // kick-vote and capture displays: BootDisplay.h, CaptureDisplay.h). The
 // status display's is StatusDisplay::SetPaused (PlayerHudServices.h), the
 // message display's MessageDisplay::SetEnabledForPlayer, the hero message
-// display's HeroMessageDisplay::SetPaused.
+// display's HeroMessageDisplay::SetPaused, the spectator display's
+// SpectatorDisplay::SetPaused (SpectatorDisplay.h).
 //
 //   ReticuleDisplay::SetPaused(view, false);   // the menu opened
 //
@@ -14,13 +15,9 @@
 
 #include "Source/hud/BootDisplay.h"
 #include "Source/hud/CaptureDisplay.h"
+#include "Source/hud/SpectatorDisplay.h"
 
 class ReticuleDisplay {
-public:
-    static void SetPaused(int view, bool show);
-};
-
-class SpectatorDisplay {
 public:
     static void SetPaused(int view, bool show);
 };

@@ -43,6 +43,7 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/objects/PlayerView.h"
 #include "Source/objects/SpawnManager.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
@@ -883,6 +884,23 @@ SK_FRAME_STEP void SpawnDisplay::SyncScreenStep() {
             HeroMessageDisplay::SetHidden(true);
             break;
         default: break;
+    }
+}
+
+void SpawnDisplay::UpdateSpectator(Character* c) {
+    PushScreen("ifs_pc_Spectator", nullptr);
+    if (shown_) {
+        Close(c);
+        return;
+    }
+    const InterfaceControlRecord* a = OvInputManager::GetControllerAnalog(viewIndex_);
+    if (a == nullptr || a->output[0] < kPressed) return;
+    if (ElementHitTest(joinGameLabel_, a->cursorX, a->cursorY)) {
+        spectatorMode_ = false;
+        state_ = kSideSelect;
+        Open(c);
+    } else if (c != nullptr && !IsFirstPersonView(GetLocalPlayerSlot(viewIndex_))) {
+        if (CameraManager* cameras = GetCameraManager()) cameras->PlaceRandomShot(viewIndex_);
     }
 }
 

@@ -72,7 +72,8 @@ public:
     void OpenAtCommandPost(Character* c);
     // The machine begins presenting as a client: the thread moves to the client view's schedule (group 1).
     void RestartInClientView();
-    // The frame of a spectating player that may spawn (the spectator display's).
+    // The frame of a spectating player that may spawn: the "ifs_pc_Spectator" screen stays up; a left
+    // click on its join label goes back to the side choice, elsewhere to another camera shot.
     void UpdateSpectator(Character* c);
 
     void SelectSide(int32_t team);
@@ -142,7 +143,6 @@ public:
     static void SetSpawnCounter(int32_t team, int32_t value);
     static uint32_t GetEmptyPostChoices();
     static uint32_t GetOpenCount();
-    static uint32_t GetSpectatorUpdateCount();
 
 private:
     void FindElements();

@@ -1,7 +1,8 @@
 -- The in-game screens of the sample missions (script "game_interface" of
 -- ingame.lvl): the spawn screen "ifs_pc_SpawnSelect" (built when the spawn
 -- display asks, through ifs_pc_SpawnSelect_fnInit), the side choice
--- "ifs_sideselect1", the wait screen "ifs_readyselect1", the pause menu
+-- "ifs_sideselect1", the wait screen "ifs_readyselect1", the spectator's
+-- screen "ifs_pc_Spectator", the pause menu
 -- "ifs_pausemenu", the end statistics "ifs_teamstats" and the error box
 -- "Popup_Error". The spawn display finds the spawn screen's elements by name.
 
@@ -181,6 +182,23 @@ ScriptCB_EndIFScreen("ifs_readyselect1")
 
 function ifs_readyselect1:HandleMouse(x, y)
     Hover(readyBack, x, y)
+end
+
+-- The spectator's screen: its join line goes back to the side choice; a click elsewhere moves the camera.
+ifs_pc_Spectator = {}
+
+ScriptCB_AddIFScreen("ifs_pc_Spectator")
+AddContainer("ifs_pc_Spectator.join_game", 0.5, 0.85)
+local joinGame = AddButton("ifs_pc_Spectator.join_game.label", "game.spectator.join", -80, 0, 160, 36)
+ScriptCB_EndIFScreen("ifs_pc_Spectator")
+print("ifs_pc_Spectator: join at", math.floor(screenW * 0.5), math.floor(screenH * 0.85) + 18)
+
+function ifs_pc_Spectator:Enter(forward)
+    print("ifs_pc_Spectator: shown")
+end
+
+function ifs_pc_Spectator:HandleMouse(x, y)
+    Hover(joinGame, x, y)
 end
 
 -- The pause menu: Resume and Quit, chosen with Up, Down and Return or a click.

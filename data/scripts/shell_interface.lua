@@ -96,12 +96,13 @@ ScriptCB_EndIFObj("multiplayer")
 
 ScriptCB_EndIFScreen("ifs_start")
 
--- The marked line in the hover colour, the others in the line colour.
+-- The marked line in the hover colour, the others in the line colour; the log names the marked mission.
 function ifs_start:ShowMark()
     for i, m in ipairs(self.missions) do
         local c = (i == self.sel) and hoverColour or lineColour
         ScriptCB_IFObj_SetColor(m.line, c[1], c[2], c[3])
     end
+    print("ifs_start: marked " .. self.missions[self.sel].name)
 end
 
 -- The add-ons' missions join the list once, each on its reserved line.

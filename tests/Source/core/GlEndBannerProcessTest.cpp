@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/FocusProcessWindow.h"
+#include "support/MissionPixels.h"
 #include "support/MissionScreenshots.h"
 #include "support/ProcessLogWait.h"
 #include "support/ReadTextFile.h"
@@ -22,22 +23,6 @@
 #include "support/WindowedGameProcess.h"
 
 namespace {
-
-bool Near(const uint8_t* p, int r, int g, int b) {
-    return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
-}
-
-// Pixels of the banner's letters (white times the tint) in the 256 x 64 box at the centre.
-int BannerPixels(const std::vector<uint8_t>& rgb, int width, int height) {
-    int n = 0;
-    for (int y = height / 2 - 32; y < height / 2 + 32; ++y)
-        for (int x = width / 2 - 128; x < width / 2 + 128; ++x) {
-            if (x < 0 || y < 0 || x >= width || y >= height) continue;
-            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-            if (Near(p, 0x01, 0x56, 0xD5) || Near(p, 0xC0, 0x40, 0x40)) ++n;
-        }
-    return n;
-}
 
 TEST(GlWindowedProcess, TheMissionsResultShowsItsBannerUntilTheFadeThenTheStatistics) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
@@ -63,8 +48,8 @@ TEST(GlWindowedProcess, TheMissionsResultShowsItsBannerUntilTheFadeThenTheStatis
     ASSERT_FALSE(window.empty()) << text;
     ASSERT_TRUE(decided) << text;
     ASSERT_TRUE(bannerTaken && statisticsTaken) << "no screenshot of window " << window << "\n" << text;
-    EXPECT_GT(BannerPixels(banner, width, height), 600) << "the banner's letters in the middle of the view";
-    EXPECT_LT(BannerPixels(statistics, width, height), 100) << "the statistics without the banner";
+    EXPECT_GT(EndBannerPixels(banner, width, height), 600) << "the banner's letters in the middle of the view";
+    EXPECT_LT(EndBannerPixels(statistics, width, height), 100) << "the statistics without the banner";
     EXPECT_NE(text.find("mission over: winner mask 0x00000004"), std::string::npos);
 }
 

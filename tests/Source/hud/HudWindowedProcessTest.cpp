@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "support/FocusProcessWindow.h"
+#include "support/MissionPixels.h"
 #include "support/MissionScreenshots.h"
 #include "support/ProcessLogWait.h"
 #include "support/ReadTextFile.h"
@@ -214,17 +215,6 @@ TEST(HudWindowedProcess, ThePlayerTakingANeutralPostSeesTheCaptureBarFill) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);
-}
-
-// Pixels of the loading screen's dark blue sky (24, 40, 110 at the top) in the top fifth of the view.
-int LoadSkyPixels(const std::vector<uint8_t>& rgb, int width, int height) {
-    int n = 0;
-    for (int y = 0; y < height / 5; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-            if (p[0] < 70 && p[1] < 80 && p[2] > 80 && p[2] > p[0] + 40) ++n;
-        }
-    return n;
 }
 
 // The paused view before the editor's list view shows.

@@ -1,7 +1,8 @@
 // The spawn display on the sample's own interface script ("game_interface"
 // from data/scripts): the rules' teams, spawn manager, classes and posts; the
 // local player (character 0) picks through the analog record, the number
-// keys (a probe) and the Ok label.
+// keys (a probe) and the Ok label. Beside it the spectator display of a
+// network client, over the same screens.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "Graphics/interface/ScreenTransform2D.h"
 #include "Graphics/scene/InterfaceLightSet.h"
 #include "Graphics/scene/RedDirectionalLight.h"
+#include "Graphics/scene/RenderViews.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/PlayerInputBlock.h"
 #include "Source/control/OvInputManager.h"
@@ -26,8 +28,10 @@
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/hud/SpawnDisplay.h"
+#include "Source/hud/SpectatorDisplay.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/EntityClass.h"
+#include "Source/net/BitStream.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerTable.h"
@@ -46,6 +50,7 @@
 #include "base/FileStream.h"
 #include "base/Localize.h"
 #include "support/CapturedLog.h"
+#include "support/LocaleTexts.h"
 #include "support/ReadTextFile.h"
 #include "support/ShellScripting.h"
 #include "support/MemoryLevel.h"
@@ -128,9 +133,9 @@ protected:
         }
     }
     // Team 1 gets `extra` more classes, then the mission begins and the screen is built.
-    void Begin(int extra) {
+    void Begin(int extra, int bots1 = 0) {
         AddClasses(1, "spawn_extra", extra);
-        BeginMission(0, 0);
+        BeginMission(bots1, 0);
         PrepareSpawnDisplay();
     }
     InterfaceControlRecord* Analog() { return OvInputManager::GetControllerAnalog(0); }
@@ -515,11 +520,10 @@ TEST_F(SpawnDisplayTest, OkOnALockedClassSendsNothingAndARightClickWhileWaitingW
 TEST_F(SpawnDisplayTest, ASpectatorIsLeftToTheSpectatorFrameAndAClientViewRestartKeepsTheDisplayRunning) {
     Begin(0);
     display->SetSpectatorMode(true);
-    const uint32_t before = SpawnDisplay::GetSpectatorUpdateCount();
     Step();
     Step();
     EXPECT_FALSE(display->IsShown());
-    EXPECT_EQ(SpawnDisplay::GetSpectatorUpdateCount(), before + 2);
+    EXPECT_EQ(std::string(GuiManager::Instance().GetTopScreenName()), "ifs_pc_Spectator");
     display->SetSpectatorMode(false);
     display->RestartInClientView();
     EXPECT_TRUE(display->IsRunning());
@@ -728,6 +732,291 @@ TEST_F(SpawnDisplayTest, TheSideChoiceReadsTheFourButtonWordsOnly) {
     ASSERT_EQ(Run("ifs_sideselect1.CurButton = 'team2'"), "");
     EXPECT_EQ(SideSelectScreen::GetChoice(0), 0) << "a mission without team 2";
     CreateTeams();
+}
+
+// "Watch" on the side choice: the spectator's screen stays up instead of the
+// spawn screen; a click on nothing moves the view to the next camera shot, a
+// click on the screen's join line goes back to the side choice.
+TEST_F(SpawnDisplayTest, WatchingKeepsTheSpectatorScreenUpAndItsJoinLineLeadsBackToTheSideChoice) {
+    CameraManager* cameras = GetCameraManager();
+    ASSERT_NE(cameras, nullptr);
+    for (int i = 0; i < 2; ++i) cameras->AddShot(Quaternion(), Vector3(10.0f * static_cast<float>(i + 1), 5, 0));
+    SetCanSwitchSides(true);
+    Begin(0);
+    Step();
+    ASSERT_EQ(display->GetState(), SpawnDisplay::kSideSelect);
+    ASSERT_EQ(Run("ifs_sideselect1.CurButton = 'spec'"), "");
+    Step(true);
+    EXPECT_TRUE(display->IsSpectatorMode());
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_FALSE(display->IsShown()) << "the spawn screen gives way";
+    EXPECT_EQ(std::string(GuiManager::Instance().GetTopScreenName()), "ifs_pc_Spectator");
+    for (int click = 0; click < 2; ++click) {
+        const int before = CameraManager::GetLastShotIndex();
+        Step(true, false, 5.0f, 5.0f);
+        const int shot = CameraManager::GetLastShotIndex();
+        ASSERT_NE(shot, before);
+        ASSERT_TRUE(shot == 0 || shot == 1) << shot;
+        EXPECT_EQ(cameras->GetViewCamera(0)->matrix.m[3][0], 10.0f * static_cast<float>(shot + 1));
+        EXPECT_TRUE(display->IsSpectatorMode());
+    }
+    Step();
+    EXPECT_EQ(std::string(GuiManager::Instance().GetTopScreenName()), "ifs_pc_Spectator") << "pushed once";
+    ClickOn(RedInterfaceElement::FindByName("ifs_pc_Spectator.join_game.label"));
+    EXPECT_FALSE(display->IsSpectatorMode());
+    EXPECT_TRUE(display->IsShown());
+    EXPECT_EQ(display->GetState(), SpawnDisplay::kSideSelect);
+    Step();
+    EXPECT_EQ(std::string(GuiManager::Instance().GetTopScreenName()), "ifs_sideselect1");
+}
+
+// The spectator display of a network client, made and started by the mission
+// start's display set-up over the spawn display of the sample's screens.
+class SpectatorDisplayTest : public SpawnDisplayTest {
+protected:
+    void SetUp() override {
+        SpawnDisplayTest::SetUp();
+        LoadLocaleTexts({{SpectatorDisplay::kWatchingKey, u"Watching %s"},
+                         {SpectatorDisplay::kNobodyKey, u"Nobody to watch"},
+                         {SpectatorDisplay::kPregameTitleKey, u"Starting in"},
+                         {SpectatorDisplay::kPregameNoteKey, u"Players may still join"}});
+        Begin(0, 1);
+        for (int i = 0; i < 100 && GetCharacter(1)->GetUnit() == nullptr; ++i) Frame(0.05f);
+        ASSERT_NE(GetCharacter(1)->GetUnit(), nullptr);
+        GetCharacter(1)->playerIndex = 1;   // the bot plays slot 1
+        SetNetPlayerName(1, "tst_trooper");
+        CreateMissionDisplays();
+        SetupMissionDisplays(1);
+        spectator = SpectatorDisplay::Get();
+        ASSERT_NE(spectator, nullptr);
+        help = RedInterfaceElement::FindByName("ifs_readyselect1.Helptext_Back");
+        ASSERT_NE(help, nullptr);
+        // A client of a running network game.
+        SetNetGamePending(true);
+        SetNetGameActive(true);
+        NetSetAmHost(false);
+        ASSERT_TRUE(IsNetworkGame());
+        ASSERT_FALSE(IsNetParticipant());
+    }
+    void TearDown() override {
+        SetSpectatedSlot(GetLocalPlayerSlot(0), -1);
+        SetPreGameCountdown(false);
+        SetNetGameActive(false);
+        SetNetGamePending(false);
+        NetSetAmHost(false);
+        SetSingleWorldNet(true);
+        DestroyMissionDisplays();
+        ClearLocale();
+        SpawnDisplayTest::TearDown();
+    }
+    std::u16string Line() {
+        const char16_t* t = spectator->GetLineText().GetText();
+        return t != nullptr ? t : u"(none)";
+    }
+    bool LineShown() {
+        return spectator->GetSpectatorGroup().IsVisible() && spectator->GetLineText().IsVisible() &&
+               spectator->GetLineBackdrop().IsVisible();
+    }
+
+    SpectatorDisplay* spectator = nullptr;
+    RedInterfaceElement* help = nullptr;
+};
+
+TEST_F(SpectatorDisplayTest, TheLineNamesThePlayerWatchedOnlyWhileThatPlayerHasAUnit) {
+    CapturedLog log;
+    const int local = GetLocalPlayerSlot(0);
+    struct Case {
+        bool spectatorMode;
+        int watched;
+        bool shown;
+        const char16_t* line;
+    } const cases[] = {
+        {true, 1, true, u"Watching tst_trooper"},
+        {false, 1, true, u"Watching tst_trooper"},
+        {true, -1, true, u"Nobody to watch"},   // spectator mode before the host named a player
+        {true, local, true, u"Nobody to watch"},
+        {true, 2, true, u"Nobody to watch"},    // a slot without a character
+        {false, -1, false, nullptr},            // playing: nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.watched);
+        display->SetSpectatorMode(c.spectatorMode);
+        SetSpectatedSlot(local, c.watched);
+        spectator->Run(0.05f);
+        EXPECT_EQ(LineShown(), c.shown);
+        if (c.line != nullptr) {
+            EXPECT_EQ(Line(), c.line);
+        }
+        EXPECT_EQ(help->IsVisible(), !c.shown) << "the wait screen's way back shows when the line does not";
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_FALSE(spectator->GetHintIcon(i).IsVisible());
+            EXPECT_FALSE(spectator->GetHintText(i).IsVisible());
+        }
+    }
+    // The character watched without a unit.
+    display->SetSpectatorMode(true);
+    SetSpectatedSlot(local, 1);
+    Controllable* unit = GetCharacter(1)->GetUnit();
+    GetCharacter(1)->SetUnit(nullptr);
+    spectator->Run(0.05f);
+    EXPECT_EQ(Line(), u"Nobody to watch");
+    GetCharacter(1)->SetUnit(unit);
+    spectator->Run(0.05f);
+    EXPECT_EQ(Line(), u"Watching tst_trooper");
+    EXPECT_TRUE(log.Contains("spectator line: Watching tst_trooper")) << "each new line is logged";
+    // Nothing in a frame without time.
+    spectator->Run(0.0f);
+    EXPECT_FALSE(LineShown());
+    // Outside a network game nothing is updated.
+    SetNetGameActive(false);
+    SetNetGamePending(false);
+    display->SetSpectatorMode(false);
+    SetSpectatedSlot(GetLocalPlayerSlot(0), -1);
+    spectator->Run(0.05f);
+    EXPECT_FALSE(LineShown());
+}
+
+TEST_F(SpectatorDisplayTest, TheSpawnScreenHidesTheLineButInTheWait) {
+    display->SetSpectatorMode(true);
+    SetSpectatedSlot(GetLocalPlayerSlot(0), 1);
+    display->Open(GetCharacter(0));
+    ASSERT_TRUE(display->IsShown());
+    for (int32_t state : {SpawnDisplay::kSideSelect, SpawnDisplay::kSpawnSelect, SpawnDisplay::kClassChange,
+                          SpawnDisplay::kWaiting, SpawnDisplay::kSpawnSelect}) {
+        SCOPED_TRACE(state);
+        display->SetState(state);
+        spectator->Run(0.05f);
+        EXPECT_EQ(LineShown(), state == SpawnDisplay::kWaiting);
+        EXPECT_EQ(help->IsVisible(), state != SpawnDisplay::kWaiting);
+    }
+}
+
+TEST_F(SpectatorDisplayTest, ThePauseMenuHidesBothPartsAtOnceAndTheNextFrameAfterItShowsThemAgain) {
+    display->SetSpectatorMode(true);
+    SetSpectatedSlot(GetLocalPlayerSlot(0), 1);
+    SetPreGameCountdownActive(true);
+    spectator->Run(0.05f);
+    ASSERT_TRUE(LineShown());
+    ASSERT_TRUE(spectator->GetPregameGroup().IsVisible());
+    SpectatorDisplay::SetPaused(1, false);   // another view's menu
+    EXPECT_TRUE(LineShown());
+    SpectatorDisplay::SetPaused(0, false);
+    EXPECT_FALSE(spectator->GetSpectatorGroup().IsVisible());
+    EXPECT_FALSE(spectator->GetPregameGroup().IsVisible());
+    spectator->Run(0.05f);
+    EXPECT_FALSE(spectator->GetSpectatorGroup().IsVisible()) << "stays hidden while the menu is open";
+    SpectatorDisplay::SetPaused(0, true);
+    spectator->Run(0.05f);
+    EXPECT_TRUE(LineShown());
+    EXPECT_TRUE(spectator->GetPregameGroup().IsVisible());
+    // Blocked, the display stays hidden.
+    SpectatorDisplay::SetBlocked(true);
+    spectator->Run(0.05f);
+    EXPECT_FALSE(spectator->GetSpectatorGroup().IsVisible());
+    EXPECT_FALSE(spectator->GetPregameGroup().IsVisible());
+    SpectatorDisplay::SetBlocked(false);
+    spectator->Run(0.05f);
+    EXPECT_TRUE(LineShown());
+}
+
+// The host's countdown as a client hears it (its state block), then on a host:
+// the seconds left, the note only for a participant, hidden once it stops.
+TEST_F(SpectatorDisplayTest, ThePregamePanelCountsTheHostsSecondsAndHidesOnceTheCountdownStops) {
+    auto hear = [](bool running, uint32_t seconds) {
+        BitStream s;
+        s.BeginWrite();
+        s.WriteBool(running);
+        s.WriteBits(seconds, 10);
+        s.EndWrite();
+        s.BeginRead();
+        ReadPreGameCountdown(s);
+        s.FreePackets();
+    };
+    auto text = [](RedTextElement& t) {
+        const char16_t* w = t.GetText();
+        return w != nullptr ? std::u16string(w) : std::u16string(u"(none)");
+    };
+    EXPECT_EQ(text(spectator->GetPregameSeconds()), u"60") << "before the first update";
+    hear(true, 42);
+    spectator->Run(0.05f);
+    EXPECT_TRUE(spectator->GetPregameGroup().IsVisible());
+    EXPECT_TRUE(spectator->GetPregameBackdrop().IsVisible());
+    EXPECT_TRUE(spectator->GetPregameTitle().IsVisible());
+    EXPECT_EQ(text(spectator->GetPregameSeconds()), u"42");
+    EXPECT_FALSE(spectator->GetPregameNote().IsVisible()) << "a client takes no part in the host's start";
+    hear(true, 41);
+    spectator->Run(0.05f);
+    EXPECT_EQ(text(spectator->GetPregameSeconds()), u"41");
+    hear(false, 0);
+    spectator->Run(0.05f);
+    EXPECT_FALSE(spectator->GetPregameGroup().IsVisible());
+    EXPECT_FALSE(spectator->GetPregameSeconds().IsVisible());
+    // A host sharing its world with the client view: its own countdown, and the note.
+    NetSetAmHost(true);
+    ASSERT_TRUE(IsNetParticipant());
+    SetPreGameTime(30);
+    SetPreGameCountdown(true);
+    UpdatePreGameCountdown();
+    spectator->Run(0.05f);
+    EXPECT_TRUE(spectator->GetPregameGroup().IsVisible());
+    EXPECT_TRUE(spectator->GetPregameNote().IsVisible());
+    EXPECT_EQ(text(spectator->GetPregameSeconds()), u"30");
+    // With two worlds the host outside its client view shows nothing new.
+    SetSingleWorldNet(false);
+    SetPreGameCountdown(false);
+    spectator->Run(0.05f);
+    EXPECT_TRUE(spectator->GetPregameGroup().IsVisible()) << "not updated on the host's own world";
+    SetSingleWorldNet(true);
+    spectator->Run(0.05f);
+    EXPECT_FALSE(spectator->GetPregameGroup().IsVisible());
+}
+
+// The mission start makes one display and starts it for view 0 alone: its line in that view's root, the
+// pre-game panel in the screen's.
+TEST_F(SpectatorDisplayTest, TheMissionStartStartsOneDisplayForViewZeroAlone) {
+    auto holds = [](const RedInterface* root, const RedScreenGroupElement* group) {
+        int n = 0;
+        for (uint32_t i = 0; root != nullptr && i < root->GetGroupCount(); ++i) n += root->GetGroup(i) == group ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(spectator->IsRunning());
+    EXPECT_EQ(spectator->GetPlayer(), 0);
+    EXPECT_EQ(holds(GetViewInterface(0), &spectator->GetSpectatorGroup()), 1);
+    EXPECT_EQ(holds(&RedInterface::Screen(), &spectator->GetPregameGroup()), 1);
+    // Unloaded, then the next mission's start: a display of its own, once more in view 0 only.
+    const RedScreenGroupElement* gone = &spectator->GetSpectatorGroup();
+    DestroyMissionDisplays();
+    EXPECT_EQ(SpectatorDisplay::Get(), nullptr);
+    EXPECT_EQ(holds(GetViewInterface(0), gone), 0) << "left the root with the display";
+    CreateMissionDisplays();
+    SetupMissionDisplays(1);
+    spectator = SpectatorDisplay::Get();
+    ASSERT_NE(spectator, nullptr);
+    EXPECT_EQ(holds(GetViewInterface(0), &spectator->GetSpectatorGroup()), 1);
+    EXPECT_EQ(holds(GetViewInterface(1), &spectator->GetSpectatorGroup()), 0);
+}
+
+// The line a quarter down the view, the hints at its foot: at 0.98 of the
+// safe height with one view, at 0.9 of the half height with two.
+TEST_F(SpectatorDisplayTest, TheLineAndHintsSitByTheViewCount) {
+    RedInterface::Screen().SetSafeZone(0.9f);
+    const float w = 640.0f * 0.9f, h = 480.0f * 0.9f;
+    struct Case {
+        int views;
+        float lineY, hintY;
+    } const cases[] = {{1, 0.25f * h, 0.98f * h}, {2, 0.25f * 0.5f * h, 0.9f * 0.5f * h}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.views);
+        GetCameraManager()->SetViewCount(c.views);
+        spectator->Layout();
+        EXPECT_FLOAT_EQ(spectator->GetLineBackdrop().GetMatrix().m[3][0], 0.5f * w);
+        EXPECT_FLOAT_EQ(spectator->GetLineBackdrop().GetMatrix().m[3][1], c.lineY);
+        EXPECT_FLOAT_EQ(spectator->GetLineText().GetMatrix().m[3][1], c.lineY - 3.0f);
+        EXPECT_FLOAT_EQ(spectator->GetHintIcon(0).GetMatrix().m[3][1], c.hintY);
+        EXPECT_FLOAT_EQ(spectator->GetHintText(1).GetMatrix().m[3][0], 0.78f * w + 20.0f);
+    }
+    GetCameraManager()->SetViewCount(1);
+    RedInterface::Screen().SetSafeZone(1.0f);
 }
 
 }  // namespace

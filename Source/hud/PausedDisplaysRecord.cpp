@@ -1,6 +1,5 @@
-// Stand-in for the spectator display's pause until it is built: the call is recorded, nothing is drawn; and the record the paused displays note their calls in.
+// The record the paused displays note the pause menu's calls in (PausedDisplays.h).
 #include "Source/hud/PausedDisplays.h"
-#include "Source/hud/PlayerHudServices.h"
 
 namespace {
 PausedDisplaysRecord s_record;
@@ -15,7 +14,3 @@ void NotePausedDisplay(int kind, int view, bool show) {
 
 const PausedDisplaysRecord& GetPausedDisplaysRecord() { return s_record; }
 void ResetPausedDisplaysRecord() { s_record = PausedDisplaysRecord{}; }
-
-void SpectatorDisplay::SetPaused(int view, bool show) {
-    NotePausedDisplay(PausedDisplaysRecord::kSpectator, view, show);
-}
