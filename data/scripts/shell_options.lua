@@ -34,7 +34,7 @@ function OptionsSaveProfile(done)
     local previous = ifs_saveop_SaveProfileDone
     ifs_saveop_SaveProfileDone = function(ok)
         ifs_saveop_SaveProfileDone = previous
-        print("options: profile saved", ok)
+        print("options: profile saved " .. tostring(ok))
         if done then done(ok) end
     end
     ScriptCB_StartSaveProfile(1)
@@ -440,7 +440,7 @@ function ifs_profile:Rows()
                             local previous = ifs_saveop_LoadProfileDone
                             ifs_saveop_LoadProfileDone = function(ok)
                                 ifs_saveop_LoadProfileDone = previous
-                                print("ifs_profile: loaded", ok)
+                                print("ifs_profile: loaded " .. tostring(ok))
                                 self:Enter()
                             end
                             ScriptCB_StartLoadProfile(p.showstr)
@@ -472,7 +472,7 @@ function ifs_profile:Input_KeyDown(key)
     ScriptCB_OpenPopup("Popup_DeleteProfile")
 end
 function ifs_saveop_DeleteProfileDone(ok)
-    print("ifs_profile: deleted", ok)
+    print("ifs_profile: deleted " .. tostring(ok))
     if ifs_profile.Rows then ifs_profile:Enter() end
 end
 

@@ -154,9 +154,10 @@ TEST(OptionScreensProcess, OptionsAreChangedByKeyboardMouseAndPauseMenuAndKeptIn
             (void)std::system(("convert -size " + std::to_string(width) + "x" + std::to_string(height) + " -depth 8 rgb:" + raw +
                                " " + SK_BINARY_DIR + "/options_controls.png 2>/dev/null")
                                   .c_str());
+            // The marked row's orange (the text's edges blend into the background).
             int marked = 0;
             for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-                marked += std::abs(rgb[i] - 255) <= 8 && std::abs(rgb[i + 1] - 160) <= 8 && std::abs(rgb[i + 2] - 40) <= 8;
+                marked += rgb[i] >= 180 && rgb[i + 1] >= 110 && rgb[i + 1] <= 170 && rgb[i + 2] <= 70;
             EXPECT_GE(marked, 30) << "the marked row's colour";
         } else {
             ADD_FAILURE() << "no screenshot of window " << ui.Window();
@@ -177,15 +178,24 @@ TEST(OptionScreensProcess, OptionsAreChangedByKeyboardMouseAndPauseMenuAndKeptIn
         }
         ASSERT_TRUE(ui.Press("Escape", "ifs_start: Enter")) << ui.Log();
 
-        // The mouse: into the lower left corner, to the middle, then up slowly until "Options" is marked.
-        for (int i = 0; i < 80; ++i) Move(-20, 20, 15ms);
-        for (int i = 0; i < 25; ++i) Move(20, 0, 30ms);
-        const int w = width > 0 ? width : 1024, h = height > 0 ? height : 768;
-        for (int i = 0; i < w / 2 / 20 - 25; ++i) Move(20, 0, 30ms);
+        // The mouse, slower than the motion that steps the marks as a stick does: into the
+        // lower left corner, to the middle, then up until "Options" is marked; when the
+        // column misses the line, rows swept from side to side.
+        for (int i = 0; i < 60; ++i) Move(-20, 20, 50ms);
+        const int w = width > 0 ? width : 800, h = height > 0 ? height : 600;
+        for (int i = 0; i < w / 2 / 10; ++i) Move(10, 0, 30ms);
+        auto onOptions = [&ui] { return LastLine(ui.Log(), "ifs_start: marked ") == "ifs_opt"; };
         bool marked = false;
-        for (int i = 0; i < h / 4 && !marked; ++i) {
-            Move(0, -4, 80ms);
-            marked = LastLine(ui.Log(), "ifs_start: marked ") == "ifs_opt";
+        for (int i = 0; i < h * 36 / 100 / 4 && !marked; ++i) {
+            Move(0, -4, 60ms);
+            marked = onOptions();
+        }
+        for (int row = 0; row < 16 && !marked; ++row) {
+            Move(0, row % 2 == 0 ? 6 : -6, 60ms);
+            for (int i = 0; i < 16 && !marked; ++i) {
+                Move((row / 2) % 2 == 0 ? 10 : -10, 0, 60ms);
+                marked = onOptions();
+            }
         }
         ASSERT_TRUE(marked) << ui.Log();
         std::this_thread::sleep_for(300ms);
@@ -223,10 +233,12 @@ TEST(OptionScreensProcess, OptionsAreChangedByKeyboardMouseAndPauseMenuAndKeptIn
         ASSERT_TRUE(ui.Wait("character 0 spawned", 1, 120)) << ui.Log();
         std::this_thread::sleep_for(2s);
         ASSERT_TRUE(ui.Press("Escape", "ifs_pausemenu: Enter")) << ui.Log();
-        for (int i = 0; i < 5 && LastLine(ui.Log(), "ifs_pausemenu: marked ") != "options"; ++i) {
+        // A slow frame may let a held key step twice: Up again from Quit.
+        for (int i = 0; i < 8 && LastLine(ui.Log(), "ifs_pausemenu: marked ") != "options"; ++i) {
             const int marks = Count(ui.Log(), "ifs_pausemenu: marked ");
-            ui.Hold("Down");
+            ui.Hold(LastLine(ui.Log(), "ifs_pausemenu: marked ") == "quit" ? "Up" : "Down");
             ui.Wait("ifs_pausemenu: marked ", marks + 1, 10);
+            std::this_thread::sleep_for(500ms);
         }
         ASSERT_EQ(LastLine(ui.Log(), "ifs_pausemenu: marked "), "options") << ui.Log();
         ASSERT_TRUE(ui.Press("Return", "ifs_opt: Enter")) << ui.Log();
