@@ -250,7 +250,7 @@ function ifs_opt_general:Rows()
             {left = StepAlpha(-10), right = StepAlpha(10)}),
         Row("shell.opt.hudscale", function() return string.format("%.1f", ScriptCB_GetHUDScale()) end,
             {left = StepScale(-1), right = StepScale(1)}),
-        Row("shell.opt.rules", function() return ScriptCB_GetGameRules() end, {left = StepRules(-1), right = StepRules(1)}),
+        Row("shell.opt.rules", function() return ScriptCB_GetGameRules() ~= "" and ScriptCB_GetGameRules() or "-" end, {left = StepRules(-1), right = StepRules(1)}),
         Row("shell.opt.hostbots", function()
                 local d = ScriptCB_GetNetGameDefaults()
                 return tostring(type(d) == "table" and d.iNumBots or "-")

@@ -387,3 +387,46 @@ TEST_F(ShellTest, TheSampleStartScreensOptionsLineOpensTheOptionScreens) {
     GameState::SetState(0);
     GameState::Frame();
 }
+
+// The start screen's "Missions" line lists the sample missions and starts the
+// marked one; its "Profile" line lists the current profile (marked) and the
+// row that makes a new one on the on-screen keyboard.
+TEST_F(ShellTest, TheSampleMissionListStartsTheMarkedMissionAndTheProfilesListTheCurrentOne) {
+    const std::string data = std::string(SK_BINARY_DIR) + "/data/_lvl_pc/";
+    if (!std::filesystem::exists(data + "shell.lvl")) GTEST_SKIP() << "no sample data built";
+    // The saves in the test's own folder: only the start-up's profile is listed.
+    setenv("XDG_DATA_HOME", folder_.Path().c_str(), 1);
+    for (const char* level : {"core.lvl", "shell.lvl"})
+        std::filesystem::copy_file(data + level, std::string("data/_lvl_pc/") + level,
+                                   std::filesystem::copy_options::overwrite_existing);
+    GameState::Init();
+    GameState::SetState(GameState::kShellId);
+    ASSERT_TRUE(GameState::Frame());
+    lua_State* L = GetLuaState();
+    auto run = [L](const char* chunk) {
+        ASSERT_EQ(luaL_dostring(L, chunk), 0) << lua_tostring(L, -1);
+        for (int i = 0; i < 3; ++i) GameState::Frame();
+    };
+    auto text = [L](const char* global) {
+        lua_getglobal(L, global);
+        const std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        return v;
+    };
+    run("for i = 1, 5 do ifs_start:Input_GeneralDown() end ifs_start:Input_Accept()");
+    ASSERT_STREQ(GuiManager::Instance().GetTopScreenName(), "ifs_missionselect");
+    run("gTestCount = tostring(#ifs_missionselect.rows) "
+        "ScriptCB_SetMissionNames = function(name) gTestStarted = name end ScriptCB_EnterMission = function() end "
+        "for i = 1, 4 do ifs_missionselect:Input_GeneralDown() end ifs_missionselect:Input_Accept()");
+    EXPECT_EQ(text("gTestCount"), "20");
+    EXPECT_EQ(text("gTestStarted"), "tstfloor");
+    run("ifs_missionselect:Input_Back() ifs_start:Input_GeneralUp() ifs_start:Input_Accept()");
+    ASSERT_STREQ(GuiManager::Instance().GetTopScreenName(), "ifs_profile");
+    run("local t = {} for i, r in ipairs(ifs_profile.rows) do t[i] = r.text() end gTestRows = table.concat(t, '|') "
+        "ifs_profile.sel = #ifs_profile.rows ifs_profile:Input_Accept()");
+    EXPECT_EQ(text("gTestRows"), "* Player|New profile");
+    EXPECT_STREQ(GuiManager::Instance().GetTopScreenName(), "ifs_vkeyboard");
+    GameState::SetState(0);
+    GameState::Frame();
+    unsetenv("XDG_DATA_HOME");
+}
