@@ -49,12 +49,12 @@ ScriptCB_EndIFObj("title")
 -- opens its screen); up and down (or the mouse) move the mark, which stays
 -- when the front end comes back.
 ifs_start.missions = {
-    {name = "tstskirmish", text = "shell.start.tstskirmish", y = 0.45},
-    {name = "tst1", text = "shell.start.tst1", y = 0.50},
-    {name = "tstctf", text = "shell.start.tstctf", y = 0.55},
-    {screen = "ifs_opt", text = "shell.start.options", y = 0.62},
-    {screen = "ifs_profile", text = "shell.start.profile", y = 0.67},
-    {screen = "ifs_missionselect", text = "shell.start.missions", y = 0.72},
+    {name = "tstskirmish", text = "shell.start.tstskirmish", y = 0.40},
+    {name = "tst1", text = "shell.start.tst1", y = 0.45},
+    {name = "tstctf", text = "shell.start.tstctf", y = 0.50},
+    {screen = "ifs_opt", text = "shell.start.options", y = 0.67},
+    {screen = "ifs_profile", text = "shell.start.profile", y = 0.72},
+    {screen = "ifs_missionselect", text = "shell.start.missions", y = 0.77},
 }
 ifs_start.sel = 1
 for i, m in ipairs(ifs_start.missions) do
@@ -72,14 +72,15 @@ ifs_start.startLine = ifs_start.missions[1].line
 
 -- Lines for the missions of add-ons: their registration scripts, run after
 -- this script at every entry of the front end, list them in
--- gAddOnStartMissions {name, label}; the start screen shows the first two.
+-- gAddOnStartMissions {name, label}; the start screen shows the first two
+-- after its own missions.
 ifs_start.addOnLines = {}
 for i = 1, 2 do
     ScriptCB_AddIFText("ifs_start.addon" .. i)
     ScriptCB_IFText_SetFont("gamefont_medium")
     ScriptCB_IFText_SetJustify("HCenter", "Top")
     ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
-    ScriptCB_IFObj_SetScreenPosition(0.5, 0.72 + 0.05 * i)
+    ScriptCB_IFObj_SetScreenPosition(0.5, 0.50 + 0.05 * i)
     local line = ScriptCB_IFObj_GetCPointer()
     ScriptCB_IFObj_CreateHotSpot(line, 4)
     ScriptCB_IFObj_SetVis(line, false)
@@ -123,7 +124,7 @@ function ifs_start:AddAddOnMissions()
         if not line or type(m.name) ~= "string" then break end
         ScriptCB_IFText_SetUString(line, ScriptCB_tounicode(m.label or m.name))
         ScriptCB_IFObj_SetVis(line, true)
-        table.insert(self.missions, {name = m.name, line = line})
+        table.insert(self.missions, 3 + i, {name = m.name, line = line})
         print("ifs_start: the add-on mission " .. m.name .. " is listed")
     end
 end

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/FocusProcessWindow.h"
 #include "support/ProcessLogWait.h"
@@ -116,6 +117,17 @@ private:
     std::string window_;
 };
 
+// A look at the window, kept in the build folder as `name`.
+void SaveShot(const std::string& window, const char* dir, const char* name) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const std::string raw = std::string(dir) + "/shot.rgb";
+    if (!WindowScreenshot(window, raw, &width, &height, &rgb)) return;
+    (void)std::system(("convert -size " + std::to_string(width) + "x" + std::to_string(height) + " -depth 8 rgb:" + raw + " " +
+                       SK_BINARY_DIR + "/" + name + " 2>/dev/null")
+                          .c_str());
+}
+
 void Move(int dx, int dy, std::chrono::milliseconds wait) {
     (void)std::system(("timeout 5 xdotool mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy)).c_str());
     std::this_thread::sleep_for(wait);
@@ -137,6 +149,7 @@ TEST(OptionScreensProcess, OptionsAreChangedByKeyboardMouseAndPauseMenuAndKeptIn
         ASSERT_TRUE(ui.Wait("ifs_start: Enter", 1, 90)) << ui.Log();
         ASSERT_TRUE(ui.Wait("campaign saved", 1, 60)) << ui.Log();
         ASSERT_TRUE(ui.MarkStartLine("ifs_opt")) << ui.Log();
+        SaveShot(ui.Window(), runtimeDir, "options_start.png");
         ASSERT_TRUE(ui.Press("Return", "ifs_opt: Enter")) << ui.Log();
         ASSERT_TRUE(ui.Marked("ifs_opt", "Controls")) << ui.Log();
         ASSERT_TRUE(ui.Press("Return", "ifs_opt_controls: Enter")) << ui.Log();
@@ -241,6 +254,7 @@ TEST(OptionScreensProcess, OptionsAreChangedByKeyboardMouseAndPauseMenuAndKeptIn
             std::this_thread::sleep_for(500ms);
         }
         ASSERT_EQ(LastLine(ui.Log(), "ifs_pausemenu: marked "), "options") << ui.Log();
+        SaveShot(ui.Window(), runtimeDir, "options_pause.png");
         ASSERT_TRUE(ui.Press("Return", "ifs_opt: Enter")) << ui.Log();
         ASSERT_TRUE(ui.Press("Return", "ifs_opt_general: Enter")) << ui.Log();
         ASSERT_TRUE(ui.Marked("ifs_opt_general", "Difficulty")) << ui.Log();
