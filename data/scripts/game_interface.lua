@@ -189,7 +189,7 @@ ifs_pausemenu = {items = {}, current = 1}
 
 ScriptCB_AddIFScreen("ifs_pausemenu")
 AddContainer("ifs_pausemenu.menu", 0.5, 0.4)
-AddPanel("ifs_pausemenu.menu.panel", -160, -60, 160, 145, panelColour)
+AddPanel("ifs_pausemenu.menu.panel", -160, -60, 160, 170, panelColour)
 local pauseTitle = AddText("ifs_pausemenu.menu.title", "gamefont_large", "game.pause.title", -80, -50)
 ScriptCB_IFObj_SetColor(pauseTitle, titleColour[1], titleColour[2], titleColour[3])
 ifs_pausemenu.items[1] = {AddButton("ifs_pausemenu.menu.resume", "game.pause.resume", -80, 10, 200, 32), "resume"}

@@ -360,7 +360,8 @@ end
 -- The screens of the front end only.
 if not gOptionsInMission then
 
--- Video: the resolution (kept for the next start once accepted), the quality
+-- Video: the resolution (stored once accepted; a mission opens its display in it, or
+-- in a mode the display can show when it cannot), the quality
 -- preset, brightness and contrast (shown at once).
 OptScreen("ifs_opt_video", "shell.opt.video")
 ifs_opt_video.hintText = "shell.opt.hint.video"
