@@ -207,10 +207,11 @@ local function ToolTipState()
     if o.bToolTipAuto then return 2 end
     return o.bToolTips and 3 or 1
 end
+-- The reticule's opacity, 0 to 1, in tenths.
 local function StepAlpha(step)
     return function()
-        local a = General().iReticuleAlpha or 100
-        SetGeneral("iReticuleAlpha", math.max(0, math.min(100, math.floor(a + step + 0.5))))
+        local a = math.floor((General().iReticuleAlpha or 1) * 10 + step + 0.5)
+        SetGeneral("iReticuleAlpha", math.max(0, math.min(10, a)) / 10)
     end
 end
 local function StepScale(step)
@@ -246,8 +247,8 @@ function ifs_opt_general:Rows()
             {left = function() ScriptCB_PrevToolTipState() end, right = function() ScriptCB_NextToolTipState() end}),
         Row("shell.opt.subtitles", function() return OnOff(General().bMovieSubtitles) end,
             {left = Flip("bMovieSubtitles"), right = Flip("bMovieSubtitles")}),
-        Row("shell.opt.reticule", function() return tostring(math.floor((General().iReticuleAlpha or 100) + 0.5)) end,
-            {left = StepAlpha(-10), right = StepAlpha(10)}),
+        Row("shell.opt.reticule", function() return math.floor((General().iReticuleAlpha or 1) * 100 + 0.5) .. " %" end,
+            {left = StepAlpha(-1), right = StepAlpha(1)}),
         Row("shell.opt.hudscale", function() return string.format("%.1f", ScriptCB_GetHUDScale()) end,
             {left = StepScale(-1), right = StepScale(1)}),
         Row("shell.opt.rules", function() return ScriptCB_GetGameRules() ~= "" and ScriptCB_GetGameRules() or "-" end, {left = StepRules(-1), right = StepRules(1)}),
@@ -317,6 +318,11 @@ function ifs_opt_controls:Update(dt)
     self:SetHint(hint)
     print("ifs_opt_controls: bound " .. self.rows[self.captureRow].text())
     self:Show()
+end
+-- A capture the screen is left in (the front end or the mission ends) is dropped.
+function ifs_opt_controls:Exit()
+    if self.busy then gbWantMousedownEvents = nil end
+    self.busy, self.arming = false, false
 end
 local controlsAccept = ifs_opt_controls.Input_Accept
 function ifs_opt_controls:Input_Accept()
@@ -498,6 +504,11 @@ function Popup_DeleteProfile:Input_Accept()
     ScriptCB_StartDeleteProfile(self.profile)
 end
 function Popup_DeleteProfile:Input_Back() ScriptCB_ClosePopup() end
+-- Escape: the GUI manager fires Start for it.
+function Popup_DeleteProfile:Input_Start()
+    print("ifs_profile: kept " .. ScriptCB_ununicode(self.profile))
+    ScriptCB_ClosePopup()
+end
 
 -- The mission choice: the sample missions; accept starts the marked one.
 local missionList = {"tst1", "tstskirmish", "tstctf", "tstarc", "tstfloor", "tstcell", "tstdeflect", "tstdrop",
