@@ -1,7 +1,8 @@
 // The front end windowed under Xvfb (CTest: options_under_xvfb), driven with
 // xdotool as a player would, its saves in a scratch data folder. First run:
 // Down to "Options", Return, the controls screen, Return on its first row and
-// key K bind it; Escape leaves and the profile is saved; the mouse, moved by
+// key K bind it; on the next row Escape tapped cancels, held unbinds; Escape
+// leaves and the profile is saved; the mouse, moved by
 // relative steps onto "Options", marks it and a click opens it. Twelve quick
 // Return taps each reach the screen. Second run: the controls screen shows
 // the binding; test mission 1 started from the start screen, Escape pauses,
@@ -88,19 +89,25 @@ public:
         for (int i = 0; i < 12; ++i) {
             if (LastLine(Log(), "ifs_start: marked ") == line) return true;
             const int marks = Count(Log(), "ifs_start: marked ");
-            Hold("Down");
+            Tap("Down");
             Wait("ifs_start: marked ", marks + 1, 10);
         }
         return LastLine(Log(), "ifs_start: marked ") == line;
     }
+    // Quick taps of Down (a held key repeats on a slow frame) until `screen` marks the row starting with `row`.
     bool Marked(const std::string& screen, const std::string& row) const {
-        for (int i = 0; i < 8; ++i) {
-            if (LastLine(Log(), screen + ": marked ").rfind(row, 0) == 0) return true;
-            const int marks = Count(Log(), screen + ": marked ");
-            Hold("Down");
-            Wait(screen + ": marked ", marks + 1, 10);
+        const std::string mark = screen + ": marked ";
+        Wait(mark, 1, 10);
+        for (int i = 0; i < 20; ++i) {
+            if (LastLine(Log(), mark).rfind(row, 0) == 0) return true;
+            const int marks = Count(Log(), mark);
+            Tap("Down");
+            Wait(mark, marks + 1, 10);
         }
-        return false;
+        return LastLine(Log(), mark).rfind(row, 0) == 0;
+    }
+    void Tap(const std::string& key) const {
+        (void)std::system(("timeout 5 xdotool key --window " + window_ + " " + key).c_str());
     }
     int Exit() {
         kill(child_, SIGTERM);
@@ -176,6 +183,26 @@ TEST(OptionScreensProcess, OptionsAreChangedByKeyboardMouseAndPauseMenuAndKeptIn
             ADD_FAILURE() << "no screenshot of window " << ui.Window();
         }
 
+        // The next row: Escape tapped in its capture keeps its keys, held for 1.5 s unbinds them.
+        const int marks = Count(ui.Log(), "ifs_opt_controls: marked ");
+        ui.Tap("Down");
+        ASSERT_TRUE(ui.Wait("ifs_opt_controls: marked ", marks + 1, 10)) << ui.Log();
+        const std::string second = LastLine(ui.Log(), "ifs_opt_controls: marked ");
+        ASSERT_TRUE(ui.Press("Return", "ifs_opt_controls: capture row 2")) << ui.Log();
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(ui.Press("Escape", "ifs_opt_controls: bound ")) << ui.Log();
+        EXPECT_EQ(LastLine(ui.Log(), "ifs_opt_controls: bound "), second) << "a tap cancels";
+        ASSERT_TRUE(ui.Press("Return", "ifs_opt_controls: capture row 2")) << ui.Log();
+        std::this_thread::sleep_for(1s);
+        const int bounds = Count(ui.Log(), "ifs_opt_controls: bound ");
+        (void)std::system(("timeout 5 xdotool keydown --window " + ui.Window() + " Escape; sleep 1.5; timeout 5 xdotool keyup --window " +
+                           ui.Window() + " Escape")
+                              .c_str());
+        ASSERT_TRUE(ui.Wait("ifs_opt_controls: bound ", bounds + 1, 20)) << ui.Log();
+        const std::string unbound = LastLine(ui.Log(), "ifs_opt_controls: bound ");
+        EXPECT_NE(unbound, second) << "held, Escape unbinds";
+        EXPECT_EQ(unbound.find(','), std::string::npos) << unbound;
+
         ASSERT_TRUE(ui.Press("Escape", "ifs_opt: Enter")) << ui.Log();
         ASSERT_TRUE(ui.Press("Escape", "ifs_start: Enter")) << ui.Log();
         EXPECT_TRUE(ui.Wait("options: profile saved true", 1, 60)) << ui.Log();
@@ -249,7 +276,7 @@ TEST(OptionScreensProcess, OptionsAreChangedByKeyboardMouseAndPauseMenuAndKeptIn
         // A slow frame may let a held key step twice: Up again from Quit.
         for (int i = 0; i < 8 && LastLine(ui.Log(), "ifs_pausemenu: marked ") != "options"; ++i) {
             const int marks = Count(ui.Log(), "ifs_pausemenu: marked ");
-            ui.Hold(LastLine(ui.Log(), "ifs_pausemenu: marked ") == "quit" ? "Up" : "Down");
+            ui.Tap(LastLine(ui.Log(), "ifs_pausemenu: marked ") == "quit" ? "Up" : "Down");
             ui.Wait("ifs_pausemenu: marked ", marks + 1, 10);
             std::this_thread::sleep_for(500ms);
         }
