@@ -99,7 +99,11 @@ public:
         const std::string mark = screen + ": marked ";
         Wait(mark, 1, 10);
         for (int i = 0; i < 20; ++i) {
-            if (LastLine(Log(), mark).rfind(row, 0) == 0) return true;
+            // Held still for a second: the mouse's motion also moves the mark, as a stick does.
+            if (LastLine(Log(), mark).rfind(row, 0) == 0) {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                if (LastLine(Log(), mark).rfind(row, 0) == 0) return true;
+            }
             const int marks = Count(Log(), mark);
             Tap("Down");
             Wait(mark, marks + 1, 10);
