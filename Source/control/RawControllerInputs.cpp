@@ -135,10 +135,33 @@ constexpr KeyFeed kKeyFeeds[] = {
     {0x1A, 25, -1}, {0xC7, 18, -1}, {0xCF, 19, -1},
 };
 
-// Interface control fed by a raw input of a device record; -1 none. The
-// mouse motion feeds the two signed cursor controls 16 and 17.
+// Raw inputs of a joystick: buttons 0-31 (a game controller's A B X Y Back
+// Guide Start LS RS LB RB), POV 1 up, right, down, left at 32-35, axis a at
+// 48 + 2a and its negation at 49 + 2a (the left stick is axes 0 and 1).
+constexpr int kRawPovUp = 32;
+constexpr int kRawLeftStick = 48;
+
+// Interface control fed by a raw input of a device record; -1 none. Buttons
+// 1-4 accept, except that B goes back; Start, the shoulders, the d-pad and the
+// left stick move through the screens. The mouse motion feeds the two signed
+// cursor controls 16 and 17.
 int InterfaceControlOfRaw(int device, int n) {
-    if (n >= 0 && n <= 3) return 0;
+    switch (n) {
+        case 0: case 2: case 3: return 0;
+        case 1: return 1;
+        case 6: return 2;
+        case 9: return 10;
+        case 10: return 11;
+        case kRawPovUp: return 6;
+        case kRawPovUp + 1: return 9;
+        case kRawPovUp + 2: return 7;
+        case kRawPovUp + 3: return 8;
+        case kRawLeftStick: return 9;
+        case kRawLeftStick + 1: return 8;
+        case kRawLeftStick + 2: return 7;
+        case kRawLeftStick + 3: return 6;
+        default: break;
+    }
     if (device != 0) return -1;
     switch (n) {
         case kRawMouseX: return 16;
@@ -596,6 +619,7 @@ void RawControllerInputs::Process(float dt) {
             ChatStep();
         else
             BindingStep();
+        keyboard_->MarkRead();
     }
     if (interface_ != nullptr) {
         for (int d = 0; d < kRawDevices; ++d) {
@@ -604,7 +628,10 @@ void RawControllerInputs::Process(float dt) {
             const int last = d == 0 ? kRawInputs : 64;
             for (int n = first; n < last; ++n) {
                 const int control = InterfaceControlOfRaw(d, n);
-                if (control >= 0 && current_[d][n] != 0.0f) interface_->Feed(control, current_[d][n]);
+                float value = current_[d][n];
+                // The left stick steps like the d-pad once past half way.
+                if (n >= kRawLeftStick && n < kRawLeftStick + 4) value = value > 0.5f ? 1.0f : 0.0f;
+                if (control >= 0 && value != 0.0f) interface_->Feed(control, value);
             }
         }
         interface_->ComputeOutputs(WantsMousedownEvents());

@@ -86,11 +86,14 @@ void RedKeyboard::Release() {
     DestroyDevice(device_);
 }
 
+void RedKeyboard::MarkRead() { std::memset(unread_, 0, sizeof unread_); }
+
 void RedKeyboard::ReleaseAllKeys() {
     for (int i = 0; i < 256; ++i) {
         pressed_[i] = 0;
         released_[i] = (keys_[i] & 0x80) ? 0x80 : 0;
         keys_[i] = 0;
+        unread_[i] = 0;
     }
     repeatKey_ = 255;
     modifiers_ = 0;
@@ -109,6 +112,11 @@ void RedKeyboard::Poll(float dt) {
     std::memcpy(old, keys_, sizeof old);
     std::memset(keys_, 0, sizeof keys_);
     device_->GetDeviceState(sizeof keys_, keys_);
+    // A tap the last poll took is held over once when nobody read it.
+    uint8_t held[256];
+    std::memcpy(held, unread_, sizeof held);
+    std::memset(unread_, 0, sizeof unread_);
+    for (int c = 0; c < 256; ++c) keys_[c] |= held[c];
     auto down = [this](int c) { return (keys_[c] & 0x80) != 0; };
     modifiers_ = (down(0x1D) || down(0x9D) ? 1u : 0u) | (down(0x2A) || down(0x36) ? 2u : 0u) |
                  (down(0x38) || down(0xB8) ? 4u : 0u) | (down(0x3A) ? 8u : 0u) | (down(0x45) ? 16u : 0u) |
@@ -124,9 +132,10 @@ void RedKeyboard::Poll(float dt) {
         anyDown_ = false;
         for (int c = 0; c < 256; ++c) {
             const bool now = (keys_[c] & 0x80) != 0, before = (old[c] & 0x80) != 0;
-            pressed_[c] = (now && !before) ? 0x80 : 0;
+            pressed_[c] = ((now && !before) || held[c]) ? 0x80 : 0;
             released_[c] = (!now && before) ? 0x80 : 0;
-            edges_ = edges_ || now != before;
+            unread_[c] = (now && !before) ? 0x80 : 0;
+            edges_ = edges_ || now != before || held[c];
             anyDown_ = anyDown_ || now;
             if (now && !before) {
                 DispatchKeyboardEvent(kKeyEventKind, this, s_keyCode[c], ScanCodeToChar(c), modifiers_);

@@ -19,8 +19,12 @@ public:
     bool Create();
     void Release();
     // Reads the state; newly pressed keys send key events; keys below 0x80
-    // repeat after the initial delay. A failed read releases every key.
+    // repeat after the initial delay. A failed read releases every key. A key
+    // first seen down in a poll that no MarkRead follows reads down (and
+    // pressed) in the next poll too, so a quick tap survives a second poll.
     void Poll(float dt);
+    // The input manager has read this poll's keys.
+    void MarkRead();
 
     bool IsCreated() const { return created_ != 0; }
     // Some key is down in the last poll's state.
@@ -50,6 +54,7 @@ private:
     uint8_t keys_[256] = {};
     uint8_t pressed_[256] = {};
     uint8_t released_[256] = {};
+    uint8_t unread_[256] = {};   // pressed in the last poll, not read since
     uint8_t repeatKey_ = 255;
     float repeatTimer_ = 0.0f;
     float nextRepeat_ = 0.0f;

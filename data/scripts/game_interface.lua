@@ -201,24 +201,26 @@ function ifs_pc_Spectator:HandleMouse(x, y)
     Hover(joinGame, x, y)
 end
 
--- The pause menu: Resume and Quit, chosen with Up, Down and Return or a click.
+-- The pause menu: Resume, Options (the option screens) and Quit, chosen with
+-- Up, Down and Return or a click.
 ifs_pausemenu = {items = {}, current = 1}
 
 ScriptCB_AddIFScreen("ifs_pausemenu")
 AddContainer("ifs_pausemenu.menu", 0.5, 0.4)
-AddPanel("ifs_pausemenu.menu.panel", -160, -60, 160, 110, panelColour)
+AddPanel("ifs_pausemenu.menu.panel", -160, -60, 160, 170, panelColour)
 local pauseTitle = AddText("ifs_pausemenu.menu.title", "gamefont_large", "game.pause.title", -80, -50)
 ScriptCB_IFObj_SetColor(pauseTitle, titleColour[1], titleColour[2], titleColour[3])
-ifs_pausemenu.items[1] = {AddButton("ifs_pausemenu.menu.resume", "game.pause.resume", -80, 10, 200, 36), "resume"}
-ifs_pausemenu.items[2] = {AddButton("ifs_pausemenu.menu.quit", "game.pause.quit", -80, 50, 200, 36), "quit"}
+ifs_pausemenu.items[1] = {AddButton("ifs_pausemenu.menu.resume", "game.pause.resume", -80, 10, 200, 32), "resume"}
+ifs_pausemenu.items[2] = {AddButton("ifs_pausemenu.menu.options", "game.pause.options", -80, 45, 200, 32), "options"}
+ifs_pausemenu.items[3] = {AddButton("ifs_pausemenu.menu.quit", "game.pause.quit", -80, 80, 200, 32), "quit"}
 -- The team statistics below the menu: the first rows of each side.
 ifs_pausemenu.teamrows = {{}, {}}
 for side = 1, 2 do
     for i = 1, 2 do
         local row = "ifs_pausemenu.menu.side" .. side .. "row" .. i
         local x = side == 1 and -150 or 10
-        ifs_pausemenu.teamrows[side][i] = {AddText(row .. "name", "gamefont_small", nil, x, 90 + i * 16),
-                                           AddText(row .. "values", "gamefont_small", nil, x + 80, 90 + i * 16)}
+        ifs_pausemenu.teamrows[side][i] = {AddText(row .. "name", "gamefont_small", nil, x, 125 + i * 16),
+                                           AddText(row .. "values", "gamefont_small", nil, x + 80, 125 + i * 16)}
     end
 end
 ScriptCB_EndIFScreen("ifs_pausemenu")
@@ -227,6 +229,10 @@ local function ShowPauseSelection(self)
     for i, item in ipairs(self.items) do
         local c = i == self.current and hoverColour or lineColour
         ScriptCB_IFObj_SetColor(item[1], c[1], c[2], c[3])
+    end
+    if self.items[self.current][2] ~= self.shownMark then
+        self.shownMark = self.items[self.current][2]
+        print("ifs_pausemenu: marked " .. self.shownMark)
     end
 end
 
@@ -237,6 +243,7 @@ function ifs_pausemenu:Enter(forward)
     PaintTeamRows(self.teamrows[1], teamstats_listbox_contentsL)
     PaintTeamRows(self.teamrows[2], teamstats_listbox_contentsR)
     self.current = 1
+    self.shownMark = nil
     ShowPauseSelection(self)
 end
 
@@ -264,6 +271,8 @@ function ifs_pausemenu:Input_Accept()
     print("ifs_pausemenu:", action)
     if action == "resume" then
         ScriptCB_Unpause()
+    elseif action == "options" then
+        ScriptCB_PushScreen("ifs_opt")
     else
         ScriptCB_QuitToWindows()
     end
@@ -304,6 +313,10 @@ function ifs_teamstats:Input_Accept()
     print("ifs_teamstats: Accept")
     ScriptCB_QuitFromStats()
 end
+
+-- The option screens (without the video and mission screens).
+gOptionsInMission = true
+ScriptCB_DoFile("shell_options")
 
 -- The error box: a dark panel with one line of text, closed by accept or back.
 Popup_Error = {}

@@ -43,17 +43,22 @@ ScriptCB_IFObj_SetColor(titleColour[1], titleColour[2], titleColour[3])
 ScriptCB_IFObj_SetScreenPosition(0.5, 0.2)
 ScriptCB_EndIFObj("title")
 
--- The missions it offers, one line each: the skirmish first, then test mission 1, then capture the flag.
--- Enter, a click or a controller's accept button starts the marked line; up and
--- down (or the mouse) move the mark, which stays when the front end comes back.
+-- The missions it offers, one line each: the skirmish first, then test mission 1, then capture the flag;
+-- below them the options, the profiles and the list of every sample mission.
+-- Enter, a click or a controller's accept button starts the marked line (or
+-- opens its screen); up and down (or the mouse) move the mark, which stays
+-- when the front end comes back.
 ifs_start.missions = {
-    {name = "tstskirmish", text = "shell.start.tstskirmish", y = 0.55},
-    {name = "tst1", text = "shell.start.tst1", y = 0.60},
-    {name = "tstctf", text = "shell.start.tstctf", y = 0.65},
+    {name = "tstskirmish", text = "shell.start.tstskirmish", y = 0.40},
+    {name = "tst1", text = "shell.start.tst1", y = 0.45},
+    {name = "tstctf", text = "shell.start.tstctf", y = 0.50},
+    {screen = "ifs_opt", text = "shell.start.options", y = 0.67},
+    {screen = "ifs_profile", text = "shell.start.profile", y = 0.72},
+    {screen = "ifs_missionselect", text = "shell.start.missions", y = 0.77},
 }
 ifs_start.sel = 1
 for i, m in ipairs(ifs_start.missions) do
-    ScriptCB_AddIFText("ifs_start." .. (i == 1 and "start" or m.name))
+    ScriptCB_AddIFText("ifs_start." .. (i == 1 and "start" or m.name or m.screen))
     ScriptCB_IFText_SetFont("gamefont_medium")
     ScriptCB_IFText_SetJustify("HCenter", "Top")
     ScriptCB_IFText_SetString(m.text)
@@ -61,20 +66,21 @@ for i, m in ipairs(ifs_start.missions) do
     ScriptCB_IFObj_SetScreenPosition(0.5, m.y)
     m.line = ScriptCB_IFObj_GetCPointer()
     ScriptCB_IFObj_CreateHotSpot(m.line, 4)
-    ScriptCB_EndIFObj(i == 1 and "start" or m.name)
+    ScriptCB_EndIFObj(i == 1 and "start" or m.name or m.screen)
 end
 ifs_start.startLine = ifs_start.missions[1].line
 
 -- Lines for the missions of add-ons: their registration scripts, run after
 -- this script at every entry of the front end, list them in
--- gAddOnStartMissions {name, label}; the start screen shows the first two.
+-- gAddOnStartMissions {name, label}; the start screen shows the first two
+-- after its own missions.
 ifs_start.addOnLines = {}
 for i = 1, 2 do
     ScriptCB_AddIFText("ifs_start.addon" .. i)
     ScriptCB_IFText_SetFont("gamefont_medium")
     ScriptCB_IFText_SetJustify("HCenter", "Top")
     ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
-    ScriptCB_IFObj_SetScreenPosition(0.5, 0.65 + 0.05 * i)
+    ScriptCB_IFObj_SetScreenPosition(0.5, 0.50 + 0.05 * i)
     local line = ScriptCB_IFObj_GetCPointer()
     ScriptCB_IFObj_CreateHotSpot(line, 4)
     ScriptCB_IFObj_SetVis(line, false)
@@ -91,7 +97,7 @@ if startKey then
     ScriptCB_IFText_SetUString(ScriptCB_usprintf("shell.start.multiplayer", startKey))
 end
 ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
-ScriptCB_IFObj_SetScreenPosition(0.5, 0.82)
+ScriptCB_IFObj_SetScreenPosition(0.5, 0.88)
 ScriptCB_EndIFObj("multiplayer")
 
 ScriptCB_EndIFScreen("ifs_start")
@@ -102,7 +108,11 @@ function ifs_start:ShowMark()
         local c = (i == self.sel) and hoverColour or lineColour
         ScriptCB_IFObj_SetColor(m.line, c[1], c[2], c[3])
     end
-    print("ifs_start: marked " .. self.missions[self.sel].name)
+    local m = self.missions[self.sel]
+    if m ~= self.shownMark then
+        self.shownMark = m
+        print("ifs_start: marked " .. (m.name or m.screen))
+    end
 end
 
 -- The add-ons' missions join the list once, each on its reserved line.
@@ -114,7 +124,7 @@ function ifs_start:AddAddOnMissions()
         if not line or type(m.name) ~= "string" then break end
         ScriptCB_IFText_SetUString(line, ScriptCB_tounicode(m.label or m.name))
         ScriptCB_IFObj_SetVis(line, true)
-        table.insert(self.missions, {name = m.name, line = line})
+        table.insert(self.missions, 3 + i, {name = m.name, line = line})
         print("ifs_start: the add-on mission " .. m.name .. " is listed")
     end
 end
@@ -170,7 +180,13 @@ function ifs_start:Input_Accept()
         ScriptCB_LoadSavePopupResult(gLoadSavePopupButton)
         return
     end
-    local name = self.missions[self.sel].name
+    local line = self.missions[self.sel]
+    if line.screen then
+        print("ifs_start: opening " .. line.screen)
+        ScriptCB_PushScreen(line.screen)
+        return
+    end
+    local name = line.name
     print("ifs_start: starting " .. name)
     ScriptCB_SetMissionNames(name, false)
     ScriptCB_EnterMission()
@@ -781,6 +797,9 @@ end
 function Popup_LoadSave2_SelectButton(button)
     gLoadSavePopupButton = button > 0 and button or 2
 end
+
+-- The option, profile and mission screens.
+ScriptCB_DoFile("shell_options")
 
 -- The profile: loaded when a save carries its name, else made and saved.
 local profileName = ScriptCB_tounicode("Player")

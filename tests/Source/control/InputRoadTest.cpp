@@ -4,6 +4,7 @@
 #include "Source/control/InputTestFixture.h"
 
 #include "Source/control/BindableKeys.h"
+#include "Source/control/InterfaceControlRecord.h"
 #include "Source/control/RedJoystick.h"
 #include "Source/control/RedKeyboard.h"
 #include "Source/control/RedMouse.h"
@@ -190,6 +191,80 @@ TEST_F(InputRoad, GameControllerLayoutAndUnpluggedPadReleases) {
     EXPECT_EQ(j->Buttons(), 0u);
     EXPECT_EQ(j->Axis(3), 0.0f);
     EXPECT_EQ(j->Axis(5), 0.0f);
+}
+
+// The 30 Hz update-rate step polls the keyboard between two frames' polls: a
+// tap it took still reaches the interface controls once, then lets go.
+TEST_F(InputRoad, AQuickTapTakenByAPollBetweenFramesStillReachesTheInterface) {
+    const InterfaceControlRecord& ui = *OvInputManager::GetControllerAnalog(0);
+    RedKeyboard* keyboard = GetKeyboardDevice(0);
+    for (int tap = 0; tap < 12; ++tap) {
+        Key(SDL_SCANCODE_RETURN, true);
+        Key(SDL_SCANCODE_RETURN, false);
+        Pump();
+        keyboard->Poll(1.0f / 30.0f);
+        Frame();
+        EXPECT_EQ(ui.output[0], 1.0f) << "tap " << tap;
+        EXPECT_TRUE(keyboard->WasPressed(0x1C)) << "tap " << tap;
+        Frame();
+        EXPECT_EQ(ui.output[0], 0.0f) << "tap " << tap;
+        EXPECT_FALSE(keyboard->IsKeyDown(0x1C)) << "tap " << tap;
+    }
+    // Unread, a tap is held over one poll only.
+    Key(SDL_SCANCODE_RETURN, true);
+    Key(SDL_SCANCODE_RETURN, false);
+    Pump();
+    keyboard->Poll(0.0f);
+    keyboard->Poll(0.0f);
+    EXPECT_TRUE(keyboard->IsKeyDown(0x1C));
+    keyboard->Poll(0.0f);
+    EXPECT_FALSE(keyboard->IsKeyDown(0x1C));
+}
+
+// A game controller walks the screens: {pad input, how far, interface control}.
+TEST_F(InputRoad, AGameControllerFeedsTheInterfaceControlsOfEveryScreen) {
+    const SDL_JoystickID id = AttachJoystick(true);
+    SDL_Joystick* pad = Opened(id);
+    ASSERT_NE(pad, nullptr);
+    const InterfaceControlRecord& ui = *OvInputManager::GetControllerAnalog(0);
+    struct Case {
+        bool axis;
+        int input;
+        int value;
+        int control;   // -1: no interface control moves
+    };
+    const Case cases[] = {
+        {false, SDL_CONTROLLER_BUTTON_A, 1, 0},
+        {false, SDL_CONTROLLER_BUTTON_B, 1, 1},
+        {false, SDL_CONTROLLER_BUTTON_START, 1, 2},
+        {false, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1, 10},
+        {false, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1, 11},
+        {false, SDL_CONTROLLER_BUTTON_DPAD_UP, 1, 6},
+        {false, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1, 7},
+        {false, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1, 8},
+        {false, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1, 9},
+        {true, SDL_CONTROLLER_AXIS_LEFTY, -30000, 6},
+        {true, SDL_CONTROLLER_AXIS_LEFTY, 30000, 7},
+        {true, SDL_CONTROLLER_AXIS_LEFTX, -30000, 8},
+        {true, SDL_CONTROLLER_AXIS_LEFTX, 30000, 9},
+        {true, SDL_CONTROLLER_AXIS_LEFTX, 12000, -1},   // under half way
+        {true, SDL_CONTROLLER_AXIS_RIGHTY, 30000, -1},
+    };
+    for (const Case& c : cases) {
+        const auto set = [&](int v) {
+            if (c.axis)
+                return SDL_JoystickSetVirtualAxis(pad, c.input, static_cast<Sint16>(v));
+            return SDL_JoystickSetVirtualButton(pad, c.input, static_cast<Uint8>(v));
+        };
+        ASSERT_EQ(set(c.value), 0);
+        Frame();
+        for (int control = 0; control < 16; ++control)
+            EXPECT_EQ(ui.output[control], control == c.control ? 1.0f : 0.0f)
+                << "input " << c.input << " (" << (c.axis ? "axis" : "button") << ") control " << control;
+        ASSERT_EQ(set(0), 0);
+        Frame();
+        Frame();
+    }
 }
 
 TEST_F(InputRoad, NoRenderRunsMakeEveryDeviceButReportNothing) {

@@ -47,7 +47,8 @@ TEST(GlWindowedProcess, TheSpawnScreenPicksAClassAndPostAndEscapePausesAndQuitEn
     const bool scripted = WaitForLogText(log, "CharacterSpawn    0    1", child, 10);
     PressKey(window, "Escape");
     const bool paused = WaitForLogText(log, "ifs_pausemenu: Enter", child, 10);
-    PressKey(window, "Down");
+    // Down stops at the last item, Quit.
+    for (int i = 0; i < 3; ++i) PressKey(window, "Down");
     PressKey(window, "Return");
     // The run ends by itself.
     int status = -1;

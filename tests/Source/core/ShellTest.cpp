@@ -324,8 +324,9 @@ TEST_F(ShellTest, TheSampleStartScreenStartsTheMarkedMissionTheSkirmishFirst) {
     } cases[] = {{"", "tstskirmish"},
                  {"ifs_start:Input_GeneralDown()", "tst1"},
                  {"ifs_start:Input_GeneralDown()", "tstctf"},
-                 {"ifs_start:Input_GeneralDown()", "tstskirmish"},   // wraps round
-                 {"ifs_start:Input_GeneralUp()", "tstctf"},          // and back
+                 // past the options, profile and mission-list lines, round to the first
+                 {"for i = 1, 4 do ifs_start:Input_GeneralDown() end", "tstskirmish"},
+                 {"for i = 1, 4 do ifs_start:Input_GeneralUp() end", "tstctf"},   // and back
                  {"ifs_start:Input_GeneralUp()", "tst1"}};
     lua_State* L = GetLuaState();
     for (const auto& c : cases) {
@@ -340,4 +341,92 @@ TEST_F(ShellTest, TheSampleStartScreenStartsTheMarkedMissionTheSkirmishFirst) {
     }
     GameState::SetState(0);
     GameState::Frame();
+}
+
+// The sample start screen's "Options" line opens the options menu; its first
+// row the game options, where Right raises the difficulty and Left lowers it
+// no further than "easy"; the controls list every bindable action and a reset
+// row; Back returns to the menu.
+TEST_F(ShellTest, TheSampleStartScreensOptionsLineOpensTheOptionScreens) {
+    const std::string data = std::string(SK_BINARY_DIR) + "/data/_lvl_pc/";
+    if (!std::filesystem::exists(data + "shell.lvl")) GTEST_SKIP() << "no sample data built";
+    for (const char* level : {"core.lvl", "shell.lvl"})
+        std::filesystem::copy_file(data + level, std::string("data/_lvl_pc/") + level,
+                                   std::filesystem::copy_options::overwrite_existing);
+    GameState::Init();
+    GameState::SetState(GameState::kShellId);
+    ASSERT_TRUE(GameState::Frame());
+    lua_State* L = GetLuaState();
+    auto run = [L](const char* chunk) {
+        ASSERT_EQ(luaL_dostring(L, chunk), 0) << lua_tostring(L, -1);
+        for (int i = 0; i < 3; ++i) GameState::Frame();
+    };
+    auto number = [L](const char* global) {
+        lua_getglobal(L, global);
+        const double v = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return v;
+    };
+    run("for i = 1, 3 do ifs_start:Input_GeneralDown() end ifs_start:Input_Accept()");
+    EXPECT_STREQ(GuiManager::Instance().GetTopScreenName(), "ifs_opt");
+    run("ifs_opt:Input_Accept()");
+    EXPECT_STREQ(GuiManager::Instance().GetTopScreenName(), "ifs_opt_general");
+    run("ScriptCB_SetDifficulty(2) ifs_opt_general:Input_GeneralRight() gTestHard = ScriptCB_GetDifficulty() "
+        "for i = 1, 4 do ifs_opt_general:Input_GeneralLeft() end gTestEasy = ScriptCB_GetDifficulty()");
+    EXPECT_EQ(number("gTestHard"), 3);
+    EXPECT_EQ(number("gTestEasy"), 1);
+    run("ifs_opt_general:Input_Back()");
+    EXPECT_STREQ(GuiManager::Instance().GetTopScreenName(), "ifs_opt");
+    run("ifs_opt:Input_GeneralDown() ifs_opt:Input_Accept()");
+    EXPECT_STREQ(GuiManager::Instance().GetTopScreenName(), "ifs_opt_controls");
+    run("gTestRows = #ifs_opt_controls.rows gTestListed = #ifs_opt_pckeyboard_listbox_contents");
+    EXPECT_GT(number("gTestListed"), 20);
+    EXPECT_EQ(number("gTestRows"), number("gTestListed") + 1) << "every action and the reset row";
+    run("ifs_opt_controls:Input_Start()");
+    EXPECT_STREQ(GuiManager::Instance().GetTopScreenName(), "ifs_opt");
+    GameState::SetState(0);
+    GameState::Frame();
+}
+
+// The start screen's "Missions" line lists the sample missions and starts the
+// marked one; its "Profile" line lists the current profile (marked) and the
+// row that makes a new one on the on-screen keyboard.
+TEST_F(ShellTest, TheSampleMissionListStartsTheMarkedMissionAndTheProfilesListTheCurrentOne) {
+    const std::string data = std::string(SK_BINARY_DIR) + "/data/_lvl_pc/";
+    if (!std::filesystem::exists(data + "shell.lvl")) GTEST_SKIP() << "no sample data built";
+    // The saves in the test's own folder: only the start-up's profile is listed.
+    setenv("XDG_DATA_HOME", folder_.Path().c_str(), 1);
+    for (const char* level : {"core.lvl", "shell.lvl"})
+        std::filesystem::copy_file(data + level, std::string("data/_lvl_pc/") + level,
+                                   std::filesystem::copy_options::overwrite_existing);
+    GameState::Init();
+    GameState::SetState(GameState::kShellId);
+    ASSERT_TRUE(GameState::Frame());
+    lua_State* L = GetLuaState();
+    auto run = [L](const char* chunk) {
+        ASSERT_EQ(luaL_dostring(L, chunk), 0) << lua_tostring(L, -1);
+        for (int i = 0; i < 3; ++i) GameState::Frame();
+    };
+    auto text = [L](const char* global) {
+        lua_getglobal(L, global);
+        const std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        return v;
+    };
+    run("for i = 1, 5 do ifs_start:Input_GeneralDown() end ifs_start:Input_Accept()");
+    ASSERT_STREQ(GuiManager::Instance().GetTopScreenName(), "ifs_missionselect");
+    run("gTestCount = tostring(#ifs_missionselect.rows) "
+        "ScriptCB_SetMissionNames = function(name) gTestStarted = name end ScriptCB_EnterMission = function() end "
+        "for i = 1, 4 do ifs_missionselect:Input_GeneralDown() end ifs_missionselect:Input_Accept()");
+    EXPECT_EQ(text("gTestCount"), "20");
+    EXPECT_EQ(text("gTestStarted"), "tstfloor");
+    run("ifs_missionselect:Input_Back() ifs_start:Input_GeneralUp() ifs_start:Input_Accept()");
+    ASSERT_STREQ(GuiManager::Instance().GetTopScreenName(), "ifs_profile");
+    run("local t = {} for i, r in ipairs(ifs_profile.rows) do t[i] = r.text() end gTestRows = table.concat(t, '|') "
+        "ifs_profile.sel = #ifs_profile.rows ifs_profile:Input_Accept()");
+    EXPECT_EQ(text("gTestRows"), "* Player|New profile");
+    EXPECT_STREQ(GuiManager::Instance().GetTopScreenName(), "ifs_vkeyboard");
+    GameState::SetState(0);
+    GameState::Frame();
+    unsetenv("XDG_DATA_HOME");
 }
