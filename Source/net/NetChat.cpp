@@ -317,10 +317,17 @@ void WriteClientChat(BitStream& s) {
     }
     const ChatRecord r = *head;
     s_local.Pop();
-    if (ExecuteOptionCommand(r.text, false))
-        WriteEmptyField(s);
-    else
+    if (!IsOptionLine(r.text)) {
         WriteField(s, r);
+        return;
+    }
+    // The option's replies are shown from the head of the local queue as they come: the lines
+    // typed after it wait aside meanwhile, so no reply goes to the host and no typed line stays here.
+    const ChatQueue waiting = s_local;
+    s_local.Clear();
+    ExecuteOptionCommand(r.text, false);
+    s_local = waiting;
+    WriteEmptyField(s);
 }
 
 void ReadClientChat(BitStream& s, int slot) {
