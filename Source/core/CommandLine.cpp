@@ -509,7 +509,9 @@ void CommandLineApply(int count, const char* const* args) {
             default:
                 if (const int n = NetOptionArgumentCount(hash)) {
                     const char* value = "";
-                    if (n == 2) {
+                    if (n == 2 && NetOptionTakesText(hash)) {
+                        value = text();
+                    } else if (n == 2) {
                         bool found = false;
                         const int32_t v = number(&found);
                         value = i < count && args[i] != nullptr ? args[i] : "";

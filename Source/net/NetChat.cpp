@@ -49,8 +49,18 @@ char16_t s_lastShown[kChatTextLength] = {};
 // The network tick of each slot's last accepted line (-1: none since the level load).
 int64_t s_lastLineTick[kNetPlayerSlots];
 bool s_ticksReset = false;
-char16_t s_commandLineChat[kChatTextLength] = {};
-bool s_commandLineTeam = false;
+// Lines the command line gives, said in order, 2 s apart (past the host's flood limit).
+constexpr int kCommandLineLines = 4;
+constexpr float kCommandLineSpacing = 2.0f;
+struct CommandLineLine {
+    char16_t text[kChatTextLength];
+    bool team;
+};
+CommandLineLine s_commandLine[kCommandLineLines] = {};
+int s_commandLineCount = 0;
+int s_commandLinePlayers = 0;
+float s_commandLineSaid = 0.0f;
+bool s_commandLineSaidAny = false;
 
 void ChatQueue::Push(const ChatRecord& r) {
     if (count == kChatQueueCapacity) {
@@ -307,10 +317,17 @@ void WriteClientChat(BitStream& s) {
     }
     const ChatRecord r = *head;
     s_local.Pop();
-    if (ExecuteOptionCommand(r.text, false))
-        WriteEmptyField(s);
-    else
+    if (!IsOptionLine(r.text)) {
         WriteField(s, r);
+        return;
+    }
+    // The option's replies are shown from the head of the local queue as they come: the lines
+    // typed after it wait aside meanwhile, so no reply goes to the host and no typed line stays here.
+    const ChatQueue waiting = s_local;
+    s_local.Clear();
+    ExecuteOptionCommand(r.text, false);
+    s_local = waiting;
+    WriteEmptyField(s);
 }
 
 void ReadClientChat(BitStream& s, int slot) {
@@ -360,19 +377,31 @@ void NetSendChat(int localPlayer, int channel, int message, const char16_t* text
 }
 
 void SetCommandLineChat(const char* text, bool teamOnly) {
+    if (s_commandLineCount == kCommandLineLines) return;
+    CommandLineLine& line = s_commandLine[s_commandLineCount++];
     int i = 0;
     for (; text != nullptr && text[i] != 0 && i < kChatTextLength - 1; ++i)
-        s_commandLineChat[i] = static_cast<unsigned char>(text[i]);
-    s_commandLineChat[i] = 0;
-    s_commandLineTeam = teamOnly;
+        line.text[i] = static_cast<unsigned char>(text[i]);
+    line.text[i] = 0;
+    line.team = teamOnly;
 }
 
+void SetCommandLineChatPlayers(int players) { s_commandLinePlayers = players; }
+
 void NetSendCommandLineChat() {
-    if (s_commandLineChat[0] == 0 || !IsNetworkGame()) return;
+    if (s_commandLineCount == 0 || !IsNetworkGame()) return;
     const Character* c = GetLocalPlayerCharacter(0);
     if (c == nullptr || c->GetUnit() == nullptr) return;
-    NetSendChat(0, s_commandLineTeam ? 1 : 0, -1, s_commandLineChat);
-    s_commandLineChat[0] = 0;
+    int players = 0;
+    for (int slot = 0; slot < kNetPlayerSlots; ++slot) players += IsPlayerSlotInUse(slot, !IsNetParticipant()) ? 1 : 0;
+    if (players < s_commandLinePlayers) return;
+    const float now = GetNetTime();
+    if (s_commandLineSaidAny && now >= s_commandLineSaid && now - s_commandLineSaid < kCommandLineSpacing) return;
+    s_commandLineSaid = now;
+    s_commandLineSaidAny = true;
+    NetSendChat(0, s_commandLine[0].team ? 1 : 0, -1, s_commandLine[0].text);
+    for (int i = 1; i < s_commandLineCount; ++i) s_commandLine[i - 1] = s_commandLine[i];
+    --s_commandLineCount;
 }
 
 int GetChatQueueCount(bool network) { return (network ? s_network : s_local).count; }

@@ -50,9 +50,11 @@ void LogChatLine(const ChatRecord& record);
 // Replaces the word after each "/login", "/adminpw" or "/password" (any case) by "***".
 void MaskChatSecrets(const char16_t* in, char16_t* out, int capacity);
 
-// A line the command line gives, said (to the team) once local player 0 of a
-// network game first has a unit; the periodic network step sends it.
+// Lines the command line gives (up to 4), said in order (to the team) once
+// local player 0 of a network game has a unit and the session holds at least
+// `players` players, 2 s apart; the periodic network step sends them.
 void SetCommandLineChat(const char* text, bool teamOnly);
+void SetCommandLineChatPlayers(int players);
 void NetSendCommandLineChat();
 
 // Queue sizes and the lines dropped by a full queue (tests).

@@ -8,6 +8,7 @@
 #include "platform/win32/Utf8.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/Win32Files.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void NetOpenChatLog() {
         if (!TakeName(name.c_str())) continue;
         s_chatLog = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (s_chatLog != INVALID_HANDLE_VALUE) SK_LOG(LOG_INFORM, "chat: log %s", name.c_str());
         return;
     }
 }

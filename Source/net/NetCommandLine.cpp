@@ -26,6 +26,7 @@ constexpr uint32_t kNearObjectsMode1 = 0x593058CCu;
 constexpr uint32_t kNearObjectsMode2 = 0xCF8A43ECu;
 constexpr uint32_t kSay = HashName("say");
 constexpr uint32_t kSayTeam = HashName("sayteam");
+constexpr uint32_t kSayPlayers = HashName("sayplayers");
 
 int Number(const char* text) {
     const long v = std::strtol(text != nullptr ? text : "", nullptr, 10);
@@ -33,6 +34,8 @@ int Number(const char* text) {
 }
 
 }  // namespace
+
+bool NetOptionTakesText(uint32_t hash) { return hash == kSay || hash == kSayTeam; }
 
 int NetOptionArgumentCount(uint32_t hash) {
     switch (hash) {
@@ -43,6 +46,7 @@ int NetOptionArgumentCount(uint32_t hash) {
     case kLatency:
     case kSay:
     case kSayTeam:
+    case kSayPlayers:
         return 2;
     case kSimulatorOff:
     case kRawFloats:
@@ -108,6 +112,9 @@ void ApplyNetOption(uint32_t hash, const char* argument) {
     case kSay:
     case kSayTeam:
         SetCommandLineChat(argument, hash == kSayTeam);
+        break;
+    case kSayPlayers:
+        SetCommandLineChatPlayers(Number(argument));
         break;
     default:
         break;

@@ -1,7 +1,8 @@
 // The command-line options of the network layer: the condition simulator
 // (latency, jitter, loss, bandwidth, off), full-precision floats, the separate
-// host world, ticks per second, frame lock, and a chat line said once the
-// local player first has a unit ("say TEXT", "sayteam TEXT").
+// host world, ticks per second, frame lock, and chat lines said once the
+// local player has a unit ("say TEXT", "sayteam TEXT"; "sayplayers N": once
+// the session also holds N players).
 //
 //   if (int n = NetOptionArgumentCount(hash)) ApplyNetOption(hash, n == 2 ? next() : "");
 #pragma once
@@ -10,4 +11,6 @@
 
 // 0: not a network option; 1: an option without argument; 2: one argument.
 int NetOptionArgumentCount(uint32_t hash);
+// The argument is text, not a number (say, sayteam).
+bool NetOptionTakesText(uint32_t hash);
 void ApplyNetOption(uint32_t hash, const char* argument);

@@ -38,6 +38,7 @@
 #include "Source/objects/Trackable.h"
 #include "Source/world/RedRegion.h"
 #include "base/KtlString.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -105,6 +106,16 @@ struct TeamScores {
 };
 TeamScores s_scores;
 int64_t s_scoresTick = -1;
+// The reinforcements and points last logged (host: sent; client: read).
+int32_t s_loggedScores[4] = {-1, -1, -1, -1};
+
+void LogScores(const int32_t (&reinforcements)[2], const int32_t (&points)[2]) {
+    const int32_t now[4] = {reinforcements[0], points[0], reinforcements[1], points[1]};
+    if (std::equal(now, now + 4, s_loggedScores)) return;
+    std::copy(now, now + 4, s_loggedScores);
+    SK_LOG(LOG_INFORM, "score: team 1 %d reinforcements %d points, team 2 %d reinforcements %d points", now[0], now[1],
+           now[2], now[3]);
+}
 
 TeamScores ReadScores() {
     TeamScores out;
@@ -130,27 +141,34 @@ bool ScoresDiffer(const TeamScores& a, const TeamScores& b) {
 void WriteTeamScores(BitStream& s) {
     if (!RefreshAndDecide(s_scores, s_scoresTick, false, ReadScores, ScoresDiffer)) return;
     s.WriteBits(kTeamScores, kIdBits);
-    for (const TeamScore& t : s_scores.team) {
-        s.WriteBits(Clamp(t.reinforcements, 1023), 10);
+    int32_t reinforcements[2], points[2];
+    for (int i = 0; i < 2; ++i) {
+        const TeamScore& t = s_scores.team[i];
+        reinforcements[i] = static_cast<int32_t>(Clamp(t.reinforcements, 1023));
+        points[i] = static_cast<int32_t>(Clamp(int64_t{t.points} + 128, 1023)) - 128;
+        s.WriteBits(static_cast<uint32_t>(reinforcements[i]), 10);
         s.WriteBits(Clamp(t.units, 63), 6);
         const bool bleeding = t.bleed > 0.0f;
         s.WriteBool(bleeding);
         if (bleeding) s.WriteQuantizedFloat(std::min(t.bleed, 8.0f), 0.0f, 8.0f, 5);
-        s.WriteBits(Clamp(int64_t{t.points} + 128, 1023), 10);
+        s.WriteBits(static_cast<uint32_t>(points[i] + 128), 10);
     }
+    LogScores(reinforcements, points);
 }
 
 void ReadTeamScores(BitStream& s) {
+    int32_t reinforcements[2], points[2];
     for (int i = 0; i < 2; ++i) {
-        const int32_t reinforcements = static_cast<int32_t>(s.ReadBits(10));
+        reinforcements[i] = static_cast<int32_t>(s.ReadBits(10));
         const int32_t units = static_cast<int32_t>(s.ReadBits(6));
         const float bleed = s.ReadBool() ? s.ReadQuantizedFloat(0.0f, 8.0f, 5) : 0.0f;
-        const int32_t points = static_cast<int32_t>(s.ReadBits(10)) - 128;
+        points[i] = static_cast<int32_t>(s.ReadBits(10)) - 128;
         if (Team* t = Team::GetByIndex(i + 1)) {
-            t->SetNetState(reinforcements, units, points);
+            t->SetNetState(reinforcements[i], units, points[i]);
             t->SetBleedRate(std::isfinite(bleed) ? bleed : 0.0f);
         }
     }
+    if (!IsNetParticipant()) LogScores(reinforcements, points);
 }
 
 // ---- Block 3: hero state --------------------------------------------------
@@ -598,6 +616,17 @@ struct Clock {
 Clock s_clock;
 int64_t s_clockTick = -1;
 constexpr const char* kClientClockName = "mission";
+constexpr float kClockLogStep = 5.0f;
+int64_t s_loggedClockStep = -1;
+
+// Each time the clock enters another 5 s step (host: as read; client: as received).
+void LogClockStep(float time) {
+    if (!std::isfinite(time)) return;
+    const int64_t step = static_cast<int64_t>(std::floor(time / kClockLogStep));
+    if (step == s_loggedClockStep) return;
+    s_loggedClockStep = step;
+    SK_LOG(LOG_INFORM, "clock: mission clock at %.2f s", time);
+}
 
 Clock ReadClock() {
     Clock c;
@@ -609,6 +638,7 @@ Clock ReadClock() {
     c.running = t->IsRunning();
     c.kind = GetMissionClockKind();
     c.team = GetMissionClockTeam();
+    LogClockStep(c.time);
     return c;
 }
 
@@ -650,6 +680,7 @@ void ReadMissionClockBlock(BitStream& s) {
     Timer* t = CreateTimer(kClientClockName);
     if (t == nullptr) return;
     t->SetValue(std::isfinite(c.time) ? c.time : 0.0f);
+    LogClockStep(t->GetValue());
     t->SetRate(std::isfinite(c.rate) ? c.rate : 1.0f);
     if (c.running)
         t->Start();
@@ -715,6 +746,8 @@ void ResetGameStateBlocks() {
     s_nextMissionName[0] = 0;
     s_clock = Clock{};
     s_clockTick = -1;
+    s_loggedClockStep = -1;
+    std::fill(s_loggedScores, s_loggedScores + 4, -1);
     ResetPlayerGameStateBlocks(-1);
     ResetKickState();
 }

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 
+#include "Source/hud/CaptureDisplay.h"
 #include "Source/hud/SpawnDisplay.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetPlayer.h"
@@ -113,23 +114,34 @@ void WriteCaptureStatus(BitStream& s, int slot) {
 
 void ReadCaptureStatus(BitStream& s, int slot) {
     CaptureStatus read;
+    int steps = 0;
     read.state = static_cast<int>(s.ReadBits(3));
     switch (read.state) {
         case kCaptureCapturing:
         case kCaptureCapturingInside:
             read.team = static_cast<int>(s.ReadBits(3));
             read.contestingTeam = static_cast<int>(s.ReadBits(3));
-            read.progress = static_cast<float>(s.ReadBits(6)) * (1.0f / 63.0f);
+            steps = static_cast<int>(s.ReadBits(6));
             break;
         case kCaptureNeutralizing:
         case kCaptureNeutralizingInside:
             read.team = static_cast<int>(s.ReadBits(3));
-            read.progress = static_cast<float>(s.ReadBits(6)) * (1.0f / 63.0f);
+            steps = static_cast<int>(s.ReadBits(6));
             break;
         default: read.state = kCaptureNothing; break;   // 5-7 carry nothing
     }
+    read.progress = static_cast<float>(steps) * (1.0f / 63.0f);
     // Only local player 0 has a capture display.
-    if (slot == GetLocalPlayerSlot(0)) s_capture = read;
+    if (slot != GetLocalPlayerSlot(0)) return;
+    s_capture = read;
+    CaptureDisplay* display = CaptureDisplay::Get();
+    if (display == nullptr) return;
+    if (read.state == kCaptureNothing) {
+        display->End(Character::GetActive(slot));   // hidden; its next frame takes the player up again
+        return;
+    }
+    const bool neutralize = read.state == kCaptureNeutralizing || read.state == kCaptureNeutralizingInside;
+    display->ShowCaptureMessage(steps, read.team, read.contestingTeam, neutralize);
 }
 
 void WriteSpawnStatus(BitStream& s, int destination) {

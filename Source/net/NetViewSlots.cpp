@@ -1,12 +1,15 @@
 #include "Source/net/NetViewSlots.h"
 
 #include "Source/net/NetReplication.h"
+#include "Source/objects/GameObject.h"
+#include "base/KtlHandleRef.h"
 #include "base/MemHeap.h"
 
 namespace {
 
 struct ViewSlot {
-    GameObject* object = nullptr;
+    // A replica may be deleted by its own code (an item whose time ran out): the handle then reads null.
+    KtlHandleRef<GameObject> object;
     NetObjState record;
     bool hasRecord = false;
     uint32_t tick = 0;
@@ -18,23 +21,23 @@ bool Valid(int slot) { return slot >= 0 && slot < kViewSlotCount; }
 
 void DropObjectsIn(const void* begin, const void* end) {
     for (ViewSlot& s : s_slots)
-        if (LiesInSpan(s.object, begin, end)) s.object = nullptr;
+        if (LiesInSpan(s.object.StoredObject(), begin, end)) s.object.Clear();
 }
 
 }  // namespace
 
-GameObject* GetViewSlotObject(int slot) { return Valid(slot) ? s_slots[slot].object : nullptr; }
+GameObject* GetViewSlotObject(int slot) { return Valid(slot) ? s_slots[slot].object.Get() : nullptr; }
 
 void BindViewSlotObject(int slot, GameObject* object) {
     static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropObjectsIn);
     (void)s_hooked;
-    if (Valid(slot)) s_slots[slot].object = object;
+    if (Valid(slot)) s_slots[slot].object.Set(object);
 }
 
 int FindViewSlotOfObject(const GameObject* object) {
     if (object == nullptr) return kNoViewSlot;
     for (int i = 0; i < kViewSlotCount; ++i)
-        if (s_slots[i].object == object) return i;
+        if (s_slots[i].object.Get() == object) return i;
     return kNoViewSlot;
 }
 

@@ -8,6 +8,8 @@
 //   StoreViewSlotRecord(5, record);          // what made it
 //   BindViewSlotObject(5, nullptr);          // its removal (the record stays until cleared)
 //
+// Slots hold their replicas by handle: one deleted by its own code (an item
+// whose time ran out) reads as empty, and its kept record makes it again.
 // Emptied at every level load and when the level's heaps go. Main thread only.
 #pragma once
 

@@ -17,12 +17,14 @@ class Game:
                    SDL_AUDIODRIVER="dummy", XDG_RUNTIME_DIR=scratch, XDG_DATA_HOME=scratch)
         env.update(extra_env or {})
         self.lines = []
+        self.times = []   # the monotonic time each line arrived, by index
         self.p = subprocess.Popen([exe, *args], cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                   text=True, errors="replace", env=env)
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
         for line in self.p.stderr:
+            self.times.append(time.monotonic())
             self.lines.append(line.rstrip("\n"))
 
     def wait_for(self, fragment, deadline):

@@ -16,6 +16,7 @@
 
 #include "FakeSocketIo.h"
 #include "Source/hud/MessageDisplay.h"
+#include "Source/net/AdminCommands.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetChat.h"
 #include "Source/net/NetChatLog.h"
@@ -332,6 +333,43 @@ TEST_F(NetChatTest, AClientSendsOneQueuedLinePerUpdate) {
     EXPECT_EQ(GetChatQueueHead(true)->teamOnly, 1);
     EXPECT_EQ(std::u16string(GetChatQueueHead(true)->text), u"first");
     EXPECT_EQ(GetChatQueueCount(false), 0);
+}
+
+// An option line runs on the client; its reply is shown there at once, and
+// a line typed after it still goes to the host in the next update.
+TEST_F(NetChatTest, AnOptionLinesReplyIsShownAndTheNextTypedLineStillLeaves) {
+    NetSetAmHost(false);
+    SetDedicated(false);
+    NetSetLocalSlot(0, 2);
+    NetSendChat(0, 0, -1, u"/option /droplateupdate");
+    NetSendChat(0, 0, -1, u"after the option");
+    ASSERT_EQ(GetChatQueueCount(false), 2);
+    const uint32_t shown = GetChatLinesShown();
+    std::vector<std::u16string> sent;
+    for (int update = 0; update < 2; ++update) {
+        BitStream s;
+        s.BeginWrite();
+        NetSetAmHost(false);
+        WriteClientChat(s);
+        NetSetAmHost(true);
+        SetDedicated(true);
+        s.EndWrite();
+        s.BeginRead();
+        SetNetHostTick(300 + 60 * update);
+        const int before = GetChatQueueCount(true);
+        ReadClientChat(s, 2);
+        s.FreePackets();
+        if (GetChatQueueCount(true) > before) sent.emplace_back(GetChatQueueHead(true)->text);
+        SetDedicated(false);
+    }
+    EXPECT_EQ(GetChatLinesShown(), shown + 1);
+    EXPECT_NE(std::u16string(GetLastShownChat()).find(u"client will drop late updates"), std::u16string::npos);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], u"after the option");
+    EXPECT_EQ(GetChatQueueCount(false), 0);
+    NetSetAmHost(false);
+    ExecuteOptionCommand(u"/option /nodroplateupdate", true);
+    ClearChatQueues();
 }
 
 }  // namespace

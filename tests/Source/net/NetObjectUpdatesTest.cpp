@@ -160,6 +160,29 @@ TEST_F(NetObjectUpdatesTest, RecordsRepeatUntilHeardAndALostReplicaIsMadeAgain) 
     EXPECT_NEAR(GetViewSlotObject(slot)->GetMatrix().Row(3).y, 3.0f, 0.01f) << "made again, then updated";
 }
 
+// A replica that its own code deletes on the client (an item whose time ran
+// out, deleted by the thread scheduler) leaves no dangling slot: the next
+// update's entry for it makes it again from its record instead of reading
+// into freed memory.
+TEST_F(NetObjectUpdatesTest, AReplicaDeletedByItsOwnCodeIsMadeAgainForItsNextEntry) {
+    for (int i = 0; i < 4; ++i) AddCrate(Vector3(static_cast<float>(i * 3), 0, 0));
+    ASSERT_TRUE(Exchange(300));
+    GetNetPlayer(kClient).hostTickHeard_ = 300;
+    ASSERT_TRUE(Exchange(301));
+    const int slot = GetHostViewSlot(kClient, crates_[1].get());
+    GameObject* gone = GetViewSlotObject(slot);
+    ASSERT_NE(gone, nullptr);
+    delete gone;
+    EXPECT_EQ(GetViewSlotObject(slot), nullptr);
+    EXPECT_EQ(FindViewSlotOfObject(gone), kNoViewSlot);
+    crates_[1]->SetPosition(Vector3(5, 2, 6));
+    ASSERT_TRUE(Exchange(302));
+    GameObject* again = GetViewSlotObject(slot);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(again->GetMatrix().Row(3).y, 2.0f, 0.01f) << "made again, then updated";
+    EXPECT_EQ(ReplicaOf(crates_[1].get()), again);
+}
+
 // More than 63 candidates: 63 slots, the rest wait; a large or distant object is no candidate.
 TEST_F(NetObjectUpdatesTest, SixtyThreeSlotsAtMostAndOnlyCandidatesInRange) {
     for (int i = 0; i < 70; ++i) AddCrate(Vector3(static_cast<float>(i), 0, 0));

@@ -1,10 +1,13 @@
 // The per-client update's roster, capture and spawn status: roster news reach
 // a client until it confirms them; the capture bar's state and progress
-// (63 steps, 1 exactly); the host's team counts reach the spawn display.
+// (63 steps, 1 exactly) drive the client's capture display; the host's team
+// counts reach the spawn display.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Source/hud/CaptureDisplay.h"
+#include "Source/hud/PlayerHudServices.h"
 #include "Source/hud/SpawnDisplay.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetPlayer.h"
@@ -146,6 +149,43 @@ TEST_F(NetStatusSectionsTest, TheCaptureBarsStateAndProgressReadBack) {
     EXPECT_EQ(none.GetWrittenBits(), 3);
     none.EndWrite();
     none.FreePackets();
+}
+
+// On a client the bar shows what the host's capture status says and nothing
+// else: a capture at 21 of 63 steps, a neutralisation at 42, then state 0 hides it.
+TEST_F(NetStatusSectionsTest, TheCaptureStatusDrivesTheClientsCaptureDisplay) {
+    BecomeClient();
+    TestControllable unit;
+    Character::Get(kClient)->SetUnit(&unit);
+    CreateCaptureDisplay();
+    CaptureDisplay* bar = CaptureDisplay::Get();
+    ASSERT_NE(bar, nullptr);
+    bar->Run(0.1f);
+    ASSERT_TRUE(bar->IsActive());
+    EXPECT_FALSE(bar->IsBarShown());
+    struct Case {
+        uint32_t state, steps;
+        bool shown;
+        float fill;
+    } cases[] = {{1, 21, true, 1.0f - 21.0f / 63.0f}, {4, 42, true, 42.0f / 63.0f}, {0, 0, false, 42.0f / 63.0f}};
+    for (const Case& c : cases) {
+        BitStream s;
+        s.BeginWrite();
+        s.WriteBits(c.state, 3);
+        if (c.state != 0) s.WriteBits(1, 3);
+        if (c.state == 1) s.WriteBits(2, 3);
+        if (c.state != 0) s.WriteBits(c.steps, 6);
+        s.EndWrite();
+        s.BeginRead();
+        ReadCaptureStatus(s, kClient);
+        s.FreePackets();
+        bar->Run(0.1f);
+        EXPECT_EQ(bar->IsBarShown(), c.shown) << c.state;
+        EXPECT_FLOAT_EQ(bar->GetFill(), c.fill) << c.state;
+    }
+    EXPECT_TRUE(bar->IsActive()) << "the player is taken up again for the next status";
+    DestroyCaptureDisplay();
+    Character::Get(kClient)->SetUnit(nullptr);
 }
 
 // The players of each team with a unit reach the client's spawn display;
