@@ -192,7 +192,7 @@ OvEffectClass* LightBeamEffect::CreateClass(ChunkCursor& scope) {
     }
     if (hasEnd) beam->SetFromTo(origin, end);
     else if (!aimed) beam->SetPoint(origin);
-    SK_LOG(LOG_VERBOSE, "light beam class: length %.2f, end radius %.2f", static_cast<double>(beam->GetLength()),
+    SK_LOG(LOG_INFORM, "light beam class: length %.2f, end radius %.2f", static_cast<double>(beam->GetLength()),
            static_cast<double>(beam->GetEndRadius(0)));
     return beam;
 }
