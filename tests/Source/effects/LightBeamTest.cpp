@@ -36,8 +36,9 @@ uint32_t Alpha(uint32_t argb) { return argb >> 24; }
 
 class LightBeams : public RenderDeviceFixture {
 protected:
+    virtual RecordingProfile Profile() const { return RecordingProfile::FixedFunction(); }
     void SetUp() override {
-        Start(RecordingProfile::FixedFunction());
+        Start(Profile());
         SetCurrentViewIndex(0);
         CreateAllEffects();
         effect_ = LightBeamEffect::Get();
@@ -108,6 +109,11 @@ protected:
     LightBeamEffect* effect_ = nullptr;
     RedCamera camera_;
     std::vector<uint8_t> bytes_;
+};
+
+class LightBeamsOnShaders : public LightBeams {
+protected:
+    RecordingProfile Profile() const override { return RecordingProfile::Shader11(); }
 };
 
 }  // namespace
@@ -413,4 +419,30 @@ TEST_F(LightBeams, NothingIsDrawnWithoutAlphaInAHiddenViewOrOutsideTheView) {
     SetCurrentViewIndex(0);
     beam.ClearHiddenViews();
     EXPECT_EQ(Draw(beam).vertexCount, LightBeamMesh::kConeVertices);
+}
+
+TEST_F(LightBeamsOnShaders, TheStripsTakeQuantisedPositionsInTheirOwnBox) {
+    EXPECT_EQ(effect_->GetFormat(), LightBeamEffect::kPackedFormat);
+    ASSERT_NE(effect_->GetShader(), nullptr);
+    LightBeam cone;
+    Shape(cone, Vector3(0, 0, -30), Vector3(1, 0, 0));
+    const int before = effect_->GetDrawCount();
+    const LightBeamDrawRecord& d = Draw(cone);
+    ASSERT_EQ(d.vertexCount, LightBeamMesh::kConeVertices);
+    EXPECT_EQ(effect_->GetDrawCount(), before + 1) << "one strip submitted";
+    // x within 1.01 x the larger radius, y from just below the source to past the end cap.
+    EXPECT_FLOAT_EQ(d.box[0], -2.02f);
+    EXPECT_FLOAT_EQ(d.box[1], -0.01f);
+    for (int i = 0; i < d.vertexCount; ++i) {
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_GE((&d.vertices[i].position.x)[a], d.box[a]) << i;
+            EXPECT_LE((&d.vertices[i].position.x)[a], d.box[3 + a]) << i;
+        }
+    }
+    LightBeam glow;
+    glow.SetPoint(Vector3(0, 0, -10));
+    glow.SetEndRadii(2.0f, 2.0f);
+    EXPECT_EQ(Draw(glow).vertexCount, LightBeamMesh::kGlowVertices);
+    EXPECT_EQ(effect_->GetDrawCount(), before + 2);
+    EXPECT_FLOAT_EQ(effect_->LastDraw().box[3], 1.01f * 2.0f) << "1.01 x (end radius + tail)";
 }
