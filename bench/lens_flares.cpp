@@ -17,7 +17,9 @@
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/pcRedIndexBuffer.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/shaders/pcClearShader.h"
 #include "Graphics/scene/RedCamera.h"
@@ -112,6 +114,13 @@ struct Scene {
     }
 };
 
+// The scene's end and the frame's discard of the per-frame buffers, as a frame of the game ends.
+void EndOfFrame() {
+    EndScene();
+    MarkDynamicVertexBuffersForDiscard();
+    MarkDynamicIndexBuffersForDiscard();
+}
+
 Scene& GetScene() {
     static Scene s_scene;
     return s_scene;
@@ -125,8 +134,7 @@ void BM_LensFlares(benchmark::State& state) {
         BeginScene();
         manager->Render(0);
         for (LightBeam* b : GetScene().beams) DrawLightBeam(beams, b, 0);
-        FlushDrawQueues();
-        EndScene();
+        EndOfFrame();
         benchmark::DoNotOptimize(manager->GetBatchCount());
     }
 }
@@ -159,8 +167,7 @@ void BM_PrebuiltFlarePrimitives(benchmark::State& state) {
         for (LightBeam* b : s.beams)
             SubmitPrimitive(s.cone, LightBeamEffect::Get()->GetShader(), &b->GetWorldMatrix(), 0xFFFFFFFFu, 0, nullptr,
                             0, nullptr);
-        FlushDrawQueues();
-        EndScene();
+        EndOfFrame();
         benchmark::DoNotOptimize(s.glows);
     }
 }
