@@ -30,6 +30,15 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 // A length or radius from data: finite and not negative, else none.
 bool Measure(float v) { return std::isfinite(v) && v >= 0.0f; }
 
+// One value: both radii through `one`; two or more: each through `two`. Nothing when one is bad.
+void Radii(LightBeam& beam, const PropertyRecord& r, void (LightBeam::*one)(float),
+           void (LightBeam::*two)(float, float)) {
+    const float a = r.GetFloat(0), b = r.valueCount > 1 ? r.GetFloat(1) : a;
+    if (!Measure(a) || !Measure(b)) return;
+    if (r.valueCount == 1) (beam.*one)(a);
+    else (beam.*two)(a, b);
+}
+
 }  // namespace
 
 void CreateLightBeamEffect() {
@@ -154,20 +163,12 @@ OvEffectClass* LightBeamEffect::CreateClass(ChunkCursor& scope) {
         case kColorKey:
             beam->SetColor(ReadColorValues(r, 0));
             break;
-        case kSourceRadiusKey: {
-            const float b = r.valueCount > 1 ? r.GetFloat(1) : v;
-            if (!Measure(v) || !Measure(b)) break;
-            if (r.valueCount == 1) beam->SetSourceRadius(v);
-            else beam->SetSourceRadii(v, b);
+        case kSourceRadiusKey:
+            Radii(*beam, r, &LightBeam::SetSourceRadius, &LightBeam::SetSourceRadii);
             break;
-        }
-        case kEndRadiusKey: {
-            const float b = r.valueCount > 1 ? r.GetFloat(1) : v;
-            if (!Measure(v) || !Measure(b)) break;
-            if (r.valueCount == 1) beam->SetEndRadius(v);
-            else beam->SetEndRadii(v, b);
+        case kEndRadiusKey:
+            Radii(*beam, r, &LightBeam::SetEndRadius, &LightBeam::SetEndRadii);
             break;
-        }
         case kTailKey:
             if (Measure(v)) beam->SetTail(v);
             break;
