@@ -1,11 +1,14 @@
-// Lens flares: one view's visibility pass and draw of 64 visible flares (four
-// batches of 16: the culling, the alpha clears and occluders, the copies into
-// the occlusion blocks, the 16 reductions and the glow strip of each batch)
-// against submitting the same primitives prebuilt (the same vertex counts,
-// copies, target binds and draw calls), on the headless null device. Prints
-// the ratio (aim: at most 2.0) from Google Benchmark's own times.
+// Lens flares and light beams: one view's visibility pass and draw of 64
+// visible flares (four batches of 16: the culling, the alpha clears and
+// occluders, the copies into the occlusion blocks, the 16 reductions and the
+// glow strip of each batch) and 32 beams seen from the side (each a cone strip
+// of 22 vertices and 38 indices, with its source flare set), against
+// submitting the same primitives prebuilt (the same vertex counts, copies,
+// target binds and draw calls), on the headless null device. Prints the ratio
+// (aim: at most 2.0) from Google Benchmark's own times.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -14,7 +17,9 @@
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/pcRedIndexBuffer.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/shaders/pcClearShader.h"
 #include "Graphics/scene/RedCamera.h"
@@ -22,12 +27,15 @@
 #include "Source/effects/FlareStrip.h"
 #include "Source/effects/LensFlare.h"
 #include "Source/effects/LensFlareEffect.h"
+#include "Source/effects/LightBeam.h"
+#include "Source/effects/LightBeamEffect.h"
 #include "Source/effects/ScreenEffectChain.h"
 #include "base/NameHash.h"
 
 namespace {
 
 constexpr int kFlares = 64;
+constexpr int kBeams = 32;
 
 pcRedPrimitive* Prebuilt(D3DPRIMITIVETYPE type, uint32_t layout, uint32_t stride, uint32_t count) {
     pcRedPrimitive* p = pcRedPrimitive::Create(type, layout, stride, count, 0, false);
@@ -44,6 +52,8 @@ pcRedPrimitive* Prebuilt(D3DPRIMITIVETYPE type, uint32_t layout, uint32_t stride
 struct Scene {
     RedCamera camera;
     std::vector<LensFlare*> flares;
+    std::vector<LightBeam*> beams;
+    pcRedPrimitive* cone = nullptr;
     RedTexture* occlusion = nullptr;
     RedTexture* visibility = nullptr;
     pcRedPrimitive* clears = nullptr;
@@ -69,6 +79,28 @@ struct Scene {
             f->Activate();
             flares.push_back(f);
         }
+        // Two rows of beams 30 m ahead, across the view.
+        for (int i = 0; i < kBeams; ++i) {
+            auto* b = new LightBeam;
+            b->SetOrigin(Vector3((float(i % 16) - 8.0f) * spread, (float(i / 16) - 0.5f) * 4.0f * spread, -30.0f));
+            b->SetDirection(Vector3(1, 0, 0));
+            b->SetLength(4.0f);
+            b->SetSourceRadius(0.5f);
+            b->SetEndRadius(2.0f);
+            beams.push_back(b);
+        }
+        cone = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, LightBeamEffect::kFloatFormat, 16, 22, 38, false);
+        if (cone != nullptr) {
+            if (uint16_t* i = cone->LockIndices()) {
+                std::copy(LightBeamEffect::Get()->GetMesh().coneIndices,
+                          LightBeamEffect::Get()->GetMesh().coneIndices + 38, i);
+                cone->UnlockIndices();
+            }
+            if (void* v = cone->LockVertices()) {
+                std::fill(static_cast<uint8_t*>(v), static_cast<uint8_t*>(v) + 22 * 16, uint8_t{0});
+                cone->UnlockVertices();
+            }
+        }
         const uint32_t layout = FlareVertexLayout(), stride = layout == kFlarePackedLayout ? 16u : 24u;
         clears = Prebuilt(D3DPT_TRIANGLELIST, kPixelQuadLayout, 24, 16 * 6);
         occluders = Prebuilt(D3DPT_TRIANGLELIST, layout, stride, 16 * 6);
@@ -82,6 +114,13 @@ struct Scene {
     }
 };
 
+// The scene's end and the frame's discard of the per-frame buffers, as a frame of the game ends.
+void EndOfFrame() {
+    EndScene();
+    MarkDynamicVertexBuffersForDiscard();
+    MarkDynamicIndexBuffersForDiscard();
+}
+
 Scene& GetScene() {
     static Scene s_scene;
     return s_scene;
@@ -90,10 +129,12 @@ Scene& GetScene() {
 void BM_LensFlares(benchmark::State& state) {
     GetScene();
     LensFlareEffect* manager = LensFlareEffect::Get();
+    LightBeamEffect* beams = LightBeamEffect::Get();
     for (auto _ : state) {
         BeginScene();
         manager->Render(0);
-        EndScene();
+        for (LightBeam* b : GetScene().beams) DrawLightBeam(beams, b, 0);
+        EndOfFrame();
         benchmark::DoNotOptimize(manager->GetBatchCount());
     }
 }
@@ -123,7 +164,10 @@ void BM_PrebuiltFlarePrimitives(benchmark::State& state) {
             SubmitPrimitive(s.glows, s.flare, CopyMatrixToPool(s.camera.GetWorldMatrix()), 0xFFFFFFFFu,
                             kDrawAtOnceFlag, nullptr, 0, nullptr);
         }
-        EndScene();
+        for (LightBeam* b : s.beams)
+            SubmitPrimitive(s.cone, LightBeamEffect::Get()->GetShader(), &b->GetWorldMatrix(), 0xFFFFFFFFu, 0, nullptr,
+                            0, nullptr);
+        EndOfFrame();
         benchmark::DoNotOptimize(s.glows);
     }
 }
@@ -139,7 +183,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (LensFlareEffect::Get() != nullptr)
         std::printf("batches drawn: %d (4 a view)\n", LensFlareEffect::Get()->GetBatchCount());
-    times.PrintRatio("64 lens flares' visibility pass and draw / the same primitives prebuilt (aim: at most 2.0)",
+    if (LightBeamEffect::Get() != nullptr) std::printf("beam strips drawn: %d\n", LightBeamEffect::Get()->GetDrawCount());
+    times.PrintRatio("64 lens flares' visibility pass and draw and 32 beams / the same primitives prebuilt (aim: at most 2.0)",
                      "BM_LensFlares", "BM_PrebuiltFlarePrimitives");
     return 0;
 }

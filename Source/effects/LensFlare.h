@@ -51,6 +51,10 @@ public:
     bool IsHiddenInView(int view) const;
     void ClearHiddenViews() { hiddenViews_ = 0; }
 
+    // Held inside another object: out of the effect instances' live list, so DestroyAll leaves it to its
+    // holder. Called once, at the holder's construction.
+    void Embed() { LeaveLiveList(); }
+
     // Out of the manager's list without touching the manager (it went with the level's heaps).
     void DropOwner() {
         owner_ = nullptr;

@@ -8,6 +8,7 @@
 #include "Graphics/scene/RedOmniLight.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Source/effects/LightBeam.h"
+#include "Source/effects/LightBeamEffect.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/Team.h"
@@ -54,13 +55,13 @@ EntityHologram::EntityHologram(EntityHologramClass* cls, const EntityDesc& desc)
         beam_ = new (std::nothrow) LightBeam;
         if (beam_ != nullptr) {
             beam_->SetLength(c.height);
-            beam_->SetExtraLength(std::fmin(0.2f * c.height, 1.0f));
-            beam_->SetDrawRanges(c.viewDistance * c.viewDistance, c.viewDistance * c.viewDistance);
-            beam_->SetRadius(c.beamRadius);
+            beam_->SetTail(std::fmin(0.2f * c.height, 1.0f));
+            beam_->SetRangeSquared(c.viewDistance * c.viewDistance);
+            beam_->SetSourceRadius(c.beamRadius);
             beam_->SetEndRadius(0.8f * c.imageSize);
-            beam_->SetSecondAlpha(0.25f);
+            beam_->SetEndFactor(0.25f);
             beam_->SetIntensity(c.beamIntensity);
-            beam_->PlaceAtPoint(matrix_, false);
+            beam_->PlaceAtPoint(&matrix_, false);
         }
     }
     if (c.lightIntensity > 0.0f && c.lightRange > 0.0f) {
@@ -169,7 +170,7 @@ void EntityHologram::SetColor(uint32_t color) {
 
 void EntityHologram::SetMatrix(const Matrix4& matrix) {
     matrix_ = matrix;
-    if (beam_ != nullptr) beam_->PlaceAtPoint(matrix_, false);
+    if (beam_ != nullptr) beam_->PlaceAtPoint(&matrix_, false);
     if (light_ != nullptr) light_->SetPosition(matrix_.Row(3));
     UpdateBounds();
 }
@@ -228,7 +229,7 @@ bool EntityHologram::Update(float dt) {
     if (flickerTimer_ <= 0.0f) brightness_ *= c.flickerMin + (c.flickerMax - c.flickerMin) * RandomFloat();
     // 7. Views: "build" keeps beam and light out of the first view while the image shows.
     hiddenViews_ = 0;
-    if (c.mode == EntityHologramClass::kModeBuild && beam_ != nullptr) beam_->SetFlag(0, true);
+    if (c.mode == EntityHologramClass::kModeBuild && beam_ != nullptr) beam_->SetHiddenInView(0, true);
     // 8, 9. Light and beam.
     const uint32_t own = c.mode == EntityHologramClass::kModeAligned ? ViewerColor(GetLocalPlayerSlot(0)) : color_;
     if (light_ != nullptr) light_->SetColor(LightColor(Blend(c.lightIntensity * brightness_, own)));
@@ -254,7 +255,7 @@ void EntityHologram::Render(int, float, uint32_t passFlags) {
     const uint32_t color = c.mode == EntityHologramClass::kModeAligned ? ViewerColor(GetLocalPlayerSlot(view < 0 ? 0 : view)) : color_;
     if (beam_ != nullptr) {
         beam_->SetColor(WithAlpha(color, std::trunc(brightness_ * c.beamOpacity * Byte(color, 3))));
-        DrawLightBeam(beam_, passFlags);
+        DrawLightBeam(LightBeamEffect::Get(), beam_, passFlags);
     }
     RedCamera* camera = GetCurrentCamera();
     if (model_ == nullptr || !(brightness_ * c.imageOpacity > 0.0f) || camera == nullptr) return;

@@ -31,12 +31,6 @@ uint32_t BlendFromBlack(uint32_t color, float k) {
     return out;
 }
 
-uint32_t WithAlphaScaled(uint32_t color, float k) {
-    const float a = Byte(color, 3) * k;
-    const uint32_t byte = a <= 0.0f ? 0u : (a >= 255.0f ? 255u : static_cast<uint32_t>(a));
-    return (color & 0x00FFFFFFu) | (byte << 24);
-}
-
 // Frame index of a texture animation: trunc(time x rate) modulo the count, as unsigned numbers.
 uint32_t FrameIndex(float missionTime, float rate, uint32_t count) {
     double v = std::trunc(static_cast<double>(missionTime) * rate);
@@ -76,11 +70,12 @@ EntityLight::EntityLight() : OvEffectObject(nullptr) {
     renderLight_ = omni_;
     SetRange(kDefaultRange);
     SetColor(kWhite);
-    beam_.SetDrawRanges(kDefaultViewDistance * kDefaultViewDistance, kDefaultViewDistance * kDefaultViewDistance);
+    beam_.SetRangeSquared(kDefaultViewDistance * kDefaultViewDistance);
     SetBeamIntensity(0.0f);
-    beam_.SetRadius(0.0f);
-    beam_.SetFactors(1.0f, 1.0f);
-    beam_.SetExtraLength(0.0f);
+    beam_.SetSourceRadius(0.0f);
+    beam_.SetEndFactor(1.0f);
+    beam_.SetBeamBrightness(1.0f);
+    beam_.SetTail(0.0f);
     UpdateBeam();
     LeaveLiveList();   // the maker's
 }
@@ -100,11 +95,12 @@ EntityLight::EntityLight(EntityLightClass* cls, const EntityDesc& desc) : OvEffe
         omni_ = new (std::nothrow) RedOmniLight(Vector3(0, 0, 0), 0.0f, Vector4(0, 0, 0, 1));
         renderLight_ = omni_;
     }
-    beam_.SetDrawRanges(c.viewDistance * c.viewDistance, c.viewDistance * c.viewDistance);
+    beam_.SetRangeSquared(c.viewDistance * c.viewDistance);
     SetBeamIntensity(c.beamIntensity);
-    beam_.SetPosition(Vector3(0, 0, 0));
-    beam_.SetRadii(std::fabs(c.radius1), std::fabs(c.radius2));
-    beam_.SetFactors(c.beamFactorA, c.beamFactorB);
+    beam_.SetOrigin(Vector3(0, 0, 0));
+    beam_.SetSourceRadii(std::fabs(c.radius1), std::fabs(c.radius2));
+    beam_.SetEndFactor(c.beamFactorA);
+    beam_.SetBeamBrightness(c.beamFactorB);
     if (c.beamLength > 0.0f) {
         beamLength_ = c.beamLength;
         endRadius1_ = std::fabs(c.endRadius1);
@@ -154,11 +150,11 @@ float EntityLight::GetRange() const { return omni_ != nullptr ? omni_->range_ : 
 void EntityLight::Initialize() {
     animTime_ = 0.0f;
     animLevel_ = 1.0f;
-    beam_.SetDrawRanges(kDefaultViewDistance * kDefaultViewDistance, kDefaultViewDistance * kDefaultViewDistance);
+    beam_.SetRangeSquared(kDefaultViewDistance * kDefaultViewDistance);
     SetBeamIntensity(0.0f);
-    beam_.SetRadius(0.0f);
-    beam_.SetFactors(1.0f, beam_.GetFactorB());
-    beam_.SetExtraLength(0.0f);
+    beam_.SetSourceRadius(0.0f);
+    beam_.SetEndFactor(1.0f);
+    beam_.SetTail(0.0f);
     beamLength_ = endRadius1_ = endRadius2_ = 0.0f;
     UpdateBeam();
     SetColor(kWhite);
@@ -205,7 +201,6 @@ void EntityLight::SetRange(float range) {
 void EntityLight::SetBeamIntensity(float intensity) {
     beamIntensity_ = intensity;
     beam_.SetIntensity(intensity);
-    beam_.SetFlareColor(WithAlphaScaled(beam_.LightBeam::GetColor(), intensity));
 }
 
 void EntityLight::SetGlowRadius(float radius) {
@@ -217,7 +212,7 @@ void EntityLight::SetGlowRadius(float radius) {
 void EntityLight::UpdateBeam() {
     beam_.SetEndRadii(endRadius1_, endRadius2_);
     beam_.SetLength((1.0f - beamSplit_) * beamLength_);
-    beam_.SetExtraLength(beamLength_ * beamSplit_);
+    beam_.SetTail(beamLength_ * beamSplit_);
 }
 
 void EntityLight::SetRenderColor(uint32_t color) {
@@ -251,7 +246,7 @@ void EntityLight::OnTransformChanged() {
         omni_->SetPosition(m.Row(3));
     }
     UpdateBeam();
-    beam_.PlaceAtPoint(m, false);
+    beam_.PlaceAtPoint(&m, false);
 }
 
 float EntityLight::RandomLevel() {

@@ -23,7 +23,7 @@
 
 #include "Source/effects/OvEffectObject.h"
 #include "Source/objects/Entity.h"
-#include "Source/posts/ManagedLightBeam.h"
+#include "Source/effects/ManagedLightBeam.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class EntityLightClass;

@@ -150,3 +150,21 @@ class LensFlare "tst_cp3_lamp_flare" {
     color 255 60 40
     0x1612C34C 60
 }
+
+# A searchlight's beam class: a warm cone 12 m long from a 0.5 m lens,
+# widening to 3 m, fading to a fifth at its far end, seen up to 120 m away,
+# its flare shining within 30 degrees of the beam's axis.
+class LightBeam "tst_searchlight" {
+    position 0 0 0
+    direction 0 0 -1
+    length 12
+    color 255 230 170 200
+    0x1414BF95 0.5
+    0xAA671039 3
+    0x20C351FB 1
+    0xA939A4BC 0.2
+    0x1612C34C 120
+    0x633ED9D4 0.8
+    0x75096FAB 1
+    0x5AE03A9E 30
+}

@@ -4,7 +4,7 @@
 // of the scheduler passes and the instances' drawing run (the first 30 also
 // draw the sky's suns and the screen effects' layers, with view 0's scope
 // open, its motion blur asked for, the bloom on and the heat shimmer drawn,
-// the shields, the decals, a blade trail and the space dust; the first 60
+// the shields, the decals, a blade trail, the light beams and the space dust; the first 60
 // the weather's layer, the god rays (view 0 the fuzz camera) and the lightning
 // bolts); then the level's effects are destroyed.
 #include <cstddef>
@@ -20,6 +20,7 @@
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/GodrayManager.h"
 #include "Source/effects/LightningBoltEffectObject.h"
+#include "Source/effects/ManagedLightBeam.h"
 #include "Source/effects/HDREffect.h"
 #include "Source/effects/HeatShimmerEffect.h"
 #include "Source/effects/OvEffectClass.h"
@@ -125,6 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (KtlHandleRef<OvEffectObject>& h : shields)
                 if (OvEffectObject* e = h.Get()) static_cast<ShieldEffect*>(e)->Render(0, 1.0f, 0);
             if (DecalManager* d = DecalManager::Get()) d->Render(0);
+            for (KtlHandleRef<OvEffectObject>& h : held)
+                if (auto* beam = dynamic_cast<ManagedLightBeam*>(h.Get())) beam->Render(0, 1.0f, 0);
             const Vector3 at(static_cast<float>(frame) * 0.1f, 0.0f, 0.0f);
             trail->Update(1.0f / 30.0f, at, Vector3(0, 1, 0), at, Vector3(0, 1, 0), frame < 20);
             DrawLumbrandTrail(trail, 0);

@@ -389,6 +389,46 @@ std::vector<uint8_t> GodrayRecords() {
     return w.Bytes();
 }
 
+// Light-beam classes with every key: usable values, then radii of -1, lengths of 1e9 and NaN angles.
+std::vector<uint8_t> BeamRecords() {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ChunkWriter w;
+    w.Begin("ucfb");
+    for (float bad : {0.0f, 1.0f}) {
+        w.Begin("fx__");
+        w.U32Chunk("INFO", HashName(bad != 0.0f ? "tst_beam_bad" : "tst_beam"));
+        w.Property(0xE8651328u, {});
+        w.Begin("SCOP");
+        w.Property(0x934F4E0Au, {V(0.0f), V(bad != 0.0f ? nan : 1.0f), V(0.0f)});
+        w.Property(0xDF6DC76Au, {V(0.0f), V(0.0f), V(bad != 0.0f ? nan : -1.0f)});
+        w.Property(0x83D03615u, {V(bad != 0.0f ? 1e9f : 8.0f)});
+        w.Property(0x81932130u, {V(0.0f), V(1.0f), V(bad != 0.0f ? 1e30f : -8.0f)});
+        w.Property(0x3D7E6258u, {V(255.0f), V(bad != 0.0f ? 1e9f : 230.0f), V(170.0f), V(bad != 0.0f ? nan : 200.0f)});
+        w.Property(0x1414BF95u, {V(bad != 0.0f ? -1.0f : 0.5f)});
+        w.Property(0x1414BF95u, {V(bad != 0.0f ? nan : 0.5f), V(bad != 0.0f ? -1.0f : 0.8f)});
+        w.Property(0xAA671039u, {V(bad != 0.0f ? -1.0f : 3.0f), V(bad != 0.0f ? 1e9f : 2.0f)});
+        w.Property(0x20C351FBu, {V(bad != 0.0f ? -1.0f : 1.0f)});
+        w.Property(0xA939A4BCu, {V(bad != 0.0f ? nan : 0.2f)});
+        w.Property(0x1612C34Cu, {V(bad != 0.0f ? 1e30f : 120.0f)});
+        w.Property(0x633ED9D4u, {V(bad != 0.0f ? -5.0f : 0.8f)});
+        w.Property(0x75096FABu, {V(bad != 0.0f ? 1e9f : 1.0f)});
+        w.Property(0x5AE03A9Eu, {V(bad != 0.0f ? nan : 30.0f)});
+        w.End();
+        w.End();
+    }
+    // A point glow.
+    w.Begin("fx__");
+    w.U32Chunk("INFO", HashName("tst_beam_glow"));
+    w.Property(0xE8651328u, {});
+    w.Begin("SCOP");
+    w.Property(0x934F4E0Au, {V(0.0f), V(0.5f), V(0.0f)});
+    w.Property(0xAA671039u, {V(2.0f)});
+    w.End();
+    w.End();
+    w.End();
+    return w.Bytes();
+}
+
 TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
     ChunkWriter w;
     w.Begin("ucfb");
@@ -407,7 +447,8 @@ TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
                         {"effect_chunk", "seed-shields-decals.bin", ShieldDecalRecords()},
                         {"effect_chunk", "seed-suns.bin", SunRecords()},
                         {"effect_chunk", "seed-weather.bin", WeatherRecords()},
-                        {"effect_chunk", "seed-godrays.bin", GodrayRecords()}});
+                        {"effect_chunk", "seed-godrays.bin", GodrayRecords()},
+                        {"effect_chunk", "seed-beams.bin", BeamRecords()}});
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "Source/posts/EntityLight.h"
 #include "Source/posts/EntityLightClass.h"
 #include "Source/posts/EntityLightFXParser.h"
-#include "Source/posts/ManagedLightBeam.h"
+#include "Source/effects/ManagedLightBeam.h"
 #include "Source/posts/PostLevelServices.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
@@ -239,29 +239,31 @@ TEST_F(EntityLightTest, ASpotLightFacesAlongTheThirdRowAndEndRadiiFollowTheirRul
 
 TEST_F(EntityLightTest, ABeamOutOfTheSceneKeepsItsBoundsUntilItIsShown) {
     ManagedLightBeam beam;
-    beam.SetRadii(2.0f, 6.0f);
-    EXPECT_FLOAT_EQ(beam.GetStartHalfRadius(0), 1.0f);
-    EXPECT_FLOAT_EQ(beam.GetStartHalfRadius(1), 3.0f);
-    EXPECT_FLOAT_EQ(beam.GetFlareSize(), 4.0f);
-    beam.SetRadius(4.0f);
-    EXPECT_FLOAT_EQ(beam.GetFlareSize(), 4.0f);
-    EXPECT_FLOAT_EQ(beam.GetStartHalfRadius(0), 2.0f);
+    beam.SetSourceRadii(2.0f, 6.0f);
+    EXPECT_FLOAT_EQ(beam.GetSourceRadius(0), 1.0f);
+    EXPECT_FLOAT_EQ(beam.GetSourceRadius(1), 3.0f);
+    EXPECT_FLOAT_EQ(beam.GetFlare().GetSize(), 4.0f);
+    beam.SetSourceRadius(4.0f);
+    EXPECT_FLOAT_EQ(beam.GetFlare().GetSize(), 4.0f);
+    EXPECT_FLOAT_EQ(beam.GetSourceRadius(0), 2.0f);
+    beam.SetTail(0.0f);
+    beam.SetEndRadius(0.0f);
     const float radiusBefore = beam.RedSceneObject::GetRadius();
     beam.SetLength(10.0f);   // not active: out of the scene
     EXPECT_FALSE(beam.IsInScene());
     EXPECT_EQ(beam.RedSceneObject::GetRadius(), radiusBefore);
     beam.Activate();         // active with a length: shown, bounds computed
     EXPECT_TRUE(beam.IsInScene());
-    EXPECT_FLOAT_EQ(beam.GetCenter().y, 5.0f);
-    EXPECT_GE(beam.RedSceneObject::GetRadius(), 5.0f);
-    beam.OnShow();           // already there
+    EXPECT_FLOAT_EQ(beam.GetCenter().y, 4.8f);   // the sphere through the source rim and the far end
+    EXPECT_FLOAT_EQ(beam.RedSceneObject::GetRadius(), 5.2f);
+    beam.OnBecameLong();     // already there
     EXPECT_TRUE(beam.IsInScene());
     beam.SetLength(0.0f);    // nothing to draw
     EXPECT_FALSE(beam.IsInScene());
-    beam.SetFlag(33, true);
-    EXPECT_EQ(beam.GetFlagWord(), 2u);
-    EXPECT_EQ(beam.GetFlareFlagWord(), 2u);
-    EXPECT_TRUE(beam.TestFlag(1));
+    beam.SetHiddenInView(33, true);
+    EXPECT_EQ(beam.GetHiddenWord(), 2u);
+    EXPECT_TRUE(beam.GetFlare().IsHiddenInView(1));
+    EXPECT_TRUE(beam.IsHiddenInView(1));
 }
 
 }  // namespace
