@@ -421,7 +421,10 @@ bool OrdnanceMeleeThrow::OnHit(CollisionObject* hit, const Vector3& point, const
         for (int i = 0; i < 3; ++i) AddFallingLeaves(point, drift);
         if (RandomFloat() < kBirdChance) StartBirds(point, 2);
     }
+    // The base's impact effects and sounds; the blade flies on from where it is, not from the hit point.
+    const Vector3 at = position_;
     Ordnance::OnHit(hit, point, normal, hitPart);
+    position_ = at;
     return false;
 }
 

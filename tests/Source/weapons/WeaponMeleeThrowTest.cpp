@@ -332,11 +332,17 @@ TEST_F(MeleeThrowTest, ASoldierCrossedOutAndBackIsCutOncePerDirection) {
     OrdnanceMeleeThrow* blade = throw_->GetBlade();
     ASSERT_NE(blade, nullptr);
     int blowsOut = -1;
+    float farthest = 0.0f;
     for (int i = 0; i < 200 && throw_->GetBlade() != nullptr; ++i) {
         if (blowsOut < 0 && blade->IsReturning()) blowsOut = soldier->blows;
         Frame();
+        // The ordnance pass of the frame: the blade's own collision step.
+        if (throw_->GetBlade() == nullptr) break;
+        EXPECT_TRUE(blade->CollideStep());
+        farthest = std::max(farthest, blade->GetPosition()->z);
     }
     EXPECT_EQ(blowsOut, 1) << "once on the way out";
+    EXPECT_NEAR(farthest, 6.0f, 1e-2f) << "through the soldier to the wall";
     EXPECT_EQ(soldier->blows, 2) << "once more on the way back";
     EXPECT_FALSE(soldier->IsAlive()) << "60 and 60 of 100";
     EXPECT_EQ(aside->blows, 0);
