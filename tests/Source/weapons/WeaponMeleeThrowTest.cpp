@@ -24,6 +24,7 @@
 #include "Source/weapons/WeaponMeleeClass.h"
 #include "Source/weapons/WeaponMeleeThrow.h"
 #include "Source/weapons/WeaponNetBits.h"
+#include "Source/weapons/WeaponPools.h"
 #include "WeaponTestFixture.h"
 #include "base/ThreadScheduler.h"
 #include "support/CollisionTestWorld.h"
@@ -446,6 +447,31 @@ TEST_F(MeleeThrowTest, TheFuzzSeedsReadTheThrowKeysWithHostileValues) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(std::isfinite(w->releaseDelay));
     EXPECT_EQ(w->meleeIndex, INT32_MAX) << "saturated; no such melee weapon";
+}
+
+// A full "Ordnance" pool: nothing flies, the throw still counts as released and ends, the saber is not away.
+TEST_F(MeleeThrowTest, AFullOrdnancePoolThrowsNothingAndTheSaberStaysInHand) {
+    Arm();
+    MemoryPool& pool = GetOrdnancePool();
+    if (pool.GetInUse() == 0) pool.Release();   // an earlier test's elements
+    ASSERT_FALSE(pool.HoldsMemory());
+    pool.SetCapacity(1);
+    ASSERT_TRUE(pool.Reserve(1, pool.GetElementSize(), 0));
+    ASSERT_TRUE(ReadClass("ordc", "bullet", "tst_slow_bullet", {{kLifeSpan, "10"}}));
+    OrdnanceDesc other;
+    other.position = Vector3(50, 1, 0);
+    other.direction = Vector3(0, 0, 1);
+    Ordnance* filler = FindOrdnanceClass(HashName("tst_slow_bullet"))->CreateOrdnance(other);
+    ASSERT_NE(filler, nullptr);
+    Press();
+    EXPECT_EQ(UntilReleased(6), 6);
+    EXPECT_EQ(throw_->GetBlade(), nullptr);
+    EXPECT_EQ(throw_->GetThrowFlags(), WeaponMeleeThrow::kReleased);
+    EXPECT_EQ(throw_->GetWeaponState(), Weapon::kStateIdle);
+    EXPECT_FALSE(throw_->IsMidSalvo());
+    DeleteAllOrdnance();
+    pool.Release();
+    pool.SetCapacity(0);
 }
 
 }  // namespace
