@@ -17,7 +17,11 @@
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/EnergyBarLimits.h"
 #include "Source/objects/TestControllable.h"
+#include "Source/soldier/Combo.h"
+#include "Source/soldier/ComboBuilder.h"
+#include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierAnimationTables.h"
+#include "Source/soldier/SoldierLevelServices.h"
 #include "Source/weapons/OrdnanceMeleeThrow.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponMelee.h"
@@ -29,6 +33,7 @@
 #include "base/ThreadScheduler.h"
 #include "support/CollisionTestWorld.h"
 #include "support/FuzzSeedFiles.h"
+#include "tests/Source/soldier/SoldierAnimationFixture.h"
 
 namespace {
 
@@ -115,12 +120,12 @@ protected:
         throw_ = nullptr;
     }
     // The owner's saber (slot 0) and its throw (slot 1), selected as the soldier selects it.
-    void Arm() {
+    void Arm(const char* meleeClass = "tst_blade") {
         WeaponDesc d;
         d.owner = &owner_;
         d.aimer = &aimer_;
         d.fireButton = owner_.GetInputWord(Controllable::kInputFire0);
-        Weapon* m = FindWeaponClass(HashName("tst_blade"))->CreateWeapon(d);
+        Weapon* m = FindWeaponClass(HashName(meleeClass))->CreateWeapon(d);
         ASSERT_NE(m, nullptr);
         owner_.weapons.push_back(m);
         melee_ = static_cast<WeaponMelee*>(m);
@@ -472,6 +477,51 @@ TEST_F(MeleeThrowTest, AFullOrdnancePoolThrowsNothingAndTheSaberStaysInHand) {
     DeleteAllOrdnance();
     pool.Release();
     pool.SetCapacity(0);
+}
+
+// The release pose: the hand point's pose `releaseDelay` into the combo's throw clip, in the owner's frame; the
+// blade leaves with it and comes back to it, carried by the thrower's matrix.
+TEST_F(MeleeThrowTest, TheReleasePoseComesFromTheThrowClipAndTheBladeReturnsToIt) {
+    ClearCombos();
+    Combo* combo = ComboBuilder::Create(HashName("tst_combo"));
+    ASSERT_NE(combo, nullptr);
+    const int32_t clip = AddComboAnimationIndex(combo->comboSet, AddComboAnimationName(combo->comboSet, "tst_throw"));
+    ASSERT_GE(clip, 0);
+    combo->fifthAnimation = static_cast<uint8_t>(clip);
+    ComboBuilder::AddState(*combo, HashName("IDLE"), 1, 0);
+    ASSERT_TRUE(ReadClass("wpnc", "melee", "tst_combo_blade",
+                          {{WeaponMeleeClass::kPropCombo, "tst_saber melee tst_combo"},
+                           {WeaponMeleeClass::kPropBlade, "tst_handpoint_imijjjlkmjjhhhhh 0 0 1"}}));
+    const int32_t weaponBank = RegisterComboWeaponBank("tst_saber", "melee", "tst_combo");
+    ASSERT_GE(AddSoldierAnimationBank(0, weaponBank), 0);
+    std::vector<AnimationChunkWriter::Joint> joints = soldier_test::SoldierSkeletonJoints();
+    joints.push_back({WeaponClass::kHandPoint, soldier_test::kHand, {}, {0, 0, 0.1f}});
+    ASSERT_TRUE(LoadTestSkeletonBank("human", joints));
+    ASSERT_TRUE(soldier_test::LoadSoldierClips("human_saber", {soldier_test::SoldierClip("human_saber_tst_throw_full", 31)}));
+    ASSERT_TRUE(soldier_test::BuildSoldierTables({soldier_test::SoldierClip("human_rifle_stand_idle_emote", 31)}));
+
+    Arm("tst_combo_blade");
+    ASSERT_NE(melee_->GetCombo(), nullptr);
+    // The still clip's hand point stands where the skeleton's bind pose puts it.
+    const Vector3 release = throw_->GetReleasePose().Row(3);
+    EXPECT_NEAR(release.x, -0.3f, 1e-4f);
+    EXPECT_NEAR(release.y, 1.15f, 1e-4f);
+    EXPECT_NEAR(release.z, 0.3f, 1e-4f);
+    thrower_->SetMatrix(At(Vector3(10, 0, 0)));
+    Press();
+    UntilReleased();
+    OrdnanceMeleeThrow* blade = throw_->GetBlade();
+    ASSERT_NE(blade, nullptr);
+    for (int i = 0; i < 300 && !blade->IsDone(); ++i) Frame();
+    ASSERT_TRUE(blade->IsDone());
+    EXPECT_NEAR(blade->GetPosition()->x, 9.7f, 1e-3f);
+    EXPECT_NEAR(blade->GetPosition()->y, 1.15f, 1e-3f);
+    EXPECT_NEAR(blade->GetPosition()->z, 0.3f, 1e-3f);
+    DeleteAllOrdnance();
+    DropWeapons();
+    soldier_test::UnloadSoldierAnimations();
+    ResetSoldierAnimationBanks();
+    ClearCombos();
 }
 
 }  // namespace
