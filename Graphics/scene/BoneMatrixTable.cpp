@@ -24,6 +24,12 @@ bool BoneMatrixTable::AddBone(uint32_t name, const Matrix4& matrix) {
     return true;
 }
 
+bool BoneMatrixTable::RemoveBone(uint32_t name) {
+    if (name == 0 || !names_.Remove(name)) return false;
+    --count_;
+    return true;
+}
+
 template <int N>
 bool BoneMatrixTable::AddJoints(const BoneMatricesTwin<N>& matrices) {
     bool all = true;

@@ -37,6 +37,8 @@ public:
     // Enters name -> &matrix unless the name is present; true when entered.
     bool AddBone(uint32_t name, const Matrix4& matrix);
     bool AddBone(uint32_t name, Matrix4&& matrix) = delete;
+    // Drops the entry of that name; false when absent.
+    bool RemoveBone(uint32_t name);
     // The entry of that name, null when absent.
     const Matrix4* Find(uint32_t name) const { return names_.Find(name); }
     int GetCount() const { return count_; }

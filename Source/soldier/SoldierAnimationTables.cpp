@@ -916,6 +916,11 @@ bool SampleSlotBone(int32_t bank, int32_t slot, uint32_t bone, float time, Matri
     return SampleAnimationBone(GetSoldierAnimationSkeleton(bank), upper->animation, time, lower, lowerTime, bone, out);
 }
 
+bool GetAnimationBonePose(int32_t bank, uint8_t animation, uint32_t bone, float time, Matrix4* out) {
+    const int32_t slot = ComboSlot(animation);
+    return IsComboSlot(slot) && SampleSlotBone(bank, slot, bone, time, out);
+}
+
 bool SampleBankAnimationsBone(int32_t bank, const Animation* upper, float time, const Animation* lower,
                               float lowerTime, uint32_t bone, Matrix4* out) {
     return SampleAnimationBone(GetSoldierAnimationSkeleton(bank), upper, time, lower, lowerTime, bone, out);

@@ -101,6 +101,8 @@ bool SampleBasicBone(int32_t bank, uint32_t bone, float time, Matrix4* out);
 bool SampleActionBone(int32_t action, uint32_t bone, float time, Matrix4* out);
 bool SampleExtraBone(int32_t bank, int32_t extra, uint32_t bone, Matrix4* out);
 bool SampleSlotBone(int32_t bank, int32_t slot, uint32_t bone, float time, Matrix4* out);
+// The bone pose query of a combo animation id (a combo's animation, its slot among the combo slots).
+bool GetAnimationBonePose(int32_t bank, uint8_t animation, uint32_t bone, float time, Matrix4* out);
 // The bank's skeleton posed by `upper` at `time` on the upper body and `lower` at `lowerTime` on the
 // lower body (the bone itself taken into the upper half); either animation may be null.
 bool SampleBankAnimationsBone(int32_t bank, const Animation* upper, float time, const Animation* lower,

@@ -23,6 +23,7 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/posts/EntityLight.h"
 #include "Source/weapons/OrdnanceDesc.h"
+#include "Source/weapons/ShotLightLocal.h"
 #include "base/RandomGenerator.h"
 #include "base/VectorMath.h"
 
@@ -39,13 +40,6 @@ constexpr float kRefindReach = 0.25f;
 Vector3 Unit(const Vector3& v) {
     const float l = D3DXVec3Length(&v);
     return l > 1e-6f && std::isfinite(l) ? v * (1.0f / l) : Vector3(0.0f, 0.0f, 1.0f);
-}
-
-Matrix4 FacingFrame(const Vector3& normal, const Vector3& point) {
-    Matrix4 m;
-    const Vector3 up(0.0f, 1.0f, 0.0f);
-    MakeFrameFromForward(&m, Unit(normal), up, point);
-    return m;
 }
 
 }  // namespace
@@ -82,25 +76,7 @@ void OrdnanceBullet::Render(int, float, uint32_t passFlags) {
 
 void OrdnanceBullet::MakeLight() {
     const OrdnanceBulletClass* cls = GetBulletClass();
-    const bool coloured = (cls->lightColour >> 24) != 0;
-    if (cls->lightClass != 0) {
-        light_ = CreateLightFromClass(cls->lightClass);
-        if (light_ == nullptr) return;
-        if (cls->lightRadius > 0.0f) light_->SetRange(cls->lightRadius);
-        if (coloured) light_->SetColor(cls->lightColour);
-    } else if (cls->lightRadius > 0.0f && coloured) {
-        light_ = new (std::nothrow) EntityLight();
-        if (light_ == nullptr) return;
-        light_->SetColor(cls->lightColour);
-        light_->SetRange(cls->lightRadius);
-    } else {
-        return;
-    }
-    Matrix4 frame = light_->IsSpotLight() ? FacingFrame(velocity_, position_) : Matrix4::Identity();
-    frame.Row(3) = position_;
-    frame.m[3][3] = 1.0f;
-    light_->SetMatrix(frame);
-    light_->TurnOn();
+    light_ = MakeShotLight(cls->lightClass, cls->lightColour, cls->lightRadius, velocity_, position_);
 }
 
 float OrdnanceBullet::FalloffFraction() const {
@@ -251,7 +227,7 @@ void OrdnanceBullet::ShowImpactEffect(CollisionObject* hit, GameObject* target, 
     OvEffectClass* effectClass = effect != 0 ? OvEffectClass::Find(effect) : nullptr;
     OvEffectObject* instance = effectClass != nullptr ? effectClass->CreateInstance() : nullptr;
     if (instance == nullptr) return;
-    Matrix4 frame = facing ? FacingFrame(normal, point) : Matrix4::Identity();
+    Matrix4 frame = facing ? ShotFacingFrame(normal, point) : Matrix4::Identity();
     frame.Row(3) = point;
     frame.m[3][3] = 1.0f;
     if (target == nullptr) {

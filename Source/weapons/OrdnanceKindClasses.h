@@ -9,15 +9,12 @@
 //   OrdnanceClass* c = FindOrdnanceClass(HashName("grenade"));
 //   c->IsKindOf(OrdnanceShellClass::kTypeId);     // true
 //
-// Bullet, shell, grenade, sticky, beacon, haywire, laser, fat ray, missile,
-// grappling hook, tow cable, beam and emitter are built in their own files
-// (OrdnanceBulletClass.h, OrdnanceShell.h, OrdnanceGrenade.h, OrdnanceSticky.h,
-// OrdnanceBeacon.h, OrdnanceHaywire.h, OrdnanceLaser.h, OrdnanceFatRay.h,
-// OrdnanceMissile.h, OrdnanceGrapplingHook.h, OrdnanceTowCable.h, OrdnanceBeam.h,
-// OrdnanceEmitterClass.h).
-// The kinds below have no keys or objects of their own yet: they read the
-// keys of their parent and make no objects (CreateOrdnance yields null). A
-// kind that is built moves out of this kit into its own files.
+// Every kind is built in its own files (OrdnanceBulletClass.h, OrdnanceShell.h,
+// OrdnanceGrenade.h, OrdnanceSticky.h, OrdnanceBeacon.h, OrdnanceHaywire.h,
+// OrdnanceLaser.h, OrdnanceFatRay.h, OrdnanceMissile.h, OrdnanceGrapplingHook.h,
+// OrdnanceTowCable.h, OrdnanceBeam.h, OrdnanceEmitterClass.h, OrdnanceMeleeThrow.h).
+// A kind not built yet would be a row of SK_ORDNANCE_KIND_CLASS here: it
+// reads the keys of its parent and makes no objects (CreateOrdnance yields null).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +30,7 @@
 #include "Source/weapons/OrdnanceGrenade.h"
 #include "Source/weapons/OrdnanceHaywire.h"
 #include "Source/weapons/OrdnanceLaser.h"
+#include "Source/weapons/OrdnanceMeleeThrow.h"
 #include "Source/weapons/OrdnanceMissile.h"
 #include "Source/weapons/OrdnanceShell.h"
 #include "Source/weapons/OrdnanceSticky.h"
@@ -53,5 +51,3 @@
         uint32_t GetTypeId() const override { return kTypeId; }                                         \
         const char* GetTypeName() const override { return #Name; }                                      \
     }
-
-SK_ORDNANCE_KIND_CLASS(OrdnanceMeleeThrowClass, OrdnanceClass);

@@ -8,14 +8,13 @@
 //   WeaponClass* c = FindWeaponClass(HashName("weapon"));
 //   c->IsKindOf(WeaponCannonClass::kTypeId);      // true
 //
-// The cannon, launcher, grappling hook, tow cable, grenade, laser, binoculars, catapult, area-effect
-// weapon, melee, repair, destruct, disguise, invisibility, dispenser, detonator, remote and shield class are built in their own files (WeaponCannonClass.h, WeaponLauncher.h,
+// Every kind is built in its own files (WeaponCannonClass.h, WeaponLauncher.h,
 // WeaponGrapplingHook.h, WeaponTowCable.h, WeaponGrenade.h, WeaponLaser.h, WeaponBinoculars.h,
-// WeaponCatapult.h, WeaponAreaEffect.h, WeaponMeleeClass.h, WeaponRepairClass.h with WeaponRepair.h, WeaponDestruct.h, WeaponDisguise.h,
-// WeaponInvisibility.h, WeaponDispenser.h, WeaponDetonator.h, WeaponRemote.h, WeaponShield.h). The other kinds' own keys and weapons are not built
-// yet: they read the keys of WeaponClass and make the plain Weapon of
-// WeaponClass::CreateWeapon. A kind that is built moves out of this kit into
-// its own files.
+// WeaponCatapult.h, WeaponAreaEffect.h, WeaponMeleeClass.h, WeaponMeleeThrow.h, WeaponRepairClass.h with
+// WeaponRepair.h, WeaponDestruct.h, WeaponDisguise.h, WeaponInvisibility.h, WeaponDispenser.h,
+// WeaponDetonator.h, WeaponRemote.h, WeaponShield.h). A kind not built yet
+// would be a row of SK_WEAPON_KIND_CLASS here: it reads the keys of its
+// parent and makes the plain Weapon of WeaponClass::CreateWeapon.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +35,7 @@
 #include "Source/weapons/WeaponLaser.h"
 #include "Source/weapons/WeaponLauncher.h"
 #include "Source/weapons/WeaponMeleeClass.h"
+#include "Source/weapons/WeaponMeleeThrow.h"
 #include "Source/weapons/WeaponRemote.h"
 #include "Source/weapons/WeaponRepairClass.h"
 #include "Source/weapons/WeaponShield.h"
@@ -55,5 +55,3 @@
         uint32_t GetTypeId() const override { return kTypeId; }                                         \
         const char* GetTypeName() const override { return #Name; }                                      \
     }
-
-SK_WEAPON_KIND_CLASS(WeaponMeleeThrowClass, WeaponClass, (void)0);

@@ -450,6 +450,8 @@ bool WeaponMelee::Run(float dt) {
     UpdateBladeSounds(OwnerPosition(), OwnerVelocity(), nullptr, dt);
     stateFlags_ &= static_cast<uint8_t>(~1u);
     if (combo_ == nullptr || CurrentState() == nullptr) {
+        // Without a combo there is no catch state: the catch is taken as it comes.
+        if (thrownWeapon_ != nullptr) thrownWeapon_->ClearCaught();
         clock_ += dt;
         return true;
     }

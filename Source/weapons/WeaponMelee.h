@@ -208,6 +208,8 @@ public:
     // holds both; null: none). While its blade is away the combo rests.
     void SetThrownWeapon(WeaponMeleeThrow* weapon) { thrownWeapon_ = weapon; }
     WeaponMeleeThrow* GetThrownWeapon() const { return thrownWeapon_; }
+    // The trail nibble (blades whose trails emit); a flying blade trails all four.
+    void SetTrailBits(uint8_t bits) { bladeMask_ = static_cast<uint8_t>((bladeMask_ & 0xF0u) | (bits & 0x0Fu)); }
 
 private:
     bool GetDamagePoint(int32_t index, uint32_t* bone, Vector3* base, Vector3* vector, float* size1,

@@ -69,10 +69,16 @@ void WeaponMelee::UpdateModel(const Matrix4& mount, const BoneMatrixTable* owner
         matrix_.Row(3) = fire;
         matrix_.m[3][3] = 1.0f;
     }
-    for (int32_t i = 1; i < cls->modelCount && i < WeaponMeleeClassData::kMaxModels && ownerNodes != nullptr; ++i) {
-        const Matrix4* node = ownerNodes->Find(cls->anchors[i]);
-        if (node == nullptr) continue;
-        matrices[i] = *node * mount;
+    for (int32_t i = 1; i < cls->modelCount && i < WeaponMeleeClassData::kMaxModels; ++i) {
+        // Drawn at a matrix (a thrown blade's frame), the models hung at the hand are drawn at it.
+        const Matrix4* node = ownerNodes != nullptr ? ownerNodes->Find(cls->anchors[i]) : nullptr;
+        if (node != nullptr) {
+            matrices[i] = *node * mount;
+        } else if (ownerNodes == nullptr && cls->anchors[i] == WeaponClass::kHandPoint) {
+            matrices[i] = mount;
+        } else {
+            continue;
+        }
         placed[i] = true;
         if (RedModel* m = cls->models[i - 1]; m != nullptr && useSecondModel)
             m->Render(&matrices[i], nullptr, kWhite, renderFlags | 1u, nullptr);

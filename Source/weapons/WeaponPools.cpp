@@ -11,6 +11,7 @@
 #include "Source/weapons/OrdnanceGrenade.h"
 #include "Source/weapons/OrdnanceHaywire.h"
 #include "Source/weapons/OrdnanceLaser.h"
+#include "Source/weapons/OrdnanceMeleeThrow.h"
 #include "Source/weapons/OrdnanceMissile.h"
 #include "Source/weapons/OrdnanceShell.h"
 #include "Source/weapons/OrdnanceSticky.h"
@@ -29,6 +30,7 @@
 #include "Source/weapons/WeaponLaser.h"
 #include "Source/weapons/WeaponLauncher.h"
 #include "Source/weapons/WeaponMelee.h"
+#include "Source/weapons/WeaponMeleeThrow.h"
 #include "Source/weapons/WeaponRemote.h"
 #include "Source/weapons/WeaponRepair.h"
 #include "Source/weapons/WeaponShield.h"
@@ -44,13 +46,14 @@ constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield), s
                                          sizeof(WeaponLauncher), sizeof(WeaponGrapplingHook), sizeof(WeaponTowCable),
                                          sizeof(WeaponRepair), sizeof(WeaponDestruct),
                                          sizeof(WeaponDisguise), sizeof(WeaponInvisibility),
-                                         sizeof(WeaponDispenser), sizeof(WeaponDetonator), sizeof(WeaponRemote)};
+                                         sizeof(WeaponDispenser), sizeof(WeaponDetonator), sizeof(WeaponRemote),
+                                         sizeof(WeaponMeleeThrow)};
 constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance), sizeof(OrdnanceBullet), sizeof(OrdnanceShell),
                                            sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay),
                                            sizeof(OrdnanceGrenade), sizeof(OrdnanceMissile),
                                            sizeof(OrdnanceSticky), sizeof(OrdnanceBeacon),
                                            sizeof(OrdnanceHaywire), sizeof(OrdnanceBeam),
-                                           sizeof(OrdnanceGrapplingHook)};
+                                           sizeof(OrdnanceGrapplingHook), sizeof(OrdnanceMeleeThrow)};
 
 template <int N>
 constexpr uint32_t Largest(const uint32_t (&sizes)[N]) {

@@ -14,7 +14,8 @@
 // it. In "tsttow" the held left button of a flying tow flyer sends tow
 // cables out. In "tsttools" the held
 // left button of the mender's repair tool, with nothing in reach, heals the
-// player from 40 health. Skipped outside that X server.
+// player from 40 health. In "tstthrow" a click of the right button throws the
+// saber through a bot and back to the hand. Skipped outside that X server.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
@@ -399,6 +400,39 @@ TEST(FireProcess, AFlyingTowFlyerSendsItsCablesOut) {
     const std::string text = ReadTextFile(log);
     const int status = Finish(child, runtimeDir);
     EXPECT_TRUE(fired) << text;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text.find("FATAL"), std::string::npos);
+}
+
+// "tstthrow": a click of the right button throws the thrower's saber: the blade flies out through the bot 8 m
+// ahead, turns and comes back to the hand, cutting the bot on the way out and again on the way back. A picture
+// of the window while the blade flies goes to the build tree.
+TEST(FireProcess, AThrownSaberCutsTheBotOutAndBackAndReturnsToTheHand) {
+    if (const std::string why = SkipReason("tstthrow.lvl"); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[64] = "/tmp/sk-throw-run-XXXXXX";
+    const std::string log = std::string(SK_BINARY_DIR) + "/throw_process_run.log";
+    const pid_t child = StartFocusedMission("tstthrow", log, runtimeDir);
+    ASSERT_GT(child, 0) << ReadTextFile(log);
+    const std::string window = FocusProcessWindow(child, 10);
+    bool caught = false;
+    for (int attempt = 0; attempt < 3 && !caught; ++attempt) {   // clicked again when no throw came
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        RunShell("xdotool click 3");
+        std::this_thread::sleep_for(std::chrono::milliseconds(350));
+        if (attempt == 0 && !window.empty()) {
+            int w = 0, h = 0;
+            std::vector<uint8_t> rgb;
+            WindowScreenshot(window, std::string(SK_BINARY_DIR) + "/throw_process_shot.rgb", &w, &h, &rgb);
+        }
+        caught = WaitForLogText(log, "thrown blade caught at", child, 10);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string text = ReadTextFile(log);
+    const int status = Finish(child, runtimeDir);
+    EXPECT_NE(text.find("weapon tst_saber_throw made for tst_oru_thrower"), std::string::npos) << text;
+    EXPECT_NE(text.find("thrown blade turns at"), std::string::npos) << text;
+    EXPECT_TRUE(caught) << text;
+    EXPECT_GE(CountOf(text, CharacterDamage(1, 0)), 2) << "cut out and back\n" << text;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.find("FATAL"), std::string::npos);
 }
