@@ -16,6 +16,7 @@
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/QosTextSwitch.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -43,9 +44,11 @@ char s_text[QOSDisplayThread::kLines][64] = {};
 
 void SetLine(int i, const char* text) {
     std::snprintf(s_text[i], sizeof s_text[i], "%s", text);
+    const bool shown = QosTextSwitch() != 0;
+    // The shown lines go to the log as well (once a second while the switch is on).
+    if (shown && text[0] != 0) SK_LOG(LOG_INFORM, "qos: %s", text);
     if (s_elements == nullptr) return;
     RedTextElement& e = s_elements->lines[i];
-    const bool shown = QosTextSwitch() != 0;
     if (shown) {
         e.SetTextAscii(text, true);
         e.SetColor(kTextColour);
