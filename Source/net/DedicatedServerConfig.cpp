@@ -174,4 +174,5 @@ void LoadDedicatedServerConfig(const char* commandLine) {
     const uint32_t start = s_tick();
     while (!IsAdminStatusAsked() && s_tick() - start < kWaitMs) s_sleep(kWaitStepMs);
     s_waitedMs = s_tick() - start;
+    SK_LOG(LOG_INFORM, "server configuration: the start-up waited %u ms", static_cast<unsigned>(s_waitedMs));
 }

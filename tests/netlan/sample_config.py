@@ -37,13 +37,13 @@ def check(ok, what):
 with tempfile.TemporaryDirectory() as scratch:
     deadline = time.monotonic() + 120
     host = Game(EXE, WORKDIR, HOST, scratch)
-    check(host.wait_for('server configuration: read from "data/srv"', deadline), "the folder was not read")
-    read_at = time.monotonic()
     hosting = host.wait_for('lobby: hosting "tstsrv" (tst1) on port', deadline)
     check(hosting, 'the host did not host "tstsrv" with the rotation\'s tst1')
-    # Without the file's /status the start-up would wait 20 s after the read.
-    check(time.monotonic() - read_at < 15, "the start-up waited")
     lines = list(host.lines)
+    check(any('server configuration: read from "data/srv", 0 bans' in l for l in lines), "the folder was not read")
+    # Without the file's /status the start-up would wait 20 s.
+    waits = [int(m.group(1)) for l in lines for m in [re.search(r"the start-up waited (\d+) ms", l)] if m]
+    check(waits != [] and waits[0] < 1000, "the start-up waited: %s" % waits)
     for reply in ("ServerSettings: Server name : tstsrv", "ServerSettings: Max players : 8",
                   "ServerSettings: FF enabled  : no"):
         check(any("server configuration: " + reply in l for l in lines), "no log line \"%s\"" % reply)
