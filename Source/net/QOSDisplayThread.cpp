@@ -152,7 +152,8 @@ void QOSDisplayThread::Open() {
     s_elements = &elements;
     if (!s_elements->built) {
         for (RedTextElement& e : s_elements->lines) {
-            e.SetJustify(0, 0);
+            // The offsets are from the view's right edge: each line ends there, inside the view.
+            e.SetJustify(1, 0);
             s_elements->group.AddChild(&e);
         }
         s_elements->warning.SetSizeAligned(64.0f, 64.0f, 0, 0);
