@@ -6,13 +6,16 @@
 
 #include <string>
 
+#include "Source/net/LaunchMessages.h"
 #include "Source/net/LobbyWire.h"
 #include "Source/net/NetHostGame.h"
+#include "Source/net/NetJoinGame.h"
 #include "Source/net/NetPlayerRequests.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/shell/ShellScriptFixture.h"
+#include "base/KtlString.h"
 
 namespace {
 
@@ -44,6 +47,8 @@ protected:
         // callbacks' list version back to 0 for the next test.
         SetAmHost(true);
         Run("ScriptCB_CancelLobby() ScriptCB_BeginLobby() ScriptCB_CancelLobby()");
+        Run("ScriptCB_CancelSessionList()");
+        SetNetVoteThreshold(50);
         ResetKickState();
         SetClientKickVote(-1, 0, 0, 0);
         SetSpectatedSlot(0, -1);
@@ -107,6 +112,45 @@ TEST_F(LobbyRowFlagsTest, JoinedRowsAreKickableUnlessAVoteABootOrSpectatingSaysO
         SetSpectatedSlot(0, c.hostSpectates ? trooperSlot : -1);
         EXPECT_EQ(Eval("KickableRows()"), c.rows) << c.what;
     }
+}
+
+// A client: the session found on the LAN (the wire plays its host), joined through the
+// session list; the rows come from the host's session state. A client's vote setting of 0
+// offers no kick at all.
+TEST_F(LobbyRowFlagsTest, AJoinedClientsRowsFollowTheSessionsVoteSetting) {
+    SetAmHost(false);
+    SetNetLoginName(0, "tst_trooper");
+    LobbyWire host;
+    CNetFindGame* finder = FinderListing(host);
+    g_netFindGame = finder;
+    int place = 0;
+    finder->SelectFirst();
+    for (; place < finder->GetSessionCount() && finder->Current()->address.port != host.Port(); ++place)
+        finder->Step(1);
+    ASSERT_LT(place, finder->GetSessionCount());
+    ASSERT_EQ(Run(("mpsessionlist_listbox_layout = {SelectedIdx = 1} mpsessionlist_listbox_contents = "
+                   "{{sessionIdx = " + std::to_string(place + 1) + "}} ScriptCB_LaunchSessionList()").c_str()), 0);
+    ASSERT_NE(g_netJoinGame, nullptr);
+    ASSERT_EQ(Run("ScriptCB_UpdateLobby()"), 0);
+    ASSERT_FALSE(host.Take(4).empty()) << "the join request";
+    SessionStateMessage m;
+    m.slot = 2;
+    m.hostHasPlayer = true;
+    m.key = 0x5151u;
+    for (auto [slot, name] : {std::pair{0, "tst_host"}, std::pair{2, "tst_trooper"}, std::pair{3, "tst_scout"}}) {
+        m.slots[slot].inUse = true;
+        StringCopy(m.slots[slot].name, name, sizeof m.slots[slot].name);
+    }
+    host.Send(NetGetGamePort(), 6, [&](BitStream& s) { WriteSessionState(s, m); });
+    AdvanceLobbyClock(0.05f);
+    ASSERT_EQ(Run("ScriptCB_UpdateLobby()"), 0);
+    ASSERT_TRUE(g_netJoinGame->IsJoined());
+    ASSERT_EQ(Run("ScriptCB_UpdateLobby(true)"), 0);
+    EXPECT_EQ(Eval("KickableRows()"), "tst_host=true tst_trooper=true tst_scout=true");
+    SetNetVoteThreshold(0);
+    EXPECT_EQ(Eval("KickableRows()"), "tst_host=false tst_trooper=false tst_scout=false");
+    SetNetVoteThreshold(50);
+    EXPECT_EQ(Eval("KickableRows()"), "tst_host=true tst_trooper=true tst_scout=true");
 }
 
 }  // namespace
