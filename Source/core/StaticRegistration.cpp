@@ -279,8 +279,12 @@ int SendJournalConsoleCommand(Console*, uint32_t, const char*) {
     return 0;
 }
 
-int AcceptJournalsConsoleCommand(Console*, uint32_t, const char*) {
-    SetJournalUploadsAccepted(!GetJournalUploadsAccepted());
+int AcceptJournalsConsoleCommand(Console*, uint32_t, const char* arguments) {
+    const char* text = arguments != nullptr ? arguments : "";
+    while (*text == ' ' || *text == '\t') ++text;
+    // "0" or "1" sets the switch (console lines run at every load); nothing flips it.
+    const bool on = text[0] == '0' || text[0] == '1' ? text[0] == '1' : !GetJournalUploadsAccepted();
+    SetJournalUploadsAccepted(on);
     SK_LOG(LOG_INFORM, "net.acceptjournals: journal uploads %s", GetJournalUploadsAccepted() ? "accepted" : "refused");
     return 0;
 }

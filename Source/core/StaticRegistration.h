@@ -49,5 +49,5 @@ int ToggleQosConsoleCommand(Console* console, uint32_t nameHash, const char* arg
 int NearObjectsConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);
 // "net.sendjournal": a client starts sending its journal files ("journal_f_0.dat" ...) to the host.
 int SendJournalConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);
-// "net.acceptjournals": the host's switch for taking journal uploads (off at start), flipped.
+// "net.acceptjournals [0|1]": the host's switch for taking journal uploads (off at start), set or flipped.
 int AcceptJournalsConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);

@@ -132,6 +132,12 @@ TEST_F(NetJournalTest, TheConsoleStartsTheSenderAndTurnsTheHostsUploadsOnAndOff)
     EXPECT_FALSE(IsNetJournalSending());
     EXPECT_EQ(ReadTextFile("tst_troo/journal_f_0.dat"), "head");
     EXPECT_EQ(ConsoleExecute(nullptr, "net.acceptjournals"), 1);
+    EXPECT_FALSE(GetJournalUploadsAccepted()) << "without a value the switch flips";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(ConsoleExecute(nullptr, "net.acceptjournals 1"), 1);
+        EXPECT_TRUE(GetJournalUploadsAccepted()) << "a value sets it, at every load alike";
+    }
+    EXPECT_EQ(ConsoleExecute(nullptr, "net.acceptjournals 0"), 1);
     EXPECT_FALSE(GetJournalUploadsAccepted());
 }
 
