@@ -103,9 +103,11 @@ TEST_F(DedicatedServerConfigTest, APasswordFileOthersMayReadGetsOneWarning) {
 
 TEST_F(DedicatedServerConfigTest, WithoutTheStatusCommandTheWaitRunsTwentySecondsAndAGameNameReadsNothing) {
     dir_.Write("ServerSettings.cfg", "/gamename tstwait\n");
+    CapturedLog log;
     Load("/configdir " + dir_.Path());
     EXPECT_EQ(s_sleeps, 200);
     EXPECT_EQ(GetServerConfigWaitMs(), 20000u);
+    EXPECT_TRUE(log.Contains("server configuration: the start-up waited 20000 ms")) << "an admin sees the wait";
     EXPECT_STREQ(GetNetSettings().gameName, "tstwait");
 
     SetUp();
