@@ -117,6 +117,9 @@ int GameMain(HINSTANCE instance, const char* commandLine) {
     }
 
     LogInit();
+    // Before the server configuration, whose replies and warnings are logged.
+    LogSetLevels(3u, 6);
+    ApplyLogEnvironment();
     SetMissionName(nullptr);
     ResetStartupOptionsForRun();
     LoadDedicatedServerConfig(commandLine);
@@ -131,8 +134,6 @@ int GameMain(HINSTANCE instance, const char* commandLine) {
         }
     }
 
-    LogSetLevels(3u, 6);
-    ApplyLogEnvironment();
     ReportCommandLineCut();
     GameState::SetState(o.missionFromCommandLine ? GameState::kMissionId : GameState::kShellId);
 

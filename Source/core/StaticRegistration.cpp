@@ -19,6 +19,7 @@
 #include "Source/effects/OvEffectThread.h"
 #include "Source/effects/ShieldEffect.h"
 #include "Source/gamesound/Music.h"
+#include "Source/net/NetJournal.h"
 #include "Source/net/NetNearObjects.h"
 #include "Source/net/QosTextSwitch.h"
 #include "Source/objects/DoorRegistry.h"
@@ -56,6 +57,7 @@
 #include "Source/world/TriggerSoundRegion.h"
 #include "base/Console.h"
 #include "base/ConsoleEntry.h"
+#include "base/Log.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 #include "base/ThreadScheduler.h"
@@ -183,7 +185,11 @@ void RegisterConsoleEntries() {
     ConsoleRegisterVariable("hud.Editor", {ConsoleTypeWord(kConsoleBool, 1), &HudEditorSwitch()});
     ConsoleRegisterCommand("net.toggleqostext", &ToggleQosConsoleCommand);
     ConsoleRegisterCommand("debugmenu.ToggleQosDisplay", &ToggleQosConsoleCommand);
+    // The same switch set outright ("net.qostext 1"), as console lines run at every load would need.
+    ConsoleRegisterVariable("net.qostext", {ConsoleTypeWord(kConsoleBool, 1), &QosTextSwitch()});
     ConsoleRegisterCommand("net.nearobjects", &NearObjectsConsoleCommand);
+    ConsoleRegisterCommand("net.sendjournal", &SendJournalConsoleCommand);
+    ConsoleRegisterCommand("net.acceptjournals", &AcceptJournalsConsoleCommand);
 }
 
 void RegisterTaskSingletons() {
@@ -264,5 +270,21 @@ int ToggleQosConsoleCommand(Console*, uint32_t, const char*) {
 
 int NearObjectsConsoleCommand(Console*, uint32_t, const char*) {
     NetRequestNearObjects();
+    return 0;
+}
+
+int SendJournalConsoleCommand(Console*, uint32_t, const char*) {
+    NetStartJournal();
+    SK_LOG(LOG_INFORM, "net.sendjournal: sending journal files to the host");
+    return 0;
+}
+
+int AcceptJournalsConsoleCommand(Console*, uint32_t, const char* arguments) {
+    const char* text = arguments != nullptr ? arguments : "";
+    while (*text == ' ' || *text == '\t') ++text;
+    // "0" or "1" sets the switch (console lines run at every load); nothing flips it.
+    const bool on = text[0] == '0' || text[0] == '1' ? text[0] == '1' : !GetJournalUploadsAccepted();
+    SetJournalUploadsAccepted(on);
+    SK_LOG(LOG_INFORM, "net.acceptjournals: journal uploads %s", GetJournalUploadsAccepted() ? "accepted" : "refused");
     return 0;
 }

@@ -47,3 +47,7 @@ int HardwareConsoleCommand(Console* console, uint32_t nameHash, const char* argu
 int ToggleQosConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);
 // "net.nearobjects": the network layer lists the objects near local player 0 at its next step.
 int NearObjectsConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);
+// "net.sendjournal": a client starts sending its journal files ("journal_f_0.dat" ...) to the host.
+int SendJournalConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);
+// "net.acceptjournals [0|1]": the host's switch for taking journal uploads (off at start), set or flipped.
+int AcceptJournalsConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);

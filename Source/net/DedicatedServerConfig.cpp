@@ -54,8 +54,26 @@ bool HoldsAdminPassword(const char* text) {
     return false;
 }
 
+struct FileRun {
+    const char* baseName;
+    bool setsPassword;
+};
+
+// The replies a line left in the capture buffer, one log line each.
+void LogReplies(const char* baseName) {
+    const char* p = GetAdminCaptureBuffer();
+    while (*p != 0) {
+        const char* end = std::strchr(p, '\n');
+        const int n = end != nullptr ? static_cast<int>(end - p) : static_cast<int>(std::strlen(p));
+        if (n > 0) SK_LOG(LOG_INFORM, "server configuration: %s: %.*s", baseName, n, p);
+        p += n;
+        if (*p == '\n') ++p;
+    }
+}
+
 void RunConfigLine(const char* text, void* context) {
-    if (context != nullptr && HoldsAdminPassword(text)) *static_cast<bool*>(context) = true;
+    FileRun* run = static_cast<FileRun*>(context);
+    if (run != nullptr && HoldsAdminPassword(text)) run->setsPassword = true;
     char16_t wide[kServerConfigLineChars + 1];
     int n = 0;
     for (; text[n] != 0 && n < kServerConfigLineChars; ++n)
@@ -65,6 +83,7 @@ void RunConfigLine(const char* text, void* context) {
     SetAdminRequestSourceIp(0);
     ExecuteAdminCommand(-1, wide, false, false);
     SetAdminConsoleLoggedIn(false);
+    if (run != nullptr) LogReplies(run->baseName);
 }
 
 // The folder after "/configdir ": quoted it may hold blanks, else it ends at the first blank.
@@ -114,10 +133,10 @@ bool ForEachServerConfigLine(const char* baseName, void (*line)(const char*, voi
 }
 
 bool ReadServerConfigFile(const char* baseName) {
-    bool password = false;
-    if (!ForEachServerConfigLine(baseName, RunConfigLine, &password)) return false;
+    FileRun run{baseName, false};
+    if (!ForEachServerConfigLine(baseName, RunConfigLine, &run)) return false;
     char path[kServerConfigFolderBytes + 64];
-    if (password && MakeServerConfigPath(baseName, path, sizeof path) && PlatformFileReadableByOthers(path))
+    if (run.setsPassword && MakeServerConfigPath(baseName, path, sizeof path) && PlatformFileReadableByOthers(path))
         SK_LOG(LOG_WARNING, "server configuration: %s sets the admin password and other users may read it", path);
     return true;
 }
@@ -155,4 +174,5 @@ void LoadDedicatedServerConfig(const char* commandLine) {
     const uint32_t start = s_tick();
     while (!IsAdminStatusAsked() && s_tick() - start < kWaitMs) s_sleep(kWaitStepMs);
     s_waitedMs = s_tick() - start;
+    SK_LOG(LOG_INFORM, "server configuration: the start-up waited %u ms", static_cast<unsigned>(s_waitedMs));
 }

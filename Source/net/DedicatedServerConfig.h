@@ -23,7 +23,8 @@ const char* GetServerConfigFolder();
 bool MakeServerConfigPath(const char* baseName, char* out, int capacity);
 // Calls `line` for every line of the file, cut at its first CR or LF; false when it cannot be read.
 bool ForEachServerConfigLine(const char* baseName, void (*line)(const char* text, void* context), void* context);
-// Runs every line of one command file; false when it cannot be read.
+// Runs every line of one command file and logs each reply line it gives
+// ("server configuration: ServerSettings: Server name : tstsrv"); false when it cannot be read.
 bool ReadServerConfigFile(const char* baseName);
 // Whether any of the three files exists in the folder.
 bool AnyServerConfigFileExists();

@@ -213,7 +213,7 @@ void UpdateAutoNet() {
         } else {
             NetQuitToShell(GetNetTick());
             // The direct mode's text is the shell's own no-cable error.
-            SetNetError(NetUsesDirectSockets() ? "xlive.errors.nocable_syslink" : "common.mp.errors.nocable", 9);
+            ReturnToShellWithError(9, NetUsesDirectSockets() ? "xlive.errors.nocable_syslink" : "common.mp.errors.nocable");
         }
     }
     if (!IsAutoNetEnabled()) return;

@@ -151,6 +151,7 @@ void NetSendClientGameUpdate(int slot) {
     NetPlayer& player = GetNetPlayer(slot);
     ++player.inFlight_;
     ++player.sentCount_;
+    ++player.updateCount_;   // less those counted lost (ExpireUnansweredUpdates)
     s_destination = slot;
     BitStream stream;
     stream.BeginWrite();

@@ -45,6 +45,9 @@ uint32_t GetJoinPasswordCheck();
 // fills; null: the game only quits to the shell).
 using OnlineReturnToShellHook = void (*)(int code, const char* key);
 void SetOnlineReturnToShellHook(OnlineReturnToShellHook hook);
+// Back to the shell with an error: the hook's message, the online state
+// cleared for codes above 7, the session no longer published.
+void ReturnToShellWithError(int code, const char* key);
 // Tests: the online module's state back to its start (the persona cache too).
 void ResetOnlineModule();
 

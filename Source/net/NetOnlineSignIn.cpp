@@ -9,6 +9,7 @@
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
+#include "Source/net/NetSessionService.h"
 #include "Source/net/NetSettings.h"
 #include "Source/shell/ShellServices.h"
 #include "base/KtlString.h"
@@ -239,6 +240,12 @@ void ResetOnlineState() {
 }
 
 void SetOnlineReturnToShellHook(OnlineReturnToShellHook hook) { s_returnHook = hook; }
+
+void ReturnToShellWithError(int code, const char* key) {
+    if (s_returnHook != nullptr) s_returnHook(code, key);
+    if (code > 7) ResetOnlineState();
+    StopSessionHosting();
+}
 
 void ResetOnlineModule() {
     s_authListener.reset();

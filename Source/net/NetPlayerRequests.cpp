@@ -560,6 +560,7 @@ void UpdateKickVote() {
 
 int GetHostKickVoteTarget() { return s_hostVote.target; }
 uint64_t GetHostKickVoteMask() { return s_hostVote.voted; }
+int GetPendingBootSlot() { return s_hostVote.pendingKick; }
 bool GetHostKickVote(int* target, int* reason, uint32_t* deadline, uint64_t* voted) {
     *target = s_hostVote.target;
     *reason = s_hostVote.reason;

@@ -57,6 +57,8 @@ void UpdateKickVote();
 // The host's running vote: target (-1 none) and the slots that voted.
 int GetHostKickVoteTarget();
 uint64_t GetHostKickVoteMask();
+// The slot a kick request is removing (-1 none).
+int GetPendingBootSlot();
 // The running vote's target, reason, end tick and voters; false while none runs.
 bool GetHostKickVote(int* target, int* reason, uint32_t* deadline, uint64_t* voted);
 void KickHighPingPlayers();

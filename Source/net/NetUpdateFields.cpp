@@ -133,6 +133,7 @@ bool ExpireUnansweredUpdates(int slot) {
         if (p.echoTick_[i] == 0) continue;
         if (now - p.echoTime_[i] > p.rttAverage_ + p.rttDeviation_) {
             ++p.lostCount_;
+            if (p.updateCount_ > 0) --p.updateCount_;
             p.inFlight_ = std::max(p.inFlight_ - 1, 0);
             p.echoTick_[i] = 0;
             p.updateWindow_ = std::max(p.updateWindow_ - 1, 1);

@@ -16,6 +16,7 @@
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/QosTextSwitch.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -43,9 +44,11 @@ char s_text[QOSDisplayThread::kLines][64] = {};
 
 void SetLine(int i, const char* text) {
     std::snprintf(s_text[i], sizeof s_text[i], "%s", text);
+    const bool shown = QosTextSwitch() != 0;
+    // The shown lines go to the log as well (once a second while the switch is on).
+    if (shown && text[0] != 0) SK_LOG(LOG_INFORM, "qos: %s", text);
     if (s_elements == nullptr) return;
     RedTextElement& e = s_elements->lines[i];
-    const bool shown = QosTextSwitch() != 0;
     if (shown) {
         e.SetTextAscii(text, true);
         e.SetColor(kTextColour);
@@ -149,7 +152,8 @@ void QOSDisplayThread::Open() {
     s_elements = &elements;
     if (!s_elements->built) {
         for (RedTextElement& e : s_elements->lines) {
-            e.SetJustify(0, 0);
+            // The offsets are from the view's right edge: each line ends there, inside the view.
+            e.SetJustify(1, 0);
             s_elements->group.AddChild(&e);
         }
         s_elements->warning.SetSizeAligned(64.0f, 64.0f, 0, 0);

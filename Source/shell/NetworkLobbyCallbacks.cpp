@@ -565,8 +565,8 @@ int ScriptGetLobbyPlayerFlags(lua_State* L) {
             noOnlineId = false;
         }
         const int target = GetKickVoteTarget();
-        // No boot is under way from the lobby: only the server itself may not go.
-        if (target < 0 || target == slot) kickable = slot != kNetHostPeer;
+        // A slot is its own connection index. The server's row is never offered, nor slot 0 while a boot runs.
+        if (target < 0 || target == slot) kickable = slot != kNetHostPeer && (GetPendingBootSlot() < 0 || slot != 0);
         const int own = GetLocalPlayerSlot(0);
         if (own >= 0 && IsSpectating(own)) kickable = false;
         const bool client = IsNetworkGame() && !GetAmHost() && GetHostEndpointIndex() < 0;

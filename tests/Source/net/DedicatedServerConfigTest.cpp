@@ -11,6 +11,7 @@
 #include "support/TempFolder.h"
 #include "Source/net/AdminCommands.h"
 #include "Source/net/DedicatedServerConfig.h"
+#include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetServices.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSettings.h"
@@ -41,6 +42,7 @@ protected:
     void TearDown() override {
         SetServerConfigSleep(nullptr, nullptr);
         SetServerConfigFolder("settings");
+        NetSetTickRate(20, 1);   // a file's /tps changed it
         ResetAdminCommands();
         ResetNetSettings();
         ResetNetSessionFlow();
@@ -62,7 +64,7 @@ TEST_F(DedicatedServerConfigTest, WithNoConfigurationFileTheStartUpDoesNotWait) 
 
 TEST_F(DedicatedServerConfigTest, TheSettingsRunAsALoggedInConsoleAndTheStatusCommandEndsTheWait) {
     CapturedLog log;
-    dir_.Write("cfg dir/ServerSettings.cfg", "/gamename tstcfg\r\n/adminpw Secret\n\n/tps 30 /lan 1\r\n/status\n");
+    dir_.Write("cfg dir/ServerSettings.cfg", "/gamename tstcfg\r\n/adminpw Secret\n\n/tps 30 /lan 1\r\n/adminpw\n/status\n");
     chmod((dir_.Path() + "/cfg dir/ServerSettings.cfg").c_str(), 0600);
     dir_.Write("cfg dir/ServerRotation.cfg", "/addmap tst1\n/addmap \"tst 2\"\n");
     Load("/configdir \"" + dir_.Path() + "/cfg dir\" /other");
@@ -78,6 +80,9 @@ TEST_F(DedicatedServerConfigTest, TheSettingsRunAsALoggedInConsoleAndTheStatusCo
     EXPECT_STREQ(name, "tst 2");
     EXPECT_FALSE(log.Contains("Secret"));
     EXPECT_FALSE(log.Contains("other users may read it")) << "the folder's files are the owner's alone";
+    // Each reply line is logged with its file: the status, and the password only as stars.
+    EXPECT_TRUE(log.Contains("server configuration: ServerSettings: Server name : tstcfg"));
+    EXPECT_TRUE(log.Contains("server configuration: ServerSettings: ********"));
 }
 
 TEST_F(DedicatedServerConfigTest, APasswordFileOthersMayReadGetsOneWarning) {
@@ -98,9 +103,11 @@ TEST_F(DedicatedServerConfigTest, APasswordFileOthersMayReadGetsOneWarning) {
 
 TEST_F(DedicatedServerConfigTest, WithoutTheStatusCommandTheWaitRunsTwentySecondsAndAGameNameReadsNothing) {
     dir_.Write("ServerSettings.cfg", "/gamename tstwait\n");
+    CapturedLog log;
     Load("/configdir " + dir_.Path());
     EXPECT_EQ(s_sleeps, 200);
     EXPECT_EQ(GetServerConfigWaitMs(), 20000u);
+    EXPECT_TRUE(log.Contains("server configuration: the start-up waited 20000 ms")) << "an admin sees the wait";
     EXPECT_STREQ(GetNetSettings().gameName, "tstwait");
 
     SetUp();

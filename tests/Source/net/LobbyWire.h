@@ -39,6 +39,7 @@
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
+#include "base/KtlString.h"
 
 class LobbyWire {
 public:
@@ -213,54 +214,84 @@ inline void LoadParts(BitStream& s, const std::vector<std::vector<uint8_t>>& par
 inline uint64_t s_lobbyClockMicros = 0;
 inline uint64_t LobbyClock() { return s_lobbyClockMicros; }
 
+// The session state of the lobby tests: the network clock by hand (LobbyClock), direct sockets,
+// every session module reset; EndLobbyNet puts it back.
+inline void BeginLobbyNet() {
+    // Discovery broadcasts stay on loopback. Hosts of other processes on this
+    // machine may answer them: a test takes the sessions of its own wire only.
+    setenv("SK_NET_BROADCAST", "127.255.255.255", 1);
+    s_lobbyClockMicros = 1000000;
+    NetSetClockCounter(LobbyClock, 1000000);
+    NetCloseShell(1);
+    NetSetConnectionType(0);
+    NetResetTransport(false);
+    ResetNetSessionFlow();
+    ResetNetSettings();
+    ResetNetPlayerTable();
+    ResetLobbySessionState();
+    ResetDroppedLobbyMessages();
+    ClearJoinError();
+    SetDedicated(false);
+    SetHostEndpointIndex(-1);
+    NetSetLocalSlot(0, -1);
+    NetSetLocalSlot(1, -1);
+    NetSetSlotCount(0);
+    SeedSessionRandom(1234);
+}
+
+inline void EndLobbyNet() {
+    SetAutoAssignTeams(true);
+    SetConfiguredAutoAssignTeams(true);
+    NetGetSimulatorSettings() = NetSimulatorSettings{};
+    StopSessionHosting();
+    StopSessionSearch(true);
+    ResetNetSessionFlow();
+    ResetNetSettings();
+    ResetLobbySessionState();
+    ClearJoinError();
+    SetDedicated(false);
+    SetHostEndpointIndex(-1);
+    NetCloseShell(1);
+    NetSetAmHost(false);
+    NetSetClockCounter(nullptr, 0);
+    unsetenv("SK_NET_BROADCAST");
+}
+
+// A join request for `name` to the game port.
+inline void SendJoinRequest(LobbyWire& wire, const char* name, uint32_t key = 0, int extra = 0, int version = 1) {
+    JoinRequest r;
+    r.version = version;
+    r.key = key;
+    r.extraPlayers = extra;
+    StringCopy(r.name, name, sizeof r.name);
+    StringCopy(r.extraName, "second", sizeof r.extraName);
+    r.ownAddress = wire.Address();
+    wire.Send(NetGetGamePort(), 4, [&](BitStream& s) { WriteJoinRequest(s, r); });
+}
+
+// The joiner info that confirms (or, leaving, gives up) `slot`.
+inline void SendJoinerInfo(LobbyWire& wire, int slot, const char* name, bool leaving = false) {
+    JoinerInfo j;
+    StringCopy(j.name, name, sizeof j.name);
+    j.slotCount = 1;
+    j.slots[0] = slot;
+    j.leaving = leaving;
+    wire.Send(NetGetGamePort(), 7, [&](BitStream& s) { WriteJoinerInfo(s, j); });
+}
+
+// Moves the network clock on (in steps of at most 1 s, as frames do), calling `step` after each.
+inline void AdvanceLobbyClock(float seconds, const std::function<void()>& step = {}) {
+    while (seconds > 0.0f) {
+        const float d = seconds < 0.25f ? seconds : 0.25f;
+        s_lobbyClockMicros += static_cast<uint64_t>(d * 1e6f + 0.5f);
+        seconds -= d;
+        if (step) step();
+    }
+}
+
 class LobbyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // Discovery broadcasts stay on loopback. Hosts of other processes on this
-        // machine may answer them: a test takes the sessions of its own wire only.
-        setenv("SK_NET_BROADCAST", "127.255.255.255", 1);
-        s_lobbyClockMicros = 1000000;
-        NetSetClockCounter(LobbyClock, 1000000);
-        NetCloseShell(1);
-        NetSetConnectionType(0);
-        NetResetTransport(false);
-        ResetNetSessionFlow();
-        ResetNetSettings();
-        ResetNetPlayerTable();
-        ResetLobbySessionState();
-        ResetDroppedLobbyMessages();
-        ClearJoinError();
-        SetDedicated(false);
-        SetHostEndpointIndex(-1);
-        NetSetLocalSlot(0, -1);
-        NetSetLocalSlot(1, -1);
-        NetSetSlotCount(0);
-        SeedSessionRandom(1234);
-    }
-    void TearDown() override {
-        SetAutoAssignTeams(true);
-        SetConfiguredAutoAssignTeams(true);
-        NetGetSimulatorSettings() = NetSimulatorSettings{};
-        StopSessionHosting();
-        StopSessionSearch(true);
-        ResetNetSessionFlow();
-        ResetNetSettings();
-        ResetLobbySessionState();
-        ClearJoinError();
-        SetDedicated(false);
-        SetHostEndpointIndex(-1);
-        NetCloseShell(1);
-        NetSetAmHost(false);
-        NetSetClockCounter(nullptr, 0);
-        unsetenv("SK_NET_BROADCAST");
-    }
-    // Moves the network clock on (in steps of at most 1 s, as frames do), calling `step` after each.
-    static void Advance(float seconds, const std::function<void()>& step = {}) {
-        while (seconds > 0.0f) {
-            const float d = seconds < 0.25f ? seconds : 0.25f;
-            s_lobbyClockMicros += static_cast<uint64_t>(d * 1e6f + 0.5f);
-            seconds -= d;
-            if (step) step();
-        }
-    }
+    void SetUp() override { BeginLobbyNet(); }
+    void TearDown() override { EndLobbyNet(); }
+    static void Advance(float seconds, const std::function<void()>& step = {}) { AdvanceLobbyClock(seconds, step); }
 };

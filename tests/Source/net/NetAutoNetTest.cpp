@@ -14,6 +14,13 @@ namespace {
 
 bool NoCable() { return false; }
 
+int s_returnCode = 0;
+const char* s_returnKey = nullptr;
+void RecordReturn(int code, const char* key) {
+    s_returnCode = code;
+    s_returnKey = key;
+}
+
 class NetAutoNetTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -22,6 +29,7 @@ protected:
         ResetAutoNetDriver();
     }
     void TearDown() override {
+        SetOnlineReturnToShellHook(nullptr);
         SetAutoNetCableCheck(false);
         ClearNetError();
         ClearNetQuit();
@@ -42,13 +50,15 @@ TEST_F(NetAutoNetTest, WithoutACableTheShellReportsNoConnectionAndAMissionQuitsW
     EXPECT_EQ(code, 9);
     EXPECT_FALSE(IsNetQuitPending()) << "the shell stays";
 
-    ClearNetError();
+    // In a mission: the quit at the current tick, and the shell's message with error 9.
+    SetOnlineReturnToShellHook(RecordReturn);
     NetLevelLoad(true);
     ASSERT_FALSE(IsInShell());
     UpdateAutoNet();
     EXPECT_TRUE(IsNetQuitPending());
-    EXPECT_STREQ(GetNetErrorState(&code), "xlive.errors.nocable_syslink");
-    EXPECT_EQ(code, 9);
+    EXPECT_EQ(s_returnCode, 9);
+    EXPECT_STREQ(s_returnKey, "xlive.errors.nocable_syslink");
+    EXPECT_EQ(GetNetErrorState(&code), nullptr) << "a code above 7 clears the online error state";
     NetLevelLoad(false);
 }
 

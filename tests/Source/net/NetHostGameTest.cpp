@@ -41,14 +41,7 @@ protected:
         return *lobby_;
     }
     static void Request(LobbyWire& wire, const char* name, uint32_t key = 0, int extra = 0, int version = 1) {
-        JoinRequest r;
-        r.version = version;
-        r.key = key;
-        r.extraPlayers = extra;
-        StringCopy(r.name, name, sizeof r.name);
-        StringCopy(r.extraName, "second", sizeof r.extraName);
-        r.ownAddress = wire.Address();
-        wire.Send(NetGetGamePort(), 4, [&](BitStream& s) { WriteJoinRequest(s, r); });
+        SendJoinRequest(wire, name, key, extra, version);
     }
     static std::vector<int> Answers(LobbyWire& wire) {
         std::vector<int> codes;
@@ -73,12 +66,7 @@ protected:
         return states;
     }
     static void Confirm(LobbyWire& wire, int slot, const char* name, bool leaving = false) {
-        JoinerInfo j;
-        StringCopy(j.name, name, sizeof j.name);
-        j.slotCount = 1;
-        j.slots[0] = slot;
-        j.leaving = leaving;
-        wire.Send(NetGetGamePort(), 7, [&](BitStream& s) { WriteJoinerInfo(s, j); });
+        SendJoinerInfo(wire, slot, name, leaving);
     }
     // A joiner admitted and confirmed; its slot.
     int Join(LobbyWire& wire, const char* name) {

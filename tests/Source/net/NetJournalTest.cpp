@@ -7,6 +7,7 @@
 
 #include "support/ReadTextFile.h"
 #include "support/TempFolder.h"
+#include "Source/core/StaticRegistration.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetJournal.h"
@@ -14,6 +15,7 @@
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetUpdateSections.h"
+#include "base/ConsoleEntry.h"
 
 namespace {
 
@@ -113,6 +115,30 @@ TEST_F(NetJournalTest, AClientsJournalsReachTheHostsPlayerFolderChunkByChunk) {
         MakeJournalFolderName(player, folder);
         EXPECT_STREQ(folder, expected) << player;
     }
+}
+
+// The console's two switches: the client's sender starts, the host takes the upload once its switch is on.
+TEST_F(NetJournalTest, TheConsoleStartsTheSenderAndTurnsTheHostsUploadsOnAndOff) {
+    RegisterStaticObjects();
+    dir_.Write("journal_f_0.dat", "head");
+    EXPECT_EQ(ConsoleExecute(nullptr, "net.sendjournal"), 1);
+    EXPECT_TRUE(IsNetJournalSending());
+    for (int i = 0; i < 5; ++i) Round(2);
+    EXPECT_TRUE(IsNetJournalSending()) << "a host that refuses never acknowledges the announcement";
+    EXPECT_EQ(GetJournalUploader(), -1);
+    EXPECT_EQ(ConsoleExecute(nullptr, "net.acceptjournals"), 1);
+    EXPECT_TRUE(GetJournalUploadsAccepted());
+    for (int i = 0; i < 10 && IsNetJournalSending(); ++i) Round(2);
+    EXPECT_FALSE(IsNetJournalSending());
+    EXPECT_EQ(ReadTextFile("tst_troo/journal_f_0.dat"), "head");
+    EXPECT_EQ(ConsoleExecute(nullptr, "net.acceptjournals"), 1);
+    EXPECT_FALSE(GetJournalUploadsAccepted()) << "without a value the switch flips";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(ConsoleExecute(nullptr, "net.acceptjournals 1"), 1);
+        EXPECT_TRUE(GetJournalUploadsAccepted()) << "a value sets it, at every load alike";
+    }
+    EXPECT_EQ(ConsoleExecute(nullptr, "net.acceptjournals 0"), 1);
+    EXPECT_FALSE(GetJournalUploadsAccepted());
 }
 
 // Every size and length read from the section is checked; a skipped message leaves the stream in step.

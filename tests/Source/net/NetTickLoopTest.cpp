@@ -634,6 +634,31 @@ TEST_F(NetTickLoopTest, EchoesWidenTheUpdateWindowAndSilenceNarrowsIt) {
     EXPECT_EQ(p.lostCount_, 1u);
 }
 
+// The host's update count of a slot (the quality display's U): +1 for each game update
+// sent, -1 for each one counted lost.
+TEST_F(NetTickLoopTest, TheUpdateCountRisesWithEachUpdateSentAndFallsWithEachLost) {
+    BeHost(1, 60);
+    SetPlayerSlotInUse(0, true);
+    NetSetPeerAddress(0, Loopback(4000));
+    NetPlayer& p = GetNetPlayer(0);
+    p.rttAverage_ = 0.2f;
+    p.rttDeviation_ = 0.05f;
+    for (uint32_t tick : {60u, 61u, 62u}) {
+        SetNetHostTick(tick);
+        NetSendClientGameUpdate(0);
+        RecordUpdateSent(0);
+    }
+    uint32_t updates = 0;
+    GetPlayerTransferStats(0, &updates, nullptr, nullptr);
+    EXPECT_EQ(updates, 3u);
+    p.echoTime_[0] = GetNetTime() - 10.0f;
+    p.echoTime_[1] = GetNetTime() - 10.0f;
+    ExpireUnansweredUpdates(0);
+    GetPlayerTransferStats(0, &updates, nullptr, nullptr);
+    EXPECT_EQ(p.lostCount_, 2u);
+    EXPECT_EQ(updates, 1u);
+}
+
 // One simulated step of the client's re-stepping, as the frame loop sees it.
 struct PredictStep {
     float seconds;
