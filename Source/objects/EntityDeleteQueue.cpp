@@ -29,7 +29,7 @@ struct InstallLevelDiscardHook {
 bool QueueEntityDelete(Entity* entity) {
     if (entity == nullptr) return false;
     for (uint32_t i = 0; i < s_count; ++i)
-        if (s_queue[i] == entity) return false;
+        if (s_queue[i] == entity) return true;   // freed at the frame's end already
     if (s_count >= kCapacity) {
         SK_LOG(LOG_WARNING, "entity delete queue full: entity kept");
         return false;

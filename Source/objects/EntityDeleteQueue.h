@@ -15,7 +15,8 @@
 
 class Entity;
 
-// False when the entity is already queued or the queue (256 entries) is full.
+// True when the entity is queued (now or already); false for none or a full
+// queue (256 entries), when the caller still owns it.
 bool QueueEntityDelete(Entity* entity);
 void FreeQueuedEntities();
 uint32_t GetQueuedEntityCount();

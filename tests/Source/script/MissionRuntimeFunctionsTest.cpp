@@ -441,6 +441,9 @@ TEST_F(MissionRuntimeTest, CreatedEntitiesStandAtTheirPlacementAndDeleteAtTheFra
     EXPECT_EQ(Eval("seen.team"), "0");
     EXPECT_EQ(FindObjectById(HashName("rt_crate")), nullptr);
     EXPECT_EQ(GetQueuedEntityCount(), 1u);
+    // Queued again (as a replica removed twice is): still the queue's to free, not the caller's.
+    EXPECT_TRUE(QueueEntityDelete(b));
+    EXPECT_EQ(GetQueuedEntityCount(), 1u);
     FreeQueuedEntities();
     EXPECT_EQ(GetQueuedEntityCount(), 0u);
     ASSERT_EQ(Run("KillObject(b) DeleteEntity(b) SetProperty(b, 'x', 1) SetEntityMatrix(b, CreateMatrix(0,0,1,0,0,0,0))"), "");
