@@ -149,8 +149,9 @@ TEST_F(SampleData, MissionSectionHoldsTheMissionScript) {
 TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     for (const char* file : {"core.lvl", "common.lvl", "shell.lvl", "tst1.lvl"}) EXPECT_TRUE(ReadLevelFile(file, nullptr, 0)) << file;
     std::vector<const Copy*> scripts = Kept(ChunkTag("scr_"));
-    ASSERT_EQ(scripts.size(), 1u);
+    ASSERT_EQ(scripts.size(), 2u);
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
+    EXPECT_EQ(ChildTexts(*scripts[1], ChunkTag("NAME")), std::vector<std::string>{"shell_options"});
     // crate, bunker, trooper, big crate, the script's supply crate, two side troopers, the scout, the sapper, post,
     // its hologram, medkit, the cape and its trooper; the red lamp, its post and the supply station; the hover; the
     // flyer; the plateau's tremor; the glass floor; the mine and the spring plate; the door; the robot unit; the
