@@ -70,12 +70,7 @@ uint32_t ShaftLimit(float v) {
 void CreateGodrayManager() {
     static const bool s_hooked = MemHeapAddLevelDiscardHook(&DiscardLevelGodrays);
     (void)s_hooked;
-    if (s_manager != nullptr) return;
-    s_manager = new (std::nothrow) GodrayManager;
-    if (s_manager != nullptr && OvEffect::Find(GodrayManager::kNameHash) != s_manager) {
-        delete s_manager;
-        s_manager = nullptr;
-    }
+    CreateEffectManagerOnce(s_manager);
 }
 
 void DestroyGodrayManager() {

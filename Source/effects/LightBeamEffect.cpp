@@ -44,12 +44,7 @@ void Radii(LightBeam& beam, const PropertyRecord& r, void (LightBeam::*one)(floa
 void CreateLightBeamEffect() {
     static const bool s_hooked = MemHeapAddLevelDiscardHook(&DiscardLevelBeamEffect);
     (void)s_hooked;
-    if (s_manager != nullptr) return;
-    s_manager = new (std::nothrow) LightBeamEffect;
-    if (s_manager != nullptr && OvEffect::Find(LightBeamEffect::kNameHash) != s_manager) {
-        delete s_manager;
-        s_manager = nullptr;
-    }
+    CreateEffectManagerOnce(s_manager);
 }
 
 void DestroyLightBeamEffect() {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "Graphics/scene/Renderable.h"
 
@@ -65,3 +66,15 @@ private:
     bool enabled_ = true;
     uint32_t sortKey_ = 0;
 };
+
+// Makes the one manager of its kind into `slot` unless there is one; a manager
+// whose name the table refused (full, or taken by another) is deleted again.
+template <class Manager>
+void CreateEffectManagerOnce(Manager*& slot) {
+    if (slot != nullptr) return;
+    slot = new (std::nothrow) Manager;
+    if (slot != nullptr && OvEffect::Find(Manager::kNameHash) != slot) {
+        delete slot;
+        slot = nullptr;
+    }
+}

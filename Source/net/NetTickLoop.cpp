@@ -59,7 +59,8 @@ NetTickCounts s_counts = {};
 uint32_t s_stateTick = 0;
 uint32_t s_steppedTick = 0;
 int s_divisor = 0;
-NetClientSteps s_steps = {};
+// Outside NetClientPredict's steps (before the first too) the four flags read as set.
+NetClientSteps s_steps = {true, true, true, true, 0.0f, 0u, 0.0f};
 void (*s_simulate)(float, bool) = nullptr;
 
 bool Newer(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
