@@ -262,7 +262,7 @@ void FeedMissileLockEvents(HudPlayerFeed& feed, const Controllable& controlled, 
     if (warned) FireHudInt(P(kHudMissileLockDistance), Clamp32(std::trunc(static_cast<double>(missile.nearestDistance))));
 }
 
-void FeedHealthEvents(HudPlayerFeed& feed, const Character& c, GameObject& entity) {
+void FeedHealthValues(HudPlayerFeed& feed, const Character& c, GameObject& entity) {
     float h = entity.GetHealth();
     if (h < 0.0f) h = 0.0f;
     const bool hero = IsHeroClass(entity.GetClass());
@@ -290,6 +290,20 @@ void FeedHealthEvents(HudPlayerFeed& feed, const Character& c, GameObject& entit
     FireHudFloat(P(kHudBonusHealthFraction), bonus);
     feed.unitHealth = h;
     if (h == 0.0f) ResetPlayerHudEventsAndDie(0);
+}
+
+void FeedHealthEvents(HudPlayerFeed& feed, const Character& c, GameObject& entity) {
+    FeedHealthValues(feed, c, entity);
+    // A soldier that may change class at the friendly post it stands at keeps its tip up (the rolling
+    // robot changes class nowhere here).
+    constexpr int32_t kClassChangeTip = 5;
+    constexpr uint8_t kAtFriendlyPost = 0x02;
+    if (entity.IsKindOf(EntitySoldier::kTypeId) &&
+        (static_cast<const EntitySoldier&>(entity).GetViewFlags() & kAtFriendlyPost) != 0 &&
+        GetToolTipsDisplayCount() > 0) {
+        ToolTipsDisplay::KeepTip5();
+        ToolTipsDisplay::RequestTip(kClassChangeTip);
+    }
 }
 
 // The vehicle the character sits in: entering and leaving switch the health

@@ -13,11 +13,14 @@
 
 #include "support/CollisionTestWorld.h"
 #include "SoldierFrameWorld.h"
+#include "Graphics/interface/RedInterface.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/hud/HudLevelServices.h"
+#include "Source/hud/HudManager.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/hud/SpawnDisplay.h"
+#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/ControllableClass.h"
@@ -504,6 +507,21 @@ TEST_F(SoldierSeats, AFriendlyPostFacedWithinEightyDegreesOpensTheClassChange) {
         const float a = c.degrees * 3.14159265f / 180.0f;
         player->SetMatrix(MakeFrameFromUp(Vector3(0, 1, 0), Vector3(0, 0, 0), Vector3(std::sin(a), 0, std::cos(a))));
         Frame(player);   // the words leave their consumed state
+        // Standing there, before the use button: the HUD's feeder asks for the class-change tip.
+        if (IsSpawnDisplayShown()) SpawnDisplay::GetInstance()->Close(Character::Get(0));   // the last case's
+        RedInterface::Screen().SetScreenSize(640, 480);
+        HUD::Manager::Setup();
+        SetLocalPlayerCount(1);
+        if (Character::GetCount() == 0) Character::TakeFreeRecord();   // record 0 in use: the feeder's local player
+        ResetPlayerHudServices();
+        CreateToolTipsDisplayArray(1);
+        UpdateHudGameEvents();   // the first run initialises
+        UpdateHudGameEvents();
+        EXPECT_EQ((GetPlayerHudRecord().tipsRequested & (1u << 5)) != 0, c.opens) << c.degrees << " " << c.hero;
+        DestroyToolTipsDisplayArray();
+        SetLocalPlayerCount(0);
+        HUD::Manager::Teardown();
+        RedInterface::Screen().SetScreenSize(0, 0);
         Hold(Controllable::kInputUse);
         Frame(player);
         Release(Controllable::kInputUse);
