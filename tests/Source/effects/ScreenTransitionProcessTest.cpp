@@ -34,17 +34,15 @@ double MeanBrightness(const std::vector<uint8_t>& rgb) {
     return static_cast<double>(sum) / static_cast<double>(rgb.size() / 3);
 }
 
-// The brightest (or darkest) of the screenshots taken every half second for `seconds`.
-double Extreme(const std::string& window, const std::string& shot, int seconds, bool brightest) {
-    double best = brightest ? -1.0 : 256.0;
+// The brightest of the screenshots taken every half second for `seconds` (-1: none taken).
+double Brightest(const std::string& window, const std::string& shot, int seconds) {
+    double best = -1.0;
     std::vector<uint8_t> rgb;
     int width = 0, height = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        if (!WindowScreenshot(window, shot, &width, &height, &rgb)) continue;
-        const double b = MeanBrightness(rgb);
-        if (b >= 0.0 && (brightest ? b > best : b < best)) best = b;
+        if (WindowScreenshot(window, shot, &width, &height, &rgb)) best = std::max(best, MeanBrightness(rgb));
     }
     return best;
 }
@@ -60,11 +58,11 @@ TEST(ScreenTransitionProcess, TheScriptsFadeTurnsTheLitViewBlackThroughItsHold) 
     const std::string window = FocusProcessWindow(child, 60);
     const bool spawned = !window.empty() && WaitForLogText(log, "character 0 spawned", child, 120);
     // Lit in the two seconds before the fade (the spawn display's own dissolve lasts 0.3 s).
-    const double lit = spawned ? Extreme(window, shot, 1, true) : -1.0;
+    const double lit = spawned ? Brightest(window, shot, 1) : -1.0;
     const bool begun = spawned && WaitForLogText(log, "tstfade: transition begun", child, 60);
     // A second into the hold of 30 s: every screenshot black.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const double held = begun ? Extreme(window, shot, 3, true) : 256.0;
+    const double held = begun ? Brightest(window, shot, 3) : 256.0;
     kill(child, window.empty() ? SIGKILL : SIGTERM);
     int status = -1;
     waitpid(child, &status, 0);
