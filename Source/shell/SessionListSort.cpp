@@ -26,23 +26,24 @@ int NumberOf(const char* text) {
     return value < 0 ? 0 : value > 1000000 ? 1000000 : static_cast<int>(value);
 }
 
-// The map's era letter: the upper-cased fifth character, "I" counted as "A" and "R" as "C"; 0 for a shorter name.
-int EraKey(const char* mapName) {
-    if (std::strlen(mapName) < 5) return 0;
-    const int c = std::toupper(static_cast<unsigned char>(mapName[4]));
-    return c == 'I' ? 'A' : c == 'R' ? 'C' : c;
-}
-
 int Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 
-// ASCII lower case (what strcasecmp compares in the C locale), at most size - 1 bytes.
-void LowerCopy(char* out, const char* text, size_t size) {
+// A text copied into `out` and lower-cased (ASCII, what strcasecmp compares in the C locale) into `lower`,
+// both at most size - 1 bytes and terminated; yields the length copied, and where the first "_" is in
+// `*bar` (the length without one) when asked.
+size_t CopyWithLowerCase(char* out, char* lower, const char* text, size_t size, size_t* bar = nullptr) {
     size_t i = 0;
+    size_t firstBar = SIZE_MAX;
     for (; i + 1 < size && text[i] != 0; ++i) {
         const char c = text[i];
-        out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        out[i] = c;
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        if (c == '_' && firstBar == SIZE_MAX) firstBar = i;
     }
     out[i] = 0;
+    lower[i] = 0;
+    if (bar != nullptr) *bar = firstBar == SIZE_MAX ? i : firstBar;
+    return i;
 }
 
 }  // namespace
@@ -110,17 +111,23 @@ void FillSessionSortEntry(SessionSortEntry* e, const FinderSessionInfo& info, bo
     e->favorite = favorite;
     e->players = info.playerCount;
     e->maxPlayers = info.playerLimit;
-    StringCopy(e->name, info.name, sizeof e->name);
     e->ping = info.ping;
     e->cursorIndex = cursorIndex;
     e->serverRank = SessionServerRank(info.serverType);
-    StringCopy(e->mapName, info.mapName, sizeof e->mapName);
-    LowerCopy(e->nameKey, e->name, sizeof e->nameKey);
-    LowerCopy(e->mapKey, e->mapName, sizeof e->mapKey);
-    e->eraKey = EraKey(e->mapName);
+    CopyWithLowerCase(e->name, e->nameKey, info.name, sizeof e->name);
+    size_t bar = 0;
+    const size_t mapLength = CopyWithLowerCase(e->mapName, e->mapKey, info.mapName, sizeof e->mapName, &bar);
+    // The map's era letter: the upper-cased fifth character (from the lower-cased copy, in ASCII), "I"
+    // counted as "A" and "R" as "C"; 0 for a shorter name.
+    if (mapLength >= 5) {
+        const char c = e->mapKey[4];
+        const int upper = c >= 'a' && c <= 'z' ? c - ('a' - 'A') : static_cast<unsigned char>(c);
+        e->eraKey = upper == 'I' ? 'A' : upper == 'R' ? 'C' : upper;
+    } else {
+        e->eraKey = 0;
+    }
     // The mode text after the first "_", or the terminator (an empty text) without one.
-    const char* bar = std::strchr(e->mapKey, '_');
-    e->modeOffset = static_cast<int>(bar != nullptr ? bar + 1 - e->mapKey : static_cast<std::ptrdiff_t>(std::strlen(e->mapKey)));
+    e->modeOffset = static_cast<int>(bar < mapLength ? bar + 1 : mapLength);
 }
 
 SessionSortEntry MakeSessionSortEntry(const FinderSessionInfo& info, bool favorite, int cursorIndex) {
@@ -154,14 +161,84 @@ int CompareSessionsReversed(const SessionSortEntry& a, const SessionSortEntry& b
     return -CompareSessions(a, b, mode);
 }
 
+namespace {
+
+// The first `bytes` (at most 8) characters of a text as a big-endian number, zeros after its end: numbers
+// order as strcmp orders the texts' first `bytes` characters.
+uint64_t TextPrefix(const char* text, int bytes) {
+    uint64_t v = 0;
+    int i = 0;
+    for (; i < bytes && text[i] != 0; ++i) v = v << 8 | static_cast<unsigned char>(text[i]);
+    return v << (8 * (bytes - i));
+}
+
+// A ping's bits (31: the sign is clear) ordered as the pings; false for a negative or non-finite ping.
+bool PingBits(float ping, uint64_t* bits) {
+    if (ping == 0.0f) return *bits = 0, true;
+    if (!(ping > 0.0f) || ping > 3.0e38f) return false;
+    uint32_t raw;
+    std::memcpy(&raw, &ping, sizeof raw);
+    *bits = raw;
+    return true;
+}
+
+// A key whose order agrees with CompareSessions: entries whose keys differ compare as the keys do, and equal
+// keys leave it to the whole comparison. Favourites take the top bit. False when a value does not fit.
+bool SortKey(const SessionSortEntry& e, int mode, uint64_t* key) {
+    uint64_t ping = 0;
+    uint64_t k = 0;
+    switch (mode) {
+        case 2: k = TextPrefix(e.nameKey, 7); break;
+        case 5: k = TextPrefix(e.mapKey, 7); break;
+        case 7: k = TextPrefix(e.mapKey + e.modeOffset, 7); break;
+        case 3:
+            if (e.serverRank < 0 || e.serverRank > 7 || !PingBits(e.ping, &ping)) return false;
+            k = uint64_t(7 - e.serverRank) << 60 | ping << 29 | TextPrefix(e.nameKey, 3) << 5;
+            break;
+        case 4:
+            if (!PingBits(e.ping, &ping)) return false;
+            k = ping << 32 | TextPrefix(e.nameKey, 4);
+            break;
+        case 6:
+            if (e.eraKey < 0 || e.eraKey > 255 || !PingBits(e.ping, &ping)) return false;
+            k = uint64_t(e.eraKey) << 55 | ping << 24 | TextPrefix(e.nameKey, 3);
+            break;
+        default:
+            if (e.players < 0 || e.players > 0xFFFF || e.maxPlayers < 0 || e.maxPlayers > 0xFFFF ||
+                !PingBits(e.ping, &ping))
+                return false;
+            k = uint64_t(0xFFFF - e.players) << 47 | uint64_t(0xFFFF - e.maxPlayers) << 31 | ping;
+            break;
+    }
+    *key = (e.favorite ? 0 : uint64_t(1) << 63) | k;
+    return true;
+}
+
+struct KeyedIndex {
+    uint64_t key;
+    uint32_t index;
+};
+
+}  // namespace
+
 std::vector<uint32_t> SortSessionOrder(const std::vector<SessionSortEntry>& e, int mode, bool forward) {
-    // The entries are large: the order is found over their indices.
+    // The entries are large: the order is found over compact keys, the whole comparison only breaking their ties.
+    std::vector<KeyedIndex> keyed(e.size());
+    bool keysFit = true;
+    for (size_t i = 0; i < e.size() && keysFit; ++i) {
+        keyed[i].index = static_cast<uint32_t>(i);
+        keysFit = SortKey(e[i], mode, &keyed[i].key);
+        // The reversed order keeps favourites first and turns the rest round.
+        if (!forward) keyed[i].key ^= ~(uint64_t(1) << 63);
+    }
+    if (!keysFit)
+        for (size_t i = 0; i < e.size(); ++i) keyed[i] = {0, static_cast<uint32_t>(i)};
+    const auto compare = forward ? &CompareSessions : &CompareSessionsReversed;
+    std::sort(keyed.begin(), keyed.end(), [&e, mode, compare](const KeyedIndex& a, const KeyedIndex& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return compare(e[a.index], e[b.index], mode) < 0;
+    });
     std::vector<uint32_t> order(e.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-    if (forward)
-        std::sort(order.begin(), order.end(), [&e, mode](uint32_t a, uint32_t b) { return CompareSessions(e[a], e[b], mode) < 0; });
-    else
-        std::sort(order.begin(), order.end(),
-                  [&e, mode](uint32_t a, uint32_t b) { return CompareSessionsReversed(e[a], e[b], mode) < 0; });
+    for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].index;
     return order;
 }

@@ -4,6 +4,8 @@
 // filter choices, the password check of an online join and quick match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -179,6 +181,52 @@ TEST_F(SessionBrowserCallbacksTest, TheComparisonsAreOrders) {
     const SessionSortEntry eraB = MakeSessionSortEntry(info, true, 2);
     EXPECT_LT(CompareSessions(shortName, b, 6), 0);
     EXPECT_LT(CompareSessions(b, eraB, 6), 0);
+}
+
+// The sort orders compact keys and breaks their ties with the whole comparison: whatever the entries, the
+// order it gives must be the whole comparison's. Many ties (short alphabets, shared prefixes, equal pings and
+// counts) and values no key holds (negative pings, huge counts) are mixed in.
+TEST_F(SessionBrowserCallbacksTest, TheSortedOrderIsTheComparisonsOrderForEveryModeAndDirection) {
+    uint32_t seed = 7u;
+    const auto pick = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int round = 0; round < 6; ++round) {
+        std::vector<SessionSortEntry> entries;
+        for (int i = 0; i < 300; ++i) {
+            FinderSessionInfo info;
+            std::snprintf(info.name, sizeof info.name, "%c%c%s%c", 'a' + pick(3), pick(2) == 0 ? 'B' : 'b',
+                          pick(3) == 0 ? "" : "tst session", 'a' + pick(2));
+            std::snprintf(info.mapName, sizeof info.mapName, "tst%d%c_%s", pick(2), "cgirC"[pick(5)],
+                          pick(4) == 0 ? "con" : pick(2) == 0 ? "ctf" : "conquest_long");
+            if (pick(20) == 0) std::strcpy(info.mapName, "ab");
+            info.playerLimit = 8 + pick(3);
+            info.playerCount = pick(4);
+            info.ping = static_cast<float>(pick(4)) / 10.0f;
+            if (pick(50) == 0) info.ping = -0.0f;
+            if (round == 4 && i == 150) info.ping = -0.5f;       // no key for a negative ping
+            if (round == 5 && i == 150) info.playerCount = 70000;   // nor for a count beyond 16 bits
+            info.serverType = 1 + pick(6);
+            entries.push_back(MakeSessionSortEntry(info, pick(5) == 0, i));
+        }
+        for (int mode = 1; mode <= 8; ++mode)
+            for (bool forward : {true, false}) {
+                const std::vector<uint32_t> order = SortSessionOrder(entries, mode, forward);
+                ASSERT_EQ(order.size(), entries.size());
+                std::vector<bool> seen(entries.size());
+                for (uint32_t i : order) seen[i] = true;
+                EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(entries.size()));
+                for (size_t i = 1; i < order.size(); ++i) {
+                    const SessionSortEntry& a = entries[order[i - 1]];
+                    const SessionSortEntry& b = entries[order[i]];
+                    const int c = forward ? CompareSessions(a, b, mode) : CompareSessionsReversed(a, b, mode);
+                    ASSERT_LE(c, 0) << "round " << round << ", mode " << mode << (forward ? "" : " reversed") << ", place "
+                                    << i << ": " << a.name << " " << a.mapName << " " << a.ping << " before " << b.name
+                                    << " " << b.mapName << " " << b.ping;
+                }
+            }
+    }
 }
 
 TEST_F(SessionBrowserCallbacksTest, TheSelectionsRulesAndTheBadRowsSelectNothing) {
