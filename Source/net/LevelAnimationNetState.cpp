@@ -9,6 +9,7 @@
 #include "Source/world/PAAnimation.h"
 #include "Source/world/PAAnimationGroup.h"
 #include "Source/world/PAHierarchy.h"
+#include "Source/world/PAManagerInterpolator.h"
 
 namespace {
 
@@ -77,7 +78,11 @@ void ReadLevelAnimationState(BitStream& stream) {
             const PAAnimation* a = PAAnimation::Find(s->animation);
             if (s->bound == nullptr || a == nullptr) continue;
             const float t = stream.ReadQuantizedFloat(0.0f, TimeRange(*a), LevelAnimationTimeBits(a->GetDuration()));
-            g->SetSlotTime(k, std::isfinite(t) ? t : 0.0f);
+            // A client's interpolator reaches the host's time at its next step; else it is taken at once.
+            if (PAManagerInterpolator::Instance().IsRunning())
+                g->SetPendingSlotTime(k, std::isfinite(t) ? t : 0.0f);
+            else
+                g->SetSlotTime(k, std::isfinite(t) ? t : 0.0f);
             if (!a->IsRelative()) continue;
             Matrix4 m;
             if (ReadMatrix(stream, m) && s->bound->IsCollisionEnabled()) PlaceAnimatedObject(*s->bound, m);

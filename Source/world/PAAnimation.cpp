@@ -140,9 +140,17 @@ bool PAAnimation::Value(bool rotation, float t, Vector3& out) const {
     return true;
 }
 
+namespace {
+bool s_clientInterpolation = false;
+}  // namespace
+
+void SetClientAnimationInterpolation(bool on) { s_clientInterpolation = on; }
+bool GetClientAnimationInterpolation() { return s_clientInterpolation; }
+
 void EvaluateAnimation(const PAAnimation& a, float dt, float& time, const Matrix4& base, Matrix4& out) {
     if (!std::isfinite(dt)) dt = 0.0f;
     const float d = a.GetDuration();
+    if (s_clientInterpolation && !a.IsLooping() && time >= d) return;
     const Vector3 basePosition = Axis(base, 3);
     Vector3 v;
     if (!a.IsRelative()) {

@@ -68,3 +68,7 @@ private:
 // `out` (the object's current matrix) along its own axes in 1/60 s steps, at
 // most one second of steps a call.
 void EvaluateAnimation(const PAAnimation& animation, float dt, float& time, const Matrix4& base, Matrix4& out);
+// While set (a network client's interpolated steps), a non-looping animation at or past its end is left as it
+// is: a correction from the host does not play its end again.
+void SetClientAnimationInterpolation(bool on);
+bool GetClientAnimationInterpolation();

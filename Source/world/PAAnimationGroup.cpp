@@ -1,5 +1,6 @@
 #include "Source/world/PAAnimationGroup.h"
 
+#include <cmath>
 #include <utility>
 
 #include "Source/collision/CollisionClass.h"
@@ -153,6 +154,40 @@ float PAAnimationGroup::GetSlotTime(int slot) const {
 
 void PAAnimationGroup::SetSlotTime(int slot, float seconds) {
     if (slot >= 0 && slot < count_) s_slots[first_ + slot].time = seconds;
+}
+
+void PAAnimationGroup::SetPendingSlotTime(int slot, float seconds) {
+    if (slot < 0 || slot >= count_ || !std::isfinite(seconds)) return;
+    Slot& s = s_slots[first_ + slot];
+    s.hasPending = true;
+    s.pendingTime = seconds;
+}
+
+void PAAnimationGroup::ApplyPendingCorrections() {
+    for (int g = 0; g < s_count; ++g) {
+        const PAAnimationGroup& group = s_groups[g];
+        for (int i = 0; i < group.count_; ++i) {
+            Slot& s = s_slots[group.first_ + i];
+            if (!s.hasPending) continue;
+            s.hasPending = false;
+            const PAAnimation* a = PAAnimation::Find(s.animation);
+            // A relative animation's object came with the host's matrix: only its time is taken.
+            if (a == nullptr || a->IsRelative() || s.bound == nullptr || !s.bound->IsCollisionEnabled()) {
+                s.time = s.pendingTime;
+                continue;
+            }
+            float dt = s.pendingTime - s.time;
+            const float d = a->GetDuration();
+            if (a->IsLooping() && d > 0.0f && std::isfinite(d)) {
+                dt = std::fmod(dt, d);
+                if (dt > 0.5f * d) dt -= d;
+                if (dt < -0.5f * d) dt += d;
+            }
+            Matrix4 m = s.bound->GetMatrix();
+            EvaluateAnimation(*a, dt, s.time, s.base, m);
+            PlaceAnimatedObject(*s.bound, m);
+        }
+    }
 }
 
 const PAAnimationGroup::Slot* PAAnimationGroup::GetSlot(int slot) const {

@@ -36,6 +36,9 @@ public:
         Matrix4 base = Matrix4::Identity();
         CollisionObject* otherBound = nullptr;   // of the other world
         float otherTime = 0.0f;
+        // A network client's correction: the host's time for the slot, taken before the next interpolated step.
+        bool hasPending = false;
+        float pendingTime = 0.0f;
     };
 
     static PAAnimationGroup* Find(uint32_t nameHash);
@@ -67,6 +70,11 @@ public:
     void SetTime(float seconds);
     float GetSlotTime(int slot) const;
     void SetSlotTime(int slot, float seconds);
+    // The host's time for a slot, applied by the next ApplyPendingCorrections (a later one replaces it).
+    void SetPendingSlotTime(int slot, float seconds);
+    // Every slot's pending host time, reached by a step of the difference (backwards too; a looping
+    // animation's the shorter way round), its object placed there.
+    static void ApplyPendingCorrections();
     int GetSlotCount() const { return count_; }
     const Slot* GetSlot(int slot) const;
     void SetStopTime(float seconds) { stopTime_ = seconds; }

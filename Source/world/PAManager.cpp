@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "Source/world/LevelAnimations.h"
+#include "Source/net/NetRoles.h"
 #include "Source/world/PAAnimationGroup.h"
+#include "Source/world/PAManagerInterpolator.h"
 #include "Source/world/WorldLevelServices.h"
 
 namespace {
@@ -17,6 +19,8 @@ PAManager& Instance() {
 }  // namespace
 
 bool PAManager::Run(float timeStep) {
+    // On a network client the interpolator steps the groups by the network clock.
+    if (PAManagerInterpolator::Instance().IsRunning()) return true;
     if (std::isfinite(timeStep)) PAAnimationGroup::RunAll(timeStep);
     return true;
 }
@@ -28,9 +32,11 @@ void CreatePAManager() {
     if (s_manager != nullptr) return;
     s_manager = &Instance();
     s_manager->Start(0, 2);
+    if (IsNetworkGame() && IsMultiplayerClient()) PAManagerInterpolator::Instance().Begin();
 }
 
 void DestroyPAManager() {
+    PAManagerInterpolator::Instance().End();
     if (s_manager != nullptr) {
         s_manager->Stop();
         s_manager = nullptr;

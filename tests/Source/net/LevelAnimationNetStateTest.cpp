@@ -10,11 +10,15 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/LevelAnimationNetState.h"
 #include "Source/net/NetHostServices.h"
+#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "Source/world/LevelAnimations.h"
 #include "Source/world/PAAnimation.h"
 #include "Source/world/PAAnimationGroup.h"
+#include "Source/world/PAManager.h"
+#include "Source/world/PAManagerInterpolator.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -138,6 +142,64 @@ TEST_F(LevelAnimationNetStateTest, TheClientViewOfAHostDrivesItsOwnCopiesOfTheOb
     SetNetGamePending(false);
     SetNetGameActive(false);
     SetSingleWorldNet(single);
+}
+
+// A client's animations follow the network clock: the interpolator steps them by the ticks (and the tick
+// fraction) gone since its last run, in the manager's place, and takes the host's times from the game-state
+// block at its next run before stepping on from there.
+TEST_F(LevelAnimationNetStateTest, AClientsInterpolatorStepsByTheNetworkClockAfterTheHostsCorrections) {
+    PAAnimation::Add(HashName("once"), 1.0f, false, false);
+    PAAnimationGroup::Add(HashName("gate"), 0)->AddSlot(HashName("once"), HashName("door1"));
+    PAAnimationGroup* lift = PAAnimationGroup::Find(HashName("lift"));
+    PAAnimationGroup* gate = PAAnimationGroup::Find(HashName("gate"));
+    lift->Play();
+    gate->Play();
+    lift->SetSlotTime(0, 1.0f);
+    gate->SetSlotTime(0, 1.0f);   // at its end
+    const float tick = GetNetTickLength();
+    ASSERT_GT(tick, 0.0f);
+    SetNetHostTick(100);
+    SetNetTickFraction(0.0f);
+    PAManagerInterpolator& task = PAManagerInterpolator::Instance();
+    task.Begin();
+    task.Run(0.25f);   // the first run only reads the clock
+    EXPECT_FLOAT_EQ(lift->GetSlotTime(0), 1.0f);
+    SetNetHostTick(102);
+    SetNetTickFraction(0.5f);
+    task.Run(0.25f);
+    EXPECT_NEAR(lift->GetSlotTime(0), 1.0f + 2.5f * tick, 1e-5f) << "two and a half ticks, not the frame's step";
+    PAManager manager;
+    manager.Run(0.5f);
+    EXPECT_NEAR(lift->GetSlotTime(0), 1.0f + 2.5f * tick, 1e-5f) << "the manager leaves the groups to it";
+
+    // The host's block: the lift at 3 s (near the end of its 4 s loop), the gate rewound to 0.25.
+    const float before = lift->GetSlotTime(0);
+    lift->SetSlotTime(0, 3.0f);
+    gate->SetSlotTime(0, 0.25f);
+    stream.BeginWrite();
+    WriteLevelAnimationState(stream);
+    stream.EndWrite();
+    lift->SetSlotTime(0, before);
+    gate->SetSlotTime(0, 1.0f);
+    stream.BeginRead();
+    ReadLevelAnimationState(stream);
+    EXPECT_FLOAT_EQ(lift->GetSlotTime(0), before) << "taken at the interpolator's next run";
+    SetNetHostTick(103);
+    SetNetTickFraction(0.5f);
+    task.Run(0.25f);
+    EXPECT_NEAR(lift->GetSlotTime(0), 3.0f + tick, 4.0f / 127.0f + 1e-5f);
+    EXPECT_FLOAT_EQ(gate->GetSlotTime(0), 1.0f) << "a non-looping animation at its end stays there on a client";
+
+    // A clock that went back steps nothing.
+    SetNetHostTick(50);
+    const float held = lift->GetSlotTime(0);
+    task.Run(0.25f);
+    EXPECT_FLOAT_EQ(lift->GetSlotTime(0), held);
+    task.End();
+    manager.Run(0.5f);
+    EXPECT_NEAR(lift->GetSlotTime(0), held + 0.5f, 1e-5f) << "without the interpolator the manager steps again";
+    SetNetTickFraction(0.0f);
+    SetNetHostTick(0);
 }
 
 }  // namespace
