@@ -11,6 +11,7 @@
 #include "Source/collision/CollisionQueries.h"
 #include "Source/collision/CollisionTerrain.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetServices.h"
 #include "Source/net/NetRoles.h"
 #include "base/Log.h"
 
@@ -65,6 +66,13 @@ bool Chunk::Init(const ChunkSpawn& r) {
     velocity_ = Finite(r.velocity) ? r.velocity : Vector3(0, 0, 0);
     owner_ = r.owner;
     ownerGone_ = 0;
+    bones_.Clear();
+    if (r.drawModel != nullptr) {
+        r.drawModel->CollectBoneMatrices(bones_);
+        bones_.SetOwner(r.drawModel->GetSkeleton());
+    }
+    stepTime_ = 0.0f;
+    firstStep_ = 0;
     body_.SetShape(r.body->GetStoredLocalMatrix(), r.body->GetBoneHash(), *primitive);
     model_.Clear(false);
     model_.AddBody(&body_);
@@ -109,6 +117,8 @@ bool Chunk::Init(const ChunkSpawn& r) {
     angularMomentum_ = Direction(spin, inertiaWorld);
     angularVelocity_ = Direction(angularMomentum_, worldInverseInertia_);
 
+    StartEffects(r.flightEffects, r.flightEffectBones, flightEffects_);
+
     if (mode_ == kModeStatic) {
         if (restModel_ != nullptr) SetModel(restModel_);
         RegisterAsStatic();
@@ -145,8 +155,32 @@ void Chunk::Reset() {
     bounceLimit_ = bounceCount_ = 0;
     impactEffect_ = 0;
     timer_ = 0.0f;
+    stepTime_ = 0.0f;
+    firstStep_ = 0;
     mode_ = kModeBouncing;
+    RemoveEffects(flightEffects_);
+    RemoveEffects(restEffects_);
+    bones_.Clear();
     spawn_ = ChunkSpawn{};
+}
+
+// Each named effect class at the named bone of the model the piece came from, with the piece's matrix
+// carrying it (a bone the model lacks, or none: at the piece's body).
+void Chunk::StartEffects(const uint32_t* classes, const uint32_t* bones, KtlHandleRef<KtlHandled>* out) {
+    for (int i = 0; i < 3; ++i) {
+        out[i].Clear();
+        if (classes[i] == 0 || s_hooks.startEffect == nullptr) continue;
+        const Matrix4* bone = bones[i] != 0 ? bones_.Find(bones[i]) : nullptr;
+        out[i].Set(bone != nullptr ? s_hooks.startEffect(classes[i], &render_, bone)
+                                   : s_hooks.startEffect(classes[i], &world_, nullptr));
+    }
+}
+
+void Chunk::RemoveEffects(KtlHandleRef<KtlHandled>* effects) {
+    for (int i = 0; i < 3; ++i) {
+        if (KtlHandled* e = effects[i].Get(); e != nullptr && s_hooks.removeEffect != nullptr) s_hooks.removeEffect(e);
+        effects[i].Clear();
+    }
 }
 
 float Chunk::GetLifetimeLimit() const {
@@ -187,6 +221,12 @@ void Chunk::Update(float dt) {
         }
         timer_ += dt;
         if (!moving_) return;
+    }
+    if (firstStep_ != 0) {
+        stepTime_ = dt;
+        firstStep_ = 0;
+    } else {
+        stepTime_ += dt;
     }
     contacted_ = 0;
 
@@ -280,6 +320,9 @@ void Chunk::ComeToRest() {
 
 void Chunk::Settle() {
     timer_ = 0.0f;
+    // The flight's effects end with it; the rest effects start.
+    RemoveEffects(flightEffects_);
+    StartEffects(spawn_.restEffects, spawn_.restEffectBones, restEffects_);
     moving_ = 0;
     velocity_ = angularVelocity_ = angularMomentum_ = Vector3(0, 0, 0);
     if (restModel_ != nullptr) SetModel(restModel_);
@@ -296,8 +339,29 @@ void Chunk::Render(float alpha, uint32_t drawFlags) const {
     if (!active_ || ownerGone_ || spawn_.drawModel == nullptr) return;
     const uint32_t a = static_cast<uint32_t>(GetDrawAlpha(alpha));
     if (a == 0) return;
-    Matrix4 m = render_;
-    spawn_.drawModel->Render(&m, nullptr, (a << 24) | 0x00FFFFFFu, drawFlags | 8u, nullptr);
+    Matrix4 m = DrawnMatrix();
+    spawn_.drawModel->Render(&m, const_cast<BoneMatrixTable*>(&bones_), (a << 24) | 0x00FFFFFFu, drawFlags | 8u, nullptr);
+}
+
+Matrix4 Chunk::DrawnMatrix() const {
+    if (!moving_ || !IsNetworkGame() || GetNetFrameLock()) return render_;
+    const float fraction = GetNetTickFraction();
+    const float back = (1.0f - (std::isfinite(fraction) ? fraction : 1.0f)) * stepTime_;
+    firstStep_ = 1;
+    if (!(back > 0.0f) || !std::isfinite(back)) return render_;
+    // The body's frame taken back along the velocity and the spin, then the piece's offset from it.
+    Matrix4 world = world_;
+    const float angle = D3DXVec3Length(&angularVelocity_) * back;
+    if (angle > 0.0001f && std::isfinite(angle)) {
+        Matrix4 turn;
+        const Vector3 axis = angularVelocity_;
+        D3DXMatrixRotationAxis(&turn, &axis, -angle);
+        const Vector3 at = world.Row(3);
+        world = RotationOnly(world) * turn;
+        world.Row(3) = at;
+    }
+    world.Row(3) = world.Row(3) - velocity_ * back;
+    return offset_ * world;
 }
 
 float Chunk::GetDrawAlpha(float alpha) const {

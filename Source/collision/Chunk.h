@@ -15,10 +15,12 @@
 
 #include <cstdint>
 
+#include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/collision/ChunkSpawn.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionObject.h"
+#include "base/KtlHandleRef.h"
 
 class ChunkCluster;
 
@@ -28,6 +30,10 @@ struct ChunkHooks {
     void (*spawnEffect)(uint32_t effectClass, const Matrix4& at) = nullptr;
     // Kills the game object that `other` is; false when it is none.
     bool (*crush)(CollisionObject* other) = nullptr;
+    // An effect of that class following `frame` (at `local` in it when given); null when none was made.
+    KtlHandled* (*startEffect)(uint32_t effectClass, const Matrix4* frame, const Matrix4* local) = nullptr;
+    // Ends an effect startEffect made.
+    void (*removeEffect)(KtlHandled* effect) = nullptr;
 };
 void SetChunkHooks(const ChunkHooks& hooks);
 
@@ -50,9 +56,14 @@ public:
     // The drawn alpha (0 to 255) from the cluster's alpha: fading over the
     // last 2 s of the lifetime, never below 0.
     float GetDrawAlpha(float alpha) const;
-    // Draws the piece's model at its matrix, faded (GetDrawAlpha); nothing
-    // once the object that threw it is gone.
+    // Draws the piece's model at its matrix, faded (GetDrawAlpha), with the
+    // bones of the model it was thrown from; nothing once the object that
+    // threw it is gone. While it flies in a network game (without the frame
+    // lock) it is drawn back along its motion by the part of the step the
+    // network tick has not reached.
     void Render(float alpha, uint32_t drawFlags) const;
+    // The matrix Render draws at (its position and turn taken back between network ticks).
+    Matrix4 DrawnMatrix() const;
     // The object that threw the piece is gone.
     void ForgetOwner();
     // Seconds the piece lives (while resting, or always when its bounce limit is 255).
@@ -68,6 +79,10 @@ public:
     float GetTimer() const { return timer_; }
     int GetAlignedAxis() const { return alignedAxis_; }
     const void* GetOwner() const { return owner_; }
+    // The effects started while it flies and once it rests (null where none runs).
+    KtlHandled* GetFlightEffect(int i) { return i >= 0 && i < 3 ? flightEffects_[i].Get() : nullptr; }
+    KtlHandled* GetRestEffect(int i) { return i >= 0 && i < 3 ? restEffects_[i].Get() : nullptr; }
+    const BoneMatrixTable& GetBones() const { return bones_; }
 
     const Vector3& GetPosition() const override { return render_.Row(3); }
     void SetPosition(const Vector3& position) override;
@@ -91,6 +106,8 @@ private:
     void RefreshInertia();
     void PlaceFromWorld();
     void ComeToRest();
+    void StartEffects(const uint32_t* classes, const uint32_t* bones, KtlHandleRef<KtlHandled>* out);
+    void RemoveEffects(KtlHandleRef<KtlHandled>* effects);
 
     uint8_t active_ = 0;
     uint8_t moving_ = 0;
@@ -126,6 +143,12 @@ private:
     float timer_ = 0.0f;
     float linearDrag_ = 0.0f;
     float angularDrag_ = 0.0f;
+    // Stepped since last drawn between network ticks; the next step starts it afresh once drawn.
+    float stepTime_ = 0.0f;
+    mutable uint8_t firstStep_ = 0;
+    KtlHandleRef<KtlHandled> flightEffects_[3];
+    KtlHandleRef<KtlHandled> restEffects_[3];
+    BoneMatrixTable bones_;   // of the model the piece was thrown from
     ChunkSpawn spawn_;
 };
 
