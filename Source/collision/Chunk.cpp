@@ -340,7 +340,7 @@ void Chunk::Render(float alpha, uint32_t drawFlags) const {
     const uint32_t a = static_cast<uint32_t>(GetDrawAlpha(alpha));
     if (a == 0) return;
     Matrix4 m = DrawnMatrix();
-    spawn_.drawModel->Render(&m, const_cast<BoneMatrixTable*>(&bones_), (a << 24) | 0x00FFFFFFu, drawFlags | 8u, nullptr);
+    spawn_.drawModel->Render(&m, &bones_, (a << 24) | 0x00FFFFFFu, drawFlags | 8u, nullptr);
 }
 
 Matrix4 Chunk::DrawnMatrix() const {

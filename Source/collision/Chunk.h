@@ -148,7 +148,7 @@ private:
     mutable uint8_t firstStep_ = 0;
     KtlHandleRef<KtlHandled> flightEffects_[3];
     KtlHandleRef<KtlHandled> restEffects_[3];
-    BoneMatrixTable bones_;   // of the model the piece was thrown from
+    mutable BoneMatrixTable bones_;   // of the model the piece was thrown from (drawing reads it)
     ChunkSpawn spawn_;
 };
 

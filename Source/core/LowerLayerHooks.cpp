@@ -95,12 +95,24 @@ void InstallLowerLayerHooks() {
         return static_cast<EntityClass*>(cls)->CreateObject(desc) != nullptr;
     };
     SetPathPropHooks(paths);
-    // Debris: its impact effect, and the game object a fast piece crushes.
+    // Debris: its impact, flight and rest effects, and the game object a fast piece crushes.
     ChunkHooks debris;
     debris.spawnEffect = [](uint32_t effectClass, const Matrix4& at) {
         OvEffectClass* c = OvEffectClass::Find(effectClass);
         OvEffectObject* instance = c != nullptr ? c->CreateInstance() : nullptr;
         if (instance != nullptr) instance->PlaceAtPoint(&at, false);
+    };
+    debris.startEffect = [](uint32_t effectClass, const Matrix4* frame, const Matrix4* local) -> KtlHandled* {
+        OvEffectClass* c = OvEffectClass::Find(effectClass);
+        OvEffectObject* instance = c != nullptr ? c->CreateInstance() : nullptr;
+        if (instance != nullptr) instance->PlaceAtPointWithOffset(frame, local != nullptr ? local : &IdentityMatrix, true);
+        return instance;
+    };
+    // The piece's matrices may go before the effect's last step: it stops following them first.
+    debris.removeEffect = [](KtlHandled* effect) {
+        auto* e = static_cast<OvEffectObject*>(effect);
+        e->StopFollowing();
+        e->Remove();
     };
     debris.crush = [](CollisionObject* other) {
         GameObject* g = other != nullptr ? other->AsGameObject() : nullptr;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "CollisionWorldHelpers.h"
 #include "Graphics/PC/VideoModeCache.h"
@@ -14,7 +16,10 @@
 #include "Source/collision/ChunkClusterManager.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/core/LowerLayerHooks.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/world/EntityTerrain.h"
+#include "base/KtlHandled.h"
 #include "support/CapturedLog.h"
 
 namespace {
@@ -191,6 +196,76 @@ TEST_F(ChunkAgainstUnitTest, ASlowPieceBouncesOffTheUnitAndARigidPieceGetsNoImpu
     EXPECT_FLOAT_EQ(rigid.GetVelocity().x, 20.0f);
     EXPECT_EQ(D3DXVec3Length(&rigid.GetAngularVelocity()), 0.0f);
     EXPECT_EQ(s_crushed, 0);
+}
+
+// A piece's flight effects follow it while it flies; coming to rest ends them and starts its rest effects,
+// which go with the piece. An effect named at a bone of the model it came from would ride that bone; none
+// here, so each follows the piece's own body.
+struct FakeEffect : KtlHandled {
+    uint32_t cls = 0;
+    const Matrix4* frame = nullptr;
+    bool removed = false;
+};
+std::vector<std::unique_ptr<FakeEffect>> s_started;
+
+TEST_F(ChunkTest, FlightEffectsFollowThePieceUntilItRestsAndRestEffectsLastUntilItGoes) {
+    s_started.clear();
+    ChunkHooks hooks;
+    hooks.startEffect = [](uint32_t cls, const Matrix4* frame, const Matrix4*) -> KtlHandled* {
+        s_started.push_back(std::make_unique<FakeEffect>());
+        s_started.back()->cls = cls;
+        s_started.back()->frame = frame;
+        return s_started.back().get();
+    };
+    hooks.removeEffect = [](KtlHandled* e) { static_cast<FakeEffect*>(e)->removed = true; };
+    SetChunkHooks(hooks);
+    spawn.flightEffects[0] = HashName("tst_smoke_trail");
+    spawn.flightEffects[2] = HashName("tst_sparks");
+    spawn.restEffects[1] = HashName("tst_embers");
+    spawn.lifetime = 2.0f;
+    Chunk& c = Spawn(Vector3(0, 3, 0), Vector3(0, 0, 0));
+    ASSERT_EQ(s_started.size(), 2u);
+    EXPECT_EQ(s_started[0]->cls, HashName("tst_smoke_trail"));
+    EXPECT_EQ(s_started[1]->cls, HashName("tst_sparks"));
+    EXPECT_EQ(c.GetFlightEffect(0), s_started[0].get());
+    EXPECT_EQ(c.GetFlightEffect(1), nullptr);
+    // It follows the piece's frame, not a copy: the frame falls with it.
+    const float startY = s_started[0]->frame->m[3][1];
+    Frames(5);
+    EXPECT_LT(s_started[0]->frame->m[3][1], startY);
+    for (int i = 0; i < 300 && c.IsMoving(); ++i) Frames(1);
+    ASSERT_FALSE(c.IsMoving());
+    EXPECT_TRUE(s_started[0]->removed && s_started[1]->removed) << "the flight's effects end at rest";
+    ASSERT_EQ(s_started.size(), 3u);
+    EXPECT_EQ(s_started[2]->cls, HashName("tst_embers"));
+    EXPECT_EQ(c.GetRestEffect(1), s_started[2].get());
+    EXPECT_FALSE(s_started[2]->removed);
+    Frames(3 * 30);
+    EXPECT_FALSE(c.IsActive());
+    EXPECT_TRUE(s_started[2]->removed) << "the rest effect goes with the piece";
+    s_started.clear();
+}
+
+// In a network game a flying piece is drawn back along its motion by the part of its step the network
+// tick has not reached, so pieces are seen between ticks; at rest, or with the frame lock, where it is.
+TEST_F(ChunkTest, AFlyingPieceIsDrawnBetweenNetworkTicks) {
+    Chunk& c = Spawn(Vector3(0, 20, 0), Vector3(6, 0, 0));
+    Frames(1);
+    EXPECT_EQ(c.DrawnMatrix().Row(3), c.GetPosition()) << "not a network game";
+    SetNetGameActive(true);
+    SetNetGamePending(true);
+    SetNetTickFraction(0.25f);
+    const Vector3 velocity = c.GetVelocity();
+    const Vector3 drawn = c.DrawnMatrix().Row(3);
+    // One step stepped since it was last drawn; three quarters of it not reached by the tick.
+    EXPECT_NEAR(drawn.x, c.GetPosition().x - velocity.x * 0.75f * kStep, 1e-4f);
+    EXPECT_NEAR(drawn.y, c.GetPosition().y - velocity.y * 0.75f * kStep, 1e-4f);
+    // Drawn once: the next step starts the count afresh, so a second step keeps the same lag.
+    Frames(1);
+    EXPECT_NEAR(c.DrawnMatrix().Row(3).x, c.GetPosition().x - c.GetVelocity().x * 0.75f * kStep, 1e-4f);
+    SetNetTickFraction(0.0f);
+    SetNetGamePending(false);
+    SetNetGameActive(false);
 }
 
 TEST_F(ChunkTest, TheDrawnAlphaFadesOverTheLastTwoSecondsAndNeverGoesBelowZero) {
