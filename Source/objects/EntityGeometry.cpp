@@ -13,6 +13,7 @@
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/StencilShadows.h"
 #include "Graphics/scene/BoneMatrixTable.h"
+#include "Source/collision/CasterShadowVolume.h"
 #include "Source/collision/ChunkClusterManager.h"
 #include "Source/collision/Chunk.h"
 #include "Source/collision/ChunkDesc.h"
@@ -101,27 +102,8 @@ void EntityGeometry::ApplyGeometryState(BoneMatrixTable& bones) {
 
 void EntityGeometry::SetCasterShadowVolume(GameObject* ignored, float limit) {
     const BoundingSphere sphere = GetShadeSphere();
-    float extrusion = 2.0f * sphere.radius;
-    if (const RedDirectionalLight* sun = GetShadowLight()) {
-        const Vector3 dir = sun->direction_;
-        extrusion = dir.y < 0.0f ? -2.0f * sphere.radius / dir.y : 0.0f;
-        const Vector3 top = sphere.center + Vector3(0.0f, sphere.radius, 0.0f);
-        GameObject* const ignore[1] = {ignored};
-        const float f = CollisionRayCast(top, dir, 50.0f, nullptr, nullptr, ignore, ignored != nullptr ? 1 : 0, 0x90u,
-                                         false);
-        extrusion = std::max(extrusion, 50.0f * f);
-    }
-    if (limit > 0.0f && extrusion > limit) extrusion = limit;
-    SetStencilShadowExtrusion(extrusion);
-    bool capped = false;
-    if (const RedCamera* camera = GetCurrentCamera()) {
-        float nearDistance = 0.0f, farDistance = 0.0f, width = 0.0f, height = 0.0f;
-        camera->GetViewVolume(&nearDistance, &farDistance, &width, &height);
-        const Vector3 d = camera->GetPosition() - camera->GetWorldMatrix().Row(2) * nearDistance - sphere.center;
-        const float reach = sphere.radius + extrusion + 1.33f * width;
-        capped = reach * reach > Dot(d, d);
-    }
-    SetStencilShadowCapped(capped);
+    GameObject* const ignore[1] = {ignored};
+    SetUpCasterShadowVolume(sphere.center, sphere.radius, ignore, ignored != nullptr ? 1 : 0, limit);
 }
 
 bool EntityGeometry::ComputeObjectShadow(GameObject* ignored, const GameModel* request, int32_t lod,
@@ -150,16 +132,8 @@ bool EntityGeometry::ComputeObjectShadow(GameObject* ignored, const GameModel* r
                                          0x90u, false);
         if (50.0f * f > extrusion) extrusion = 50.0f * f;
         SetStencilShadowExtrusion(extrusion);
-        bool capped = false;
-        if (const RedCamera* camera = GetCurrentCamera()) {
-            // The camera may sit inside the volume: the centre of its near plane close to the object.
-            float nearDistance = 0.0f, farDistance = 0.0f, width = 0.0f, height = 0.0f;
-            camera->GetViewVolume(&nearDistance, &farDistance, &width, &height);
-            const Vector3 nearCentre = camera->GetPosition() - camera->GetWorldMatrix().Row(2) * nearDistance;
-            const Vector3 d = nearCentre - c;
-            capped = D3DXVec3Length(&d) < r + extrusion + 1.33f * width;
-        }
-        SetStencilShadowCapped(capped);
+        // The camera may sit inside the volume: the centre of its near plane close to the object.
+        SetStencilShadowCapped(IsShadowVolumeNearView(c, r, extrusion));
         return true;
     }
 

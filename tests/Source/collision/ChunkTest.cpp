@@ -11,7 +11,12 @@
 #include <vector>
 
 #include "CollisionWorldHelpers.h"
+#include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/VideoModeCache.h"
+#include "Graphics/scene/LightManager.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/RedDirectionalLight.h"
+#include "Graphics/scene/StencilShadows.h"
 #include "Source/collision/Chunk.h"
 #include "Source/collision/ChunkClusterManager.h"
 #include "Source/collision/CollisionLevelServices.h"
@@ -21,6 +26,7 @@
 #include "Source/world/EntityTerrain.h"
 #include "base/KtlHandled.h"
 #include "support/CapturedLog.h"
+#include "support/PixelShaderCard.h"
 
 namespace {
 
@@ -266,6 +272,34 @@ TEST_F(ChunkTest, AFlyingPieceIsDrawnBetweenNetworkTicks) {
     SetNetTickFraction(0.0f);
     SetNetGamePending(false);
     SetNetGameActive(false);
+}
+
+// Near the view, with stencil shadows on and a sun that casts them, a cluster sets its pieces' shadow volume
+// up: reaching to the ground under them along the sun, capped while the camera may sit inside it; farther
+// than the square root of 800 it leaves the set-up alone.
+TEST_F(ChunkTest, ANearClusterSetsItsPiecesShadowVolumeUpAlongTheSun) {
+    LightsStartup();
+    GetDefaultLight(0)->flags_ = kLightShadowCaster;
+    GetDefaultLight(0)->SetDirection(Vector3(0, -1, 0));
+    ScopedPixelShaderCard card;
+    SetStencilShadowsEnabled(true);
+    Spawn(Vector3(2, 6, 0), Vector3(0, 0, 0));
+    cluster->UpdateBounds();
+    RedCamera camera;
+    camera.SetMatrix(At(Vector3(0, 2, 10)));
+    SetCurrentCamera(&camera);
+    SetStencilShadowExtrusion(-1.0f);
+    cluster->Render(0, 1.0f, 0);
+    const float top = cluster->GetCenter().y + cluster->GetRadius();
+    EXPECT_NEAR(GetStencilShadowExtrusion(), top, 0.05f) << "from the cluster's top down to the ground";
+    EXPECT_TRUE(IsStencilShadowCapped()) << "the camera is within reach of the volume";
+    camera.SetMatrix(At(Vector3(0, 2, 40)));
+    SetStencilShadowExtrusion(-1.0f);
+    cluster->Render(0, 1.0f, 0);
+    EXPECT_EQ(GetStencilShadowExtrusion(), -1.0f) << "beyond the square root of 800: no set-up";
+    SetCurrentCamera(nullptr);
+    SetStencilShadowsEnabled(false);
+    LightsShutdown();
 }
 
 TEST_F(ChunkTest, TheDrawnAlphaFadesOverTheLastTwoSecondsAndNeverGoesBelowZero) {
