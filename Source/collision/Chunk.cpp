@@ -1,6 +1,7 @@
 #include "Source/collision/Chunk.h"
 
 #include <cmath>
+#include <memory>
 
 #include "Graphics/PC/RedModel.h"
 #include "Source/collision/ChunkCluster.h"
@@ -66,10 +67,12 @@ bool Chunk::Init(const ChunkSpawn& r) {
     velocity_ = Finite(r.velocity) ? r.velocity : Vector3(0, 0, 0);
     owner_ = r.owner;
     ownerGone_ = 0;
-    bones_.Clear();
-    if (r.drawModel != nullptr) {
-        r.drawModel->CollectBoneMatrices(bones_);
-        bones_.SetOwner(r.drawModel->GetSkeleton());
+    // A skinned model's bones, kept with the piece (a table is made once, for the first such piece in the slot).
+    if (bones_ != nullptr) bones_->Clear();
+    if (r.drawModel != nullptr && r.drawModel->GetSkeleton() != nullptr) {
+        if (bones_ == nullptr) bones_ = std::make_unique<BoneMatrixTable>();
+        r.drawModel->CollectBoneMatrices(*bones_);
+        bones_->SetOwner(r.drawModel->GetSkeleton());
     }
     stepTime_ = 0.0f;
     firstStep_ = 0;
@@ -160,7 +163,7 @@ void Chunk::Reset() {
     mode_ = kModeBouncing;
     RemoveEffects(flightEffects_);
     RemoveEffects(restEffects_);
-    bones_.Clear();
+    if (bones_ != nullptr) bones_->Clear();
     spawn_ = ChunkSpawn{};
 }
 
@@ -170,7 +173,7 @@ void Chunk::StartEffects(const uint32_t* classes, const uint32_t* bones, KtlHand
     for (int i = 0; i < 3; ++i) {
         out[i].Clear();
         if (classes[i] == 0 || s_hooks.startEffect == nullptr) continue;
-        const Matrix4* bone = bones[i] != 0 ? bones_.Find(bones[i]) : nullptr;
+        const Matrix4* bone = bones[i] != 0 && bones_ != nullptr ? bones_->Find(bones[i]) : nullptr;
         out[i].Set(bone != nullptr ? s_hooks.startEffect(classes[i], &render_, bone)
                                    : s_hooks.startEffect(classes[i], &world_, nullptr));
     }
@@ -282,10 +285,13 @@ void Chunk::Update(float dt) {
     Vector3 at = world_.Row(3);
     const float radius = GetBoundRadius();
     const float restFraction = mode_ == kModeAligned ? 0.3f : 0.75f;
-    // A long frame took the piece through the surface: it is put back just
-    // into it, for the collision pass to bounce or the rest test to settle.
+    // A long frame (or a fast fall) took the piece through the surface: its
+    // centre is put back a centimetre over it, so whatever its shape it
+    // reaches into the ground, for the collision pass to bounce it or the rest test to settle
+    // it (put back higher, a flat piece would hang clear of the ground and
+    // fall through again every step).
     if (IsTerrainPresent() && at.y < GetTerrainHeight(at.x, at.z) && before.y >= GetTerrainHeight(before.x, before.z)) {
-        world_.Row(3).y = GetTerrainHeight(at.x, at.z) + 0.9f * restFraction * radius;
+        world_.Row(3).y = GetTerrainHeight(at.x, at.z) + 0.01f;
         PlaceFromWorld();
         at = world_.Row(3);
     }
@@ -340,7 +346,7 @@ void Chunk::Render(float alpha, uint32_t drawFlags) const {
     const uint32_t a = static_cast<uint32_t>(GetDrawAlpha(alpha));
     if (a == 0) return;
     Matrix4 m = DrawnMatrix();
-    spawn_.drawModel->Render(&m, &bones_, (a << 24) | 0x00FFFFFFu, drawFlags | 8u, nullptr);
+    spawn_.drawModel->Render(&m, bones_.get(), (a << 24) | 0x00FFFFFFu, drawFlags | 8u, nullptr);
 }
 
 Matrix4 Chunk::DrawnMatrix() const {

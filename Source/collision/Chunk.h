@@ -13,6 +13,8 @@
 // game installs (SetChunkHooks). Main thread only.
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 
 #include "Graphics/scene/BoneMatrixTable.h"
@@ -82,7 +84,8 @@ public:
     // The effects started while it flies and once it rests (null where none runs).
     KtlHandled* GetFlightEffect(int i) { return i >= 0 && i < 3 ? flightEffects_[i].Get() : nullptr; }
     KtlHandled* GetRestEffect(int i) { return i >= 0 && i < 3 ? restEffects_[i].Get() : nullptr; }
-    const BoneMatrixTable& GetBones() const { return bones_; }
+    // The bones of the skinned model it came from (null for an unskinned one).
+    const BoneMatrixTable* GetBones() const { return bones_.get(); }
 
     const Vector3& GetPosition() const override { return render_.Row(3); }
     void SetPosition(const Vector3& position) override;
@@ -148,7 +151,7 @@ private:
     mutable uint8_t firstStep_ = 0;
     KtlHandleRef<KtlHandled> flightEffects_[3];
     KtlHandleRef<KtlHandled> restEffects_[3];
-    mutable BoneMatrixTable bones_;   // of the model the piece was thrown from (drawing reads it)
+    std::unique_ptr<BoneMatrixTable> bones_;   // of the skinned model the piece was thrown from, else null
     ChunkSpawn spawn_;
 };
 

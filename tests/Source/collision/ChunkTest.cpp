@@ -139,6 +139,25 @@ TEST_F(ChunkTest, APieceThroughTheSurfaceInOneLongFrameBouncesAndRestsInsteadOfG
     EXPECT_GT(lowest, 0.0f) << "its centre never under the ground";
 }
 
+// A flat piece (a lid: 5 cm thick, bound radius 0.71) falling 20 m goes through the ground within a step;
+// put back with its centre just over the surface it meets the ground, bounces and rests there, rather
+// than hanging clear of it and falling through again every step for ever.
+TEST_F(ChunkTest, AFlatPieceFallingFromHighUpBouncesAndRestsOnTheGround) {
+    CollisionPrimitive lid;
+    lid.SetBox(0.5f, 0.05f, 0.5f, 0.71f);
+    CollisionBodyPrimitive flat(1, Matrix4::Identity(), 0, lid);
+    spawn.body = &flat;
+    spawn.bounceLimit = 2;
+    CapturedLog log;
+    Chunk& c = Spawn(Vector3(0, 20, 15), Vector3(0, 2, 0));
+    for (int i = 0; i < 600 && c.IsMoving(); ++i) Frames(1);
+    EXPECT_FALSE(c.IsMoving()) << "at " << c.GetPosition().y << " after " << int(c.GetBounceCount()) << " contacts";
+    EXPECT_NEAR(c.GetPosition().y, 0.05f, 0.1f);
+    EXPECT_TRUE(log.Contains("debris at rest")) << log.All();
+    Frames(1);
+    spawn.body = body.get();
+}
+
 TEST_F(ChunkTest, AStaticPieceIsAtRestAtOnceAndGoesAfter53Seconds) {
     spawn.mode = Chunk::kModeStatic;
     Chunk& c = Spawn(Vector3(0, 0.5f, 0), Vector3(0, 5, 0));
