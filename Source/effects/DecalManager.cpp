@@ -1,7 +1,6 @@
 #include "Source/effects/DecalManager.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "Graphics/PC/DrawQueues.h"
@@ -127,13 +126,23 @@ void DecalManager::Render(uint32_t flags) {
             if (decal->visibility == -1 || !(decal->distanceFade > 0.0f)) continue;
             const uint32_t alpha = static_cast<uint32_t>(static_cast<float>(decal->colour >> 24) * decal->distanceFade);
             const uint32_t colour = WithAlpha(decal->colour, alpha);
-            std::memcpy(vertices, decal->vertices, sizeof(DecalVertex) * decal->vertexCount);
-            for (uint32_t v = 0; v < decal->vertexCount; ++v) vertices[v].colour = colour;
-            vertices += decal->vertexCount;
-            *indices++ = static_cast<uint16_t>(base + decal->indices[0]);
-            for (uint32_t i = 0; i < decal->indexCount; ++i) *indices++ = static_cast<uint16_t>(base + decal->indices[i]);
-            *indices++ = static_cast<uint16_t>(base + decal->indices[decal->indexCount - 1]);
-            base += decal->vertexCount;
+            // The decal's counts and arrays in locals: the writes below cannot change them.
+            const uint32_t vertexCount = decal->vertexCount;
+            const uint32_t count = decal->indexCount;
+            const DecalVertex* from = decal->vertices;
+            const uint16_t* index = decal->indices;
+            for (uint32_t v = 0; v < vertexCount; ++v) {
+                vertices[v] = from[v];
+                vertices[v].colour = colour;
+            }
+            vertices += vertexCount;
+            // The strip's joins: the first and the last index twice.
+            const uint16_t b = static_cast<uint16_t>(base);
+            *indices++ = static_cast<uint16_t>(b + index[0]);
+            for (uint32_t i = 0; i < count; ++i) indices[i] = static_cast<uint16_t>(b + index[i]);
+            indices += count;
+            *indices++ = static_cast<uint16_t>(b + index[count - 1]);
+            base += vertexCount;
         }
         strip->UnlockIndices();
         strip->UnlockVertices();

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The shield check: on flat ground the mission script spawns the local player
+# and puts a magenta bubble of its own "Shield" class 25 m ahead of it; a
+# screenshot of the window must show the bubble's magenta.
+BAR_WINDOWED=1
+. "$(dirname "$0")/bar_lib.sh"
+bar_init "$@"
+
+bar_run_windowed tstbarfx7
+bar_wait_log 'tstbarfx7: shield' 240 || bar_fail "the mission never ran its script"
+bar_log_lines 'tstbarfx7: shield' | grep -q 'made' || bar_fail "no shield was made"
+best=0
+for attempt in $(seq 40); do
+    sleep 1
+    bar_screenshot "$BAR_TMP/shield.png"
+    n=$(bar_count_colour "$BAR_TMP/shield.png" '#ff00ff' 25)
+    [ "$n" -gt "$best" ] && best=$n
+    [ "$n" -ge 400 ] && break
+done
+[ "$best" -ge 400 ] || bar_fail "the shield shows only $best magenta pixels (at least 400 wanted)"
+bar_stop
+bar_pass "the script's shield bubble shows 25 m ahead ($best magenta pixels)"
