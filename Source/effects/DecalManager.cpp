@@ -89,23 +89,30 @@ void DecalManager::Render(uint32_t flags) {
     const RedCamera* camera = GetCurrentCamera();
     if (camera == nullptr || !drawing_) return;
     const Vector3 eye = camera->GetPosition();
+    const float farClip = camera->GetFar();
     for (KtlList<DecalClass>::Iterator it(classes_); DecalClass* cls = it.Get(); it.Next()) {
-        cls->vertexTotal = cls->indexTotal = cls->visibleCount = 0;
+        // The class's totals in locals while its decals are written.
+        uint32_t vertexTotal = 0, indexTotal = 0, visibleCount = 0;
         for (KtlList<Decal>::Iterator d(cls->decals); Decal* decal = d.Get(); d.Next()) {
-            decal->distanceFade = 0.0f;
             const Vector3 to = decal->centre - eye;
             const float distance = std::sqrt(Dot(to, to));
             // Beyond the draw distance no camera test is needed: the decal is not drawn either way.
-            decal->visibility = distance < kDrawDistance ? camera->ClassifySphere(decal->centre, decal->radius, camera->GetFar()) : -1;
-            if (decal->visibility == -1) continue;
+            const int visibility = distance < kDrawDistance ? camera->ClassifySphere(decal->centre, decal->radius, farClip) : -1;
+            decal->visibility = visibility;
+            float distanceFade = 0.0f;
             // One strip per class: a decal that would take it past 16-bit indices waits for a later frame.
-            if (!(distance < kDrawDistance) || cls->vertexTotal + decal->vertexCount > kMaxStripVertices) continue;
-            cls->vertexTotal += decal->vertexCount;
-            cls->indexTotal += decal->indexCount;
-            ++cls->visibleCount;
-            const float fade = (kDrawDistance - distance) / kFadeDistance;   // held to [0, 1] inline
-            decal->distanceFade = fade > 1.0f ? 1.0f : fade > 0.0f ? fade : 0.0f;
+            if (visibility != -1 && vertexTotal + decal->vertexCount <= kMaxStripVertices) {
+                vertexTotal += decal->vertexCount;
+                indexTotal += decal->indexCount;
+                ++visibleCount;
+                const float fade = (kDrawDistance - distance) / kFadeDistance;   // held to [0, 1] inline
+                distanceFade = fade > 1.0f ? 1.0f : fade > 0.0f ? fade : 0.0f;
+            }
+            decal->distanceFade = distanceFade;
         }
+        cls->vertexTotal = vertexTotal;
+        cls->indexTotal = indexTotal;
+        cls->visibleCount = visibleCount;
     }
     if ((flags & kReflectionPass) != 0) return;
     for (KtlList<DecalClass>::Iterator it(classes_); DecalClass* cls = it.Get(); it.Next()) {

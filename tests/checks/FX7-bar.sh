@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The shield check: on flat ground the mission script spawns the local player
-# and puts a magenta bubble of its own "Shield" class 25 m ahead of it; a
-# screenshot of the window must show the bubble's magenta.
+# and puts a magenta bubble of its own "Shield" class 25 m ahead of it, seen
+# against the sky; a screenshot of the window must show the bubble's rim,
+# which the window adds to the sky at half the class's colour (#7f007f).
 BAR_WINDOWED=1
 . "$(dirname "$0")/bar_lib.sh"
 bar_init "$@"
@@ -13,7 +14,7 @@ best=0
 for attempt in $(seq 40); do
     sleep 1
     bar_screenshot "$BAR_TMP/shield.png"
-    n=$(bar_count_colour "$BAR_TMP/shield.png" '#ff00ff' 25)
+    n=$(bar_count_colour "$BAR_TMP/shield.png" '#800080' 20)
     [ "$n" -gt "$best" ] && best=$n
     [ "$n" -ge 400 ] && break
 done
