@@ -12,15 +12,8 @@ bar_run_windowed tstbarfx1
 bar_wait_log 'tstbarfx1: plumebox' 240 || bar_fail "the mission never ran its script"
 bar_log_lines 'tstbarfx1: plumebox' | grep -q 'game object' || bar_fail "the building was not placed"
 bar_wait_log 'tstbarfx1: at cp3' 240 || bar_fail "the local player never stood at cp3"
-# The plume needs a few seconds to rise; take screenshots until it shows.
-best=0
-for attempt in $(seq 40); do
-    sleep 1
-    bar_screenshot "$BAR_TMP/plume.png"
-    n=$(bar_count_colour "$BAR_TMP/plume.png" '#ff00ff' 25)
-    [ "$n" -gt "$best" ] && best=$n
-    [ "$n" -ge 400 ] && break
-done
-[ "$best" -ge 400 ] || bar_fail "the plume shows only $best magenta pixels (at least 400 wanted)"
+# The plume needs a few seconds to rise: screenshots until it shows.
+best=$(bar_wait_colour "$BAR_TMP/plume.png" '#ff00ff' 25 400 40) ||
+    bar_fail "the plume shows only $best magenta pixels (at least 400 wanted)"
 bar_stop
 bar_pass "the building's attached plume rises in front of cp3 ($best magenta pixels)"

@@ -10,14 +10,7 @@ bar_init "$@"
 bar_run_windowed tstbarfx7
 bar_wait_log 'tstbarfx7: shield' 240 || bar_fail "the mission never ran its script"
 bar_log_lines 'tstbarfx7: shield' | grep -q 'made' || bar_fail "no shield was made"
-best=0
-for attempt in $(seq 40); do
-    sleep 1
-    bar_screenshot "$BAR_TMP/shield.png"
-    n=$(bar_count_colour "$BAR_TMP/shield.png" '#800080' 20)
-    [ "$n" -gt "$best" ] && best=$n
-    [ "$n" -ge 400 ] && break
-done
-[ "$best" -ge 400 ] || bar_fail "the shield shows only $best magenta pixels (at least 400 wanted)"
+best=$(bar_wait_colour "$BAR_TMP/shield.png" '#800080' 20 400 40) ||
+    bar_fail "the shield shows only $best magenta pixels (at least 400 wanted)"
 bar_stop
 bar_pass "the script's shield bubble shows 25 m ahead ($best magenta pixels)"
