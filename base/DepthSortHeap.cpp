@@ -41,14 +41,28 @@ void DepthSortHeap::Pop() {
     const Entry moved = entries_[count];
     entries_[1] = moved;
     --count;
-    if (count < 2) return;
+    const int n = count;
+    if (n < 2) return;
+    // The moved entry sinks below every child with a larger key, the larger child of two first (the right
+    // one only when strictly larger). Done bottom-up: the hole runs down the path of larger children to its
+    // end, one comparison a level, then the moved entry climbs back over the path entries whose keys are
+    // not above its own. The entries end where the top-down sift would leave them.
+    Entry* const e = entries_;
     int b = 1;
-    while (2 * b <= count) {
-        int c = 2 * b;
-        if (c < count && entries_[c + 1].key > entries_[c].key) ++c;
-        if (!(moved.key < entries_[c].key)) break;
-        entries_[b] = entries_[c];
+    int c = 2;
+    while (c < n) {
+        c += e[c + 1].key > e[c].key ? 1 : 0;
+        e[b] = e[c];
+        b = c;
+        c = 2 * b;
+    }
+    if (c == n) {
+        e[b] = e[c];
         b = c;
     }
-    entries_[b] = moved;
+    while (b > 1 && !(moved.key < e[b / 2].key)) {
+        e[b] = e[b / 2];
+        b /= 2;
+    }
+    e[b] = moved;
 }

@@ -201,30 +201,6 @@ void RedCamera::BuildGroundOutline(const Vector3* points, int count) {
     }
 }
 
-int RedCamera::ClassifySphere(const Vector3& centre, float radius, float farOverride) const {
-    const Vector3 d = centre - world_.Row(3);
-    const float depth = -D3DXVec3Dot(&d, &world_.Row(2));
-    const float x = D3DXVec3Dot(&d, &world_.Row(0));
-    const float y = D3DXVec3Dot(&d, &world_.Row(1));
-    const float r = radius;
-    const float f = farOverride >= 0.0f ? farOverride : far_;
-    int result = 1;
-    if (near_ + r > depth) {
-        if (near_ - r > depth) return -1;
-        result = 0;
-    } else if (depth > f - r) {
-        if (depth > f + r) return -1;
-        result = 0;
-    }
-    const float sx = std::fabs(x) - scaleX_ * depth;
-    if (sx > secX_ * r) return -1;
-    if (sx > -secX_ * r) result = 0;
-    const float sy = std::fabs(y) - scaleY_ * depth;
-    if (sy > secY_ * r) return -1;
-    if (sy > -secY_ * r) result = 0;
-    return result;
-}
-
 int RedCamera::ClassifyBox(const Matrix4& axes, const Vector3& centre, const Vector3& halfExtents) const {
     const float h[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
     int result = 1;

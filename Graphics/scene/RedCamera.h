@@ -17,6 +17,7 @@
 // A negative far override means the camera's own far distance. Main thread only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "Graphics/PC/CameraView.h"
@@ -53,6 +54,7 @@ public:
     // A view-space point to x right, y down in -1..1 and depth +1 near, -1 far.
     Vector3* ProjectPoint(Vector3* out, const Vector3& v) const;
 
+    // Inline: effects test hundreds of spheres a frame.
     int ClassifySphere(const Vector3& centre, float radius, float farOverride) const;
     // The box in view space: rows 0 to 2 of `axes` its axes, `centre` its centre.
     int ClassifyBox(const Matrix4& axes, const Vector3& centre, const Vector3& halfExtents) const;
@@ -120,6 +122,30 @@ private:
     FrustumInputs frustumBuiltFrom_{};
     bool frustumBuilt_ = false;
 };
+
+inline int RedCamera::ClassifySphere(const Vector3& centre, float radius, float farOverride) const {
+    const Vector3 d = centre - world_.Row(3);
+    const float depth = -D3DXVec3Dot(&d, &world_.Row(2));
+    const float x = D3DXVec3Dot(&d, &world_.Row(0));
+    const float y = D3DXVec3Dot(&d, &world_.Row(1));
+    const float r = radius;
+    const float f = farOverride >= 0.0f ? farOverride : far_;
+    int result = 1;
+    if (near_ + r > depth) {
+        if (near_ - r > depth) return -1;
+        result = 0;
+    } else if (depth > f - r) {
+        if (depth > f + r) return -1;
+        result = 0;
+    }
+    const float sx = std::fabs(x) - scaleX_ * depth;
+    if (sx > secX_ * r) return -1;
+    if (sx > -secX_ * r) result = 0;
+    const float sy = std::fabs(y) - scaleY_ * depth;
+    if (sy > secY_ * r) return -1;
+    if (sy > -secY_ * r) result = 0;
+    return result;
+}
 
 // The camera the frame draws from (null: none). SetCurrentCamera hands its
 // view record to the device side (SetCurrentView, Graphics/PC/RenderTargets.h)

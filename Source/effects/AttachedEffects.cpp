@@ -55,6 +55,16 @@ void SetTimingCount(AttachedEffectEntry& e, int n) {
 
 const char* Named(const char* className) { return className != nullptr ? className : "?"; }
 
+// The same 64 bytes (a NaN or a signed zero compares as the bits it is).
+bool SameBits(const Matrix4& a, const Matrix4& b) {
+    uint32_t x[16], y[16];
+    std::memcpy(x, &a, sizeof(x));
+    std::memcpy(y, &b, sizeof(y));
+    uint32_t d = 0;
+    for (int i = 0; i < 16; ++i) d |= x[i] ^ y[i];
+    return d == 0;
+}
+
 }  // namespace
 
 bool AttachedEffects::ReadProperty(AttachedEffectList** list, uint32_t nameHash, const char* value,
@@ -242,18 +252,26 @@ bool AttachedEffects::Run(float dt) {
     const bool unchanged = handlesChecked_ && releases == releasesChecked_;
     EntityGeometry* owner = unchanged && rawOwner_ == nullptr ? owner_.StoredObject() : ResolveOwner();
     if (owner == nullptr) return false;   // the owner is gone: the task ends, its effects finish alone
-    // Every running instance is placed at its hardpoint again: the owner's placement base and pose once for all.
     const CollisionObject* base = keepPlaced_ ? OvEffectObject::PlacementBase(owner) : nullptr;
+    // Every entry still running where the last run placed it, and the owner's frame the same to the bit:
+    // placing them again would write what they hold.
+    if (unchanged && settled_ && (base == nullptr || SameBits(base->GetMatrix(), lastFrame_))) return true;
+    // Every running instance is placed at its hardpoint again: the owner's placement base and pose once for all.
     const BoneMatrixTable* pose = base != nullptr ? base->GetPose() : nullptr;
+    bool settled = true;
     for (int i = 0; i < count_; ++i) {
         const AttachedEffectEntry& e = list_->entries[i];
         EntryState& s = state_[i];
         OvEffectObject* instance = unchanged ? s.instance.StoredObject() : s.instance.Get();   // Get forgets a stale one
         if (e.IsLight() || instance != nullptr) {
-            if (keepPlaced_ && instance != nullptr)
-                instance->PlaceAtBase(base, OvEffectObject::FindHardpoint(pose, e.hardpoint));
+            if (keepPlaced_ && instance != nullptr) {
+                const Matrix4* hardpoint = OvEffectObject::FindHardpoint(pose, e.hardpoint);
+                settled = settled && hardpoint == nullptr;   // a bone's matrix may move with the pose
+                instance->PlaceAtBase(base, hardpoint);
+            }
             continue;
         }
+        settled = false;   // its timer runs
         s.timer += dt;
         if (e.TimingCount() == 0) continue;
         if (s.timer - dt > 0.0f) {
@@ -263,8 +281,10 @@ bool AttachedEffects::Run(float dt) {
             if (OvEffectObject* made = s.instance.Get()) made->PlaceAtObjectHardpoint(owner, e.hardpoint);
         }
     }
+    if (base != nullptr) lastFrame_ = base->GetMatrix();
     // A handle that went during this run leaves the next run to check them all again.
     handlesChecked_ = KtlHandled::GetReleaseCount() == releases;
     releasesChecked_ = releases;
+    settled_ = settled && handlesChecked_;
     return true;
 }

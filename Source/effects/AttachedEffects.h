@@ -17,6 +17,7 @@
 #include "base/KtlHandleRef.h"
 #include "base/NameHash.h"
 #include "base/Thread.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class EntityClass;
 class EntityGeometry;
@@ -93,4 +94,8 @@ private:
     EntryState* state_ = nullptr;          // in the same block, right after the task
     uint32_t releasesChecked_ = 0;         // the handle release count when the references were last checked
     bool handlesChecked_ = false;
+    // The last run found every entry running and none at a bone's matrix, and lastFrame_ is the owner's
+    // placement frame it placed them on.
+    bool settled_ = false;
+    Matrix4 lastFrame_;
 };

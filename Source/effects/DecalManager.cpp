@@ -1,7 +1,6 @@
 #include "Source/effects/DecalManager.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "Graphics/PC/DrawQueues.h"
@@ -90,23 +89,30 @@ void DecalManager::Render(uint32_t flags) {
     const RedCamera* camera = GetCurrentCamera();
     if (camera == nullptr || !drawing_) return;
     const Vector3 eye = camera->GetPosition();
+    const float farClip = camera->GetFar();
     for (KtlList<DecalClass>::Iterator it(classes_); DecalClass* cls = it.Get(); it.Next()) {
-        cls->vertexTotal = cls->indexTotal = cls->visibleCount = 0;
+        // The class's totals in locals while its decals are written.
+        uint32_t vertexTotal = 0, indexTotal = 0, visibleCount = 0;
         for (KtlList<Decal>::Iterator d(cls->decals); Decal* decal = d.Get(); d.Next()) {
-            decal->distanceFade = 0.0f;
             const Vector3 to = decal->centre - eye;
             const float distance = std::sqrt(Dot(to, to));
             // Beyond the draw distance no camera test is needed: the decal is not drawn either way.
-            decal->visibility = distance < kDrawDistance ? camera->ClassifySphere(decal->centre, decal->radius, camera->GetFar()) : -1;
-            if (decal->visibility == -1) continue;
+            const int visibility = distance < kDrawDistance ? camera->ClassifySphere(decal->centre, decal->radius, farClip) : -1;
+            decal->visibility = visibility;
+            float distanceFade = 0.0f;
             // One strip per class: a decal that would take it past 16-bit indices waits for a later frame.
-            if (!(distance < kDrawDistance) || cls->vertexTotal + decal->vertexCount > kMaxStripVertices) continue;
-            cls->vertexTotal += decal->vertexCount;
-            cls->indexTotal += decal->indexCount;
-            ++cls->visibleCount;
-            const float fade = (kDrawDistance - distance) / kFadeDistance;   // held to [0, 1] inline
-            decal->distanceFade = fade > 1.0f ? 1.0f : fade > 0.0f ? fade : 0.0f;
+            if (visibility != -1 && vertexTotal + decal->vertexCount <= kMaxStripVertices) {
+                vertexTotal += decal->vertexCount;
+                indexTotal += decal->indexCount;
+                ++visibleCount;
+                const float fade = (kDrawDistance - distance) / kFadeDistance;   // held to [0, 1] inline
+                distanceFade = fade > 1.0f ? 1.0f : fade > 0.0f ? fade : 0.0f;
+            }
+            decal->distanceFade = distanceFade;
         }
+        cls->vertexTotal = vertexTotal;
+        cls->indexTotal = indexTotal;
+        cls->visibleCount = visibleCount;
     }
     if ((flags & kReflectionPass) != 0) return;
     for (KtlList<DecalClass>::Iterator it(classes_); DecalClass* cls = it.Get(); it.Next()) {
@@ -127,13 +133,23 @@ void DecalManager::Render(uint32_t flags) {
             if (decal->visibility == -1 || !(decal->distanceFade > 0.0f)) continue;
             const uint32_t alpha = static_cast<uint32_t>(static_cast<float>(decal->colour >> 24) * decal->distanceFade);
             const uint32_t colour = WithAlpha(decal->colour, alpha);
-            std::memcpy(vertices, decal->vertices, sizeof(DecalVertex) * decal->vertexCount);
-            for (uint32_t v = 0; v < decal->vertexCount; ++v) vertices[v].colour = colour;
-            vertices += decal->vertexCount;
-            *indices++ = static_cast<uint16_t>(base + decal->indices[0]);
-            for (uint32_t i = 0; i < decal->indexCount; ++i) *indices++ = static_cast<uint16_t>(base + decal->indices[i]);
-            *indices++ = static_cast<uint16_t>(base + decal->indices[decal->indexCount - 1]);
-            base += decal->vertexCount;
+            // The decal's counts and arrays in locals: the writes below cannot change them.
+            const uint32_t vertexCount = decal->vertexCount;
+            const uint32_t count = decal->indexCount;
+            const DecalVertex* from = decal->vertices;
+            const uint16_t* index = decal->indices;
+            for (uint32_t v = 0; v < vertexCount; ++v) {
+                vertices[v] = from[v];
+                vertices[v].colour = colour;
+            }
+            vertices += vertexCount;
+            // The strip's joins: the first and the last index twice.
+            const uint16_t b = static_cast<uint16_t>(base);
+            *indices++ = static_cast<uint16_t>(b + index[0]);
+            for (uint32_t i = 0; i < count; ++i) indices[i] = static_cast<uint16_t>(b + index[i]);
+            indices += count;
+            *indices++ = static_cast<uint16_t>(b + index[count - 1]);
+            base += vertexCount;
         }
         strip->UnlockIndices();
         strip->UnlockVertices();

@@ -25,8 +25,7 @@ constexpr float kInsideLevel = 0.2f;
 bool IsFixedPath(const ShieldEffectClass* cls) { return cls->GetMeshFormat() == ShieldEffectClass::kFixedFormat; }
 
 // The camera is inside the shell's radius (a camera exactly at the radius is outside).
-bool CameraInside(const Vector3& centre, float radius) {
-    const RedCamera* camera = GetCurrentCamera();
+bool CameraInside(const RedCamera* camera, const Vector3& centre, float radius) {
     if (camera == nullptr) return false;
     const Vector3 d = camera->GetPosition() - centre;
     return Dot(d, d) < radius * radius;
@@ -165,7 +164,7 @@ void ShieldEffect::Draw(const Matrix4& m, uint32_t flags) {
     if (class_->mesh == nullptr || shader_ == nullptr) return;
     const RedCamera* camera = GetCurrentCamera();
     const Vector3 position = m.Row(3);
-    const bool inside = CameraInside(position, class_->radius);
+    const bool inside = CameraInside(camera, position, class_->radius);
     if (IsFixedPath(class_)) {
         // The height axis along the view: the opaque rim outlines the bubble on the screen.
         const Vector3 axis = m.Row(0);

@@ -105,10 +105,10 @@ function ScriptPostLoad()
         end
         print("object", name, GetObjectPtr(name) and "game object" or "missing")
     end
-    -- Smoke rising from the bunker (effects/tst1.fx).
+    -- Smoke rising from the bunker's roof, 3.3 m over its base (effects/tst1.fx).
     local smoke = CreateEffect("tst_smoke")
     if smoke then
-        AttachEffectToObject(smoke, GetEntityPtr("bunker1"))
+        AttachEffectToObject(smoke, GetEntityPtr("bunker1"), nil, CreateMatrix(0, 0, 1, 0, 0, 3.3, 0))
     end
     -- A shield bubble round the generator (effects/common.fx); it moves and goes with the generator.
     local shield = CreateEffect("tst_shield")

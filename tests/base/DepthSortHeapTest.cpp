@@ -2,9 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
+
+// The top-down sift, step by step: the order equal keys leave the heap in.
+struct TopDownHeap {
+    std::vector<DepthSortHeap::Entry> e{{1000000.0f, 0}};
+    void Push(float key, uint32_t value) {
+        e.push_back({});
+        size_t h = e.size() - 1;
+        while (e[h / 2].key < key) {
+            e[h] = e[h / 2];
+            h /= 2;
+        }
+        e[h] = {key, value};
+    }
+    void Pop() {
+        const DepthSortHeap::Entry moved = e.back();
+        e[1] = moved;
+        e.pop_back();
+        const size_t count = e.size() - 1;
+        if (count < 2) return;
+        size_t b = 1;
+        while (2 * b <= count) {
+            size_t c = 2 * b;
+            if (c < count && e[c + 1].key > e[c].key) ++c;
+            if (!(moved.key < e[c].key)) break;
+            e[b] = e[c];
+            b = c;
+        }
+        e[b] = moved;
+    }
+};
 
 std::vector<uint32_t> Drain(DepthSortHeap& heap) {
     std::vector<uint32_t> out;
@@ -57,5 +88,31 @@ TEST(DepthSortHeapTest, RefusesPushesBeyondItsCapacityAndBorrowsAnArray) {
         DepthSortHeap empty(1.0f, capacity);
         EXPECT_FALSE(empty.Push(0.5f, 1)) << capacity;
         EXPECT_EQ(empty.count, 0);
+    }
+}
+
+TEST(DepthSortHeapTest, EqualKeysLeaveInTheTopDownSiftOrder) {
+    // Few distinct keys among many values, pops between pushes: every pop must leave the same entry on top.
+    for (int distinct : {1, 3, 50}) {
+        DepthSortHeap heap(1000000.0f, 600);
+        TopDownHeap ref;
+        uint32_t seed = 12345u + static_cast<uint32_t>(distinct);
+        for (uint32_t i = 0; i < 600; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const float key = static_cast<float>((seed >> 16) % static_cast<uint32_t>(distinct));
+            ASSERT_TRUE(heap.Push(key, i));
+            ref.Push(key, i);
+            if (i % 3 == 2) {
+                ASSERT_EQ(heap.TopValue(0), ref.e[1].value) << distinct << " at " << i;
+                heap.Pop();
+                ref.Pop();
+            }
+        }
+        while (heap.count > 0) {
+            ASSERT_EQ(heap.TopValue(0), ref.e[1].value) << distinct << ", " << heap.count << " left";
+            heap.Pop();
+            ref.Pop();
+        }
+        EXPECT_EQ(ref.e.size(), 1u);
     }
 }

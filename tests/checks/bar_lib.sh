@@ -117,6 +117,23 @@ bar_count_colour() {
         -colorspace gray -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
 }
 
+# bar_wait_colour <image> <#rrggbb> <fuzz percent> <pixels> <tries>: takes a
+# screenshot into <image> once a second until it holds at least <pixels>
+# pixels of the colour or the tries are used up; prints the largest count
+# seen and returns 0 when it reached <pixels>.
+bar_wait_colour() {
+    local image=$1 colour=$2 fuzz=$3 want=$4 tries=$5 best=0 n
+    for _ in $(seq "$tries"); do
+        sleep 1
+        bar_screenshot "$image"
+        n=$(bar_count_colour "$image" "$colour" "$fuzz")
+        [ "$n" -gt "$best" ] && best=$n
+        [ "$best" -ge "$want" ] && break
+    done
+    echo "$best"
+    [ "$best" -ge "$want" ]
+}
+
 # bar_stop: asks the game to end (SIGTERM) and waits for it; a game that does
 # not end within five seconds, or ends with a sanitizer report, fails.
 bar_stop() {

@@ -209,6 +209,11 @@ TEST_F(AttachedEffectsTest, KeepPlacedFollowsTheMovingOwnerElseItStaysWhereItWas
             Frame();
             EXPECT_FLOAT_EQ(plume->GetWorldMatrix().Row(3).x, dynamic[0] == '1' ? 3.0f + i : 3.0f) << dynamic;
         }
+        // Still for a few frames (nothing to place again), then moved: it follows again.
+        for (int i = 0; i < 3; ++i) Frame();
+        turret->SetMatrix(Matrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2.0f, 0, 0, 1));
+        Frame();
+        EXPECT_FLOAT_EQ(plume->GetWorldMatrix().Row(3).x, dynamic[0] == '1' ? -2.0f : 3.0f) << dynamic;
     }
 }
 
