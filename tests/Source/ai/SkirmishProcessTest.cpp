@@ -104,6 +104,7 @@ TEST(SkirmishProcess, BotsOfBothTeamsFightKillRespawnAndTakeAPost) {
     for (const auto& w : Lines(log, "DoorPassed"))
         throughDoor = throughDoor || (w.size() >= 3 && w[2] == "door1" && team.count(w[1]) == 1 && team[w[1]] == "1");
     EXPECT_TRUE(throughDoor) << "a bot of team 1 through door1";
+    EXPECT_NE(log.find("door door1: open"), std::string::npos) << "the units near it opened the door";
 }
 
 }  // namespace
