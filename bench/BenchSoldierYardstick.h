@@ -4,12 +4,13 @@
 // the unit under test.
 //
 //   SteerSticks(unit, frame, i);                    // before the unit's own step
-//   int alive = SoldierYardstickFrame(soldiers, frame, 1.0f / 30.0f);
+//   int alive = SoldierYardstickFrame(soldiers, frame, 1.0f / 30.0f, GetCollisionManager());
 #pragma once
 
 #include <cmath>
 #include <vector>
 
+#include "Source/collision/CollisionManager.h"
 #include "Source/objects/Controllable.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "base/KtlHandleRef.h"
@@ -20,8 +21,10 @@ inline void SteerSticks(Controllable* c, int frame, int i) {
     c->SetLookInput(0.2f * std::cos(6.2831853f * t), 0.0f);
 }
 
-// One frame of every soldier still there; the count whose update kept it.
-inline int SoldierYardstickFrame(std::vector<KtlHandleRef<GameObject>>& soldiers, int& frame, float dt) {
+// One frame of every soldier still there; the count whose update kept it. With `pass`, the frame runs that
+// collision manager's pass between the updates and the post-collision steps, as the game's frame does.
+inline int SoldierYardstickFrame(std::vector<KtlHandleRef<GameObject>>& soldiers, int& frame, float dt,
+                                 CollisionManager* pass = nullptr) {
     ++frame;
     int alive = 0;
     for (int i = 0; i < static_cast<int>(soldiers.size()); ++i)
@@ -29,6 +32,7 @@ inline int SoldierYardstickFrame(std::vector<KtlHandleRef<GameObject>>& soldiers
             SteerSticks(s, frame, i);
             alive += s->Update(dt) ? 1 : 0;
         }
+    if (pass != nullptr) pass->Run(dt);
     for (KtlHandleRef<GameObject>& ref : soldiers)
         if (auto* s = static_cast<EntitySoldier*>(ref.Get())) s->PostCollisionStep(dt);
     return alive;

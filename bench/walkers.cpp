@@ -1,8 +1,11 @@
 // Walkers against soldiers. One ratio from Google Benchmark's times: one frame
-// of 16 walkers walking and turning over rolling hills (each walker's Run and
-// its physics step, as its two threads make them: the walk cycle, two foot
-// probes per leg pair and two terrain probes) against the same frame of 16
-// soldiers' updates and post-collision steps (aim at most 6).
+// of 16 walkers walking and turning over rolling hills (each walker's Run, the
+// collision pass and its physics step, as its two threads make them: the walk
+// cycle, two foot probes per leg pair and two terrain probes) against the same
+// frame of 16 soldiers running over the same hills (their updates, the
+// collision pass that grounds them and their post-collision steps; aim at most
+// 6). Each side has a collision world of its own (the primary and secondary
+// managers, on the same terrain), so each pass holds only its own units.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -70,6 +73,7 @@ struct World {
         trooper.reset(static_cast<EntitySoldierClass*>(soldierRoot.CreateDerivedClass(HashName("bench_trooper"))));
         trooper->SetProperty(GameObjectClass::kPropMaxHealth, "100000");
         trooper->Finish();
+        CreateSecondaryCollisionManager();
         for (int i = 0; i < kUnits; ++i) {
             const float x = kSpacing * (i % 4) - 18.0f, z = kSpacing * (i / 4) - 18.0f;
             EntityDesc d;
@@ -80,15 +84,19 @@ struct World {
                 w->Initialize();
                 walkers.push_back(w);
             }
-            d.placement.Row(3) = Vector3(x + 150.0f, Hills(x + 150.0f, z) + 1.0f, z);
+            d.placement.Row(3) = Vector3(x + 60.0f, Hills(x + 60.0f, z) + 1.0f, z);   // on the hills, clear of the walkers
             d.characterIndex = i;
+            SelectSecondaryCollisionManager();
             soldiers.emplace_back(static_cast<EntitySoldier*>(trooper->CreateObject(d)));
+            SelectPrimaryCollisionManager();
         }
         if (walkers.size() != kUnits) std::printf("%zu walkers made\n", walkers.size());
+        int alive = 0;
         for (int i = 0; i < 60; ++i) {
             WalkerFrame();
-            SoldierFrame();
+            alive = SoldierFrame();
         }
+        if (alive != kUnits) std::printf("%d of %d soldiers alive after the warm-up\n", alive, kUnits);
     }
     bool WalkerFrame() {
         ++frame;
@@ -97,10 +105,16 @@ struct World {
             SteerSticks(walkers[i], frame, i);
             kept &= walkers[i]->Run(kDt);
         }
+        GetCollisionManager()->Run(kDt);
         for (EntityWalker* w : walkers) kept &= w->PhysicsStep(kDt);
         return kept;
     }
-    int SoldierFrame() { return SoldierYardstickFrame(soldiers, frame, kDt); }
+    int SoldierFrame() {
+        SelectSecondaryCollisionManager();
+        const int alive = SoldierYardstickFrame(soldiers, frame, kDt, GetCollisionManager());
+        SelectPrimaryCollisionManager();
+        return alive;
+    }
 };
 
 World& The() {

@@ -11,6 +11,8 @@ void BoneMatrixTable::Clear() {
 
 bool BoneMatrixTable::SetBone(uint32_t name, const Matrix4& matrix) {
     if (name == 0) return false;
+    // A pose refreshed in place each frame names the same matrices again.
+    if (names_.Find(name) == &matrix) return true;
     if (names_.Remove(name)) --count_;
     if (count_ >= kCapacity || !names_.Insert(name, &matrix)) return false;
     ++count_;

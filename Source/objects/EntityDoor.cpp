@@ -17,6 +17,8 @@
 #include "Source/objects/DoorRegistry.h"
 #include "Source/objects/EntityDoorClass.h"
 #include "Source/objects/GameObject.h"
+#include "base/Log.h"
+#include "base/StringPool.h"
 
 namespace {
 
@@ -168,6 +170,11 @@ bool EntityDoor::Run(float dt) {
     } else if (timeSinceTrigger_ > kLockedRepeat) {
         // 7. Refused.
         doorClass_->lockedSound.Play(&GetPosition(), nullptr);
+    }
+    if ((before < 1.0f) != (position_ < 1.0f) || (before > 0.0f) != (position_ > 0.0f)) {
+        const char* name = FindPooledName(GetObjectId());
+        if (position_ >= 1.0f) SK_LOG(LOG_INFORM, "door %s: open", name != nullptr ? name : "-");
+        else if (position_ <= 0.0f) SK_LOG(LOG_INFORM, "door %s: closed", name != nullptr ? name : "-");
     }
     // 8.
     if (portal_ != nullptr) portal_->SetOpen(position_ > 0.0f);

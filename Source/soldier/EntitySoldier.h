@@ -146,6 +146,16 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // ray meets first; with onlyFind false it is boarded and answered only then. seatTip: the boarding tip
     // is the first one (10), not 11.
     GameObject* FindUsableVehicle(bool onlyFind, bool* seatTip);
+    // Held by an animated prop (SoldierPropHold.cpp): seized, the soldier leaves its collision list for the
+    // animated one and its first-person model is reset; with switchView a player's view blends to the held
+    // view. While held its own frame and physics step leave it where the prop's hold puts it, playing the
+    // hold's extra animation; the hold ends at its death or when no hold came for kPropHoldTimeout.
+    static constexpr float kPropHoldTimeout = 0.5f;
+    bool BeginPropHold(bool switchView);
+    void TakePropHold(const Matrix4& matrix, int32_t animation, float dt);
+    void EndPropHold();
+    bool IsHeldByProp() const { return heldByProp_; }
+    bool IsHeldViewSwitched() const { return heldView_; }
     // ---- end of vehicles and seats ----
     // ---- end ----
     int32_t GetWeaponIndex(int32_t channel) const override;
@@ -659,6 +669,9 @@ private:
 
     EntitySoldierClass* soldierClass_;
     bool dead_ = false;
+    bool heldByProp_ = false;
+    bool heldView_ = false;
+    float heldSince_ = 0.0f;   // seconds since the last hold
     KtlHandleRef<GameObject> standingOn_;
     Vector3 velocity_;
     SoldierState state_ = SoldierState::Stand;

@@ -307,6 +307,7 @@ bool EntitySoldier::PostCollision::Run(float dt) {
 
 bool EntitySoldier::PostCollisionStep(float dt) {
     if (NetSkipObjectUpdate(this, dt)) return true;
+    if (heldByProp_) return true;   // the prop's hold places it
     if (collisionOutcome_ == kOutcomeBlocked) {
         velocity_.x = 0.0f;
         velocity_.z = 0.0f;

@@ -132,6 +132,17 @@ void EntitySoldier::DieOfFrame() {
 bool EntitySoldier::Update(float dt) {
     if (NetSkipObjectUpdate(this, dt)) return true;                                  // 1
     Controllable::Run(dt);                                                           // 2
+    if (heldByProp_) {
+        // Held by an animated prop: it stands where the hold puts it until it dies or the holds stop.
+        heldSince_ += dt;
+        if (IsAlive() && heldSince_ <= kPropHoldTimeout) {
+            ClearInput();
+            UpdateRecharge(dt);
+            UpdateDamageOverTime(dt);
+            return true;
+        }
+        EndPropHold();
+    }
     if (state_ == SoldierState::Prone) TryCrouch();                                  // 3
     UpdateRidingAndTilt(dt);                                                         // 4
     if (tentacles_ != nullptr) tentacles_->AccumulateTime(dt);                       // 5

@@ -3,8 +3,9 @@
 -- default keeps 16 alive a side), going for the command posts; team 1's bots
 -- man its gun tower beside cp3 (tstskirmish.lvl) when an enemy comes within
 -- its reach. Every spawn, death, vehicle entry and leaving of the tower is
--- printed, the hovers the posts' vehicle spawns made 5 s in, and the mission
--- clock's 180th second.
+-- printed, the first team-1 bots that walk out of their cell through its door,
+-- the hovers the posts' vehicle spawns made 5 s in with the placed
+-- guns and the tower's console, and the mission clock's 180th second.
 
 function ScriptInit()
     -- The sides first: the vehicle spawns of tstskirmish.lvl choose their classes by side.
@@ -41,9 +42,30 @@ function ScriptPostLoad()
     AddCameraShot(0.1296, -0.0159, 0.9841, 0.1208, 18, 14, -112)   -- over team 1's end, looking north
     AddAIGoal(1, "Conquest", 100)
     AddAIGoal(2, "Conquest", 100)
+    -- Team 1's bots spawn in their cell (cp1_room of tst1) and leave it through its door: a bot seen in the
+    -- cell within 7 m of the doorway one second and past the doorway, between its posts, the next has walked
+    -- through the door ("DoorPassed C door1", the first five).
+    local inCell = {}
+    local doorPasses = 0
     OnCharacterSpawn(function(character)
         print("CharacterSpawn", character, GetCharacterTeam(character))
+        if GetCharacterTeam(character) == 1 then inCell[character] = false end
     end)
+    local function WatchDoor()
+        for character, was in pairs(inCell) do
+            local unit = GetCharacterUnit(character)
+            if unit == nil then
+                inCell[character] = false
+            else
+                local x, _, z = GetWorldPosition(unit)
+                if was and z >= -63 and z < -58 and math.abs(x) < 4.5 and doorPasses < 5 then
+                    doorPasses = doorPasses + 1
+                    print("DoorPassed", character, "door1")
+                end
+                inCell[character] = z < -63 and z > -70 and math.abs(x) < 10
+            end
+        end
+    end
     OnCharacterDeath(function(character, killer)
         print("CharacterDeath", character, killer, "team", GetCharacterTeam(character),
               "killer team", killer and GetCharacterTeam(killer) or "nil")
@@ -59,6 +81,7 @@ function ScriptPostLoad()
     local watch = CreateTimer("tstskirmish_tower")
     SetTimerValue(watch, 1)
     OnTimerElapse(function()
+        WatchDoor()
         for character, seconds in pairs(gunners) do
             local vehicle = GetCharacterVehicle(character)
             if vehicle == nil or GetEntityName(vehicle) ~= "tower1" then
@@ -83,6 +106,19 @@ function ScriptPostLoad()
                 print("SpawnedVehicle", name, "none")
             else
                 print("SpawnedVehicle", name, "team", GetObjectTeam(vehicle), "health", GetObjectHealth(vehicle))
+            end
+        end
+        -- The placed guns: where each stands (the portable one has fallen and settled) and its health; the
+        -- console beside the tower shows the tower's.
+        for _, name in ipairs({"portable1", "grid1", "tower1", "console1"}) do
+            local object = GetEntityPtr(name)
+            if object == nil then
+                print("PlacedGun", name, "none")
+            else
+                local x, y, z = GetWorldPosition(object)
+                local health, most = GetObjectHealth(object)
+                print("PlacedGun", name, "at", string.format("%.2f %.2f %.2f", x, y, z), "health",
+                      string.format("%.1f %.1f", health, most))
             end
         end
     end, vehicles)

@@ -1,13 +1,15 @@
 // Fuzz target: the field codecs' readers over random streams. The first half
 // of the input becomes a chain of received packets; each byte of the second
 // half picks a reader (and the precision level) and every float it gives must
-// be finite. A path follower's replicated state is among the readers.
+// be finite. A path follower's replicated state and the door-lock event are
+// among the readers.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/NetEvents.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetTransport.h"
@@ -62,6 +64,15 @@ void ReadFollower(BitStream& s, uint8_t op) {
     if (follower.GetPath() != nullptr) std::abort();   // the fuzzer's level has no entity paths
 }
 
+// A door-lock event read and applied: the fuzzer's level has no doors, so every
+// object id it names is unknown and changes nothing.
+void ReadDoorEvent(BitStream& s) {
+    NetEvent e;
+    if (!ReadNetEventPayload(s, kNetEventDoorState, &e)) std::abort();
+    e.kind = kNetEventDoorState;
+    ApplyNetEvent(e);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -98,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t op = data[i];
         Vector3 v;
         float a = 0.0f, b = 0.0f;
-        switch (op % 21) {
+        switch (op % 22) {
         case 0: ReadNetPrecision(s); break;
         case 1: SetNetPrecision(op / 20 % 4); break;
         case 2: Check(ReadFraction8(s)); Check(ReadFraction11(s)); break;
@@ -138,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 18: ReadOptionalWeaponState(s, nullptr); break;
         case 19: ReadFollower(s, op); break;
+        case 20: ReadDoorEvent(s); break;
         default: s.ReadBits(op % 33); break;
         }
     }

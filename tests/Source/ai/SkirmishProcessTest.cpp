@@ -4,7 +4,8 @@
 // run the same). Both teams attack and kill each other's bots, killed bots
 // spawn again, team 1 takes the neutral post in front of its spawn, both teams
 // push on to further posts, team 1's bots man its gun tower and leave it once
-// nothing is left to shoot at, and SIGTERM ends the run with 0. Skipped
+// nothing is left to shoot at, team 1's bots walk out of their cell through
+// its door, and SIGTERM ends the run with 0. Skipped
 // elsewhere (it is long).
 #include <gtest/gtest.h>
 
@@ -97,6 +98,13 @@ TEST(SkirmishProcess, BotsOfBothTeamsFightKillRespawnAndTakeAPost) {
         leftAfterWait = leftAfterWait || (w.size() >= 5 && w[2] == "tower1" && std::atoi(w[4].c_str()) >= 10);
     EXPECT_TRUE(manned) << "a bot of team 1 in tower1";
     EXPECT_TRUE(leftAfterWait) << "a gunner leaving tower1 10 s or more after it got in";
+
+    // Team 1's bots walk out of their cell through its door ("DoorPassed C door1").
+    bool throughDoor = false;
+    for (const auto& w : Lines(log, "DoorPassed"))
+        throughDoor = throughDoor || (w.size() >= 3 && w[2] == "door1" && team.count(w[1]) == 1 && team[w[1]] == "1");
+    EXPECT_TRUE(throughDoor) << "a bot of team 1 through door1";
+    EXPECT_NE(log.find("door door1: open"), std::string::npos) << "the units near it opened the door";
 }
 
 }  // namespace

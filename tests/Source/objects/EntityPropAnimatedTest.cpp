@@ -1,13 +1,16 @@
 // Animated props through their class reader and their task: the idle loop,
 // a reaction started by a unit near its trigger bone, one of two soldiers
 // near the grab bone seized, carried and killed with the kill sound when the
-// reaction ends; a class without an idle animation never reacts.
+// reaction ends; the seized soldier's own frame and physics step leave it on
+// the prop's hold until its death or until the holds stop; a class without an
+// idle animation never reacts.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Source/objects/EntityPropAnimated.h"
 #include "Source/objects/EntityPropAnimatedClass.h"
+#include "Source/soldier/SoldierUpdateServices.h"
 #include "tests/Source/objects/PropWorld.h"
 
 namespace {
@@ -107,6 +110,43 @@ TEST_F(EntityPropAnimatedTest, OfTwoSoldiersNearTheGrabBoneOneIsSeizedCarriedAnd
     EXPECT_FALSE(held->IsAlive());
     EXPECT_TRUE(other->IsAlive());
     EXPECT_EQ(claw->GetHeldSoldier(), nullptr);
+}
+
+TEST_F(EntityPropAnimatedTest, TheHeldSoldierStaysOnTheHoldUntilItDiesOrTheHoldsStop) {
+    ArmWithFakeWeapon();
+    auto* claw = Place<EntityPropAnimated>(ClawClass(true), "claw1");
+    ASSERT_NE(claw, nullptr);
+    claw->Run(kDt);
+    EntitySoldier* soldier = Spawn(Vector3(0, 0, 2));
+    ASSERT_NE(soldier, nullptr);
+    claw->Run(kDt);
+    ASSERT_EQ(claw->GetHeldSoldier(), soldier);
+    EXPECT_TRUE(soldier->IsHeldByProp());
+    EXPECT_EQ(soldier->GetCollisionClass(), static_cast<uint32_t>(COLLISION_CLASS_ANIMATED)) << "the animated list";
+    for (int i = 0; i < 5; ++i) {
+        claw->Run(kDt);
+        const Vector3 held = soldier->GetPosition();
+        soldier->SetMoveAxes(0.0f, 1.0f);   // the stick pushed forward
+        soldier->Update(kDt);
+        soldier->PostCollisionStep(kDt);
+        const Vector3 moved = soldier->GetPosition() - held;
+        EXPECT_NEAR(D3DXVec3Length(&moved), 0.0f, 1e-5f) << "frame " << i;
+        EXPECT_TRUE(soldier->IsHeldByProp());
+    }
+
+    // The holds stop (the prop no longer runs): past the timeout the soldier is a unit again.
+    for (float t = 0.0f; t <= EntitySoldier::kPropHoldTimeout + kDt; t += kDt) soldier->Update(kDt);
+    EXPECT_FALSE(soldier->IsHeldByProp());
+    EXPECT_TRUE(soldier->IsAlive());
+    EXPECT_EQ(soldier->GetCollisionClass(), static_cast<uint32_t>(COLLISION_CLASS_UNIT));
+    EXPECT_FALSE(SeizeSoldierForProp(nullptr, false));
+
+    // Seized again and killed by the prop's reaction end: the hold ends with the death.
+    EXPECT_TRUE(SeizeSoldierForProp(soldier, false));
+    EXPECT_FALSE(soldier->BeginPropHold(false)) << "held once";
+    soldier->Kill(nullptr, true);
+    soldier->Update(kDt);
+    EXPECT_FALSE(soldier->IsHeldByProp());
 }
 
 TEST_F(EntityPropAnimatedTest, AClassWithoutAnIdleAnimationStartsAtZeroAndNeverReacts) {
