@@ -141,6 +141,13 @@ void UnitFlyAgent::EnterState() {
     }
 }
 
+bool UnitFlyAgent::SuitsLeg(const BaseHint* hint) const {
+    if (hint->GetPostHostHash() == 0) return true;
+    CommandPost* post = hint->GetPost();
+    const EntityFlyer* f = Flyer();
+    return post != nullptr && f != nullptr && post->IsSpawnPointFor(f->GetTeam()) != outbound_;
+}
+
 bool UnitFlyAgent::FindLandingHint() {
     const float now = GetMissionTime();
     if (now < nextSearch_) return false;
@@ -154,7 +161,7 @@ bool UnitFlyAgent::FindLandingHint() {
     const int32_t n = FindHints(BaseHint::kLanding, self, self->GetPosition(), 80.0f, 16, found);
     for (int32_t i = 0; i < n; ++i) {
         const Vector3 d = found[i]->GetPosition() - self->GetPosition();
-        if (D3DXVec3LengthSq(&d) <= 80.0f * 80.0f) found[kept++] = found[i];
+        if (D3DXVec3LengthSq(&d) <= 80.0f * 80.0f && SuitsLeg(found[i])) found[kept++] = found[i];
     }
     if (kept == 0) return false;
     hint_ = found[AIRandomInt(0, kept - 1)];

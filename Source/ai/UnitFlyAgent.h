@@ -42,7 +42,9 @@ public:
     int HandleMessage(UnitMessage& message) override;
 
     bool IsTransport() const;
-    // Drops the hint held, then claims one of the unclaimed landing hints within 80 m (at most every 3 s).
+    // Drops the hint held, then claims one of the unclaimed landing hints within 80 m (at most every 3 s) that
+    // suit the leg: a hint that names no post, or one naming a post its team cannot spawn at while outbound and
+    // one it can spawn at while inbound.
     bool FindLandingHint();
     bool IsOutbound() const { return outbound_; }
     float GetNextDeparture() const { return departure_; }
@@ -54,6 +56,7 @@ private:
     EntityFlyer* Flyer() const;
     bool IsLanded() const;
     bool IsWayUpBlocked() const;
+    bool SuitsLeg(const BaseHint* hint) const;
     void FlyToPost();
     void Land();
     void OnLanded();
