@@ -670,6 +670,12 @@ TEST_F(FlyBys, FourOccupiedSpotsMoveNothingAndAFreeOneTakesTheFollowerThere) {
 // recruits free followers of its side behind the player, in list order, each snapping in with a turn pending.
 TEST_F(FlyBys, ALeaderRecruitsFreeFollowersOfItsSideBehindThePlayerUpToTheDrawnSize) {
     Load(std::string(kLine) + kFormations +
+         "path \"entityformation tst_trio\"\n"
+         "        0x8D39BDE6 = tst_trio\n"
+         "node 0 0 0\n"
+         "        0x20FD0E45 = 1\n"
+         "node -10 0 -10\n"
+         "node 10 0 -10\n"
          "path \"entityformation tst_five\"\n"
          "        0x8D39BDE6 = tst_five\n"
          "node 0 0 0\n"
@@ -680,7 +686,7 @@ TEST_F(FlyBys, ALeaderRecruitsFreeFollowersOfItsSideBehindThePlayerUpToTheDrawnS
          "node 20 0 -20\n");
     EntityPathFollowerClass lead;
     lead.SetProperty(EntityPathFollowerClass::kPropAmbient, "1");
-    for (const char* name : {"tst_three", "tst_vee", "tst_five"}) lead.SetProperty(EntitySquadronClass::kPropFormation, name);
+    for (const char* name : {"tst_trio", "tst_vee", "tst_five"}) lead.SetProperty(EntitySquadronClass::kPropFormation, name);
     for (int round = 0; round < 6; ++round) {
         followers.clear();
         TestFollower* leader = Follower(Vector3(0, 30, -400), &lead);
