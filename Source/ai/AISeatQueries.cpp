@@ -53,16 +53,17 @@ GameObject* FindSeatUnit(GameObject* object, bool playerSeat) {
     return nullptr;
 }
 
-void EjectAIOccupants(GameObject* object) {
+void EjectAIOccupants(GameObject* object, const Controllable* keep) {
     if (object == nullptr) return;
     // Leaving unlinks the seat's occupant, never the seat: the next seat is taken first.
     for (KtlList<Controllable>::Iterator it(object->GetSeatList()); it.Get() != nullptr;) {
         Controllable* seat = it.Get();
         it.Next();
-        if (IsPlayerController(seat->GetController())) continue;
+        if (seat == keep || IsPlayerController(seat->GetController())) continue;
         Controllable* occupant = seat->GetOccupant();
-        if (occupant == nullptr || occupant == seat) continue;
-        occupant->LeaveVehicle(true, true);
+        if (occupant == nullptr || occupant == seat || occupant == keep) continue;
+        // Keeping a seat, no one is promoted either: a leaving rider would draw the kept AI rider into its seat.
+        occupant->LeaveVehicle(keep == nullptr, true);
     }
 }
 

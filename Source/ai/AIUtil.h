@@ -128,8 +128,10 @@ int32_t CountPlayerSeats(GameObject* object);
 GameObject* FindSeatUnit(GameObject* object, bool playerSeat);
 inline GameObject* FindPlayerSeatUnit(GameObject* object) { return FindSeatUnit(object, true); }
 inline GameObject* FindAISeatUnit(GameObject* object) { return FindSeatUnit(object, false); }
-// Every occupant of a seat not driven by a player leaves the vehicle.
-void EjectAIOccupants(GameObject* object);
+// Every occupant of a seat not driven by a player leaves the vehicle (but
+// the seat or occupant `keep`, when given: then no AI rider is moved into a
+// seat left empty).
+void EjectAIOccupants(GameObject* object, const Controllable* keep = nullptr);
 // The AI units in the vehicle's seats are told to leave it (message 20), each
 // saying so a moment later unless a new command is on its way.
 void NotifyAIPassengers(GameObject* vehicle);

@@ -4,6 +4,7 @@
 #include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/AIUtil.h"
+#include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/PathFollower.h"
 #include "Source/ai/UnitAgentFactory.h"
@@ -20,6 +21,7 @@
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/EntityFlyerClass.h"
 #include "Source/vehicles/VehicleSpawn.h"
+#include "Source/weapons/WeaponInvisibility.h"
 
 UnitAgent* NewUnitFlyAgent(UnitController* owner) { return new (std::nothrow) UnitFlyAgent(owner); }
 
@@ -95,8 +97,10 @@ void UnitFlyAgent::Land() {
 
 void UnitFlyAgent::OnLanded() {
     EntityFlyer* f = Flyer();
-    if (outbound_ && f != nullptr) EjectAIOccupants(f);
-    if (outbound_ && !IsTransport()) {
+    const bool transport = IsTransport();
+    // The riders get out; the pilot stays at the controls (a flyer that stays landed asks it out below).
+    if (outbound_ && f != nullptr) EjectAIOccupants(f, GetOwner()->GetControllable());
+    if (outbound_ && !transport) {
         if (hint_ != nullptr) hint_->ExtendClaim(GetMissionTime() + kHintHold);
         hint_ = nullptr;
         GetControl().RequestExitVehicle(0);
@@ -141,6 +145,13 @@ void UnitFlyAgent::EnterState() {
     }
 }
 
+bool UnitFlyAgent::SuitsLeg(const BaseHint* hint) const {
+    if (hint->GetPostHostHash() == 0) return true;
+    CommandPost* post = hint->GetPost();
+    const EntityFlyer* f = Flyer();
+    return post != nullptr && f != nullptr && post->IsSpawnPointFor(f->GetTeam()) != outbound_;
+}
+
 bool UnitFlyAgent::FindLandingHint() {
     const float now = GetMissionTime();
     if (now < nextSearch_) return false;
@@ -154,7 +165,7 @@ bool UnitFlyAgent::FindLandingHint() {
     const int32_t n = FindHints(BaseHint::kLanding, self, self->GetPosition(), 80.0f, 16, found);
     for (int32_t i = 0; i < n; ++i) {
         const Vector3 d = found[i]->GetPosition() - self->GetPosition();
-        if (D3DXVec3LengthSq(&d) <= 80.0f * 80.0f) found[kept++] = found[i];
+        if (D3DXVec3LengthSq(&d) <= 80.0f * 80.0f && SuitsLeg(found[i])) found[kept++] = found[i];
     }
     if (kept == 0) return false;
     hint_ = found[AIRandomInt(0, kept - 1)];
@@ -184,6 +195,7 @@ void UnitFlyAgent::Think(float) {
     case kFlyToPost:
         if (FindLandingHint()) SetNextState(kLand);
         else if (control.IsNavigationDone()) SetNextState(kFlyToPost);
+        else if (!TryEscort() && f != nullptr) f->StopEscort();
         break;
     case kLand:
         if (hint_ != nullptr && f != nullptr) hint_->Claim(f);
@@ -191,6 +203,56 @@ void UnitFlyAgent::Think(float) {
         break;
     default: break;
     }
+}
+
+float UnitFlyAgent::GetThinkFactor() const {
+    const EntityFlyer* f = Flyer();
+    return f != nullptr && f->IsEscorting() ? 0.5f : 1.0f;
+}
+
+bool UnitFlyAgent::TryEscort() {
+    EntityFlyer* f = Flyer();
+    if (f == nullptr || CountOccupiedSeats(f) != 2) return false;
+    const bool escorting = f->IsEscorting();
+    if (!escorting) {
+        const float now = GetMissionTime();
+        if (now < f->GetEscortRetryTime()) return false;
+        f->SetEscortRetryTime(now + kEscortRetry);
+        const EntityFlyerClass* c = f->GetFlyerClass();
+        if (c == nullptr || RandomFloat() > c->escortChance) return false;
+    }
+    GameObject* near[kEscortCandidates] = {};
+    const int32_t n = AIVehicleRegistry::FindNear(f->GetPosition(), kEscortReach, near, kEscortCandidates);
+    for (int32_t i = 0; i < n; ++i) {
+        GameObject* v = near[i];
+        if (v == nullptr || v == f) continue;
+        bool taken = false;
+        for (int32_t j = 0; j < n && !taken; ++j) {
+            auto* other = near[j] != f ? dynamic_cast<EntityFlyer*>(near[j]) : nullptr;
+            taken = other != nullptr && other->IsEscorting() && other->GetEscortVehicle() == v;
+        }
+        if (taken) continue;
+        const Vector3 to = v->GetPosition() - f->GetEscortPoint();
+        if (escorting && D3DXVec3LengthSq(&to) > kEscortKeep * kEscortKeep) continue;
+        f->SetEscort(v, v->GetPosition());
+        GetControl().MoveTo(v->GetPosition() + Vector3(0, kPostHeight, 0));
+        if (escorting) {
+            // The seats that hold a cloak take the escorted vehicle as their main threat and target.
+            for (KtlList<Controllable>::Iterator it(f->GetSeatList()); it.Get() != nullptr; it.Next()) {
+                Controllable* seat = it.Get();
+                UnitController* unit = UnitController::Cast(seat->GetController());
+                if (unit == nullptr) continue;
+                bool cloak = false;
+                for (int32_t w = 0; w < seat->GetWeaponCount() && !cloak; ++w)
+                    cloak = seat->GetWeapon(w) != nullptr && seat->GetWeapon(w)->IsKindOf(WeaponInvisibility::kTypeId);
+                if (!cloak) continue;
+                unit->GetThreats().SetMainThreat(v);
+                unit->SetTarget(v);
+            }
+        }
+        return true;
+    }
+    return false;
 }
 
 int UnitFlyAgent::HandleMessage(UnitMessage& m) {

@@ -3,7 +3,8 @@
 // landing hints (type 0x20) near its course, lands, lets its passengers out
 // and takes off again. A transport (vehicle type 5) alternates between posts
 // its team cannot spawn at (outbound: its riders get out there) and posts it
-// can (inbound).
+// can (inbound). A flyer with two riders may take up escorting a vehicle
+// near it: it then flies over the vehicle and thinks twice as often.
 //
 //   UnitAgent* a = NewUnitFlyAgent(controller);   // UnitAgentFactory.h
 //
@@ -29,6 +30,10 @@ public:
     static constexpr float kHintHold = 20.0f;
     static constexpr float kVehicleHold = 15.0f;
     static constexpr uint32_t kWayUpMask = 154;
+    static constexpr float kEscortRetry = 4.75f;
+    static constexpr float kEscortReach = 200.0f;
+    static constexpr float kEscortKeep = 50.0f;
+    static constexpr int32_t kEscortCandidates = 20;
 
     explicit UnitFlyAgent(UnitController* owner);
 
@@ -39,11 +44,18 @@ public:
     void ExitState() override {}
     void Think(float dt) override;
     int32_t HelperQuery() override { return 0; }
+    float GetThinkFactor() const override;
     int HandleMessage(UnitMessage& message) override;
 
     bool IsTransport() const;
-    // Drops the hint held, then claims one of the unclaimed landing hints within 80 m (at most every 3 s).
+    // Drops the hint held, then claims one of the unclaimed landing hints within 80 m (at most every 3 s) that
+    // suit the leg: a hint that names no post, or one naming a post its team cannot spawn at while outbound and
+    // one it can spawn at while inbound.
     bool FindLandingHint();
+    // With exactly two seats occupied: keeps the escort of a vehicle within 200 m (one no other flyer escorts and,
+    // for a flyer escorting already, within 50 m of its escort point) or takes one up (at most every 4.75 s, by
+    // the class's escort chance). True when an escort was kept or made.
+    bool TryEscort();
     bool IsOutbound() const { return outbound_; }
     float GetNextDeparture() const { return departure_; }
     BaseHint* GetLandingHint() const { return hint_; }
@@ -54,6 +66,7 @@ private:
     EntityFlyer* Flyer() const;
     bool IsLanded() const;
     bool IsWayUpBlocked() const;
+    bool SuitsLeg(const BaseHint* hint) const;
     void FlyToPost();
     void Land();
     void OnLanded();

@@ -739,6 +739,17 @@ void EntityFlyer::SetLookTarget(GameObject* object) {
     RestartCameraBlendsOf(this);
 }
 
+void EntityFlyer::SetEscort(GameObject* vehicle, const Vector3& point) {
+    escortVehicle_.Set(vehicle);
+    escortPoint_ = point;
+    escorting_ = vehicle != nullptr && IsFinite(point);
+}
+
+void EntityFlyer::StopEscort() {
+    escorting_ = false;
+    escortVehicle_.Set(nullptr);
+}
+
 // ---- Cameras ----
 
 bool EntityFlyer::RemoteDroneEnded() const {

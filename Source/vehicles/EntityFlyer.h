@@ -285,6 +285,17 @@ public:
     // The speed the follower is asked for: a slow wave between its two path speeds, on a phase of the flyer's own.
     float PathSpeed() const;
 
+    // ---- Escorting (the flying agent's) ----
+    bool IsEscorting() const { return escorting_; }
+    GameObject* GetEscortVehicle() { return escortVehicle_.Get(); }
+    const Vector3& GetEscortPoint() const { return escortPoint_; }
+    // Escorts the vehicle from the point it is at (starting the escort, or moving it on to another vehicle).
+    void SetEscort(GameObject* vehicle, const Vector3& point);
+    void StopEscort();
+    // The mission time before which a flyer that is not escorting tries no escort.
+    float GetEscortRetryTime() const { return escortRetry_; }
+    void SetEscortRetryTime(float time) { escortRetry_ = time; }
+
     // ---- Seats, weapons, effects ----
     EntityFlyerClass* GetFlyerClass() const { return class_; }
     int32_t GetTurretCount() const { return turretCount_; }
@@ -505,6 +516,10 @@ private:
     KtlHandleRef<OvEffectObject> engineFx_[kMaxEngineEffects];
     KtlHandleRef<OvEffectObject> boostFx_[kMaxBoostEffects];
     KtlHandleRef<GameObject> lookTarget_;
+    KtlHandleRef<GameObject> escortVehicle_;
+    Vector3 escortPoint_{0, 0, 0};
+    float escortRetry_ = 0.0f;
+    bool escorting_ = false;
     SoundInstance manoeuvreSound_;
     EntityFlyerPathFollower follower_;
     float retargetTimer_ = 0.0f;

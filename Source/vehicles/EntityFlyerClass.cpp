@@ -255,6 +255,12 @@ bool EntityFlyerClass::SetOwnProperty(uint32_t h, const char* value, bool* handl
     case 0xBB9297D5u: ReadClassFloat(value, &seizeThreshold); return true;
     case 0xA6AA3D07u: ReadClassFloat(value, &seizeRelax); return true;
     case 0x165E67E0u: ReadClassFloat(value, &seizeEjectTime); return true;
+    case kPropEscortChance: {
+        float chance = escortChance;
+        ReadClassFloat(value, &chance);
+        if (std::isfinite(chance)) escortChance = std::clamp(chance, 0.0f, 1.0f);
+        return true;
+    }
     case kPropMayFlyEmpty:
         if (ReadClassInt(value, &n)) flags = n != 0 ? (flags | kMayFlyEmpty) : (flags & ~kMayFlyEmpty);
         return true;

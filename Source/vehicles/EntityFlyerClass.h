@@ -145,6 +145,8 @@ struct FlyerClassValues {
     float keptPathValues[3] = {1.0f, 1.0f, 0.25f};
     float pathTurnCos = 0.0f;
     float wanderRadiusSq = 0.0f;
+    // The chance (0..1) a bot-flown flyer with two riders takes up escorting a vehicle near it, at each try.
+    float escortChance = 0.0f;
     // The path follower's and squadron's keys (read before the flyer's own).
     EntityPathFollowerClass pathFollowerClass;
     float seizeThreshold = 4.0f;
@@ -185,6 +187,7 @@ class EntityFlyerClass : public GameObjectClass,
     static constexpr uint32_t kPropBoostSpeed = 0xA5900707u;
     static constexpr uint32_t kPropMayFlyEmpty = 0xDF92A1D2u;
     static constexpr uint32_t kPropRemoteDrone = 0xC6E9C80Bu;
+    static constexpr uint32_t kPropEscortChance = HashName("EscortChance");
 
     explicit EntityFlyerClass(uint32_t labelHash);
     // A derived class: every value of `base`, with vehicle type 9, no first-person model and a fresh reader state.

@@ -1,11 +1,15 @@
 // The flying agent of a bot-piloted flyer: a landed flyer waits until its
 // departure time and then takes off toward a post; with no landing hint
-// within 80 m it keeps flying from post to post; message answers.
+// within 80 m it keeps flying from post to post; the landing hints it takes
+// on each leg; a transport's outbound and inbound legs; escorting a vehicle;
+// message answers.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "FlyerWorld.h"
+#include "Source/ai/AIVehicleRegistry.h"
+#include "Source/ai/BaseHint.h"
 #include "Source/ai/UnitAgentFactory.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitFlyAgent.h"
@@ -14,6 +18,7 @@
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/CommandPostClass.h"
 #include "Source/vehicles/EntityFlyer.h"
+#include "Source/vehicles/EntityFlyerClass.h"
 
 namespace {
 
@@ -31,6 +36,12 @@ protected:
         *out = f;
         agent.reset(static_cast<UnitFlyAgent*>(controller != nullptr ? NewUnitFlyAgent(controller) : nullptr));
         return agent.get();
+    }
+    // Down where it is: the landed state's step, then on (to the wait, unless it stays landed).
+    static void Landed(UnitFlyAgent* a) {
+        a->SetNextState(UnitFlyAgent::kLanded);
+        a->Step(0.1f, false);
+        for (int i = 0; i < 3 && a->GetState() == UnitFlyAgent::kLanded; ++i) a->Step(0.1f, false);
     }
     void TearDown() override {
         agent.reset();
@@ -114,6 +125,200 @@ TEST_F(FlyAgent, AnOutboundTransportWaitsForItsRidersAndHeadsForAPostItsTeamCann
     EXPECT_NEAR(goal.z, 300.0f, 1.0f);
     EXPECT_NEAR(goal.y, 20.0f, 1.0f) << "20 m over the post";
     EXPECT_NE(f->GetFlightState(), EntityFlyer::kFlightLanded) << "it takes off";
+    agent.reset();
+    DeleteCommandPosts();
+    SetMissionTimeForTests(-1.0f);
+}
+
+// Landing hints by the leg: outbound a hint naming a post its team spawns at is passed over, inbound it is the one
+// taken; a hint naming no post suits both legs and one naming a post that is gone suits neither.
+TEST_F(FlyAgent, ALegTakesOnlyTheLandingHintsThatSuitIt) {
+    InitCommandPostTables();
+    SetupHints();
+    CommandPostClass spawning, bare;
+    spawning.spawnPointCount = 1;
+    EntityDesc homeDesc, awayDesc;
+    homeDesc.objectId = HashName("tst_home");
+    awayDesc.objectId = HashName("tst_away");
+    PlainObject home(cls.get(), homeDesc), away(cls.get(), awayDesc);
+    Matrix4 m = Matrix4::Identity();
+    home.SetMatrix(m);
+    m.Row(3) = Vector3(0, 0, 300);
+    away.SetMatrix(m);
+    home.SetTeam(1);
+    away.SetTeam(1);
+    for (auto [host, kind] : {std::pair{&home, &spawning}, std::pair{&away, &bare}}) {
+        CommandPost* post = CreateCommandPost(host, kind);
+        ASSERT_NE(post, nullptr);
+        post->HandleHostSpawned();   // running: a hint finds the post by its host's name
+    }
+    EntityFlyer* f = nullptr;
+    UnitFlyAgent* a = Piloted(&f);
+    ASSERT_NE(a, nullptr);
+    flyerClass->SetProperty(0x5233B817u, "transport");   // its legs alternate
+    SetMissionTimeForTests(1.0f);
+    a->Step(0.1f, false);
+    a->Step(0.1f, false);
+    ASSERT_TRUE(a->IsOutbound());
+    // One hint at a time, 20 m from the flyer.
+    auto hint = [](const char* post) {
+        Matrix4 at = Matrix4::Identity();
+        at.Row(3) = Vector3(20, 0, 0);
+        BaseHint* h = BaseHint::Create(at, HashName("0"));   // type 0x20
+        if (h == nullptr) return h;
+        if (post != nullptr) h->SetProperty(BaseHint::kPropPost, post);
+        h->Insert();
+        return h;
+    };
+    struct Case {
+        const char* post;
+        bool outbound, inbound;
+    };
+    const Case cases[] = {
+        {"tst_home", false, true},
+        {"tst_away", true, false},
+        {nullptr, true, true},
+        {"tst_gone", false, false},
+    };
+    float now = 10.0f;
+    for (const Case& c : cases) {
+        CleanupHints();
+        SetupHints();
+        ASSERT_NE(hint(c.post), nullptr);
+        for (const bool outbound : {true, false}) {
+            if (a->IsOutbound() != outbound) Landed(a);   // a landed leg's end turns a transport round
+            ASSERT_EQ(a->IsOutbound(), outbound);
+            now += 5.0f;
+            SetMissionTimeForTests(now);
+            EXPECT_EQ(a->FindLandingHint(), outbound ? c.outbound : c.inbound)
+                << (c.post != nullptr ? c.post : "no post") << (outbound ? " outbound" : " inbound");
+            if (BaseHint* h = a->GetLandingHint()) h->ReleaseClaim();
+        }
+    }
+    agent.reset();
+    CleanupHints();
+    DeleteCommandPosts();
+    SetMissionTimeForTests(-1.0f);
+}
+
+// Escorting: only with exactly two riders; a flyer that is not escorting tries at most every 4.75 s and by its
+// class's chance; a vehicle another flyer escorts is passed over; an escort is kept while the vehicle stays within
+// 50 m of its escort point, and a flyer that escorts thinks twice as often.
+TEST_F(FlyAgent, TwoRidersTakeUpAnEscortByChanceAndKeepItWhileTheVehicleStaysNear) {
+    flyerClass->SetProperty(0x64C511A4u, "1");   // a passenger seat
+    EntityFlyer* f = nullptr;
+    UnitFlyAgent* a = Piloted(&f);
+    ASSERT_NE(a, nullptr);
+    AIVehicleRegistry::Reset();
+    PlainObject car(cls.get(), EntityDesc()), truck(cls.get(), EntityDesc());
+    auto put = [](PlainObject& o, const Vector3& at) {
+        Matrix4 m = Matrix4::Identity();
+        m.Row(3) = at;
+        o.SetMatrix(m);
+    };
+    put(car, Vector3(40, 0, 0));
+    put(truck, Vector3(0, 0, 120));
+    AIVehicleRegistry::Add(&car);
+    AIVehicleRegistry::Add(&truck);
+    EntityFlyer* other = MakeFlying(Vector3(-50, 30, 0));
+    ASSERT_NE(other, nullptr);
+    other->SetEscort(&car, car.GetPosition());
+    AIVehicleRegistry::Add(other);
+
+    SetMissionTimeForTests(10.0f);
+    flyerClass->SetProperty(EntityFlyerClass::kPropEscortChance, "1");
+    EXPECT_FALSE(a->TryEscort()) << "one rider";
+    EXPECT_FLOAT_EQ(f->GetEscortRetryTime(), 0.0f) << "no try was made";
+    EntitySoldier* rider = Rider(Vector3(-3, 0, 0), false, 2);
+    ASSERT_TRUE(rider->BoardVehicle(f));
+    flyerClass->SetProperty(EntityFlyerClass::kPropEscortChance, "0");
+    SetMissionTimeForTests(11.0f);
+    EXPECT_FALSE(a->TryEscort()) << "chance 0";
+    EXPECT_FLOAT_EQ(f->GetEscortRetryTime(), 15.75f);
+    flyerClass->SetProperty(EntityFlyerClass::kPropEscortChance, "1");
+    SetMissionTimeForTests(15.0f);
+    EXPECT_FALSE(a->TryEscort()) << "before the retry time";
+    EXPECT_FLOAT_EQ(a->GetThinkFactor(), 1.0f);
+    SetMissionTimeForTests(16.0f);
+    ASSERT_TRUE(a->TryEscort());
+    EXPECT_TRUE(f->IsEscorting());
+    EXPECT_EQ(f->GetEscortVehicle(), &truck) << "the car is the other flyer's";
+    EXPECT_EQ(f->GetEscortPoint(), truck.GetPosition());
+    EXPECT_FLOAT_EQ(a->GetThinkFactor(), 0.5f);
+    // Escorting: kept whatever the chance and the retry time while the truck stays within 50 m of the point.
+    flyerClass->SetProperty(EntityFlyerClass::kPropEscortChance, "0");
+    put(truck, Vector3(0, 0, 160));
+    EXPECT_TRUE(a->TryEscort());
+    EXPECT_EQ(f->GetEscortPoint(), truck.GetPosition()) << "the point follows the truck";
+    put(truck, Vector3(0, 0, 190));
+    EXPECT_TRUE(a->TryEscort()) << "30 m on from the last point";
+    put(truck, Vector3(60, 0, 190));
+    EXPECT_FALSE(a->TryEscort()) << "60 m from the point";
+    f->StopEscort();
+    EXPECT_FALSE(f->IsEscorting());
+    EXPECT_FLOAT_EQ(a->GetThinkFactor(), 1.0f);
+    rider->LeaveVehicle(false, false);
+    agent.reset();
+    AIVehicleRegistry::Reset();
+    SetMissionTimeForTests(-1.0f);
+}
+
+// Landed at the post its team cannot spawn at, the transport lets its rider out (its pilot stays) and turns inbound:
+// it leaves at its next think (no 10 s wait) for the post its team spawns at, and landed there it turns outbound
+// again.
+TEST_F(FlyAgent, ATransportLandedOutboundHeadsBackToAPostItsTeamSpawnsAt) {
+    InitCommandPostTables();
+    CommandPostClass spawning, bare;
+    spawning.spawnPointCount = 1;
+    PlainObject home(cls.get(), EntityDesc()), away(cls.get(), EntityDesc());
+    Matrix4 m = Matrix4::Identity();
+    home.SetMatrix(m);
+    m.Row(3) = Vector3(0, 0, 300);
+    away.SetMatrix(m);
+    home.SetTeam(1);
+    away.SetTeam(1);
+    ASSERT_NE(CreateCommandPost(&home, &spawning), nullptr);
+    ASSERT_NE(CreateCommandPost(&away, &bare), nullptr);
+    flyerClass->SetProperty(0x5233B817u, "transport");
+    flyerClass->SetProperty(0x64C511A4u, "1");   // a passenger seat
+    EntityFlyer* f = nullptr;
+    UnitFlyAgent* a = Piloted(&f);
+    ASSERT_NE(a, nullptr);
+    EntitySoldier* rider = Rider(Vector3(-3, 0, 0), false, 2);
+    ASSERT_TRUE(rider->BoardVehicle(f));
+    SetMissionTimeForTests(1.0f);
+    a->Step(0.1f, false);
+    a->Step(0.1f, false);
+    SetMissionTimeForTests(11.5f);
+    a->Step(0.1f, false);
+    a->Step(0.1f, false);
+    ASSERT_EQ(a->GetState(), UnitFlyAgent::kFlyToPost);
+    ASSERT_TRUE(a->IsOutbound());
+    // Down at the far post.
+    Matrix4 there = f->GetMatrix();
+    there.Row(3) = Vector3(0, 1, 300);
+    f->SetMatrix(there);
+    f->InitAsLanded();
+    ASSERT_EQ(f->GetFlightState(), EntityFlyer::kFlightLanded);
+    Landed(a);
+    EXPECT_EQ(GetVehicleOrSelf(rider), rider) << "the rider got out";
+    EXPECT_NE(f->GetPilot(), nullptr) << "the pilot stays at the controls";
+    EXPECT_FALSE(a->IsOutbound()) << "inbound now";
+    EXPECT_FLOAT_EQ(a->GetNextDeparture(), 4.0f) << "no wait for riders on the way back";
+    SetMissionTimeForTests(12.0f);
+    for (int i = 0; i < 3 && a->GetState() != UnitFlyAgent::kFlyToPost; ++i) a->Step(0.1f, false);
+    ASSERT_EQ(a->GetState(), UnitFlyAgent::kFlyToPost);
+    EXPECT_NEAR(a->GetPostTarget().z, 0.0f, 1.0f) << "the post its team spawns at";
+    EXPECT_NEAR(a->GetPostTarget().y, 20.0f, 1.0f);
+    // Landed there, it turns outbound and waits for its riders again.
+    Matrix4 back = f->GetMatrix();
+    back.Row(3) = Vector3(0, 1, 0);
+    f->SetMatrix(back);
+    f->InitAsLanded();
+    Landed(a);
+    EXPECT_TRUE(a->IsOutbound());
+    EXPECT_EQ(a->GetState(), UnitFlyAgent::kWait);
+    EXPECT_FLOAT_EQ(a->GetNextDeparture(), 22.0f);
     agent.reset();
     DeleteCommandPosts();
     SetMissionTimeForTests(-1.0f);

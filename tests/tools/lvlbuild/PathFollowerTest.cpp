@@ -2,7 +2,8 @@
 // level builder: the curve step, its speed and roll, banked paths, landing
 // nodes, the replicated state and hostile streams; the follower class keys;
 // squadrons (slots, joining, the leader's hand-over, the offset blend); the
-// entry choice and the ambient gates.
+// entry choice and the ambient gates; fly-bys round the player's flyer (the
+// free spot, recruiting a squadron).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetRoles.h"
+#include "Source/objects/Character.h"
 #include "Source/vehicles/EntityPathFollower.h"
 #include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/weapons/WeaponNetBits.h"
@@ -603,6 +605,120 @@ TEST_F(PathFollowers, NoFlyByEarlyInAttractModeOrInANetworkGame) {
     SetNetGamePending(false);
     SetNetGameActive(false);
     EXPECT_EQ(f->Position(), Vector3(0, 30, 0)) << "nothing moved";
+}
+
+// Fly-bys round the local player's flyer, 30 m up at z -100 facing +z, on a collision grid that reaches the spots
+// 700 m ahead; the player is of team 0, the followers of team 1 (a fly-by of the player's own team is mostly
+// refused).
+class FlyBys : public PathFollowers {
+protected:
+    void SetUp() override {
+        PathFollowers::SetUp();
+        DestroyCollisionManager();
+        ASSERT_TRUE(CreateCollisionManager(Vector3(-1024, -128, -1024), Vector3(1024, 128, 1024)));
+        player = Flyer(kPlayerAt);
+        Character* c = Character::TakeFreeRecord();
+        ASSERT_NE(c, nullptr);
+        c->playerIndex = c->GetIndex();
+        c->SetUnit(player);
+        ASSERT_EQ(GetLocalPlayerCharacter(0), c) << "player 0's character";
+        SetMissionTimeForTests(60.0f);
+    }
+    // A rock of radius 12 at the point.
+    void Rock(const Vector3& at) {
+        if (!rock.GetBodyCount()) {
+            CollisionPrimitive sphere;
+            sphere.SetSphere(12.0f);
+            rock.AddBody(new CollisionBodyPrimitive(1, Matrix4::Identity(), 0, sphere));
+        }
+        PlacedObject* o = Vehicle(at);
+        o->SetModel(&rock);
+        o->SetBoundRadius(12.0f);
+        o->SetGridRadius(12.0f);
+    }
+    const Vector3 kPlayerAt = Vector3(0, 30, -100);
+    PlacedFlyer* player = nullptr;
+    CollisionModel rock;
+};
+
+// Every spot a fly-by may draw lies on a circle of 85 m round the point 85 m (alongside) or 700 m (head-on) ahead of
+// the player, across its heading: rocks 15 degrees apart on both circles take every spot, and the fly-by moves no one.
+TEST_F(FlyBys, FourOccupiedSpotsMoveNothingAndAFreeOneTakesTheFollowerThere) {
+    Load(kLine);
+    const Vector3 from(0, 30, -400);
+    TestFollower* f = Follower(from);
+    for (const float ahead : {85.0f, 700.0f})
+        for (int k = 0; k < 24; ++k) {
+            const float a = 2.0f * kPi * static_cast<float>(k) / 24.0f;
+            Rock(kPlayerAt + Vector3(std::cos(a) * 85.0f, std::sin(a) * 85.0f, ahead));
+        }
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(f->TryFlyBy(f->GetSteeringContext()), 0) << i;
+        EXPECT_EQ(f->Position(), from);
+        EXPECT_EQ(f->GetSpeedBoostTimer(), 0.0f);
+    }
+    // Without the rocks the first spot is free: the follower is put on it and heads away.
+    objects.clear();
+    EXPECT_EQ(f->TryFlyBy(f->GetSteeringContext()), 1);
+    const Vector3 round = f->Position() - kPlayerAt;
+    const float across = std::sqrt(round.x * round.x + round.y * round.y);
+    EXPECT_NEAR(across, 85.0f, 0.01f);
+    EXPECT_TRUE(std::fabs(round.z - 85.0f) < 0.01f || std::fabs(round.z - 700.0f) < 0.01f) << round.z;
+}
+
+// In lead mode the follower forms a squadron of the drawn size (3 to 5: formations of each size are listed) and
+// recruits free followers of its side behind the player, in list order, each snapping in with a turn pending.
+TEST_F(FlyBys, ALeaderRecruitsFreeFollowersOfItsSideBehindThePlayerUpToTheDrawnSize) {
+    Load(std::string(kLine) + kFormations +
+         "path \"entityformation tst_trio\"\n"
+         "        0x8D39BDE6 = tst_trio\n"
+         "node 0 0 0\n"
+         "        0x20FD0E45 = 1\n"
+         "node -10 0 -10\n"
+         "node 10 0 -10\n"
+         "path \"entityformation tst_five\"\n"
+         "        0x8D39BDE6 = tst_five\n"
+         "node 0 0 0\n"
+         "        0x20FD0E45 = 1\n"
+         "node -10 0 -10\n"
+         "node 10 0 -10\n"
+         "node -20 0 -20\n"
+         "node 20 0 -20\n");
+    EntityPathFollowerClass lead;
+    lead.SetProperty(EntityPathFollowerClass::kPropAmbient, "1");
+    for (const char* name : {"tst_trio", "tst_vee", "tst_five"}) lead.SetProperty(EntitySquadronClass::kPropFormation, name);
+    for (int round = 0; round < 6; ++round) {
+        followers.clear();
+        TestFollower* leader = Follower(Vector3(0, 30, -400), &lead);
+        TestFollower* ahead = Follower(Vector3(20, 30, 100), &lead);      // in front of the player
+        TestFollower* other = Follower(Vector3(-20, 30, -300), &lead);   // another side
+        other->team = 2;
+        TestFollower* busy = Follower(Vector3(40, 30, -300), &lead);     // already in a squadron
+        TestFollower* busyLead = Follower(Vector3(60, 30, -300), &lead);
+        ASSERT_TRUE(busyLead->FormSquadron(3));
+        ASSERT_TRUE(busyLead->Join(busy, -1));
+        std::vector<TestFollower*> free;
+        for (int i = 0; i < 6; ++i) free.push_back(Follower(Vector3(-60.0f + 20.0f * i, 30, -250), &lead));
+        const int32_t n = leader->TryFlyBy(leader->GetSteeringContext());
+        ASSERT_GE(n, 3) << round;
+        ASSERT_LE(n, 5) << round;
+        ASSERT_TRUE(leader->IsLeader());
+        EXPECT_EQ(leader->CountMembers(), n);
+        EXPECT_EQ(leader->GetPath(), Path("tst_line")) << "the leader holds a path";
+        EXPECT_FALSE(ahead->IsInSquadron());
+        EXPECT_FALSE(other->IsInSquadron());
+        EXPECT_EQ(busy->GetLeader(), busyLead);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(free[i]->IsInSquadron(), i < n - 1) << "in list order: " << i << " of " << n;
+            if (i < n - 1) {
+                EXPECT_EQ(free[i]->GetLeader(), leader);
+                EXPECT_TRUE(free[i]->IsTurnPending());
+            }
+        }
+        // A leader placed on its slot, 15 m a slot along (forward + side) from the spot.
+        EXPECT_GT(leader->Position().z, kPlayerAt.z + 80.0f);
+    }
+    followers.clear();
 }
 
 }  // namespace
