@@ -232,6 +232,13 @@ def puff(u, v, big, small):
     return (255, 255, 255, 255 * a * (0.85 + 0.15 * big))
 
 
+def magenta_puff(u, v, big, small):
+    # A mote of pure magenta, opaque in the middle and soft at the rim: a colour nothing else in the sample has.
+    d = math.hypot(u + 1.0 / 64 - 0.5, v + 1.0 / 64 - 0.5) / 0.5
+    a = 1.0 if d < 0.6 else max(0.0, 1.0 - (d - 0.6) / 0.4)
+    return (255, 0, 255, 255 * a)
+
+
 def sunshaft(u, v, big, small):
     # Light shafts: white, soft bright streaks along u that wander a little across v; tiles both ways.
     streaks = 0.5 + 0.5 * math.cos(2 * math.pi * (3 * v + 0.15 * math.sin(2 * math.pi * u)))
@@ -460,6 +467,8 @@ def generate(data):
         ("tst_saber_glow", 32, 26, _streak(32, 0.35, 1.0, 0.9, (60, 255, 120)), 4),
         ("tst_beam", 32, 27, _streak(32, 0.22, 1.0, 1.0, (255, 120, 240)), 4),
         ("tst_puff", 64, 25, puff, 4),
+        # The motes of the dust check's own mission.
+        ("tst_bar_magenta", 32, 47, magenta_puff, 4),
         ("tst_sunshaft", 64, 45, sunshaft, 4),
         ("tst_scorch", 64, 41, scorch, 4),
         ("tst_blade", 64, 42, blade, 4),
