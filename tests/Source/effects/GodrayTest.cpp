@@ -388,3 +388,29 @@ TEST_F(GodrayTest, ARayStopsAtTheGroundAndASourceBehindItStaysDarkForGood) {
     SetCollisionTerrain(nullptr);
     DestroyCollisionManager();
 }
+
+// Close to 400 lit rays of eight shafts are over 3,000 shafts; a frame's strip keeps 16-bit counts: the first
+// 372 rays (2,976 shafts, 65,470 indices) are drawn and the rest wait.
+TEST_F(GodrayTest, AFrameDrawsTheRaysWhoseShaftsFitSixteenBitCountsAndTheRestWait) {
+    Settings({{kSources, {V(400.0f)}}, {kRaySets, {V(400.0f)}}, {kMaxShafts, {V(8.0f)}}, {kMinShafts, {V(8.0f)}}});
+    GodraySourceParams p;
+    p.radius = 10.0f;
+    for (int i = 0; i < 400; ++i)
+        ASSERT_NE(manager_->AddSource(p, Vector3(0.05f * static_cast<float>(i % 20) - 0.5f, 10.0f,
+                                                 -20.0f - 0.05f * static_cast<float>(i / 20))),
+                  0u);
+    for (int i = 0; i < 400; ++i) {   // a ray lights, then half fades in
+        manager_->Update(2.1f);
+        manager_->Render(0);
+        manager_->Update(0.5f);
+        manager_->Render(0);
+    }
+    const uint32_t lit = manager_->GetRaySetCount();
+    ASSERT_GT(lit, 372u) << "more shafts than a strip holds";
+    for (uint32_t i = 0; i < lit; ++i) ASSERT_EQ(manager_->GetRaySet(i)->shaftCount, 8u);
+    Submitted([&] { manager_->Render(0); });
+    EXPECT_EQ(manager_->GetLastVertexCount(), 372u * 8u * GodrayManager::kVerticesPerShaft);
+    // One strip: 22 indices a shaft with the two that join it to the next, none after the last.
+    EXPECT_EQ(manager_->GetLastIndexCount(), 372u * 8u * GodrayManager::kIndicesPerShaft - 2u);
+    EXPECT_LE(manager_->GetLastIndexCount(), 65535u);
+}
