@@ -1,7 +1,10 @@
 // GrassPatch: one placed patch of grass, a scene object that draws its
 // class's shared blade set (GrassPatchClass) at its own matrix: the
 // placement's tilt and position, no heading, so every patch of a class faces
-// the same way. It is drawn in the scene's depth-sorted pass, far before near.
+// the same way; on the terrain the ground's height and slope (GrassGround.h).
+// Blades a building's surface cuts are left out of the patch (it then draws
+// a renderable of its own over the rest). It is drawn in the scene's
+// depth-sorted pass, far before near.
 //
 //   Entity* e = grassClass->CreateObject(desc);   // enters the scene
 //
@@ -16,6 +19,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class GrassPatchClass;
+class GrassPatchRenderable;
 struct EntityDesc;
 
 class GrassPatch : public RedSceneObject, public Entity {
@@ -31,10 +35,16 @@ class GrassPatch : public RedSceneObject, public Entity {
     const EntityClass* GetClass() const override;
 
     const Matrix4& GetWorld() const { return world_; }
+    // The blades this patch draws.
+    int GetDrawnBladeCount() const { return drawn_; }
+    // The renderable of the blades this patch keeps; null when it draws the class's.
+    GrassPatchRenderable* GetOwnRenderable() const { return own_; }
 
     KtlList<GrassPatch>::Node patchLink{this};
 
 private:
     Matrix4 world_;
     GrassPatchClass* class_;
+    GrassPatchRenderable* own_ = nullptr;   // the class's subset renderable, when blades are left out
+    int drawn_ = 0;
 };

@@ -224,9 +224,23 @@ void GrassPatchClass::CreateRenderable() {
     renderable_ = new (std::nothrow) GrassPatchRenderable(this);
 }
 
+GrassPatchRenderable* GrassPatchClass::CreateSubsetRenderable(const uint32_t* blades, int count) {
+    if (blades == nullptr || count <= 0 || renderable_ == nullptr) return nullptr;
+    auto* r = new (std::nothrow) GrassPatchRenderable(this, blades, count);
+    if (r == nullptr) return nullptr;
+    r->chainNext = subsets_;
+    subsets_ = r;
+    return r;
+}
+
 void GrassPatchClass::ReleaseRenderable() {
     delete renderable_;
     renderable_ = nullptr;
+    while (subsets_ != nullptr) {
+        GrassPatchRenderable* next = subsets_->chainNext;
+        delete subsets_;
+        subsets_ = next;
+    }
 }
 
 void GrassPatchClass::Release() {

@@ -2,8 +2,10 @@
 // first patch of a class (or the prop code, through GenerateGrassPatch)
 // makes the class's one shared, seeded blade set around its origin; every
 // placed GrassPatch draws that set at its own matrix (RenderGrassPatch), so
-// a field of identical patches costs one blade set. The class's task sways
-// every blade with its own wind phase.
+// a field of identical patches costs one blade set. A patch placed on the
+// terrain follows its slope, and one that a building cuts leaves the blades
+// standing in it out (GrassGround.h). The class's task sways every blade
+// with its own wind phase.
 //
 //   cls->SetProperty(GrassPatchClass::kPropCount, "600");
 //   Entity* patch = cls->CreateObject(desc);         // generates the blades once
@@ -98,6 +100,9 @@ class GrassPatchClass : public Thread, public EntityClass {
     bool Run(float dt) override;
 
     void CreateRenderable();
+    // A renderable of `count` of the class's blades (indices below GetBladeCount()) for one patch; the class
+    // keeps it until its renderables go.
+    GrassPatchRenderable* CreateSubsetRenderable(const uint32_t* blades, int count);
     void ReleaseRenderable();
     // Renderable, blades and the task go (level unload).
     void Release();
@@ -127,14 +132,16 @@ private:
     int32_t bladeCount_ = 0;
     bool generated_ = false;
     GrassPatchRenderable* renderable_ = nullptr;
+    GrassPatchRenderable* subsets_ = nullptr;
 };
 
 // The class's blade set, once (a class that has one is left untouched); starts its task and makes its renderable.
 void GenerateGrassPatch(GrassPatchClass* cls);
 // One patch of the class at the matrix: not drawn beyond the draw distance, faded over its last 20 units by
-// sinking into the ground (or by the near and far scene distances with pass flag 0x20000000).
+// sinking into the ground (or by the near and far scene distances with pass flag 0x20000000). A patch's own
+// subset renderable draws instead of the class's when given.
 void RenderGrassPatch(GrassPatchClass* cls, float drawDistance, const Matrix4& world, const float colour[4],
-                      uint32_t passFlags);
+                      uint32_t passFlags, GrassPatchRenderable* renderable = nullptr);
 // The fade of a patch at `depth` (0 or below: not drawn), without the scene distances.
 float GrassDistanceFade(float depth, float radius, float drawDistance);
 KtlList<GrassPatchClass>& GrassPatchClassList();

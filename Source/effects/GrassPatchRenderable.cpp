@@ -127,14 +127,22 @@ pcRedIndexBuffer* MakeIndices(int n, bool reverse, uint32_t* first) {
 
 }  // namespace
 
-GrassPatchRenderable::GrassPatchRenderable(GrassPatchClass* cls)
-    : Renderable(2), class_(cls), heap_(1000000.0f, std::max(0, cls->GetBladeCount())) {
+GrassPatchRenderable::GrassPatchRenderable(GrassPatchClass* cls, const uint32_t* subset, int subsetCount)
+    : Renderable(2), class_(cls),
+      heap_(1000000.0f, std::max(0, subset != nullptr ? std::min(subsetCount, cls->GetBladeCount())
+                                                      : cls->GetBladeCount())) {
+    if (subset != nullptr) {
+        subsetCount_ = std::max(0, heap_.Capacity());
+        subset_ = new (std::nothrow) uint32_t[static_cast<size_t>(std::max(1, subsetCount_))];
+        if (subset_ == nullptr) subsetCount_ = 0;
+        for (int k = 0; k < subsetCount_; ++k) subset_[k] = subset[k];
+    }
     packed_ = GetShaderSupport() != 0;   // shader programs in use
     const uint32_t texture = cls->GetSettings().texture, white = 0xFFFFFFFFu, black = 0xFF000000u;
     for (int k = 0; k < 3; ++k)
         shaders_[k] = CreateShaderInstance(kNormalShader, packed_ ? kPackedFormat : kFloatFormat, &texture, 1,
                                            kShaderFlags[k], &white, &black, 32.0f);
-    const int n = cls->GetBladeCount();
+    const int n = GetDrawnCount();
     indicesR_ = MakeIndices(n, true, &firstIndexR_);
     indicesF_ = MakeIndices(n, false, &firstIndexF_);
     order_ = new (std::nothrow) uint32_t[static_cast<size_t>(std::max(1, n))];
@@ -152,6 +160,11 @@ GrassPatchRenderable::~GrassPatchRenderable() {
     if (indicesF_ != nullptr) indicesF_->Release();
     for (pcRedShader* s : shaders_) ReleaseShaderInstance(s);
     delete[] order_;
+    delete[] subset_;
+}
+
+int GrassPatchRenderable::GetDrawnCount() const {
+    return subsetCount_ >= 0 ? subsetCount_ : class_->GetBladeCount();
 }
 
 void GrassPatchRenderable::Render(uint32_t passFlags) {
@@ -161,7 +174,7 @@ void GrassPatchRenderable::Render(uint32_t passFlags) {
 
 void GrassPatchRenderable::BuildGeometry() {
     const RedCamera* camera = GetCurrentCamera();
-    const int n = std::min(class_->GetBladeCount(), heap_.Capacity());
+    const int n = std::min(GetDrawnCount(), heap_.Capacity());
     if (camera == nullptr || n <= 0 || order_ == nullptr || indicesF_ == nullptr || indicesR_ == nullptr) {
         ReleaseRef(primitiveA_);
         ReleaseRef(primitiveB_);
@@ -169,7 +182,10 @@ void GrassPatchRenderable::BuildGeometry() {
     }
     const GrassBlade* blades = class_->GetBlades();
     const Vector3 back = camera->GetWorldMatrix().Row(2);
-    for (int i = 0; i < n; ++i) heap_.Push(-Dot(back, blades[i].position), static_cast<uint32_t>(i));
+    for (int k = 0; k < n; ++k) {
+        const uint32_t i = subset_ != nullptr ? subset_[k] : static_cast<uint32_t>(k);
+        heap_.Push(-Dot(back, blades[i].position), i);
+    }
     if (!BeginGeometry(n)) {
         heap_.count = 0;
         return;
@@ -301,9 +317,11 @@ float GrassDistanceFade(float depth, float radius, float drawDistance) {
 }
 
 void RenderGrassPatch(GrassPatchClass* cls, float drawDistance, const Matrix4& world, const float colour[4],
-                      uint32_t passFlags) {
+                      uint32_t passFlags, GrassPatchRenderable* renderable) {
     const RedCamera* camera = GetCurrentCamera();
-    if (cls == nullptr || camera == nullptr || cls->GetRenderable() == nullptr) return;
+    if (cls == nullptr || camera == nullptr) return;
+    if (renderable == nullptr) renderable = cls->GetRenderable();
+    if (renderable == nullptr) return;
     const Matrix4& view = camera->GetWorldMatrix();
     const float depth = Dot(view.Row(3) - world.Row(3), view.Row(2));
     const float r = cls->GetBoundingRadius();
@@ -318,5 +336,5 @@ void RenderGrassPatch(GrassPatchClass* cls, float drawDistance, const Matrix4& w
         f = GrassDistanceFade(depth, r, drawDistance);
     }
     const float c[4] = {colour[0], colour[1], colour[2], colour[3] * f};
-    cls->GetRenderable()->DrawInstance(world, PackColour(c), passFlags);
+    renderable->DrawInstance(world, PackColour(c), passFlags);
 }

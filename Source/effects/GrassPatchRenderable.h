@@ -4,9 +4,11 @@
 // cards, cut off below y = 0) into this pass's vertex range, over two fixed
 // index orders: far to near (primitive A) and near to far (primitive B).
 // Every patch of the class drawn in that pass submits the same geometry with
-// its own matrix, light set and fade (DrawInstance).
+// its own matrix, light set and fade (DrawInstance). A patch that leaves some
+// of the class's blades out has a renderable of its own over the rest.
 //
 //   GrassPatchRenderable r(cls);   // active; made by GrassPatchClass::CreateRenderable
+//   GrassPatchRenderable s(cls, kept, n);   // blades kept[0..n) only
 //   r.Render(0);                   // the pass's geometry
 //   r.DrawInstance(world, 0xFFFFFFFF, 0);
 //
@@ -32,7 +34,8 @@ public:
     static constexpr float kPackedScale = 327.675f;
     static constexpr float kBox = 100.0f;
 
-    explicit GrassPatchRenderable(GrassPatchClass* cls);
+    // Every blade of the class, or only the `subsetCount` blades `subset` lists (copied).
+    explicit GrassPatchRenderable(GrassPatchClass* cls, const uint32_t* subset = nullptr, int subsetCount = 0);
     ~GrassPatchRenderable() override;
 
     void Render(uint32_t passFlags) override;
@@ -46,6 +49,11 @@ public:
     // The blade indices of the last pass in written order.
     const uint32_t* GetWrittenOrder() const { return order_; }
     uint32_t GetFillCount() const { return fills_; }
+    // The blades drawn: all the class's, or the subset's.
+    int GetDrawnCount() const;
+
+    // The class's chain of patch renderables.
+    GrassPatchRenderable* chainNext = nullptr;
 
 private:
     void BuildGeometry();
@@ -60,6 +68,8 @@ private:
     pcRedShader* shaders_[3] = {};
     DepthSortHeap heap_;
     uint32_t* order_ = nullptr;
+    uint32_t* subset_ = nullptr;
+    int subsetCount_ = -1;   // -1: every blade of the class
     pcRedVertexBuffer* vertexBuffer_ = nullptr;
     uint32_t firstIndexF_ = 0, firstIndexR_ = 0;
     void* vertices_ = nullptr;

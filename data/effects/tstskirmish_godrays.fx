@@ -1,10 +1,10 @@
 # The god rays of the sample skirmish (tools/lvlbuild/EffectSource.h has the
-# format): room for 16 sources and 3 rays at once, up to 6 shafts a ray, rays
+# format): room for 16 sources and 5 rays at once, up to 6 shafts a ray, rays
 # 30 m long tilted 10 degrees off the sun, shown out to 70 m and at full
 # strength to 55 m, in the streaky shaft texture.
 effect "Godray" {
     0x74E6240D 16             # sources
-    0xD760C55D 3              # rays at once
+    0xD760C55D 5              # rays at once
     0x7C0DAA5D 6              # most shafts a ray
     0xF21598CF 3              # fewest shafts a ray
     MaxViewDistance 70

@@ -48,7 +48,7 @@ void OnLogLine(const char* line) {
         ++s_found.grassLines;
     if (std::strstr(line, "dust class 0x") != nullptr && std::strstr(line, ": 60 particles") != nullptr)
         ++s_found.moteLines;
-    if (std::strstr(line, "god rays: room for 16 sources and 3 rays") != nullptr) ++s_found.godrayPools;
+    if (std::strstr(line, "god rays: room for 16 sources and 5 rays") != nullptr) ++s_found.godrayPools;
     if (std::strstr(line, "god rays: a ray of ") != nullptr) s_found.rayLit[s_round] = true;
 }
 

@@ -13,7 +13,8 @@
 // "armedbuildingdynamic", "hologram", "light", "powerupitem",
 // "powerupstation", "mine", "trap", "portableturret", "defensegridturret", "remoteterminal", "asteroid", "prop",
 // "door", "animatedprop", "effectprop", "grasspatch", "dusteffect", "cloudcluster", "godray" and "leafpatch" (every grass,
-// dust and cloud class makes two objects drawn 30 frames on the null device; leaf-patch classes sway 60 frames, shots
+// dust and cloud class makes two objects drawn 30 frames on the null device, every god-ray class two placements whose
+// sources a manager of the run's own lights and draws 30 frames; leaf-patch classes sway 60 frames, shots
 // cross their patches) (the post, building, armed, animated and
 // command building, hologram, light, power-up, station, mine, trap, turret and prop
 // kinds, the props drawn with the game model "fz_prop_model"; mines, traps,
@@ -52,7 +53,10 @@
 #include "Source/effects/CloudClusterClass.h"
 #include "Source/effects/DustEffectClass.h"
 #include "Source/effects/DustEffectRenderData.h"
+#include "Source/effects/EffectChunkReaders.h"
+#include "Source/effects/EffectManagers.h"
 #include "Source/effects/GodrayClass.h"
+#include "Source/effects/GodrayManager.h"
 #include "Source/effects/GrassPatchClass.h"
 #include "Source/effects/GrassPatchRenderable.h"
 #include "Source/effects/OvEffectClass.h"
@@ -562,6 +566,68 @@ void RunEnvironmentPatches() {
     DestroyDustEffects();
 }
 
+// Every god-ray class is placed twice under a manager of the run's own (room for 16 sources and 4 rays), which
+// updates and draws 30 frames of a tenth of a second from a camera looking at the placements (rays light from 2 s).
+void RunGodrays() {
+    std::vector<GodrayClass*> classes;
+    for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next()) {
+        auto* c = static_cast<EntityClass*>(it.Get());
+        if (c->GetBaseClass() == nullptr) continue;
+        if (auto* g = dynamic_cast<GodrayClass*>(c)) classes.push_back(g);
+    }
+    if (classes.empty()) return;
+    EnsureFuzzRenderDevice();
+    CreateGodrayManager();
+    GodrayManager* manager = GodrayManager::Get();
+    if (manager == nullptr) return;
+    manager->OnLevelLoaded();
+    {
+        using V = ChunkWriter::Value;
+        ChunkWriter w;
+        w.Begin("ucfb");
+        w.Begin("fx__");
+        w.U32Chunk("INFO", HashName("fz_rays"));
+        w.Property(HashName("effect"), {V("Godray")});
+        w.Begin("SCOP");
+        w.Property(0x74E6240Du, {V(16.0f)});   // sources
+        w.Property(0xD760C55Du, {V(4.0f)});    // rays at once
+        w.Property(HashName("enable"), {V(1.0f)});
+        w.End();
+        w.End();
+        w.End();
+        std::vector<uint8_t> bytes = w.Bytes();
+        FileStream stream;
+        stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        FileChunk root, child;
+        if (root.Open(stream, "fuzz") && root.NextChild(child)) ReadEffectChunk(child);
+    }
+    static RedCamera s_camera;
+    Matrix4 eye = Matrix4::Identity();
+    eye.Row(3) = Vector3(0.0f, 5.0f, 40.0f);
+    s_camera.SetMatrix(eye);
+    s_camera.SetProjection(1.0f, 1000.0f, 1.2f, 0.75f);
+    SetCurrentCamera(&s_camera);
+    const RedCamera* views[1] = {&s_camera};
+    GodrayManager::SetViewCameras(views, 1);
+    for (GodrayClass* c : classes)
+        for (int i = 0; i < 2; ++i) {
+            EntityDesc desc;
+            desc.placement.Row(3) = Vector3(10.0f * i, 12.0f, -10.0f * i);
+            c->CreateObject(desc);   // sources only: no object
+        }
+    for (int frame = 0; frame < 30; ++frame) {
+        manager->Update(0.1f);
+        BeginScene();
+        manager->Render(0);
+        FlushDrawQueues();
+        EndScene();
+    }
+    GodrayManager::SetViewCameras(nullptr, 0);
+    SetCurrentCamera(nullptr);
+    manager->OnLevelUnloaded();
+    DestroyGodrayManager();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -646,6 +712,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunWalkers(data, size);
     RunVehicleSpawns();
     RunEnvironmentPatches();
+    RunGodrays();
     RunLeafPatches();
     for (Entity* e : s_objects) {
         // Mines, traps, turrets, terminals and asteroids step 30 frames (a false step ends an object's run; the release deletes it).

@@ -236,6 +236,10 @@ def magenta_puff(u, v, big, small):
     # The bar checks' puff: the soft round puff in plain magenta, a colour nothing else in the sample draws.
     r, g, b, a = puff(u, v, big, small)
     return (255, 0, 255, a)
+    # A mote of pure magenta, opaque in the middle and soft at the rim: a colour nothing else in the sample has.
+    d = math.hypot(u + 1.0 / 64 - 0.5, v + 1.0 / 64 - 0.5) / 0.5
+    a = 1.0 if d < 0.6 else max(0.0, 1.0 - (d - 0.6) / 0.4)
+    return (255, 0, 255, 255 * a)
 
 
 def sunshaft(u, v, big, small):
@@ -467,6 +471,8 @@ def generate(data):
         ("tst_beam", 32, 27, _streak(32, 0.22, 1.0, 1.0, (255, 120, 240)), 4),
         ("tst_puff", 64, 25, puff, 4),
         ("tstbar_magenta_puff", 64, 25, magenta_puff, 4),
+        # The motes of the dust check's own mission.
+        ("tst_bar_magenta", 32, 47, magenta_puff, 4),
         ("tst_sunshaft", 64, 45, sunshaft, 4),
         ("tst_scorch", 64, 41, scorch, 4),
         ("tst_blade", 64, 42, blade, 4),

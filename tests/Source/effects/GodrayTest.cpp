@@ -13,6 +13,9 @@
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "PatchFixture.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Source/collision/CollisionClass.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/collision/CollisionTerrain.h"
 #include "Source/effects/EffectFramework.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/GodrayClass.h"
@@ -89,6 +92,28 @@ protected:
     Vector3 savedSun_;
     bool ownSun_ = false;
     const RedCamera* cameras_[1] = {};
+};
+
+// The ground as the rays' terrain cast sees it: the plane y = height; a ray starting at or below it is
+// blocked where it starts (a source behind a wall of earth).
+class PlaneGround : public CollisionTerrain {
+public:
+    explicit PlaneGround(float height) : CollisionTerrain(COLLISION_CLASS_TERRAIN, nullptr, nullptr, nullptr), y_(height) {}
+    float RayCast(const Vector3& origin, const Vector3& direction, float length, Vector3* outNormal,
+                  int32_t*) override {
+        float f = 1.0f;
+        if (origin.y <= y_) f = 0.0f;
+        else if (direction.y < 0.0f) f = std::min(1.0f, (origin.y - y_) / (-direction.y * length));
+        if (f < 1.0f && outNormal != nullptr) *outNormal = Vector3(0, 1, 0);
+        return f;
+    }
+    bool CollideObject(CollisionObject*, ContactPlanes*) override { return false; }
+    const Vector3& GetPosition() const override { return matrix_.Row(3); }
+    const Matrix4& GetMatrix() const override { return matrix_; }
+
+private:
+    float y_;
+    Matrix4 matrix_ = Matrix4::Identity();
 };
 
 }  // namespace
@@ -341,4 +366,51 @@ TEST_F(GodrayTest, PlacedClassesAddSpreadSourcesAndAnEffectInstanceCarriesOneTha
     EXPECT_EQ(s->radius, 0.75f);
     OvEffectObject::DestroyAll();
     EXPECT_EQ(manager_->GetUsedSourceCount(), 0u) << "the instance's source goes with it";
+}
+
+TEST_F(GodrayTest, ARayStopsAtTheGroundAndASourceBehindItStaysDarkForGood) {
+    ASSERT_TRUE(CreateCollisionManager(Vector3(-256, -64, -256), Vector3(256, 64, 256)));
+    PlaneGround ground(0.0f);
+    ASSERT_TRUE(SetCollisionTerrain(&ground));
+    Pools();
+    GodraySourceParams p;
+    const uint32_t buried = manager_->AddSource(p, Vector3(0.0f, -0.5f, -20.0f));   // in the hill ahead
+    const uint32_t above = manager_->AddSource(p, Vector3(2.0f, 10.0f, -20.0f));
+    ASSERT_EQ(manager_->GetUsedSourceCount(), 2u);
+    manager_->Update(2.5f);
+    ASSERT_EQ(manager_->GetRaySetCount(), 1u);
+    EXPECT_EQ(manager_->GetRaySet(0)->source, manager_->GetSource(above));
+    // 10 m down along (0.3, -1) / |(0.3, -1)|: the ray ends on the ground, short of the 40 m it may have.
+    EXPECT_NEAR(manager_->GetSource(above)->rayLength, 10.0f * std::sqrt(1.09f), 1e-3f);
+    EXPECT_NEAR(manager_->GetSource(above)->end.y, 0.0f, 1e-4f);
+    EXPECT_EQ(manager_->GetUsedSourceCount(), 1u) << "the buried source is released for good";
+    EXPECT_EQ(manager_->GetSource(buried)->rayLength, -1.0f);
+    SetCollisionTerrain(nullptr);
+    DestroyCollisionManager();
+}
+
+// Close to 400 lit rays of eight shafts are over 3,000 shafts; a frame's strip keeps 16-bit counts: the first
+// 372 rays (2,976 shafts, 65,470 indices) are drawn and the rest wait.
+TEST_F(GodrayTest, AFrameDrawsTheRaysWhoseShaftsFitSixteenBitCountsAndTheRestWait) {
+    Settings({{kSources, {V(400.0f)}}, {kRaySets, {V(400.0f)}}, {kMaxShafts, {V(8.0f)}}, {kMinShafts, {V(8.0f)}}});
+    GodraySourceParams p;
+    p.radius = 10.0f;
+    for (int i = 0; i < 400; ++i)
+        ASSERT_NE(manager_->AddSource(p, Vector3(0.05f * static_cast<float>(i % 20) - 0.5f, 10.0f,
+                                                 -20.0f - 0.05f * static_cast<float>(i / 20))),
+                  0u);
+    for (int i = 0; i < 400; ++i) {   // a ray lights, then half fades in
+        manager_->Update(2.1f);
+        manager_->Render(0);
+        manager_->Update(0.5f);
+        manager_->Render(0);
+    }
+    const uint32_t lit = manager_->GetRaySetCount();
+    ASSERT_GT(lit, 372u) << "more shafts than a strip holds";
+    for (uint32_t i = 0; i < lit; ++i) ASSERT_EQ(manager_->GetRaySet(i)->shaftCount, 8u);
+    Submitted([&] { manager_->Render(0); });
+    EXPECT_EQ(manager_->GetLastVertexCount(), 372u * 8u * GodrayManager::kVerticesPerShaft);
+    // One strip: 22 indices a shaft with the two that join it to the next, none after the last.
+    EXPECT_EQ(manager_->GetLastIndexCount(), 372u * 8u * GodrayManager::kIndicesPerShaft - 2u);
+    EXPECT_LE(manager_->GetLastIndexCount(), 65535u);
 }

@@ -13,6 +13,11 @@
 #include "Source/effects/DustEffect.h"
 #include "Source/effects/GrassPatch.h"
 #include "Source/effects/GrassPatchRenderable.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/collision/CollisionTerrain.h"
+#include "Source/objects/GameObjectClass.h"
+#include "Source/world/TerrainFixture.h"
+#include "support/BoxBody.h"
 #include "base/RandomGenerator.h"
 #include "base/SinCosTable.h"
 #include "tests/Source/effects/PatchFixture.h"
@@ -226,6 +231,68 @@ TEST_F(GrassPatches, BladesAreWrittenFarToNearOnceAPassAndPatchesFadeIntoTheGrou
     EXPECT_TRUE(Submitted([&] { RenderGrassPatch(cls, 100.0f, at, white, 0); }).empty()) << "beyond the distance";
     // Geometry of the scene pass is not drawn in the reflection pass, and the other way round.
     EXPECT_TRUE(Submitted([&] { r->DrawInstance(near->GetWorld(), 0xFFFFFFFFu, 0x200000); }).empty());
+}
+
+// On a terrain rising 1 m in 4 eastwards (flat beyond x = 14): a patch placed on the slope (or a little off
+// it) stands at the ground's height with its blades' bases on the slope and upright; one placed 5 m up keeps
+// its placement. A bunker floor slab over the east half of a patch leaves the blades it cuts out of that
+// patch only.
+TEST_F(GrassPatches, OnTheTerrainPatchesFollowTheSlopeAndLeaveOutTheBladesABuildingFloorCuts) {
+    auto ground = [](float x, float) { return x < 14.0f ? 0.25f * x + 2.0f : 5.5f; };
+    ASSERT_TRUE(LoadTerrainFromHeights(32, 2.0f, ground));
+    ASSERT_TRUE(IsTerrainPresent());
+    ASSERT_TRUE(CreateCollisionManager(Vector3(-64, -64, -64), Vector3(64, 64, 64)));
+    G* cls = Define("tst_slope", {{G::kPropRectangle, "6 6"}, {G::kPropCount, "300"}, {G::kPropSizeMin, "0.3"},
+                                  {G::kPropSizeMax, "0.6"}});
+    GrassPatch* open = Place(cls, Vector3(-10, ground(-10, 0) + 1.5f, -10));
+    GrassPatch* roof = Place(cls, Vector3(10, ground(10, 0) + 5.0f, -10));
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(roof, nullptr);
+    EXPECT_NEAR(open->GetWorld().Row(3).y, ground(-10, 0), 0.02f) << "set down on the ground";
+    EXPECT_EQ(roof->GetWorld().Row(3).y, ground(10, 0) + 5.0f) << "5 m up: placed on something else";
+    EXPECT_EQ(roof->GetWorld().Row(0), Vector3(1, 0, 0));
+    EXPECT_EQ(open->GetWorld().Row(1), Vector3(0, 1, 0)) << "blades stay upright";
+    const GrassBlade* b = cls->GetBlades();
+    const int n = cls->GetBladeCount();
+    ASSERT_EQ(n, 300);
+    float worst = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const Vector3 p = Transform(b[i].position, open->GetWorld());
+        worst = std::max(worst, std::fabs(p.y - b[i].position.y - ground(p.x, p.z)));
+    }
+    EXPECT_LT(worst, 0.02f) << "every base follows the slope";
+    EXPECT_EQ(open->GetDrawnBladeCount(), n);
+
+    // The floor: 0.3 m thick, its top 0.2 m over the ground, over the east half of the patch at x = 20.
+    const float floorY = ground(20, 0);
+    GameObjectClass bodyClass(HashName("tst_floor_body"));
+    BoxBody floor(&bodyClass, COLLISION_CLASS_STATIC, Vector3(22, floorY + 0.05f, -10), Vector3(2, 0.15f, 4));
+    GrassPatch* bunker = Place(cls, Vector3(20, floorY, -10));
+    ASSERT_NE(bunker, nullptr);
+    const int kept = bunker->GetDrawnBladeCount();
+    int west = 0;
+    for (int i = 0; i < n; ++i) west += b[i].position.x < 0.0f;
+    EXPECT_EQ(kept, west) << "the blades the slab covers go, the others stay";
+    EXPECT_GT(kept, n / 3);
+    EXPECT_EQ(open->GetDrawnBladeCount(), n) << "the class's own set is untouched";
+    // Drawn: the kept blades, none of them under the slab, from the patch's own renderable.
+    GrassPatchRenderable* own = bunker->GetOwnRenderable();
+    ASSERT_NE(own, nullptr);
+    Look(Vector3(20, floorY + 2, 0));
+    own->Render(0);
+    ASSERT_EQ(own->GetDrawnCount(), kept);
+    for (int k = 0; k < kept; ++k) {
+        const GrassBlade& blade = b[own->GetWrittenOrder()[k]];
+        EXPECT_LT(blade.position.x, 0.0f) << k;
+    }
+    const float white[4] = {1, 1, 1, 1};
+    std::vector<PatchDraw> drawn =
+        Submitted([&] { RenderGrassPatch(cls, 100.0f, bunker->GetWorld(), white, 0, own); });
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].primitive, own->GetNearToFar());
+    EXPECT_EQ(open->GetOwnRenderable(), nullptr);
+    UnloadTerrainData();
+    DestroyCollisionManager();
 }
 
 TEST_F(GrassPatches, MovedIntoTheClientViewPatchesStayInTheSceneAndOnlyClassesWithSetsRun) {

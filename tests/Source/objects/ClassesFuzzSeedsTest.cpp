@@ -779,6 +779,19 @@ std::vector<Seed> MakeSeeds() {
         w.HashTextChunk("PROP", 0x3D7E6258u, "255 1");
         w.HashTextChunk("PROP", 0x3D7E6258u, "4294967295 300 7 9");
     });
+    // A god-ray class of plain values whose sources light up and draw within the target's 30 frames.
+    add("seed-class-godray-lit.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "godray");
+        w.StringChunk("TYPE", "fz_godray_lit");
+        w.HashTextChunk("PROP", 0xBD9397ECu, "1");
+        w.HashTextChunk("PROP", 0x9D399B92u, "3");
+        w.HashTextChunk("PROP", 0x0DBA4CB3u, "1.5");
+        w.HashTextChunk("PROP", 0x7DB59929u, "0.3");
+        w.HashTextChunk("PROP", 0xB1E439AFu, "0.6");
+        w.HashTextChunk("PROP", 0x3D7E6258u, "255 236 200");
+        w.HashTextChunk("PROP", 0xF357466Au, "3");
+        w.HashTextChunk("PROP", 0x82A0379Cu, "2");
+    });
     add("seed-class-grass-ring.bin", 0, [](ChunkWriter& w) {
         w.StringChunk("BASE", "grasspatch");
         w.StringChunk("TYPE", "fz_grass_ring");
