@@ -236,10 +236,6 @@ def magenta_puff(u, v, big, small):
     # The bar checks' puff: the soft round puff in plain magenta, a colour nothing else in the sample draws.
     r, g, b, a = puff(u, v, big, small)
     return (255, 0, 255, a)
-    # A mote of pure magenta, opaque in the middle and soft at the rim: a colour nothing else in the sample has.
-    d = math.hypot(u + 1.0 / 64 - 0.5, v + 1.0 / 64 - 0.5) / 0.5
-    a = 1.0 if d < 0.6 else max(0.0, 1.0 - (d - 0.6) / 0.4)
-    return (255, 0, 255, 255 * a)
 
 
 def sunshaft(u, v, big, small):
