@@ -36,4 +36,13 @@ void ObjectIdTable::Clear() {
 
 uint32_t ObjectIdTable::Count() { return s_count; }
 
+void ObjectIdTable::ForEach(void (*visit)(Entity* object, void* user), void* user) {
+    for (uint32_t i = 0; i < kEntries; ++i) {
+        const uint32_t id = s_table.keys[i];
+        // A removed slot may keep a key: only what the id still finds is visited.
+        Entity* object = id != 0 ? s_table.values[i] : nullptr;
+        if (object != nullptr && s_table.Find(id) == object) visit(object, user);
+    }
+}
+
 Entity* FindObjectById(uint32_t id) { return ObjectIdTable::Find(id); }

@@ -26,6 +26,8 @@ public:
     static Entity* Find(uint32_t id);
     static void Clear();
     static uint32_t Count();
+    // Calls `visit` with every named object, in table order.
+    static void ForEach(void (*visit)(Entity* object, void* user), void* user);
 };
 
 Entity* FindObjectById(uint32_t id);
