@@ -98,6 +98,7 @@ void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
     ReadFlightState(s);
+    NoteNetState(this, "flight", static_cast<uint32_t>(flightState_), false);
     ReadSmallTeams(s, *this);
     ReadVitals(s, *this, true);
     ReadSeatOccupants(s, this);
@@ -181,7 +182,6 @@ void EntityFlyer::ReadFlightState(BitStream& s) {
     // States past the wreck do not exist: the current one is kept.
     const int32_t state = static_cast<int32_t>(s.ReadBits(kStateBits));
     if (state <= kFlightWrecked) flightState_ = state;
-    NoteNetState(this, "flight", static_cast<uint32_t>(flightState_), false);
 }
 
 void EntityFlyer::WriteNetTransform(BitStream& s) const {

@@ -116,7 +116,7 @@ void NetRegisterStaticWorld(bool mirrorsOnly) {
     }
     // A client's named level objects that the host replicates: the host's object replaces each. Taken by
     // name, not from the collision walk: a landed flyer or a lying flag enters the collision lists later.
-    if (!mirrorsOnly && IsMultiplayerClient()) ObjectIdTable::ForEach(&NoteNamedCopy, nullptr);
+    if (!mirrorsOnly && IsMultiplayerClient()) ObjectIdTable::ForEachClientCopy(&NoteNamedCopy, nullptr);
     for (int i = 0; i < count; ++i) {
         GameObject* o = found[i];
         if (mirrorsOnly) {

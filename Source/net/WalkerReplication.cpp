@@ -98,6 +98,7 @@ void EntityWalker::ReadNetUpdate(BitStream& s, NetObjState*) {
 }
 
 void EntityWalker::NoteWalkerState(bool sent) const {
+    if (GetObjectId() == 0) return;   // only named walkers log
     NoteNetState(this, "stance", static_cast<uint32_t>(states_.GetWalkDirection()), sent);
     NoteNetState(this, "animation", static_cast<uint32_t>(states_.GetState()), sent);
     NoteNetState(this, "feet", FeetDown(legPairs_, legPairCount_), sent);
