@@ -1,11 +1,11 @@
 -- Test mission "tstnetveh": vehicles and a flag shared by a host and its
 -- clients (tstnetveh.lvl). On the host only: three seconds in a mine falls
 -- from 4 m onto the hover hov1 and sticks to it; once the first player's
--- character (character 0) is there it spawns 3 m over team 2's flag flag1,
--- falls onto it and takes it; three seconds later it boards the flyer fly1,
--- which takes off two seconds after that, flies for eight seconds and lands.
--- Ten seconds after the spawn the host destroys the walker walk1. Each step is
--- printed.
+-- character (character 0) is there it spawns 4 m from team 2's flag flag1 and,
+-- past the spawn's grace, is put 2.5 m over the flag: it falls onto it and
+-- takes it. Six seconds after the spawn it boards the flyer fly1, which takes
+-- off two seconds later, flies for eight seconds and lands; twelve seconds
+-- after the spawn the host destroys the walker walk1. Each step is printed.
 
 local started = false
 
@@ -47,13 +47,17 @@ end
 local function Start()
     if started or not IsCharacterHuman(0) then return false end
     started = true
-    SpawnCharacter(0, CreateMatrix(0, 0, 1, 0, 0, 3, 8))   -- it falls onto the flag and takes it
-    print("tstnetveh: character 0 spawned on flag1")
-    After("tstnetveh_flag", 2.0, function()
-        print("tstnetveh: flag1 carried by character", GetFlagCarrier("flag1"))
+    SpawnCharacter(0, CreateMatrix(0, 0, 1, 0, 0, 0.5, 4))
+    print("tstnetveh: character 0 spawned beside flag1")
+    -- Past the spawn's grace (a flag refuses a carrier for its first 2 s) it falls onto the flag.
+    After("tstnetveh_drop", 2.5, function()
+        SetEntityMatrix(GetCharacterUnit(0), CreateMatrix(0, 0, 1, 0, 0, 2.5, 8))
+        After("tstnetveh_flag", 2.0, function()
+            print("tstnetveh: flag1 carried by character", GetFlagCarrier(GetEntityPtr("flag1")))
+        end)
     end)
-    After("tstnetveh_board", 3.0, Fly)
-    After("tstnetveh_walker", 10.0, function()
+    After("tstnetveh_board", 6.0, Fly)
+    After("tstnetveh_walker", 12.0, function()
         print("tstnetveh: KillObject walk1")
         KillObject("walk1")
     end)
