@@ -109,4 +109,4 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         print("\n".join(failures))
         print("host:\n" + host.text(KEEP) + "\nclient:\n" + (client.text(KEEP) if client else ""))
         sys.exit(1)
-    print("the client's flyer, walker, mine and flag follow the host's")
+    print("the client's flyer, walker and the mine on its hover follow the host's")
