@@ -3,7 +3,8 @@
 // switches and its region. Each update: matrix, at rest, the velocity while
 // moving, the timer while one runs, the carrier and the away flag. A client
 // shows the carried model (or hides a flag without one) and turns the light
-// off while the flag is carried, and the lying model and light otherwise.
+// off while the flag is carried, and the lying model and light otherwise;
+// a named flag logs the switch ("replica: flag1 carried, model NAME").
 #include "Source/posts/FlagItem.h"
 
 #include <cfloat>
@@ -11,10 +12,13 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/ItemNetFieldsLocal.h"
 #include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetReplicaLog.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/GameModel.h"
 #include "Source/posts/EntityLight.h"
 #include "Source/world/RedRegion.h"
+#include "base/Log.h"
+#include "base/StringPool.h"
 
 namespace {
 uint32_t NameOf(const GameModel* m) { return m != nullptr ? m->name : 0u; }
@@ -24,6 +28,13 @@ GameModel* ModelOf(uint32_t hash, GameModel* current) {
     if (hash == 0) return nullptr;
     GameModel* found = FindGameModel(hash);
     return found != nullptr ? found : current;
+}
+
+void LogShownModel(const FlagItem& flag, bool carried, const GameModel* shown) {
+    const char* name = NetObjectName(&flag);
+    if (name == nullptr) return;
+    const char* model = shown != nullptr ? FindPooledName(shown->name) : "none";
+    SK_LOG(LOG_INFORM, "replica: %s %s, model %s", name, carried ? "carried" : "down", model != nullptr ? model : "?");
 }
 }  // namespace
 
@@ -81,11 +92,13 @@ void FlagItem::ReadNetUpdate(BitStream& stream, NetObjState*) {
             else RemoveFromScene();
             if (IsRegistered()) Unregister();
             if (light_ != nullptr) light_->TurnOff();
+            LogShownModel(*this, true, carriedModel_);
         } else {
             if (!IsRegistered()) RegisterAsItem();
             if (carriedModel_ != nullptr) SetGeometry(homeModel_);
             else AddToScene();
             if (light_ != nullptr) light_->TurnOn();
+            LogShownModel(*this, false, carriedModel_ != nullptr ? homeModel_ : GetGeometry());
         }
     }
     away_ = stream.ReadBool() ? 1 : 0;

@@ -17,6 +17,7 @@
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetObjectUpdates.h"
+#include "Source/net/NetReplicaLog.h"
 #include "Source/net/SeatReplication.h"
 #include "Source/net/StreamNetBits.h"
 #include "Source/net/VehicleNetFields.h"
@@ -69,6 +70,7 @@ void EntityFlyer::WriteNetUpdate(BitStream& s, NetObjState*) {
     const FlyerLimits limits = LimitsOf(class_);
     WriteNetMatrix(s, GetMatrix());
     s.WriteBits(static_cast<uint32_t>(flightState_) & 7u, kStateBits);
+    NoteNetState(this, "flight", static_cast<uint32_t>(flightState_), true);
     WriteSmallTeams(s, *this);
     WriteVitals(s, *this);
     WriteSeatOccupants(s, this);
@@ -96,6 +98,7 @@ void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
     ReadFlightState(s);
+    NoteNetState(this, "flight", static_cast<uint32_t>(flightState_), false);
     ReadSmallTeams(s, *this);
     ReadVitals(s, *this, true);
     ReadSeatOccupants(s, this);

@@ -6,13 +6,17 @@
 #include "Source/net/NetRoles.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/posts/CommandBuildingClass.h"
+#include "Source/posts/CommandPost.h"
 #include "Source/posts/EntityBuildingAnimatedArmed.h"
 #include "Source/posts/EntityBuildingArmed.h"
 #include "Source/posts/EntityRemoteTerminal.h"
 #include "Source/posts/EntityTrap.h"
 #include "Source/posts/PowerupStation.h"
+#include "Source/vehicles/MountedTurret.h"
+#include "Source/weapons/Weapon.h"
 #include "Source/world/LevelAnimations.h"
 
 namespace {
@@ -29,16 +33,51 @@ bool KeepsObjectId(const GameObject* o) {
     return o->IsKindOf(CommandBuildingArmed::kTypeId) || o->IsKindOf(CommandBuildingAnimatedArmed::kTypeId);
 }
 
+// Seated buildings (terminals, armed buildings) drop their seats' controllers and make them again in the
+// client view.
+bool RebuildsSeatControllers(const GameObject* o) {
+    return o->IsKindOf(EntityRemoteTerminal::kTypeId) || o->IsKindOf(EntityBuildingArmed::kTypeId);
+}
+
+void ForEachSeat(GameObject* o, void (*step)(Controllable*)) {
+    for (KtlList<Controllable>::Iterator it(o->GetSeatList()); it.Get() != nullptr; it.Next()) step(it.Get());
+}
+
+// A pure client of a single-world session keeps the level object itself: what runs on it starts again
+// inside the client view.
+void RestartOnPureClient(GameObject* object) {
+    const bool seated = RebuildsSeatControllers(object);
+    object->StopThreads();
+    if (seated) ForEachSeat(object, [](Controllable* seat) { seat->ClearController(); });
+    NetBeginClientView();
+    object->StartThreads();
+    if (seated) ForEachSeat(object, [](Controllable* seat) { seat->CreateController(); });
+    if (object->IsKindOf(EntityBuildingArmed::kTypeId)) {
+        const auto* armed = static_cast<EntityBuildingArmed*>(object);
+        for (int32_t t = 0; t < armed->GetTurretCount(); ++t) {
+            MountedTurret* turret = armed->GetTurret(t);
+            for (int32_t w = 0, n = turret != nullptr ? turret->GetWeaponCount() : 0; w < n; ++w) {
+                Weapon* weapon = turret->GetWeapon(w);
+                if (weapon == nullptr) continue;
+                weapon->Thread::Stop();
+                weapon->EnsureRunning();
+            }
+        }
+    }
+    if (CommandPost* post = GetCommandBuildingPost(object); post != nullptr && post->IsRunning()) {
+        post->Stop();
+        post->Start(CommandPost::kPriority, CommandPost::kGroup);
+    }
+    NetEndClientView();
+}
+
 }  // namespace
 
 GameObject* NetMakeClientTwin(GameObject* object) {
     if (object == nullptr) return nullptr;
     if (IsSingleWorldNet()) {
         if (!IsNetParticipant()) {
-            object->StopThreads();
-            NetBeginClientView();
-            object->StartThreads();
-            NetEndClientView();
+            RestartOnPureClient(object);
             LogReplicaCreated(object);
         }
         return nullptr;

@@ -36,6 +36,10 @@ uint32_t s_unknownClasses = 0;
 // Where each slot's character was last logged (metre steps).
 Vector3 s_logged[kViewSlotCount];
 bool s_hasLogged[kViewSlotCount] = {};
+// The object id each slot's replica took (a remake from the kept record takes it again), and the one a
+// remake passes on.
+uint32_t s_slotIds[kViewSlotCount] = {};
+uint32_t s_remakeId = 0;
 
 bool IsSoldierKind(int kind) { return kind == 1 || kind == 4; }
 bool IsPostHostKind(int kind) { return kind >= 12 && kind <= 14; }
@@ -206,7 +210,9 @@ GameObject* ClientCreateObject(int slot, EntityClass* cls, int owner, int contro
     if (replica == nullptr) {
         EntityDesc desc;
         desc.placement = pose;
-        desc.objectId = AdoptLevelCopyName(cls, p);
+        const bool remake = s_remakeId != 0;
+        desc.objectId = remake ? s_remakeId : AdoptLevelCopyName(cls, p);
+        s_slotIds[slot] = desc.objectId;
         Entity* made = cls->CreateObject(desc);
         replica = made != nullptr ? made->AsGameObject() : nullptr;
         if (replica == nullptr) {
@@ -219,7 +225,7 @@ GameObject* ClientCreateObject(int slot, EntityClass* cls, int owner, int contro
         BindViewSlotObject(slot, replica);
         replica->Initialize();
         s_hasLogged[slot] = false;
-        LogReplicaCreated(replica);
+        if (!remake) LogReplicaCreated(replica);
     } else {
         // The host sends a record again until the client is known to have it: the replica stays.
         replica->SetMatrix(pose);
@@ -253,8 +259,10 @@ GameObject* ClientRecreateObject(int slot) {
     const int controller = record.firstCharacterSlot == 255 ? -1 : record.firstCharacterSlot;
     const int owner = record.secondCharacterSlot == 255 ? -1 : record.secondCharacterSlot;
     Character* character = record.characterIndex == 255 ? nullptr : Character::Get(record.characterIndex);
+    s_remakeId = s_slotIds[slot];
     GameObject* replica =
         ClientCreateObject(slot, cls, owner, controller, record.orientation, record.position, character, record.team);
+    s_remakeId = 0;
     if (replica != nullptr) {
         NetObjState again = *GetViewSlotRecord(slot);
         again.characterIndex = record.characterIndex;

@@ -20,6 +20,7 @@
 #include "Source/net/NetUpdateSections.h"
 #include "Source/net/NetUpdateSlotMap.h"
 #include "Source/net/NetViewSlots.h"
+#include "Source/net/VehicleNetFields.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/objects/Trackable.h"
@@ -41,6 +42,7 @@ struct HostSlot {
     int32_t handleId = 0;
     bool soldier = false;
     uint32_t sentTick = 0;      // kNew: the first update that carried the record
+    int32_t team = 0;           // the team the last record carried
     bool removing = false;      // a removal not yet known to have arrived
     bool removedGone = false;
     bool removedSoldier = false;
@@ -238,6 +240,13 @@ void WriteObjectUpdates(BitStream& stream, int d) {
             if (held[s] != o) continue;
             marked[s] = true;
             slotOf[i] = s;
+            HostSlot& h = v.slots[s];
+            const int team = o->GetTeam();
+            if (team != h.team && (team > kNetHighestSmallTeam || h.team > kNetHighestSmallTeam)) {
+                // A team the small fields cannot carry: the record again, in the same slot.
+                h.state = SlotState::kNew;
+                h.sentTick = host;
+            }
             break;
         }
     }
@@ -276,6 +285,7 @@ void WriteObjectUpdates(BitStream& stream, int d) {
         AddNetUpdateSlot(static_cast<uint32_t>(h.handleId), s, true);
         stream.WriteBits(static_cast<uint32_t>(s), kSlotBits);
         WriteObjectCreation(stream, o);
+        h.team = o->GetTeam();
     }
     if (anyNew) stream.WriteBits(kNoViewSlot, kSlotBits);
     else stream.WriteBool(false);

@@ -5,6 +5,7 @@
 #include "Source/objects/GameObject.h"
 #include "base/KtlHandleRef.h"
 #include "base/Log.h"
+#include "base/MemHeap.h"
 #include "base/StringPool.h"
 
 namespace {
@@ -14,6 +15,20 @@ constexpr float kAdoptRange = 4.0f;
 
 KtlHandleRef<GameObject> s_copies[kCopies];
 int s_copyCount = 0;
+
+struct StateNote {
+    KtlHandleRef<GameObject> object;
+    const char* what = nullptr;
+    bool sent = false;
+    uint32_t value = 0;
+};
+constexpr int kStateNotes = 32;
+StateNote s_states[kStateNotes];
+
+// A level's end forgets every noted state (its objects go with it).
+void DropStateNotes(const void*, const void*) {
+    for (StateNote& n : s_states) n = StateNote{};
+}
 
 }  // namespace
 
@@ -43,6 +58,34 @@ void LogReplicaDestroyed(const GameObject* replica) {
 void LogReplicaRebuilt(const GameObject* replica) {
     const char* name = NetObjectName(replica);
     if (name != nullptr) SK_LOG(LOG_INFORM, "replica: %s rebuilt", name);
+}
+
+void NoteNetState(const GameObject* object, const char* what, uint32_t value, bool sent) {
+    if (object == nullptr || object->GetObjectId() == 0) return;
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropStateNotes);
+    (void)s_hooked;
+    StateNote* note = nullptr;
+    StateNote* free = nullptr;
+    for (StateNote& n : s_states) {
+        GameObject* o = n.object.Get();
+        if (o == nullptr) {
+            if (free == nullptr) free = &n;
+        } else if (o == object && n.what == what && n.sent == sent) {
+            note = &n;
+            break;
+        }
+    }
+    if (note != nullptr && note->value == value) return;
+    if (note == nullptr) {
+        if (free == nullptr) return;   // more named vehicles than notes: the rest go unlogged
+        note = free;
+        note->object.Set(const_cast<GameObject*>(object));
+        note->what = what;
+        note->sent = sent;
+    }
+    note->value = value;
+    const char* name = NetObjectName(object);
+    if (name != nullptr) SK_LOG(LOG_INFORM, "net state: %s %s %u %s", name, what, value, sent ? "sent" : "read");
 }
 
 void NoteClientLevelCopy(GameObject* object) {

@@ -12,6 +12,13 @@
 //   desc.objectId = AdoptLevelCopyName(cls, position);     // replica creation
 //   LogReplicaCreated(replica);                            // nothing for an unnamed object
 //
+// A named vehicle's replicated state, on the host as it is written and on a
+// client as it is read, logs once per change: "net state: NAME WHAT VALUE
+// sent" on the host, "... read" on the client ("net state: fly1 flight 2
+// read"), so the two logs can be laid side by side.
+//
+//   NoteNetState(this, "flight", flightState_, true);      // in the write
+//
 // Main thread only.
 #pragma once
 
@@ -29,6 +36,9 @@ const char* NetClassLabel(const EntityClass* cls);
 void LogReplicaCreated(const GameObject* replica);
 void LogReplicaDestroyed(const GameObject* replica);
 void LogReplicaRebuilt(const GameObject* replica);
+// Logs `value` when it differs from the last one noted for (object, what, sent); unnamed objects are skipped.
+// `what` is a string literal (its address keys the entry).
+void NoteNetState(const GameObject* object, const char* what, uint32_t value, bool sent);
 
 // The client's named level objects that the host replicates by creation records.
 void NoteClientLevelCopy(GameObject* object);

@@ -10,6 +10,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/ObjectIdTable.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
 
@@ -35,6 +36,11 @@ void DropObjectsIn(const void* begin, const void* end) {
 }
 
 bool IsScannedStaticKind(int kind) { return IsLevelPlacedKind(kind); }
+
+void NoteNamedCopy(Entity* entity, void*) {
+    GameObject* o = entity->AsGameObject();
+    if (o != nullptr && !IsScannedStaticKind(o->GetObjectKind())) NoteClientLevelCopy(o);
+}
 
 }  // namespace
 
@@ -103,13 +109,14 @@ void NetRegisterStaticWorld(bool mirrorsOnly) {
     for (int n; (n = manager->NextObjects(cursor, batch, 10)) > 0;) {
         for (int i = 0; i < n; ++i) {
             GameObject* o = batch[i] != nullptr ? batch[i]->AsGameObject() : nullptr;
-            if (o != nullptr && !mirrorsOnly && IsMultiplayerClient() && !IsScannedStaticKind(o->GetObjectKind()))
-                NoteClientLevelCopy(o);   // the host's object replaces it
             if (o == nullptr || !IsScannedStaticKind(o->GetObjectKind())) continue;
             if (count < kStaticNetCapacity) found[count++] = o;
             else ++skipped;
         }
     }
+    // A client's named level objects that the host replicates: the host's object replaces each. Taken by
+    // name, not from the collision walk: a landed flyer or a lying flag enters the collision lists later.
+    if (!mirrorsOnly && IsMultiplayerClient()) ObjectIdTable::ForEachClientCopy(&NoteNamedCopy, nullptr);
     for (int i = 0; i < count; ++i) {
         GameObject* o = found[i];
         if (mirrorsOnly) {

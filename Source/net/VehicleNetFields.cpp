@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kVitalBits = 11;
 constexpr int kTeamBits = 2;
-constexpr int kHighestSmallTeam = 3;
 constexpr int kEnergyBits = 12;
 constexpr uint32_t kNoViewSlot = 63;
 // Button words 6 and 13 of the seat (numbered from 1).
@@ -76,8 +75,8 @@ void WriteSmallTeams(BitStream& s, const GameObject& object) {
 void ReadSmallTeams(BitStream& s, GameObject& object) {
     const int team = static_cast<int>(s.ReadBits(kTeamBits));
     const int disguise = static_cast<int>(s.ReadBits(kTeamBits));
-    if (object.GetTeam() <= kHighestSmallTeam && object.GetTeam() != team) object.SetTeam(team);
-    if (object.GetDisguiseTeam() <= kHighestSmallTeam) object.SetDisguiseTeam(disguise);
+    if (object.GetTeam() <= kNetHighestSmallTeam && object.GetTeam() != team) object.SetTeam(team);
+    if (object.GetDisguiseTeam() <= kNetHighestSmallTeam) object.SetDisguiseTeam(disguise);
 }
 
 void WriteVitals(BitStream& s, const GameObject& object) {

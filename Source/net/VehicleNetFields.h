@@ -45,6 +45,9 @@ void EndVehicleLayout();
 
 // Team and disguise team, 2 bits each. Teams above 3 travel in the creation
 // record: while the object's team is above 3 the 2-bit team read is ignored.
+// Teams above this one do not fit the 2-bit fields: they travel in the creation record, sent again on a
+// change to or from one of them.
+constexpr int kNetHighestSmallTeam = 3;
 void WriteSmallTeams(BitStream& s, const GameObject& object);
 void ReadSmallTeams(BitStream& s, GameObject& object);
 

@@ -15,6 +15,7 @@
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetObjectUpdates.h"
+#include "Source/net/NetReplicaLog.h"
 #include "Source/net/SeatReplication.h"
 #include "Source/net/VehicleNetFields.h"
 #include "Source/net/WalkerNetFields.h"
@@ -31,6 +32,14 @@ constexpr int kStateBits = 4;
 // Word 3 carries the state word without the wreck flag (its own bit).
 constexpr uint32_t kWreck = EntityWalker::kDying;
 
+// Each leg pair's two feet on the ground, two bits a pair.
+uint32_t FeetDown(WalkerLegPair* const* pairs, int count) {
+    uint32_t bits = 0;
+    for (int i = 0; i < count && i < 16; ++i)
+        bits |= (pairs[i]->HasContact(0) ? 1u : 0u) << (2 * i) | (pairs[i]->HasContact(1) ? 2u : 0u) << (2 * i);
+    return bits;
+}
+
 int Turrets(const EntityWalker& w) {
     const EntityWalkerClass* c = w.GetWalkerClass();
     return TurretsInClass(w.GetTurretCount(), c != nullptr ? c->turretClasses : nullptr, EntityWalker::kMaxTurrets);
@@ -40,6 +49,7 @@ int Turrets(const EntityWalker& w) {
 
 void EntityWalker::WriteNetUpdate(BitStream& s, NetObjState*) {
     const int p = BeginVehicleWrite(s, *this);
+    NoteWalkerState(true);
     WriteNetMatrix(s, GetMatrix());
     WriteNetVector(s, velocity_, kVehicleMotionMax, kNetAutoWidth);
     WriteVehicleEnergy(s, energy_);
@@ -74,6 +84,7 @@ void EntityWalker::ReadNetUpdate(BitStream& s, NetObjState*) {
     for (int i = 0; i < legPairCount_; ++i) ReadWalkerLegPair(s, *legPairs_[i]);
     ReadNetCheckValue(s);
     PoseSkeleton();
+    NoteWalkerState(false);
     ReadControlAxes(s, *this);
     ReadVitals(s, *this, true);
     ApplyWreckFlag(s.ReadBool());
@@ -84,6 +95,13 @@ void EntityWalker::ReadNetUpdate(BitStream& s, NetObjState*) {
     ReadPilotControls(s, *this, VehicleNetPilotSlot(*this), &throttleValue_, &zoomed_, PilotTail::kTargetThenPrivate);
     for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetUpdate(s);
     EndVehicleLayout();
+}
+
+void EntityWalker::NoteWalkerState(bool sent) const {
+    if (GetObjectId() == 0) return;   // only named walkers log
+    NoteNetState(this, "stance", static_cast<uint32_t>(states_.GetWalkDirection()), sent);
+    NoteNetState(this, "animation", static_cast<uint32_t>(states_.GetState()), sent);
+    NoteNetState(this, "feet", FeetDown(legPairs_, legPairCount_), sent);
 }
 
 void EntityWalker::WriteAnimationBlock(BitStream& s) const {

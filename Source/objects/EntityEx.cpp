@@ -6,7 +6,9 @@
 #include "Source/net/NetServices.h"
 
 EntityEx::EntityEx(uint32_t objectId, EntityClass* entityClass) : objectId_(objectId), class_(entityClass) {
-    if (objectId_ != 0 && !IsMultiplayerClient()) ObjectIdTable::Insert(objectId_, this);
+    if (objectId_ == 0) return;
+    if (IsMultiplayerClient()) ObjectIdTable::InsertClientCopy(objectId_, this);
+    else ObjectIdTable::Insert(objectId_, this);
 }
 
 EntityEx::~EntityEx() {

@@ -7,7 +7,9 @@
 // 1,024 slots, at most 1,023 ids (one slot stays empty so every probe ends):
 // an insert into a full table is refused with a warning. The first object
 // entered under an id keeps it. Cleared at process start, at mission start
-// and on entering the shell. Main thread only.
+// and on entering the shell. A network client's named objects are not entered:
+// they go into a table of their own (its level copies, which the host's
+// objects replace), walked by ForEachClientCopy. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,10 @@ public:
     static Entity* Find(uint32_t id);
     static void Clear();
     static uint32_t Count();
+    // A network client's named object (refused like Insert).
+    static bool InsertClientCopy(uint32_t id, Entity* object);
+    // Calls `visit` with every named object of a network client.
+    static void ForEachClientCopy(void (*visit)(Entity* object, void* user), void* user);
 };
 
 Entity* FindObjectById(uint32_t id);

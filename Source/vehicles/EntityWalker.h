@@ -204,6 +204,8 @@ public:
     // Replication pieces (Source/net/WalkerReplication.cpp).
     void WriteAnimationBlock(BitStream& stream) const;
     void ReadAnimationBlock(BitStream& stream);
+    // The stance, animation state and feet on the ground of a named walker, logged as they change.
+    void NoteWalkerState(bool sent) const;
     void ApplyWreckFlag(bool wreck);
 
     // A replicated animation time (frames) held to the blend's animation: 0 to frames - 1 (0 when not finite).

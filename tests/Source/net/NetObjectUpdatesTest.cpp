@@ -160,6 +160,39 @@ TEST_F(NetObjectUpdatesTest, RecordsRepeatUntilHeardAndALostReplicaIsMadeAgain) 
     EXPECT_NEAR(GetViewSlotObject(slot)->GetMatrix().Row(3).y, 3.0f, 0.01f) << "made again, then updated";
 }
 
+// The 2-bit team fields cannot carry teams 4 to 6: a change to or from one of
+// them sends the creation record again in the same slot (the replica stays,
+// its team follows); changes among teams 0 to 3 send none.
+TEST_F(NetObjectUpdatesTest, AChangeToOrFromAWideTeamSendsTheRecordAgain) {
+    NetTestCrate* crate = AddCrate(Vector3(5, 0, 5));
+    crate->SetTeam(1);
+    ASSERT_TRUE(Exchange(300));
+    GetNetPlayer(kClient).hostTickHeard_ = 300;
+    int quiet = 0;
+    ASSERT_TRUE(Exchange(301, &quiet));
+    GameObject* replica = ReplicaOf(crate);
+    ASSERT_NE(replica, nullptr);
+    EXPECT_EQ(replica->GetTeam(), 1);
+    const struct {
+        int team;
+        bool record;
+    } steps[] = {{5, true}, {6, true}, {2, true}, {3, false}, {1, false}};
+    uint32_t tick = 302;
+    for (const auto& step : steps) {
+        crate->SetTeam(step.team);
+        int bytes = 0;
+        ASSERT_TRUE(Exchange(tick, &bytes));
+        GetNetPlayer(kClient).hostTickHeard_ = tick++;
+        EXPECT_EQ(ReplicaOf(crate), replica) << "team " << step.team << ": the same replica";
+        EXPECT_EQ(bytes > quiet, step.record) << "team " << step.team;
+        if (step.record) EXPECT_EQ(replica->GetTeam(), step.team);
+        int after = 0;
+        ASSERT_TRUE(Exchange(tick, &after));
+        GetNetPlayer(kClient).hostTickHeard_ = tick++;
+        EXPECT_EQ(after, quiet) << "team " << step.team << ": once heard, no record";
+    }
+}
+
 // A replica that its own code deletes on the client (an item whose time ran
 // out, deleted by the thread scheduler) leaves no dangling slot: the next
 // update's entry for it makes it again from its record instead of reading

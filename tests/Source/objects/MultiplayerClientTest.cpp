@@ -112,6 +112,10 @@ TEST_F(MultiplayerClientTest, ClientRegistersNoIdPredictsDamageAndRaisesNoEvent)
     ASSERT_NE(tower, nullptr);
     EXPECT_FLOAT_EQ(tower->GetHealth(), 100.0f);   // health from the class all the same
     EXPECT_EQ(FindObjectById(HashName("tower1")), nullptr);
+    // It is one of the client's named copies (what the host's object replaces).
+    Entity* copy = nullptr;
+    ObjectIdTable::ForEachClientCopy([](Entity* e, void* out) { *static_cast<Entity**>(out) = e; }, &copy);
+    EXPECT_EQ(copy, tower.get());
 
     // A large hit on an object held by a local player: only the prediction's flash.
     TestControllable seat;

@@ -67,6 +67,26 @@ TEST_F(WalkerReplication, AClientWalkerTakesTheHostsStanceStateAndLegPhasesFrame
     EXPECT_TRUE(walked) << "the host walked its strides";
 }
 
+// A walker killed on the host falls on the client too: the death state and
+// then the dead one reach the client, with the wreck flag.
+TEST_F(WalkerReplication, AKilledWalkersDeathAndDeadStatesReachTheClient) {
+    ASSERT_NO_FATAL_FAILURE(MakePair());
+    ASSERT_TRUE(DeliverUpdate(host, client).aligned);
+    host->Kill(nullptr, false);
+    bool death = false, dead = false;
+    for (int i = 0; i < 300 && !dead; ++i) {
+        WalkerFrame(host);
+        const NetTrip t = DeliverUpdate(host, client);
+        ASSERT_TRUE(t.aligned) << "frame " << i;
+        EXPECT_EQ(client->GetAnimationState(), host->GetAnimationState()) << "frame " << i;
+        death = death || client->GetAnimationState() == WalkerAnimationStates::kDeath;
+        dead = client->GetAnimationState() == WalkerAnimationStates::kDead;
+    }
+    EXPECT_TRUE(death);
+    EXPECT_TRUE(dead);
+    EXPECT_FALSE(client->IsAlive());
+}
+
 // The 4-bit state indexes the class's table: 15 (past it) keeps the client's
 // state, and the rest of the entry is still read in step.
 TEST_F(WalkerReplication, AStatePastTheClassTableKeepsThePreviousState) {
