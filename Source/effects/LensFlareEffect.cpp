@@ -96,35 +96,45 @@ void Glow(FlareStrip& s, const Vector3& p, float size, uint32_t c, float fade, f
     const uint32_t cf = WithAlpha(c, static_cast<uint32_t>(static_cast<float>(c >> 24) * fade));
     const uint32_t half = WithAlpha(c, (c >> 24) / 2), clear = WithAlpha(c, 0);
     const float g = (y * 2.0f * kPi + x * kPi) / z + size * 1.0472f + phase;
+    float at[LensFlareEffect::kGlowVertices][2];
+    uint32_t colour[LensFlareEffect::kGlowVertices];
+    int n = 0;
+    const auto put = [&](float px, float py, uint32_t k) {
+        at[n][0] = px;
+        at[n][1] = py;
+        colour[n++] = k;
+    };
+    // A star's three tips: the first at the angle, the others turned by 120 degrees either way.
     const auto star = [&](float rx, float ry, float angle) {
-        Vector3 tip[3];
-        for (int m = 0; m < 3; ++m) {
-            float sn, cs;
-            FastSinCos(angle + static_cast<float>(m) * kTwoPi / 3.0f, &sn, &cs);
-            tip[m] = Vector3(x + rx * cs, y + ry * sn, z);
+        float sn, cs;
+        FastSinCos(angle, &sn, &cs);
+        const float tx[3] = {cs, -0.5f * cs - 0.866f * sn, -0.5f * cs + 0.866f * sn};
+        const float ty[3] = {sn, -0.5f * sn + 0.866f * cs, -0.5f * sn - 0.866f * cs};
+        const int order[7] = {0, 0, 1, -1, 2, 0, 0};
+        for (int m : order) {
+            if (m < 0) put(x, y, cf);
+            else put(x + rx * tx[m], y + ry * ty[m], 0u);
         }
-        const Vector3 centre(x, y, z);
-        const Vector3* order[7] = {&tip[0], &tip[0], &tip[1], &centre, &tip[2], &tip[0], &tip[0]};
-        for (const Vector3* at : order) s.Put(*at, at == &centre ? cf : 0u, u, v);
     };
     star(2.0f * size, 4.0f * size, g);
     star(7.0f * size, 2.0f * size, 1.0472f - g);
     // The halo's 13 directions, shared by its two bands.
     float cs[13], sn[13];
-    for (int i = 0; i <= 12; ++i) FastSinCos(g + static_cast<float>(i) * kTwoPi / 12.0f, &sn[i], &cs[i]);
-    const auto ring = [&](float r, int i) { return Vector3(x + r * cs[i], y + r * sn[i], z); };
-    const Vector3 centre(x, y, z);
-    s.Put(centre, c, u, v);
+    constexpr float kStep = kTwoPi / 12.0f;
+    for (int i = 0; i <= 12; ++i) FastSinCos(g + static_cast<float>(i) * kStep, &sn[i], &cs[i]);
+    const float outer = 4.0f * size;
+    put(x, y, c);
     for (int i = 0; i <= 12; ++i) {
-        s.Put(centre, c, u, v);
-        s.Put(ring(size, i), half, u, v);
+        put(x, y, c);
+        put(x + size * cs[i], y + size * sn[i], half);
     }
-    s.Put(ring(size, 0), half, u, v);
+    put(x + size * cs[0], y + size * sn[0], half);
     for (int i = 0; i <= 12; ++i) {
-        s.Put(ring(size, i), half, u, v);
-        s.Put(ring(4.0f * size, i), clear, u, v);
+        put(x + size * cs[i], y + size * sn[i], half);
+        put(x + outer * cs[i], y + outer * sn[i], clear);
     }
-    s.Put(ring(4.0f * size, 0), clear, u, v);
+    put(x + outer * cs[0], y + outer * sn[0], clear);
+    s.PutRun(at, z, colour, n, u, v);
 }
 
 }  // namespace
@@ -281,12 +291,13 @@ void LensFlareEffect::DrawBatch(const RedCamera& camera, const Visible* batch, i
     }
     {
         FlareStrip occluders(D3DPT_TRIANGLELIST, count * 6, kBox);
+        const uint32_t white[6] = {kWhite, kWhite, kWhite, kWhite, kWhite, kWhite};
         for (int k = 0; k < count; ++k) {
             const Vector3& p = batch[k].p;
-            const float s = batch[k].flare->GetSize(), z = p.z + s;
-            const Vector3 a(p.x - s, p.y - s, z), b(p.x + s, p.y - s, z), c(p.x + s, p.y + s, z), d(p.x - s, p.y + s, z);
-            const Vector3* order[6] = {&a, &b, &c, &a, &c, &d};
-            for (const Vector3* at : order) occluders.Put(*at, kWhite);
+            const float s = batch[k].flare->GetSize();
+            const float x0 = p.x - s, x1 = p.x + s, y0 = p.y - s, y1 = p.y + s;
+            const float square[6][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
+            occluders.PutRun(square, p.z + s, white, 6, 0.0f, 0.0f);
         }
         occluders.Submit(occluder_, camera, 0xFF000000u);
     }
