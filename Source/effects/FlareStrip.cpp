@@ -60,15 +60,13 @@ void FlareStrip::PutRun(const float (*xy)[2], float z, const uint32_t* colours, 
         for (int i = 0; i < n; ++i, at += 16) PutPacked(at, Vector3(xy[i][0], xy[i][1], z), colours[i], u, v);
         return;
     }
-    struct Plain {
-        float x, y, z;
-        uint32_t colour;
-        float u, v;
-    };
-    static_assert(sizeof(Plain) == 24);
+    // Field by field: a vertex put together on the stack and copied whole stalls on the read back.
     for (int i = 0; i < n; ++i, at += 24) {
-        const Plain vertex{xy[i][0], xy[i][1], z, colours[i], u, v};
-        std::memcpy(at, &vertex, sizeof vertex);
+        std::memcpy(at, xy[i], 8);
+        std::memcpy(at + 8, &z, 4);
+        std::memcpy(at + 12, &colours[i], 4);
+        std::memcpy(at + 16, &u, 4);
+        std::memcpy(at + 20, &v, 4);
     }
 }
 

@@ -47,10 +47,12 @@ public:
             PutPacked(at, p, colour, u, v);
             return;
         }
-        const float xyz[3] = {p.x, p.y, p.z}, uv[2] = {u, v};
-        std::memcpy(at, xyz, 12);
+        std::memcpy(at, &p.x, 4);
+        std::memcpy(at + 4, &p.y, 4);
+        std::memcpy(at + 8, &p.z, 4);
         std::memcpy(at + 12, &colour, 4);
-        std::memcpy(at + 16, uv, 8);
+        std::memcpy(at + 16, &u, 4);
+        std::memcpy(at + 20, &v, 4);
     }
     // n vertices at one depth z with one texture coordinate, as n Puts.
     void PutRun(const float (*xy)[2], float z, const uint32_t* colours, int n, float u, float v);
