@@ -56,6 +56,14 @@ public:
     }
     // n vertices at one depth z with one texture coordinate, as n Puts.
     void PutRun(const float (*xy)[2], float z, const uint32_t* colours, int n, float u, float v);
+    // Room for n float-path vertices (24 bytes: x, y, z, colour, u, v) written in place, counted as put; null
+    // on the packed path or with less room left, where PutRun serves.
+    uint8_t* TakePlain(int n) {
+        if (packed_ || n <= 0 || n > capacity_ - count_) return nullptr;
+        uint8_t* at = at_ + static_cast<size_t>(count_) * 24u;
+        count_ += n;
+        return at;
+    }
     int Count() const { return count_; }
     // The vertices written, queued at once (flag 0x200) with the camera's world matrix; nothing when empty.
     void Submit(pcRedShader* shader, const RedCamera& camera, uint32_t tint);

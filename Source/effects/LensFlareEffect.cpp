@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "Graphics/PC/DrawQueues.h"
@@ -90,20 +91,13 @@ private:
     int count_ = 0;
 };
 
-// One flare's glow: two stars and a halo, 69 vertices at depth z, all reading the flare's visibility texel.
-void Glow(FlareStrip& s, const Vector3& p, float size, uint32_t c, float fade, float phase, float u, float v) {
+// One flare's glow: two stars and a halo, 69 vertices at depth z, handed to put(x, y, colour) in strip order.
+template <class Put>
+void Glow(Put&& put, const Vector3& p, float size, uint32_t c, float fade, float phase) {
     const float x = p.x, y = p.y, z = p.z;
     const uint32_t cf = WithAlpha(c, static_cast<uint32_t>(static_cast<float>(c >> 24) * fade));
     const uint32_t half = WithAlpha(c, (c >> 24) / 2), clear = WithAlpha(c, 0);
     const float g = (y * 2.0f * kPi + x * kPi) / z + size * 1.0472f + phase;
-    float at[LensFlareEffect::kGlowVertices][2];
-    uint32_t colour[LensFlareEffect::kGlowVertices];
-    int n = 0;
-    const auto put = [&](float px, float py, uint32_t k) {
-        at[n][0] = px;
-        at[n][1] = py;
-        colour[n++] = k;
-    };
     // A star's three tips: the first at the angle, the others turned by 120 degrees either way.
     const auto star = [&](float rx, float ry, float angle) {
         float sn, cs;
@@ -134,7 +128,37 @@ void Glow(FlareStrip& s, const Vector3& p, float size, uint32_t c, float fade, f
         put(x + outer * cs[i], y + outer * sn[i], clear);
     }
     put(x + outer * cs[0], y + outer * sn[0], clear);
-    s.PutRun(at, z, colour, n, u, v);
+}
+
+// The glow into the strip: in place on the float path, else through a run.
+void PutGlow(FlareStrip& s, const Vector3& p, float size, uint32_t c, float fade, float phase, float u, float v) {
+    constexpr int n = LensFlareEffect::kGlowVertices;
+    if (uint8_t* at = s.TakePlain(n)) {
+        const float z = p.z;
+        Glow(
+            [&](float px, float py, uint32_t k) {
+                std::memcpy(at, &px, 4);
+                std::memcpy(at + 4, &py, 4);
+                std::memcpy(at + 8, &z, 4);
+                std::memcpy(at + 12, &k, 4);
+                std::memcpy(at + 16, &u, 4);
+                std::memcpy(at + 20, &v, 4);
+                at += 24;
+            },
+            p, size, c, fade, phase);
+        return;
+    }
+    float xy[n][2];
+    uint32_t colour[n];
+    int i = 0;
+    Glow(
+        [&](float px, float py, uint32_t k) {
+            xy[i][0] = px;
+            xy[i][1] = py;
+            colour[i++] = k;
+        },
+        p, size, c, fade, phase);
+    s.PutRun(xy, p.z, colour, i, u, v);
 }
 
 }  // namespace
@@ -337,8 +361,8 @@ void LensFlareEffect::DrawBatch(const RedCamera& camera, const Visible* batch, i
     FlareStrip glows(D3DPT_TRIANGLESTRIP, count * kGlowVertices, kBox);
     for (int k = 0; k < count; ++k) {
         const LensFlare& f = *batch[k].flare;
-        Glow(glows, batch[k].p, f.GetSize(), f.GetColor(), RangeFade(batch[k].d2, f.GetRangeSquared()),
-             f.GetStarPhase(), 0.03125f + 0.0625f * static_cast<float>(k), 0.03125f);
+        PutGlow(glows, batch[k].p, f.GetSize(), f.GetColor(), RangeFade(batch[k].d2, f.GetRangeSquared()),
+                f.GetStarPhase(), 0.03125f + 0.0625f * static_cast<float>(k), 0.03125f);
     }
     glows.Submit(glow_, camera, kWhite);
 }
