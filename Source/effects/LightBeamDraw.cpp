@@ -6,9 +6,9 @@
 
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/DrawRecord.h"
-#include "Graphics/PC/pcRedShader.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedShader.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Source/effects/LightBeam.h"
