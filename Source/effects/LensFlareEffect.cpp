@@ -112,10 +112,13 @@ void Glow(Put&& put, const Vector3& p, float size, uint32_t c, float fade, float
     };
     star(2.0f * size, 4.0f * size, g);
     star(7.0f * size, 2.0f * size, 1.0472f - g);
-    // The halo's 13 directions, shared by its two bands.
+    // The halo's 13 directions, shared by its two bands: the first at g, each next one turned by 30 degrees.
     float cs[13], sn[13];
-    constexpr float kStep = kTwoPi / 12.0f;
-    for (int i = 0; i <= 12; ++i) FastSinCos(g + static_cast<float>(i) * kStep, &sn[i], &cs[i]);
+    FastSinCos(g, &sn[0], &cs[0]);
+    for (int i = 1; i <= 12; ++i) {
+        cs[i] = 0.8660254f * cs[i - 1] - 0.5f * sn[i - 1];
+        sn[i] = 0.5f * cs[i - 1] + 0.8660254f * sn[i - 1];
+    }
     const float outer = 4.0f * size;
     put(x, y, c);
     for (int i = 0; i <= 12; ++i) {
