@@ -680,3 +680,4 @@ uint32_t CountDrawRecords() { return Q().recordCount; }
 uint32_t CountMatrixPoolIndex() { return Q().matrixIndex; }
 uint32_t CountHeapEntries(uint32_t heap) { return heap < kDrawHeaps ? Q().heaps[heap].Size() : 0; }
 uint32_t CountListEntries(uint32_t queue) { return ListFor(queue)->Size(); }
+uint32_t ListCapacity(uint32_t queue) { return ListFor(queue)->Capacity(); }

@@ -105,3 +105,5 @@ uint32_t CountDrawRecords();
 uint32_t CountMatrixPoolIndex();
 uint32_t CountHeapEntries(uint32_t heap);
 uint32_t CountListEntries(uint32_t queue);   // queue 2, 16 or 32
+// The draws list queue 2, 16 or 32 holds; a full list refuses further draws until it is flushed.
+uint32_t ListCapacity(uint32_t queue);

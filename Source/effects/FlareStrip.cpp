@@ -42,22 +42,31 @@ FlareStrip::~FlareStrip() {
     primitive_->Release();
 }
 
-void FlareStrip::Put(const Vector3& p, uint32_t colour, float u, float v) {
-    if (count_ >= capacity_) return;
+void FlareStrip::PutPacked(uint8_t* at, const Vector3& p, uint32_t colour, float u, float v) {
+    int16_t q[4] = {0, 0, 0, 0};
+    QuantizePosition(q, p.x, p.y, p.z);
+    const int16_t uv[2] = {PackUv(u), PackUv(v)};
+    std::memcpy(at, q, 8);
+    std::memcpy(at + 8, &colour, 4);
+    std::memcpy(at + 12, uv, 4);
+}
+
+void FlareStrip::PutRun(const float (*xy)[2], float z, const uint32_t* colours, int n, float u, float v) {
+    n = std::min(n, capacity_ - count_);
+    if (n <= 0) return;
     uint8_t* at = at_ + static_cast<size_t>(count_) * (packed_ ? 16u : 24u);
-    ++count_;
+    count_ += n;
     if (packed_) {
-        int16_t q[4] = {0, 0, 0, 0};
-        QuantizePosition(q, p.x, p.y, p.z);
-        const int16_t uv[2] = {PackUv(u), PackUv(v)};
-        std::memcpy(at, q, 8);
-        std::memcpy(at + 8, &colour, 4);
-        std::memcpy(at + 12, uv, 4);
-    } else {
-        const float xyz[3] = {p.x, p.y, p.z}, uv[2] = {u, v};
-        std::memcpy(at, xyz, 12);
-        std::memcpy(at + 12, &colour, 4);
-        std::memcpy(at + 16, uv, 8);
+        for (int i = 0; i < n; ++i, at += 16) PutPacked(at, Vector3(xy[i][0], xy[i][1], z), colours[i], u, v);
+        return;
+    }
+    // Field by field: a vertex put together on the stack and copied whole stalls on the read back.
+    for (int i = 0; i < n; ++i, at += 24) {
+        std::memcpy(at, xy[i], 8);
+        std::memcpy(at + 8, &z, 4);
+        std::memcpy(at + 12, &colours[i], 4);
+        std::memcpy(at + 16, &u, 4);
+        std::memcpy(at + 20, &v, 4);
     }
 }
 

@@ -8,6 +8,7 @@
 //
 //   FlareStrip strip(D3DPT_TRIANGLESTRIP, 300, kBox);    // min x, y, z, max x, y, z of the quantisation
 //   strip.Put(p, 0xFFFFFFFF, 0.0f, 0.0f);                // past the range: dropped
+//   strip.PutRun(xy, z, colours, 69, u, v);              // the same for a run at depth z
 //   strip.Submit(shader, camera, 0xFFFFFFFF);            // flag 0x200; the range is given back either way
 //   DrawOnTarget(visibility, nullptr, [&] { ... });
 //
@@ -15,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "Graphics/PC/RenderTargets.h"
 #include "platform/d3d9/D3D9.h"
@@ -38,12 +40,37 @@ public:
     FlareStrip(const FlareStrip&) = delete;
     FlareStrip& operator=(const FlareStrip&) = delete;
 
-    void Put(const Vector3& p, uint32_t colour, float u = 0.0f, float v = 0.0f);
+    void Put(const Vector3& p, uint32_t colour, float u = 0.0f, float v = 0.0f) {
+        if (count_ >= capacity_) return;
+        uint8_t* at = at_ + static_cast<size_t>(count_++) * (packed_ ? 16u : 24u);
+        if (packed_) {
+            PutPacked(at, p, colour, u, v);
+            return;
+        }
+        std::memcpy(at, &p.x, 4);
+        std::memcpy(at + 4, &p.y, 4);
+        std::memcpy(at + 8, &p.z, 4);
+        std::memcpy(at + 12, &colour, 4);
+        std::memcpy(at + 16, &u, 4);
+        std::memcpy(at + 20, &v, 4);
+    }
+    // n vertices at one depth z with one texture coordinate, as n Puts.
+    void PutRun(const float (*xy)[2], float z, const uint32_t* colours, int n, float u, float v);
+    // Room for n float-path vertices (24 bytes: x, y, z, colour, u, v) written in place, counted as put; null
+    // on the packed path or with less room left, where PutRun serves.
+    uint8_t* TakePlain(int n) {
+        if (packed_ || n <= 0 || n > capacity_ - count_) return nullptr;
+        uint8_t* at = at_ + static_cast<size_t>(count_) * 24u;
+        count_ += n;
+        return at;
+    }
     int Count() const { return count_; }
     // The vertices written, queued at once (flag 0x200) with the camera's world matrix; nothing when empty.
     void Submit(pcRedShader* shader, const RedCamera& camera, uint32_t tint);
 
 private:
+    static void PutPacked(uint8_t* at, const Vector3& p, uint32_t colour, float u, float v);
+
     pcRedPrimitive* primitive_ = nullptr;
     uint8_t* at_ = nullptr;
     D3DPRIMITIVETYPE type_;

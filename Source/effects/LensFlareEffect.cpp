@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "Graphics/PC/DrawQueues.h"
@@ -90,41 +91,77 @@ private:
     int count_ = 0;
 };
 
-// One flare's glow: two stars and a halo, 69 vertices at depth z, all reading the flare's visibility texel.
-void Glow(FlareStrip& s, const Vector3& p, float size, uint32_t c, float fade, float phase, float u, float v) {
+// One flare's glow: two stars and a halo, 69 vertices at depth z, handed to put(x, y, colour) in strip order.
+template <class Put>
+void Glow(Put&& put, const Vector3& p, float size, uint32_t c, float fade, float phase) {
     const float x = p.x, y = p.y, z = p.z;
     const uint32_t cf = WithAlpha(c, static_cast<uint32_t>(static_cast<float>(c >> 24) * fade));
     const uint32_t half = WithAlpha(c, (c >> 24) / 2), clear = WithAlpha(c, 0);
     const float g = (y * 2.0f * kPi + x * kPi) / z + size * 1.0472f + phase;
+    // A star's three tips: the first at the angle, the others turned by 120 degrees either way.
     const auto star = [&](float rx, float ry, float angle) {
-        Vector3 tip[3];
-        for (int m = 0; m < 3; ++m) {
-            float sn, cs;
-            FastSinCos(angle + static_cast<float>(m) * kTwoPi / 3.0f, &sn, &cs);
-            tip[m] = Vector3(x + rx * cs, y + ry * sn, z);
+        float sn, cs;
+        FastSinCos(angle, &sn, &cs);
+        const float tx[3] = {cs, -0.5f * cs - 0.866f * sn, -0.5f * cs + 0.866f * sn};
+        const float ty[3] = {sn, -0.5f * sn + 0.866f * cs, -0.5f * sn - 0.866f * cs};
+        const int order[7] = {0, 0, 1, -1, 2, 0, 0};
+        for (int m : order) {
+            if (m < 0) put(x, y, cf);
+            else put(x + rx * tx[m], y + ry * ty[m], 0u);
         }
-        const Vector3 centre(x, y, z);
-        const Vector3* order[7] = {&tip[0], &tip[0], &tip[1], &centre, &tip[2], &tip[0], &tip[0]};
-        for (const Vector3* at : order) s.Put(*at, at == &centre ? cf : 0u, u, v);
     };
     star(2.0f * size, 4.0f * size, g);
     star(7.0f * size, 2.0f * size, 1.0472f - g);
-    // The halo's 13 directions, shared by its two bands.
+    // The halo's 13 directions, shared by its two bands: the first at g, each next one turned by 30 degrees.
     float cs[13], sn[13];
-    for (int i = 0; i <= 12; ++i) FastSinCos(g + static_cast<float>(i) * kTwoPi / 12.0f, &sn[i], &cs[i]);
-    const auto ring = [&](float r, int i) { return Vector3(x + r * cs[i], y + r * sn[i], z); };
-    const Vector3 centre(x, y, z);
-    s.Put(centre, c, u, v);
-    for (int i = 0; i <= 12; ++i) {
-        s.Put(centre, c, u, v);
-        s.Put(ring(size, i), half, u, v);
+    FastSinCos(g, &sn[0], &cs[0]);
+    for (int i = 1; i <= 12; ++i) {
+        cs[i] = 0.8660254f * cs[i - 1] - 0.5f * sn[i - 1];
+        sn[i] = 0.5f * cs[i - 1] + 0.8660254f * sn[i - 1];
     }
-    s.Put(ring(size, 0), half, u, v);
+    const float outer = 4.0f * size;
+    put(x, y, c);
     for (int i = 0; i <= 12; ++i) {
-        s.Put(ring(size, i), half, u, v);
-        s.Put(ring(4.0f * size, i), clear, u, v);
+        put(x, y, c);
+        put(x + size * cs[i], y + size * sn[i], half);
     }
-    s.Put(ring(4.0f * size, 0), clear, u, v);
+    put(x + size * cs[0], y + size * sn[0], half);
+    for (int i = 0; i <= 12; ++i) {
+        put(x + size * cs[i], y + size * sn[i], half);
+        put(x + outer * cs[i], y + outer * sn[i], clear);
+    }
+    put(x + outer * cs[0], y + outer * sn[0], clear);
+}
+
+// The glow into the strip: in place on the float path, else through a run.
+void PutGlow(FlareStrip& s, const Vector3& p, float size, uint32_t c, float fade, float phase, float u, float v) {
+    constexpr int n = LensFlareEffect::kGlowVertices;
+    if (uint8_t* at = s.TakePlain(n)) {
+        const float z = p.z;
+        Glow(
+            [&](float px, float py, uint32_t k) {
+                std::memcpy(at, &px, 4);
+                std::memcpy(at + 4, &py, 4);
+                std::memcpy(at + 8, &z, 4);
+                std::memcpy(at + 12, &k, 4);
+                std::memcpy(at + 16, &u, 4);
+                std::memcpy(at + 20, &v, 4);
+                at += 24;
+            },
+            p, size, c, fade, phase);
+        return;
+    }
+    float xy[n][2];
+    uint32_t colour[n];
+    int i = 0;
+    Glow(
+        [&](float px, float py, uint32_t k) {
+            xy[i][0] = px;
+            xy[i][1] = py;
+            colour[i++] = k;
+        },
+        p, size, c, fade, phase);
+    s.PutRun(xy, p.z, colour, i, u, v);
 }
 
 }  // namespace
@@ -281,12 +318,13 @@ void LensFlareEffect::DrawBatch(const RedCamera& camera, const Visible* batch, i
     }
     {
         FlareStrip occluders(D3DPT_TRIANGLELIST, count * 6, kBox);
+        const uint32_t white[6] = {kWhite, kWhite, kWhite, kWhite, kWhite, kWhite};
         for (int k = 0; k < count; ++k) {
             const Vector3& p = batch[k].p;
-            const float s = batch[k].flare->GetSize(), z = p.z + s;
-            const Vector3 a(p.x - s, p.y - s, z), b(p.x + s, p.y - s, z), c(p.x + s, p.y + s, z), d(p.x - s, p.y + s, z);
-            const Vector3* order[6] = {&a, &b, &c, &a, &c, &d};
-            for (const Vector3* at : order) occluders.Put(*at, kWhite);
+            const float s = batch[k].flare->GetSize();
+            const float x0 = p.x - s, x1 = p.x + s, y0 = p.y - s, y1 = p.y + s;
+            const float square[6][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
+            occluders.PutRun(square, p.z + s, white, 6, 0.0f, 0.0f);
         }
         occluders.Submit(occluder_, camera, 0xFF000000u);
     }
@@ -326,8 +364,8 @@ void LensFlareEffect::DrawBatch(const RedCamera& camera, const Visible* batch, i
     FlareStrip glows(D3DPT_TRIANGLESTRIP, count * kGlowVertices, kBox);
     for (int k = 0; k < count; ++k) {
         const LensFlare& f = *batch[k].flare;
-        Glow(glows, batch[k].p, f.GetSize(), f.GetColor(), RangeFade(batch[k].d2, f.GetRangeSquared()),
-             f.GetStarPhase(), 0.03125f + 0.0625f * static_cast<float>(k), 0.03125f);
+        PutGlow(glows, batch[k].p, f.GetSize(), f.GetColor(), RangeFade(batch[k].d2, f.GetRangeSquared()),
+                f.GetStarPhase(), 0.03125f + 0.0625f * static_cast<float>(k), 0.03125f);
     }
     glows.Submit(glow_, camera, kWhite);
 }

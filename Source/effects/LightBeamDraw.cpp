@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/DrawRecord.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedShader.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Source/effects/LightBeam.h"
@@ -64,6 +66,10 @@ void Submit(LightBeamEffect& effect, LightBeamDrawRecord& rec, const uint16_t* i
     if (indexMemory != nullptr) strip->UnlockIndices();
     if (vertexMemory != nullptr) strip->UnlockVertices();
     if (vertexMemory != nullptr && indexMemory != nullptr && effect.GetShader() != nullptr) {
+        // A full queue draws what it holds first: further beams go into the next batch, none is dropped.
+        const uint32_t queue = effect.GetShader()->GetDrawQueue(DrawRecord{});
+        if ((queue == 2 || queue == 16 || queue == 32) && CountListEntries(queue) >= ListCapacity(queue))
+            FlushDrawQueueGroups(queue | kFlushKeepPools);
         SubmitPrimitive(strip, effect.GetShader(), &rec.matrix, 0xFFFFFFFFu, flags, nullptr, 0, nullptr);
         effect.CountDraw();
     }

@@ -152,11 +152,13 @@ class LensFlare "tst_cp3_lamp_flare" {
 }
 
 # A searchlight's beam class: a warm cone 12 m long from a 0.5 m lens,
-# widening to 3 m, fading to a fifth at its far end, seen up to 120 m away,
-# its flare shining within 30 degrees of the beam's axis.
+# pointing forward (-z) and 17 degrees down, widening to 3 m, fading to a
+# fifth at its far end, seen up to 120 m away, its flare shining within 30
+# degrees of the beam's axis. The skirmish places one on bunker2's roof
+# (classes/tst_searchlight_fx.odf).
 class LightBeam "tst_searchlight" {
     position 0 0 0
-    direction 0 0 -1
+    direction 0 -0.3 -0.954
     length 12
     color 255 230 170 200
     0x1414BF95 0.5

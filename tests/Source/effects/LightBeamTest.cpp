@@ -446,3 +446,28 @@ TEST_F(LightBeamsOnShaders, TheStripsTakeQuantisedPositionsInTheirOwnBox) {
     EXPECT_EQ(effect_->GetDrawCount(), before + 2);
     EXPECT_FLOAT_EQ(effect_->LastDraw().box[3], 1.01f * 2.0f) << "1.01 x (end radius + tail)";
 }
+
+TEST_F(LightBeams, AFramesBeamsPastTheQueuesRoomAndSixteenBitIndicesAllDrawInFurtherBatches) {
+    // 1100 glows of 66 indices each: 72 600 indices in one frame, more than one 16-bit range holds, and more
+    // draws than the beams' queue holds at once.
+    constexpr int kGlows = 1100;
+    std::vector<LightBeam> glows(kGlows);
+    for (int i = 0; i < kGlows; ++i) {
+        glows[i].SetPoint(Vector3(static_cast<float>(i % 40) - 20.0f, static_cast<float>(i / 40) - 14.0f, -60.0f));
+        glows[i].SetEndRadii(0.5f, 0.5f);
+    }
+    BeginScene();
+    FlushDrawQueues();
+    const size_t from = Device()->CallLines().size();
+    for (LightBeam& g : glows) DrawLightBeam(effect_, &g, 0);
+    FlushDrawQueues();
+    int strips = 0;
+    for (const std::string& l : LinesSince(from)) {
+        if (l.rfind("DrawIndexedPrimitive", 0) != 0) continue;
+        ++strips;
+        EXPECT_NE(l.find(", 33, "), std::string::npos) << l;
+        EXPECT_EQ(l.substr(l.size() - 4), " 64)") << l;
+    }
+    EndScene();
+    EXPECT_EQ(strips, kGlows);
+}
