@@ -29,6 +29,13 @@ struct TargetState {
     float depthScale = kDepthScale24;
     D3DVIEWPORT9 viewport{0, 0, 0, 0, 0.0f, 1.0f};
     float fractions[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    // The size of the bound target and the viewport the device holds, known
+    // from the last target set through SetRenderTarget (which resets the
+    // device's viewport to the whole target).
+    bool boundKnown = false;
+    UINT boundWidth = 0;
+    UINT boundHeight = 0;
+    D3DVIEWPORT9 deviceViewport{0, 0, 0, 0, 0.0f, 1.0f};
     const CameraView* camera = nullptr;
 
     Matrix4 view = Matrix4::Identity();
@@ -150,7 +157,10 @@ void SetRenderTarget(RedTexture* texture, IDirect3DSurface9* depthStencil) {
     if (device == nullptr) return;
     IDirect3DSurface9* surface = texture != nullptr ? texture->TopSurface() : nullptr;
     s_t.target = surface != nullptr ? texture : nullptr;
-    device->SetRenderTarget(0, surface != nullptr ? surface : s_t.backBuffer);
+    s_t.boundKnown = SUCCEEDED(device->SetRenderTarget(0, surface != nullptr ? surface : s_t.backBuffer));
+    s_t.boundWidth = surface != nullptr ? texture->width : s_t.backBufferWidth;
+    s_t.boundHeight = surface != nullptr ? texture->height : s_t.backBufferHeight;
+    s_t.deviceViewport = D3DVIEWPORT9{0, 0, s_t.boundWidth, s_t.boundHeight, 0.0f, 1.0f};
     device->SetDepthStencilSurface(depthStencil);
     if (surface != nullptr) surface->Release();
     SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
@@ -172,22 +182,31 @@ void SetViewport(float left, float top, float width, float height) {
     s_t.fractions[3] = height;
     IDirect3DDevice9* device = GetD3DDevice();
     if (device == nullptr) return;
-    UINT w = s_t.backBufferWidth, h = s_t.backBufferHeight;
-    IDirect3DSurface9* target = nullptr;
-    if (SUCCEEDED(device->GetRenderTarget(0, &target)) && target != nullptr) {
-        D3DSURFACE_DESC desc{};
-        if (SUCCEEDED(target->GetDesc(&desc))) {
-            w = desc.Width;
-            h = desc.Height;
+    UINT w = s_t.boundWidth, h = s_t.boundHeight;
+    if (!s_t.boundKnown) {
+        w = s_t.backBufferWidth;
+        h = s_t.backBufferHeight;
+        IDirect3DSurface9* target = nullptr;
+        if (SUCCEEDED(device->GetRenderTarget(0, &target)) && target != nullptr) {
+            D3DSURFACE_DESC desc{};
+            if (SUCCEEDED(target->GetDesc(&desc))) {
+                w = desc.Width;
+                h = desc.Height;
+            }
+            target->Release();
         }
-        target->Release();
     }
     D3DVIEWPORT9& v = s_t.viewport;
     v.X = static_cast<DWORD>(static_cast<float>(w) * left);
     v.Y = static_cast<DWORD>(static_cast<float>(h) * top);
     v.Width = static_cast<DWORD>(static_cast<float>(w) * width);
     v.Height = static_cast<DWORD>(static_cast<float>(h) * height);
-    device->SetViewport(&v);
+    // The device already holds this viewport (a target was just set): nothing to send.
+    const D3DVIEWPORT9& d = s_t.deviceViewport;
+    if (s_t.boundKnown && d.X == v.X && d.Y == v.Y && d.Width == v.Width && d.Height == v.Height && d.MinZ == v.MinZ &&
+        d.MaxZ == v.MaxZ)
+        return;
+    if (SUCCEEDED(device->SetViewport(&v))) s_t.deviceViewport = v;
 }
 
 void GetViewportFractions(float out[4]) {
@@ -480,6 +499,7 @@ void InitRenderTargetState(IDirect3DSurface9* backBuffer, IDirect3DSurface9* dep
 }
 
 void ReleaseRenderTargetState() {
+    s_t.boundKnown = false;
     s_t.backBuffer = nullptr;
     s_t.depthStencil = nullptr;
     s_t.target = nullptr;
