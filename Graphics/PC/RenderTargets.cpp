@@ -29,13 +29,11 @@ struct TargetState {
     float depthScale = kDepthScale24;
     D3DVIEWPORT9 viewport{0, 0, 0, 0, 0.0f, 1.0f};
     float fractions[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    // The size of the bound target and the viewport the device holds, known
-    // from the last target set through SetRenderTarget (which resets the
-    // device's viewport to the whole target).
+    // The size of the bound target, known from the last target set through
+    // SetRenderTarget (else the device is asked).
     bool boundKnown = false;
     UINT boundWidth = 0;
     UINT boundHeight = 0;
-    D3DVIEWPORT9 deviceViewport{0, 0, 0, 0, 0.0f, 1.0f};
     const CameraView* camera = nullptr;
 
     Matrix4 view = Matrix4::Identity();
@@ -160,7 +158,6 @@ void SetRenderTarget(RedTexture* texture, IDirect3DSurface9* depthStencil) {
     s_t.boundKnown = SUCCEEDED(device->SetRenderTarget(0, surface != nullptr ? surface : s_t.backBuffer));
     s_t.boundWidth = surface != nullptr ? texture->width : s_t.backBufferWidth;
     s_t.boundHeight = surface != nullptr ? texture->height : s_t.backBufferHeight;
-    s_t.deviceViewport = D3DVIEWPORT9{0, 0, s_t.boundWidth, s_t.boundHeight, 0.0f, 1.0f};
     device->SetDepthStencilSurface(depthStencil);
     if (surface != nullptr) surface->Release();
     SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
@@ -201,12 +198,7 @@ void SetViewport(float left, float top, float width, float height) {
     v.Y = static_cast<DWORD>(static_cast<float>(h) * top);
     v.Width = static_cast<DWORD>(static_cast<float>(w) * width);
     v.Height = static_cast<DWORD>(static_cast<float>(h) * height);
-    // The device already holds this viewport (a target was just set): nothing to send.
-    const D3DVIEWPORT9& d = s_t.deviceViewport;
-    if (s_t.boundKnown && d.X == v.X && d.Y == v.Y && d.Width == v.Width && d.Height == v.Height && d.MinZ == v.MinZ &&
-        d.MaxZ == v.MaxZ)
-        return;
-    if (SUCCEEDED(device->SetViewport(&v))) s_t.deviceViewport = v;
+    device->SetViewport(&v);
 }
 
 void GetViewportFractions(float out[4]) {
