@@ -52,29 +52,40 @@ bar_stop
 [ "$lit" -gt 40 ] || bar_fail "the view is not lit before the fade (brightness $lit)"
 [ "$held" -lt 8 ] || bar_fail "the view is not black through the hold (brightest $held)"
 
-# The red flash.
-bar_run_windowed tstblast
-bar_wait_log 'tstblast: player placed' 150 || bar_fail "the player was never placed by the barrel"
-bar_screenshot "$BAR_TMP/calm.png"
-# Screenshots back to back until three seconds after the blast: the flash
-# (0.3 s at most) lies in one of them.
-shots=0
-end=$(( $(date +%s) + 12 ))
-down=0
-while [ "$(date +%s)" -lt "$end" ]; do
-    if [ "$down" = 0 ] && grep -aq 'tstblast: barrel down' "$BAR_LOG"; then
-        down=1
-        end=$(( $(date +%s) + 3 ))
-    fi
-    shots=$((shots + 1))
-    bar_screenshot "$BAR_TMP/blast$shots.png"
-done
-grep -aq 'tstblast: player hurt' "$BAR_LOG" || bar_fail "the blast never reached the player"
-bar_stop
-shift=-1000000000
-for i in $(seq "$shots"); do
-    s=$(least_red_shift "$BAR_TMP/calm.png" "$BAR_TMP/blast$i.png")
-    [ "$s" -gt "$shift" ] && shift=$s
-done
-[ "$shift" -gt 30 ] || bar_fail "no screenshot of $shots has every quarter of the view turned red (best shift $shift)"
-bar_pass "lit $lit before the fade, brightest $held in its hold; the blast's flash shifts every quarter by $shift"
+# The red flash: screenshots back to back (the window found once) until three
+# seconds after the blast, so the flash (0.3 s at most) lies in one of them. A
+# run whose screenshots all missed it is run again, once.
+# Sets SHIFT (the best screenshot's least red shift) and SHOTS.
+blast_shift() {
+    local id shots=0 end down=0 s best=-1000000000 i
+    bar_run_windowed tstblast
+    bar_wait_log 'tstblast: player placed' 150 || bar_fail "the player was never placed by the barrel"
+    id=$(bar_window)
+    [ -n "$id" ] || bar_fail "no window of the game"
+    import -window "$id" "$BAR_TMP/calm.xwd" 2>/dev/null || bar_fail "no screenshot could be taken"
+    end=$(( $(date +%s) + 12 ))
+    while [ "$(date +%s)" -lt "$end" ]; do
+        if [ "$down" = 0 ] && grep -aq 'tstblast: barrel down' "$BAR_LOG"; then
+            down=1
+            end=$(( $(date +%s) + 3 ))
+        fi
+        shots=$((shots + 1))
+        import -window "$id" "$BAR_TMP/blast$shots.xwd" 2>/dev/null || shots=$((shots - 1))
+    done
+    grep -aq 'tstblast: player hurt' "$BAR_LOG" || bar_fail "the blast never reached the player"
+    bar_stop
+    for i in $(seq "$shots"); do
+        s=$(least_red_shift "$BAR_TMP/calm.xwd" "$BAR_TMP/blast$i.xwd")
+        [ "$s" -gt "$best" ] && best=$s
+    done
+    rm -f "$BAR_TMP"/blast*.xwd
+    SHIFT=$best
+    SHOTS=$shots
+}
+blast_shift
+if [ "$SHIFT" -le 30 ]; then
+    echo "the first run's $SHOTS screenshots missed the flash (best shift $SHIFT): once more"
+    blast_shift
+fi
+[ "$SHIFT" -gt 30 ] || bar_fail "no screenshot of $SHOTS has every quarter of the view turned red (best shift $SHIFT)"
+bar_pass "lit $lit before the fade, brightest $held in its hold; the blast's flash shifts every quarter by $SHIFT"
