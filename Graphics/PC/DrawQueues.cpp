@@ -613,6 +613,12 @@ void FlushDrawQueues() {
     SelectFixedLightSetA();
 }
 
+namespace {
+// Ends the active pass; its recorded states go back through the state manager
+// (restoreAll) or into the caches alone, for ReconcileRestoredStates.
+void EndActivePass(bool restoreAll);
+}  // namespace
+
 void PrepareDrawPass(DrawRecord* record, uint32_t key16, uint32_t pass) {
     QueueState& q = Q();
     pcRedShader* shader = record->CurrentShader();
@@ -624,12 +630,25 @@ void PrepareDrawPass(DrawRecord* record, uint32_t key16, uint32_t pass) {
     // its own.
     const pcRedShaderDef* def = shader->GetDefinition();
     const bool sameShader = def != nullptr ? q.active.definition == def : q.active.shader == shader;
-    const bool newPass = !q.haveActive || !sameShader || q.active.technique != record->technique || q.active.pass != pass;
-    if (newPass && q.haveActive) EndCurrentPass();
+    bool newPass = !q.haveActive || !sameShader || q.active.technique != record->technique || q.active.pass != pass;
+    // An instance whose passes all begin alike goes on from one to the next
+    // with its programs alone: no end, no restore and no second begin.
+    if (newPass && q.haveActive && q.active.shader == shader && shader->passesBeginAlike_) {
+        q.active.technique = record->technique;
+        q.active.pass = pass;
+        if (def != nullptr) def->ApplyPassPrograms(record->technique, pass, key16 & 0xFF);
+        q.active.key = key;
+        return;
+    }
+    // From one pass to the next the old pass's states go back in the caches
+    // alone; the state manager hears of them once the new pass has begun.
+    const bool switching = newPass && q.haveActive;
+    if (switching) EndActivePass(false);
     if ((newPass || key != q.active.key) && def != nullptr) def->ApplyPassPrograms(record->technique, pass, key16 & 0xFF);
     if (newPass) {
         BeginStateRecording();
         if (shader->beginPass_ != nullptr) shader->beginPass_(shader, record->technique, pass);
+        if (switching) ReconcileRestoredStates();
         shader->AddRef();
         q.active.shader = shader;
         q.active.definition = def;
@@ -640,16 +659,21 @@ void PrepareDrawPass(DrawRecord* record, uint32_t key16, uint32_t pass) {
     q.active.key = key;
 }
 
-void EndCurrentPass() {
+void EndCurrentPass() { EndActivePass(true); }
+
+namespace {
+void EndActivePass(bool restoreAll) {
     QueueState& q = Q();
     if (!q.haveActive) return;
     pcRedShader* s = q.active.shader;
     if (s->endPass_ != nullptr) s->endPass_(s, q.active.technique, q.active.pass);
-    RestoreRecordedStates();
+    if (restoreAll) RestoreRecordedStates();
+    else RestoreRecordedStatesInCaches();
     q.haveActive = false;
     q.active = ActivePass{};
     s->Release();
 }
+}  // namespace
 
 void DrawRecordDepthOnly(DrawRecord* record, uint32_t key16) {
     pcRedShader* z = ZPrepassShader();

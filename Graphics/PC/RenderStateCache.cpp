@@ -206,6 +206,64 @@ void RestoreRecordedStates() {
     RestoreSavedPassTransforms();
 }
 
+namespace {
+// The states RestoreRecordedStatesInCaches put back, for ReconcileRestoredStates.
+struct Restored {
+    uint32_t render[kCachedRenderStates];
+    uint32_t renderCount;
+    uint32_t stage[kStageKeys];
+    uint32_t stageCount;
+    uint32_t sampler[kSamplerKeys];
+    uint32_t samplerCount;
+};
+Restored s_restored{};
+}  // namespace
+
+void RestoreRecordedStatesInCaches() {
+    s_caches.recording = false;
+    Restored& r = s_restored;
+    const auto& rs = s_caches.renderRecording;
+    for (uint32_t i = 0; i < rs.count; ++i) {
+        render_state_detail::g_renderStates[rs.entries[i].key] = rs.entries[i].value;
+        if (r.renderCount < kCachedRenderStates) r.render[r.renderCount++] = rs.entries[i].key;
+    }
+    const auto& ts = s_caches.stageRecording;
+    for (uint32_t i = 0; i < ts.count; ++i) {
+        const uint32_t k = ts.entries[i].key;
+        s_caches.stageStates[k / kCachedStageStates][k % kCachedStageStates] = ts.entries[i].value;
+        if (r.stageCount < kStageKeys) r.stage[r.stageCount++] = k;
+    }
+    const auto& ss = s_caches.samplerRecording;
+    for (uint32_t i = 0; i < ss.count; ++i) {
+        const uint32_t k = ss.entries[i].key;
+        s_caches.samplerStates[k / kCachedSamplerStates][k % kCachedSamplerStates] = ss.entries[i].value;
+        if (r.samplerCount < kSamplerKeys) r.sampler[r.samplerCount++] = k;
+    }
+    s_caches.renderRecording.Clear();
+    s_caches.stageRecording.Clear();
+    s_caches.samplerRecording.Clear();
+    RestoreSavedPassTransforms();
+}
+
+void ReconcileRestoredStates() {
+    Restored& r = s_restored;
+    if (dx::StateManager_DX* sm = GetStateManager()) {
+        for (uint32_t i = 0; i < r.renderCount; ++i)
+            sm->SetRenderState(static_cast<D3DRENDERSTATETYPE>(r.render[i]), render_state_detail::g_renderStates[r.render[i]]);
+        for (uint32_t i = 0; i < r.stageCount; ++i) {
+            const uint32_t k = r.stage[i];
+            sm->SetTextureStageState(k / kCachedStageStates, static_cast<D3DTEXTURESTAGESTATETYPE>(k % kCachedStageStates),
+                                     s_caches.stageStates[k / kCachedStageStates][k % kCachedStageStates]);
+        }
+        for (uint32_t i = 0; i < r.samplerCount; ++i) {
+            const uint32_t k = r.sampler[i];
+            sm->SetSamplerState(k / kCachedSamplerStates, static_cast<D3DSAMPLERSTATETYPE>(k % kCachedSamplerStates),
+                                s_caches.samplerStates[k / kCachedSamplerStates][k % kCachedSamplerStates]);
+        }
+    }
+    r.renderCount = r.stageCount = r.samplerCount = 0;
+}
+
 void ClearStateRecording() {
     s_caches.recording = false;
     s_caches.renderRecording.Clear();

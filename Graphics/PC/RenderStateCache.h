@@ -62,6 +62,13 @@ bool GetCullMirror();
 
 void BeginStateRecording();
 void RestoreRecordedStates();
+// Between two passes: the recorded states go back in the caches alone
+// (RestoreRecordedStates without the state manager's calls); once the next
+// pass has begun, ReconcileRestoredStates hands the state manager the
+// cached value of each of them, so a state the new pass set again to what
+// the old one left costs no second change.
+void RestoreRecordedStatesInCaches();
+void ReconcileRestoredStates();
 void ClearStateRecording();
 bool IsStateRecording();
 

@@ -29,6 +29,11 @@ struct TargetState {
     float depthScale = kDepthScale24;
     D3DVIEWPORT9 viewport{0, 0, 0, 0, 0.0f, 1.0f};
     float fractions[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    // The size of the bound target, known from the last target set through
+    // SetRenderTarget (else the device is asked).
+    bool boundKnown = false;
+    UINT boundWidth = 0;
+    UINT boundHeight = 0;
     const CameraView* camera = nullptr;
 
     Matrix4 view = Matrix4::Identity();
@@ -150,7 +155,9 @@ void SetRenderTarget(RedTexture* texture, IDirect3DSurface9* depthStencil) {
     if (device == nullptr) return;
     IDirect3DSurface9* surface = texture != nullptr ? texture->TopSurface() : nullptr;
     s_t.target = surface != nullptr ? texture : nullptr;
-    device->SetRenderTarget(0, surface != nullptr ? surface : s_t.backBuffer);
+    s_t.boundKnown = SUCCEEDED(device->SetRenderTarget(0, surface != nullptr ? surface : s_t.backBuffer));
+    s_t.boundWidth = surface != nullptr ? texture->width : s_t.backBufferWidth;
+    s_t.boundHeight = surface != nullptr ? texture->height : s_t.backBufferHeight;
     device->SetDepthStencilSurface(depthStencil);
     if (surface != nullptr) surface->Release();
     SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
@@ -172,15 +179,19 @@ void SetViewport(float left, float top, float width, float height) {
     s_t.fractions[3] = height;
     IDirect3DDevice9* device = GetD3DDevice();
     if (device == nullptr) return;
-    UINT w = s_t.backBufferWidth, h = s_t.backBufferHeight;
-    IDirect3DSurface9* target = nullptr;
-    if (SUCCEEDED(device->GetRenderTarget(0, &target)) && target != nullptr) {
-        D3DSURFACE_DESC desc{};
-        if (SUCCEEDED(target->GetDesc(&desc))) {
-            w = desc.Width;
-            h = desc.Height;
+    UINT w = s_t.boundWidth, h = s_t.boundHeight;
+    if (!s_t.boundKnown) {
+        w = s_t.backBufferWidth;
+        h = s_t.backBufferHeight;
+        IDirect3DSurface9* target = nullptr;
+        if (SUCCEEDED(device->GetRenderTarget(0, &target)) && target != nullptr) {
+            D3DSURFACE_DESC desc{};
+            if (SUCCEEDED(target->GetDesc(&desc))) {
+                w = desc.Width;
+                h = desc.Height;
+            }
+            target->Release();
         }
-        target->Release();
     }
     D3DVIEWPORT9& v = s_t.viewport;
     v.X = static_cast<DWORD>(static_cast<float>(w) * left);
@@ -480,6 +491,7 @@ void InitRenderTargetState(IDirect3DSurface9* backBuffer, IDirect3DSurface9* dep
 }
 
 void ReleaseRenderTargetState() {
+    s_t.boundKnown = false;
     s_t.backBuffer = nullptr;
     s_t.depthStencil = nullptr;
     s_t.target = nullptr;

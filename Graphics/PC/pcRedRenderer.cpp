@@ -418,6 +418,11 @@ void LogPerFrameCounters(StatisticsGroup* group, uint32_t frame) {
 
 }  // namespace
 
+namespace {
+PresentationListener s_presentationListener = nullptr;
+void* s_presentationContext = nullptr;
+}  // namespace
+
 void BeginFrame() {
     IDirect3DDevice9* device = s_device.device;
     if (device == nullptr) return;
@@ -459,7 +464,14 @@ void EndFrame() {
     DrawOcclusionTests();
     const HRESULT hr = s_device.device->Present(nullptr, nullptr, nullptr, nullptr);
     QueryPerformanceCounter(&s_state.lastPresent);
-    if (hr != D3DERR_DEVICELOST && s_state.eventQuery != nullptr) s_state.eventQuery->Issue(D3DISSUE_END);
+    if (hr == D3DERR_DEVICELOST) return;
+    if (s_state.eventQuery != nullptr) s_state.eventQuery->Issue(D3DISSUE_END);
+    if (s_presentationListener != nullptr) s_presentationListener(s_presentationContext);
+}
+
+void SetPresentationListener(PresentationListener listener, void* context) {
+    s_presentationListener = listener;
+    s_presentationContext = listener != nullptr ? context : nullptr;
 }
 
 int ListDisplayModes(DisplayModeEntry* out, int max, uint32_t minWidth, uint32_t minHeight) {

@@ -54,6 +54,11 @@ void EndFrame();
 void BeginScene();
 void EndScene();
 
+// Told after each Present of EndFrame that did not report a lost device (one
+// listener; null removes it).
+using PresentationListener = void (*)(void* context);
+void SetPresentationListener(PresentationListener listener, void* context);
+
 // Distinct sizes of every adapter's modes at least this large, in
 // enumeration order; yields the count (at most max).
 int ListDisplayModes(DisplayModeEntry* out, int max, uint32_t minWidth, uint32_t minHeight);

@@ -96,6 +96,10 @@ public:
     ShaderEndPassFn endPass_ = nullptr;
     ShaderDrawPassFn drawPass_ = nullptr;
     const uint32_t* sortId_ = nullptr;
+    // Every technique's pass begins as every other's and each draw sets what
+    // it changes beyond that begin: one pass of the instance follows another
+    // without ending and beginning again.
+    bool passesBeginAlike_ = false;
     // The definition whose pending list holds the instance (left on destruction).
     pcRedShaderDef* pendingIn_ = nullptr;
 };

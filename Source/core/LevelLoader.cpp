@@ -20,6 +20,7 @@
 #include "Source/effects/EffectChunkReaders.h"
 #include "Source/gamesound/GameSoundChunkReaders.h"
 #include "Source/hud/HudManager.h"
+#include "Source/hud/LevelReadLists.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/objects/ObjectChunkReaders.h"
 #include "Source/script/ScriptChunkReaders.h"
@@ -65,6 +66,8 @@ constexpr uint32_t kTagSoundBank = 0x9A644D15u;
 bool s_outsideSection = true;
 bool s_movieDefinitions = true;
 int s_readDepth = 0;
+// The lists of the file being read (null outside ReadLevelFileWithHeap).
+LevelReadLists* s_lists = nullptr;
 std::atomic<uint32_t> s_pumpCount{0};
 
 const char* ContextName(const char* context) { return context != nullptr ? context : "level"; }
@@ -218,7 +221,10 @@ void DispatchCopy(FileChunk& chunk, LevelMemChunkReader reader, const char* cont
 void Dispatch(FileChunk& chunk, const char* context) {
     if (chunk.Tag() == kTagMovieDefinitions && !s_movieDefinitions) return;
     const ReaderEntry* entry = FindReader(chunk.Tag());
-    if (entry == nullptr) return;
+    if (entry == nullptr) {
+        if (s_lists != nullptr) s_lists->NoteUnread(chunk.Tag());
+        return;
+    }
     if (entry->memory != nullptr) {
         DispatchCopy(chunk, entry->memory, context);
     } else if (entry->file != nullptr) {
@@ -264,6 +270,7 @@ bool DispatchChildren(const char* context, FileChunk& parent, const uint32_t* ta
             }
             if (!allSections && !InList(sections, sectionCount, section.Tag())) continue;
             ++sectionsRead;
+            if (s_lists != nullptr) s_lists->NoteFound(section.Tag());
             const bool outside = s_outsideSection;
             s_outsideSection = false;
             const bool ok = DispatchChildren(context, section, tagFilter, tagCount, nullptr, 0, true);
@@ -381,6 +388,21 @@ bool BuildLevelFilePath(const char* filePart, bool hasAddOn, const char* addOnFo
 
 const char* LevelFileFailureText() { return s_refusal != nullptr ? s_refusal : PlatformLastOpenErrorText(); }
 
+namespace {
+
+// The asked-for sections the file did not hold, and the tags no reader took.
+void ReportReadLists(const char* file, const LevelReadLists& lists) {
+    char text[5];
+    for (int i = 0; i < lists.askedCount; ++i)
+        if (lists.asked[i] != kAllLevelSections && !lists.WasFound(lists.asked[i]))
+            SK_LOG(LOG_INFORM, "level file '%.64s': no section %08X", file, lists.asked[i]);
+    for (int i = 0; i < lists.unreadCount; ++i)
+        SK_LOG(LOG_VERBOSE, "level file '%.64s': chunks '%s' have no reader; skipped", file,
+               ChunkTagText(lists.unread[i], text));
+}
+
+}  // namespace
+
 bool ReadLevelFileWithHeap(const char* path, int heap, const uint32_t* tagFilter, int tagCount,
                            const uint32_t* sections, int sectionCount) {
     if (path == nullptr) return false;
@@ -434,7 +456,14 @@ bool ReadLevelFileWithHeap(const char* path, int heap, const uint32_t* tagFilter
     FileChunk root;
     const bool hasRoot = root.Open(stream, fullPath);
     if (hasRoot) {
+        LevelReadLists lists;
+        const bool listed = lists.Ask(sections, sectionCount);
+        LevelReadLists* outer = s_lists;
+        s_lists = listed ? &lists : nullptr;
         ReadLevelChunks(fullPath, root, tagFilter, tagCount, sections, sectionCount);
+        s_lists = outer;
+        ReportReadLists(filePart, lists);
+        LevelReadLists::Release(lists);
     } else {
         SK_LOG(LOG_WARNING, "%s: no root chunk at offset 0x0; nothing read", fullPath);
         s_refusal = "it holds no root chunk";

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/VideoSettings.h"
 #include "Graphics/PC/pcRedRenderer.h"
@@ -31,17 +32,13 @@ void ReadFinite(const PropertyRecord& record, float& out) {
     if (record.valueCount > 0 && std::isfinite(v)) out = v;
 }
 
-// Opaque black over the whole texture; the bound target, depth and viewport put back.
+// Opaque black over the whole texture's top level, filled in place: the bound
+// target, depth and viewport stay as they are.
 void ClearTarget(RedTexture* texture) {
-    if (texture == nullptr) return;
-    RedTexture* kept = GetRenderTarget();
-    IDirect3DSurface9* keptDepth = GetDepthStencilTarget();
-    float fractions[4];
-    GetViewportFractions(fractions);
-    SetRenderTarget(texture, nullptr);
-    ClearRenderTarget(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-    SetRenderTarget(kept, keptDepth);
-    SetViewport(fractions[0], fractions[1], fractions[2], fractions[3]);
+    IDirect3DDevice9* device = GetD3DDevice();
+    IDirect3DSurface9* level = texture != nullptr ? texture->TopSurface() : nullptr;
+    if (device != nullptr && level != nullptr) device->ColorFill(level, nullptr, 0xFF000000u);
+    if (level != nullptr) level->Release();
 }
 
 }  // namespace

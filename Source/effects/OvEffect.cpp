@@ -56,5 +56,22 @@ void OvEffect::ClearTable() {
     s_count = 0;
 }
 
+uint32_t OvEffect::DisableAll() {
+    uint32_t slots = 0;
+    for (uint32_t i = 0; i < kMaxEffects; ++i) {
+        OvEffect* effect = GetSlot(i);
+        if (effect == nullptr || !effect->enabled_) continue;
+        effect->SetEnabled(false);
+        slots |= 1u << i;
+    }
+    return slots;
+}
+
+void OvEffect::EnableAgain(uint32_t slots) {
+    for (uint32_t i = 0; i < kMaxEffects; ++i)
+        if ((slots & (1u << i)) != 0)
+            if (OvEffect* effect = GetSlot(i)) effect->SetEnabled(true);
+}
+
 bool OvEffect::AreEffectsLive() { return s_live; }
 void OvEffect::SetEffectsLive(bool live) { s_live = live; }

@@ -58,6 +58,10 @@ public:
     static OvEffect* GetSlot(uint32_t slot);
     // Empties the table (its managers are not destroyed).
     static void ClearTable();
+    // Disables every enabled manager of the table; the mask of their slots,
+    // which EnableAgain enables again (a slot emptied meanwhile is skipped).
+    static uint32_t DisableAll();
+    static void EnableAgain(uint32_t slots);
     // Set from the end of CreateAllEffects to the start of DestroyAllEffects.
     static bool AreEffectsLive();
     static void SetEffectsLive(bool live);

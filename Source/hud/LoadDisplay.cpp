@@ -16,6 +16,9 @@
 #include "Source/core/AddOnServices.h"
 #include "Source/core/MissionListServices.h"
 #include "Source/core/MissionSession.h"
+#include "Source/control/CameraManager.h"
+#include "Source/effects/HDREffect.h"
+#include "Source/effects/OvEffect.h"
 #include "Source/effects/ScreenTransition.h"
 #include "Source/shell/ShellServices.h"
 #include "base/ChunkCursor.h"
@@ -777,8 +780,19 @@ void LoadDisplay::RenderScene() {
     SetInterfaceAmbient(ambient, ambient);
     light.SetDirection(lightDirection_);
     light.SetColor(ColourVector(lightColour_));
+    // One whole-screen view, without the effects and the bloom's darker scene.
+    CameraManager* cameras = GetCameraManager();
+    const int savedViews = cameras != nullptr ? cameras->GetViewCount() : 1;
+    if (cameras != nullptr) cameras->SetViewCount(1);
+    HDREffect* hdr = GetHDREffect();
+    const bool bloom = hdr != nullptr && hdr->IsEnabled();
+    if (hdr != nullptr) hdr->SetBloomEnabled(false);
+    const uint32_t effects = OvEffect::DisableAll();
     RenderLoadScreenPass(backgroundTexture_ != 0 ? RedTexture::Find(backgroundTexture_) : nullptr, root_);
     ++framesDrawn_;
+    OvEffect::EnableAgain(effects);
+    if (hdr != nullptr) hdr->SetBloomEnabled(bloom);
+    if (cameras != nullptr) cameras->SetViewCount(savedViews);
     SetInterfaceAmbient(savedTop, savedBottom);
     light.SetDirection(savedDirection);
     light.SetColor(savedColour);

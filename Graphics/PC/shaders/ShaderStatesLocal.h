@@ -58,6 +58,11 @@ inline void SetPixelConstant(UINT reg, float x, float y, float z, float w) {
     if (IDirect3DDevice9* device = GetD3DDevice()) device->SetPixelShaderConstantF(reg, c, 1);
 }
 
+// `count` registers from `reg` in one call (four floats each).
+inline void SetPixelConstants(UINT reg, const float* values, UINT count) {
+    if (IDirect3DDevice9* device = GetD3DDevice()) device->SetPixelShaderConstantF(reg, values, count);
+}
+
 // Vertex colour as the diffuse and ambient material (fixed-function lighting).
 inline void SetColourVertexMaterial() {
     SetRenderState(D3DRS_COLORVERTEX, TRUE);

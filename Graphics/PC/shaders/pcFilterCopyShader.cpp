@@ -123,21 +123,21 @@ void DrawPass1(pcRedShader* shader, DrawRecord* r, uint32_t pass) {
     if (self->nextTap_ >= self->tapCount_) return;
     // Batches of four; fewer than four left wait for the technique's next pass.
     do {
+        float weights[16] = {};
         for (DWORD i = 0; i < 4; ++i) {
             if (self->nextTap_ < self->tapCount_) {
                 const FilterTap& tap = self->taps_[self->nextTap_++];
                 SetTexture(i, self->source_);
-                const float w = tap.weight;
-                SetPixelConstant(i, w, w, w, w);
+                for (DWORD k = 0; k < 4; ++k) weights[i * 4 + k] = tap.weight;
                 float u = 0.0f, v = 0.0f;
                 TexelShift(self, tap, &u, &v);
                 WriteConstant(40 + i, u, v, 0.0f, 0.0f);
             } else {
                 SetTexture(i, nullptr);
-                SetPixelConstant(i, 0.0f, 0.0f, 0.0f, 0.0f);
                 WriteConstant(40 + i, 0.0f, 0.0f, 0.0f, 0.0f);
             }
         }
+        SetPixelConstants(0, weights, 4);
         UploadVertexShaderConstants();
         r->primitive->Draw();
         SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

@@ -53,9 +53,8 @@ void DrawPass1(pcRedShader* shader, DrawRecord* r, uint32_t) {
     WriteConstant(42, 1.0f, 1.0f, self->spread_ * Reciprocal(ws), self->spread_ * Reciprocal(hs));
     UploadVertexShaderConstants();
     const float a = self->valueA_, b = self->valueB_;
-    SetPixelConstant(0, 0.3f, 0.59f, 0.11f, a);
-    SetPixelConstant(1, b, b, b, self->valueC_);
-    SetPixelConstant(2, 1.0f, 1.0f, 1.0f, b);
+    const float pixel[12] = {0.3f, 0.59f, 0.11f, a, b, b, b, self->valueC_, 1.0f, 1.0f, 1.0f, b};
+    SetPixelConstants(0, pixel, 3);
 
     if (self->mode_ == pcHDRShader::kModeCombine) {
         // Onto the frame as it is bound: the 2x multiply by white, then the source added by its alpha.
@@ -90,4 +89,8 @@ void pcHDRShader::FillTables(ShaderPathTables& tables) {
     tables.drawPass[1] = &DrawPass1;
 }
 
-void pcHDRShader::Setup(const ShaderCreateArgs& args) { format_ = GetVertexFormat(args.vertexFormat, args.vertexFormat); }
+void pcHDRShader::Setup(const ShaderCreateArgs& args) {
+    format_ = GetVertexFormat(args.vertexFormat, args.vertexFormat);
+    // One begin serves the bright, blur and combine passes; each draw sets its blending itself.
+    passesBeginAlike_ = true;
+}

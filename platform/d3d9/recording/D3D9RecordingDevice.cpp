@@ -573,7 +573,7 @@ HRESULT RecordingDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, ID
         std::memcpy(dst->Image().Data(), src->Image().Data(), src->Image().Size());
         ++dst->Image().version;
     }
-    Log("GetRenderTargetData", hr, {RecordingSerialOf(renderTarget), RecordingSerialOf(destination)});
+    Log("GetRenderTargetData", hr, {LoggedSerial(*shared_, renderTarget), LoggedSerial(*shared_, destination)});
     return hr;
 }
 
@@ -643,7 +643,7 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* source, const RECT* sour
             }
         }
     }
-    Log("StretchRect", hr, {RecordingSerialOf(source), RecordingSerialOf(dest), filter});
+    Log("StretchRect", hr, {LoggedSerial(*shared_, source), LoggedSerial(*shared_, dest), filter});
     return hr;
 }
 
@@ -656,7 +656,7 @@ HRESULT RecordingDevice::ColorFill(IDirect3DSurface9* surface, const RECT* rect,
         if (!RectInside(r, s->Desc())) hr = D3DERR_INVALIDCALL;
     }
     if (SUCCEEDED(hr) && cpuPixels_) s->Image().Fill(r, color);
-    Log("ColorFill", hr, {RecordingSerialOf(surface), color});
+    Log("ColorFill", hr, {LoggedSerial(*shared_, surface), color});
     return hr;
 }
 
@@ -671,7 +671,7 @@ HRESULT RecordingDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface
         Rebind(renderTargets_[index], surface);
         if (index == 0) FullViewport();
     }
-    Log("SetRenderTarget", hr, {index, RecordingSerialOf(surface)});
+    Log("SetRenderTarget", hr, {index, LoggedSerial(*shared_, surface)});
     return hr;
 }
 
@@ -692,7 +692,7 @@ HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
                            ? D3DERR_INVALIDCALL
                            : S_OK;
     if (SUCCEEDED(hr)) Rebind(depthStencil_, surface);
-    Log("SetDepthStencilSurface", hr, {RecordingSerialOf(surface)});
+    Log("SetDepthStencilSurface", hr, {LoggedSerial(*shared_, surface)});
     return hr;
 }
 

@@ -213,6 +213,26 @@ TEST_F(DrawQueuesTest, InstancesOfOneDefinitionAndTechniqueShareAPass) {
     EXPECT_EQ(std::count(ShaderLog().begin(), ShaderLog().end(), "A0 Begin t1 p0"), 1);
 }
 
+// An instance whose passes begin alike goes from one technique to the next
+// without an end and a second begin; others end and begin again.
+TEST_F(DrawQueuesTest, AnInstanceWhosePassesBeginAlikeChangesTechniqueWithoutANewBegin) {
+    Begin();
+    for (const bool alike : {true, false}) {
+        SCOPED_TRACE(alike);
+        auto* a = static_cast<TestShader*>(Shader(0, 16));
+        a->passesBeginAlike_ = alike;
+        ShaderLog().clear();
+        Submit(a, 1);
+        a->technique_ = 1;
+        Submit(a, 2);
+        FlushDrawQueueGroups(0x10);
+        const std::vector<std::string> shared{"A0 Begin t0 p0", "A0 Draw c1 p0", "A0 Draw c2 p0", "A0 End t1 p0"};
+        const std::vector<std::string> apart{"A0 Begin t0 p0", "A0 Draw c1 p0", "A0 End t0 p0",
+                                             "A0 Begin t1 p0", "A0 Draw c2 p0", "A0 End t1 p0"};
+        EXPECT_EQ(ShaderLog(), alike ? shared : apart);
+    }
+}
+
 TEST_F(DrawQueuesTest, TheGroupsOfAMaskAreDrawnInTheirFixedOrderAndAnEmptyGroupIsSkipped) {
     Begin();
     Submit(Shader(0, 32), 1);

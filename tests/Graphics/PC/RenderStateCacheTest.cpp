@@ -63,6 +63,54 @@ TEST_F(RenderStateCacheTest, APassRestoresTheFirstValueOfEveryStateItChanged) {
     DeviceState(D3DRS_ALPHABLENDENABLE, FALSE);
 }
 
+// From one pass to the next: the old pass's states go back in the caches
+// alone, the new pass begins against them, and the state manager then hears
+// of each: what the new pass set again stays, the rest is restored.
+TEST_F(RenderStateCacheTest, APassSwitchRestoresInTheCachesAndReconcilesAfterTheNextBegin) {
+    SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    SetSamplerState(2, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    GetStateManager()->Flush();
+
+    BeginStateRecording();   // the old pass
+    SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    SetSamplerState(2, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+    GetStateManager()->Flush();
+    RestoreRecordedStatesInCaches();
+    EXPECT_FALSE(IsStateRecording());
+    EXPECT_EQ(GetCachedRenderState(D3DRS_ZENABLE), static_cast<DWORD>(D3DZB_TRUE));
+    EXPECT_EQ(GetCachedSamplerState(2, D3DSAMP_MAGFILTER), static_cast<DWORD>(D3DTEXF_POINT));
+
+    BeginStateRecording();   // the new pass sets two of them as the old one left them
+    SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    SetSamplerState(2, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    ReconcileRestoredStates();
+    const size_t before = Device()->CallLines().size();
+    GetStateManager()->Flush();
+    size_t sent = 0;
+    for (const std::string& line : LinesSince(before))
+        if (line.rfind("SetRenderState(", 0) == 0 || line.rfind("SetSamplerState(", 0) == 0 ||
+            line.rfind("SetTextureStageState(", 0) == 0)
+            ++sent;
+    EXPECT_EQ(sent, 2u) << "the blend switch and the stage's operation go back; the rest is unchanged";
+    DeviceState(D3DRS_ALPHABLENDENABLE, FALSE);
+    DeviceState(D3DRS_ZENABLE, D3DZB_FALSE);
+    DWORD v = 0;
+    Device()->GetSamplerState(2, D3DSAMP_MAGFILTER, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(D3DTEXF_LINEAR));
+    Device()->GetTextureStageState(1, D3DTSS_COLOROP, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(D3DTOP_MODULATE));
+
+    RestoreRecordedStates();   // the new pass ends: back to the values before both
+    GetStateManager()->Flush();
+    DeviceState(D3DRS_ZENABLE, D3DZB_TRUE);
+    Device()->GetSamplerState(2, D3DSAMP_MAGFILTER, &v);
+    EXPECT_EQ(v, static_cast<DWORD>(D3DTEXF_POINT));
+}
+
 TEST_F(RenderStateCacheTest, APassMayChangeEveryStateAndGetsThemAllBack) {
     // More than 128 distinct render states in one pass.
     DWORD before[kCachedRenderStates];

@@ -123,6 +123,26 @@ TEST_F(RendererTest, FramesCountFromOneAndPresentInOrder) {
     EXPECT_EQ(Device()->PresentCount(), 1u);
 }
 
+int s_shown = 0;
+void CountShown(void* context) { s_shown += *static_cast<int*>(context); }
+
+TEST_F(RendererTest, ThePresentationListenerHearsOfShownFramesOnly) {
+    Start(RecordingProfile::Shader11(96));
+    s_shown = 0;
+    int step = 1;
+    SetPresentationListener(&CountShown, &step);
+    Frame();
+    Frame();
+    EXPECT_EQ(s_shown, 2);
+    d3d_->Script("Present", {D3DERR_DEVICELOST});
+    Frame();
+    EXPECT_EQ(s_shown, 2) << "a Present that lost the device showed nothing";
+    EXPECT_EQ(Device()->CountCalls("Present"), 3u) << "the lost frame was presented";
+    SetPresentationListener(nullptr, &step);
+    Frame();
+    EXPECT_EQ(s_shown, 2) << "removed";
+}
+
 // A modder sees a frame's counts: the first frame of a display mode, then
 // once a second, as a verbose line written before the counters are reset.
 TEST_F(RendererTest, TheFramesCountersAreLoggedOnceASecond) {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "Graphics/scene/animation/RedAnimation.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/LevelReadingFlagLocal.h"
+#include "Source/hud/LevelReadLists.h"
 #include "support/CapturedLog.h"
 #include "support/MemoryLevel.h"
 #include "base/AnimationChunkWriter.h"
@@ -242,6 +244,60 @@ TEST_F(LevelLoader, ReadLevelStreamDispatchesWithoutSections) {
     CapturedLog log;
     EXPECT_FALSE(ReadLevelStream(empty));
     EXPECT_TRUE(log.Contains("Memory File")) << log.All();
+}
+
+// A read names the sections it was asked for and did not find, and the
+// chunks no reader took; its lists are gone once it ends.
+TEST_F(LevelLoader, AReadNamesTheMissingSectionsAndTheChunksWithoutAReader) {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.StringChunk("zzz_", "unread");
+    w.Begin("lvl_");
+    w.BeginSection("a").StringChunk("scr_", "sa");
+    w.End();
+    w.End();
+    w.End();
+    Save("y.lvl", w);
+    const auto hex = [](uint32_t v) {
+        char t[16];
+        std::snprintf(t, sizeof t, "%08X", v);
+        return std::string(t);
+    };
+    const uint32_t asked[] = {HashName("a"), HashName("gone"), HashName("a")};
+    CapturedLog log;
+    EXPECT_TRUE(ReadLevelFile("y.lvl", asked, 3));
+    EXPECT_TRUE(log.Contains("'y.lvl': no section " + hex(HashName("gone")))) << log.All();
+    EXPECT_FALSE(log.Contains("no section " + hex(HashName("a")))) << log.All();
+    EXPECT_TRUE(log.Contains("chunks 'zzz_' have no reader")) << log.All();
+    log.Clear();
+    const uint32_t all = kAllLevelSections;
+    EXPECT_TRUE(ReadLevelFile("y.lvl", &all, 1));
+    EXPECT_FALSE(log.Contains("no section")) << "every section asked for: none is missing";
+}
+
+TEST(LevelReadListsTest, SectionsAreKeptOnceAndReleaseEmptiesEveryList) {
+    std::vector<uint32_t> many(LevelReadLists::kMaxSections + 10);
+    for (size_t i = 0; i < many.size(); ++i) many[i] = static_cast<uint32_t>(i + 1);
+    LevelReadLists lists;
+    ASSERT_TRUE(lists.Ask(many.data(), static_cast<int>(many.size())));
+    EXPECT_EQ(lists.askedCount, LevelReadLists::kMaxSections) << "held to the limit";
+    lists.NoteFound(3);
+    lists.NoteFound(3);
+    lists.NoteFound(9999);   // not asked for
+    EXPECT_EQ(lists.foundCount, 1);
+    EXPECT_TRUE(lists.WasFound(3));
+    for (uint32_t tag = 0; tag < 2 * LevelReadLists::kMaxUnread; ++tag) lists.NoteUnread(tag % 40);
+    EXPECT_EQ(lists.unreadCount, LevelReadLists::kMaxUnread);
+    LevelReadLists::Release(lists);
+    EXPECT_EQ(lists.asked, nullptr);
+    EXPECT_EQ(lists.found, nullptr);
+    EXPECT_EQ(lists.unread, nullptr);
+    EXPECT_EQ(lists.askedCount + lists.foundCount + lists.unreadCount, 0);
+    EXPECT_FALSE(lists.WasFound(3));
+    ASSERT_TRUE(lists.Ask(nullptr, -4));   // nothing asked: still lists for the tags
+    EXPECT_EQ(lists.askedCount, 0);
+    LevelReadLists::Release(lists);
+    LevelReadLists::Release(lists);   // twice is harmless
 }
 
 TEST_F(LevelLoader, MissingFileYieldsFalseAndClearsTheFlag) {

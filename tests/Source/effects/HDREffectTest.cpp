@@ -68,7 +68,7 @@ protected:
         std::pair<int, int> counts{0, 0};
         for (const std::string& line : LinesSince(from)) {
             if (line.rfind("StretchRect(", 0) == 0) ++counts.first;
-            if (line.rfind("Clear(", 0) == 0) ++counts.second;
+            if (line.rfind("Clear(", 0) == 0 || line.rfind("ColorFill(", 0) == 0) ++counts.second;
         }
         EndScene();
         return counts;
