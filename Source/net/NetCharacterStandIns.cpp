@@ -7,7 +7,6 @@ uint32_t s_playerSpawns = 0;
 bool s_heroUnlocked[8][2] = {};
 }  // namespace
 
-bool NetIsClient() { return false; }
 void NetSetPlayerAwaitingSpawn(int32_t, bool) {}
 void NetRefreshSpectatorTarget(int32_t) {}
 void NetOnPlayerReady(int32_t) {}
