@@ -12,8 +12,12 @@ They play 40 s, and on until the host has logged 3 deaths (at most 120 s). Then:
     (players' deaths come with their kill lines, bots' as events the client only logs);
   - each team change of a command post the host logged after the client loaded
     ("command post P: team A -> B") the client applied exactly once
-    ("command post P: team B from the host"), although its batch repeats until confirmed.
-Usage: kill_lines.py SKIRMORA2 WORKDIR [MISSION] (the folder with data/).
+    ("command post P: team B from the host"), although its batch repeats until confirmed;
+  - the host sent the client's slot shots within 150 units of its view and left out
+    shots beyond ("fire events: slot 0: S sent, B beyond its reach", both above 0), and
+    the client made shots it read ("fire events: R read").
+Usage: kill_lines.py SKIRMORA2 WORKDIR [MISSION] (the folder with data/). Run by hand, not by CTest: the
+client of this battle still stops now and then on a use of freed level memory (an AI goal's member, a hover).
 """
 import collections
 import os
@@ -31,11 +35,20 @@ NAME = "tstkill%d" % (os.getpid() % 100000)
 HOST = ["+norender", "+nosound", "+bots", "8", "/autonet", "dedicated", "/lan", "/gamename", NAME,
         "/playercount", "1", "/pregametime", "1", MISSION]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
-KEEP = ("session:", "load:", "lobby:", " died: ", "command post", "character 0 spawned", "FATAL", "ERROR")
+KEEP = ("session:", "load:", "lobby:", " died: ", "command post", "fire events", "character 0 spawned", "FATAL",
+        "ERROR")
 DIED = re.compile(r"character (-?\d+) died: killer (-?\d+), weapon (\S+)")
 HOST_POST = re.compile(r"command post (\S+): team -?\d+ -> (-?\d+)")
 CLIENT_POST = re.compile(r"command post (\S+): team (-?\d+) from the host")
+SENT = re.compile(r"fire events: slot 0: (\d+) sent, (\d+) beyond its reach")
+READ = re.compile(r"fire events: (\d+) read")
 PLAY, LONGEST, DEATHS = 40, 120, 3
+
+
+def last(game, pattern):
+    """The groups of the pattern's last line in the game's log, as numbers (None without one)."""
+    found = [m.groups() for l in list(game.lines) for m in [pattern.search(l)] if m]
+    return tuple(int(v) for v in found[-1]) if found else None
 
 
 def matches(game, pattern, since=None, until=None):
@@ -58,7 +71,8 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
     if ok:
         start = time.monotonic()
         while time.monotonic() - start < LONGEST:
-            if time.monotonic() - start >= PLAY and sum(matches(host, DIED).values()) >= DEATHS:
+            if (time.monotonic() - start >= PLAY and sum(matches(host, DIED).values()) >= DEATHS
+                    and last(host, SENT) and last(host, SENT)[1] > 0 and last(client, READ)):
                 break
             time.sleep(0.5)
         settled = time.monotonic() - 3
@@ -70,9 +84,11 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
     missed = matches(host, DIED, until=settled) - shown if settled is not None else collections.Counter()
     changed = matches(host, HOST_POST, since=loaded, until=settled) if settled is not None else collections.Counter()
     applied = matches(client, CLIENT_POST)
+    sent, read = last(host, SENT) or (0, 0), last(client, READ) or (0,)
     spawns = sum(" spawned: " in l for l in list(host.lines))
     print("host: %d spawns, %d deaths, %d post changes; client: %d deaths, %d post changes applied" % (
         spawns, sum(hosted.values()), sum(changed.values()), sum(shown.values()), sum(applied.values())))
+    print("shots: %d sent to the client, %d beyond its reach; %d read" % (sent[0], sent[1], read[0]))
     for d in sorted(shown):
         print("client: character %s died: killer %s, weapon %s (x%d)" % (d + (shown[d],)))
     for p in sorted(applied):
@@ -90,6 +106,8 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         why = "post changes the client did not apply: %s" % dict(changed - applied)
     elif any(applied[p] > matches(host, HOST_POST, since=loaded)[p] for p in applied):
         why = "the client applied a post change more often than the host made it: %s" % dict(applied)
+    elif sent[0] == 0 or sent[1] == 0 or read[0] == 0:
+        why = "no shots sent, none left out or none read"
     if why:
         print(why)
         print("host:\n" + host.text(KEEP) + "\nclient:\n" + client.text(KEEP))
