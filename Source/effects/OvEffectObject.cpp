@@ -4,7 +4,6 @@
 
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/effects/OvEffectClass.h"
-#include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/EntityGeometry.h"
 #include "Source/objects/GameObject.h"

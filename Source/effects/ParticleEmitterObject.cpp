@@ -9,7 +9,6 @@
 #include "Source/effects/ParticleEmitter.h"
 #include "Source/effects/ParticleEmitterClass.h"
 #include "Source/effects/ParticleEmitterInfoData.h"
-#include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetRoles.h"
 #include "base/MemoryPool.h"
 

@@ -10,8 +10,6 @@
 
 class Character;
 
-// The client side of a network game (a client machine).
-bool NetIsClient();
 void NetSetPlayerAwaitingSpawn(int32_t player, bool waiting);
 void NetRefreshSpectatorTarget(int32_t player);
 // Slot `slot` watches slot `target` (-1: it stops spectating); NetPlayerTable.h.
@@ -58,6 +56,9 @@ struct GameMessageRecord {
 // outside network games and on a listen host of one world.
 void SendGameMessageEvent(int32_t kind, Character* victim, Character* killer, uint32_t entityClass, uint32_t weaponClass,
                           int32_t team, int32_t post);
+// A death no kill message announces (a bot's in a network game): a host queues it for every client, which logs
+// "character N died: killer K, weapon W" with the host's numbers and shows nothing. `weaponClass` as above.
+void SendDeathLogEvent(Character* victim, Character* killer, uint32_t weaponClass);
 const GameMessageRecord& GetLastGameMessage();
 void ResetGameMessageRecord();
 uint32_t GetNetPlayerSpawnCount();

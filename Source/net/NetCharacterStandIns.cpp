@@ -7,14 +7,12 @@ uint32_t s_playerSpawns = 0;
 bool s_heroUnlocked[8][2] = {};
 }  // namespace
 
-bool NetIsClient() { return false; }
 void NetSetPlayerAwaitingSpawn(int32_t, bool) {}
 void NetRefreshSpectatorTarget(int32_t) {}
 void NetOnPlayerReady(int32_t) {}
 void NetOnPlayerNotReady(int32_t) {}
 bool NetIsSpawnBlocked(int32_t) { return false; }
 void NetOnPlayerSpawned(int32_t, int32_t) { ++s_playerSpawns; }
-void NetRequestEntityRemoval(void*) {}
 
 void NetSetHeroUnlocked(int32_t team) {
     if (team >= 0 && team < 8) s_heroUnlocked[team][0] = s_heroUnlocked[team][1] = true;

@@ -25,13 +25,16 @@ constexpr uint32_t kFieldMark = 0xFFFF0000u;
 constexpr uint32_t kPresetKeys[kChatPresets] = {0x0E6CFCDEu, 0x0F6CFE71u, 0x0C6CF9B8u, 0x0D6CFB4Bu,
                                                 0x126D032Au, 0x136D04BDu, 0x106D0004u, 0x116D0197u};
 
-// A FIFO of records; a full queue lets its oldest line go.
+// A FIFO of records; a full queue lets its oldest line go. Each line has an id of its own (never 0).
 struct ChatQueue {
     ChatRecord lines[kChatQueueCapacity];
+    uint32_t ids[kChatQueueCapacity] = {};
     int head = 0;
     int count = 0;
 
     ChatRecord* Head() { return count > 0 ? &lines[head] : nullptr; }
+    ChatRecord* At(int i) { return &lines[(head + i) % kChatQueueCapacity]; }
+    uint32_t IdAt(int i) const { return ids[(head + i) % kChatQueueCapacity]; }
     void Pop() {
         if (count == 0) return;
         head = (head + 1) % kChatQueueCapacity;
@@ -43,6 +46,18 @@ struct ChatQueue {
 
 ChatQueue s_network;
 ChatQueue s_local;
+uint32_t s_nextId = 0;
+// The line each destination is sent until it confirms an update that carried it: the line's id (0: none),
+// its number for that destination and the host tick it was first sent at.
+struct OwedLine {
+    uint32_t id = 0;
+    uint32_t number = 0;
+    uint32_t sentTick = 0;
+};
+OwedLine s_owed[kNetPlayerSlots];
+uint32_t s_lineNumber[kNetPlayerSlots] = {};
+// A client's number of the last line it showed (0: none); a repeat of it is not shown again.
+uint32_t s_lastNumberRead = 0;
 uint32_t s_dropped = 0;
 uint32_t s_shown = 0;
 char16_t s_lastShown[kChatTextLength] = {};
@@ -68,6 +83,8 @@ void ChatQueue::Push(const ChatRecord& r) {
         ++s_dropped;
     }
     lines[(head + count) % kChatQueueCapacity] = r;
+    if (++s_nextId == 0) ++s_nextId;
+    ids[(head + count) % kChatQueueCapacity] = s_nextId;
     ++count;
 }
 
@@ -307,6 +324,8 @@ void ClearChatQueues() {
     s_network.Clear();
     s_local.Clear();
     ResetLineTicks();
+    for (OwedLine& o : s_owed) o = OwedLine{};
+    s_lastNumberRead = 0;
 }
 
 void WriteClientChat(BitStream& s) {
@@ -335,26 +354,71 @@ void ReadClientChat(BitStream& s, int slot) {
     if (ReadField(s, &r)) AcceptLine(r, slot);
 }
 
-void WriteHostChat(BitStream& s, int destination) {
+void WriteHostChat(BitStream& s, int destination, bool untilConfirmed) {
     const uint64_t connected = GetHostConnectedMask();
-    while (ChatRecord* head = s_network.Head()) {
-        if ((Delivered(*head) & connected) != connected) break;
-        s_network.Pop();
-    }
-    ChatRecord* head = s_network.Head();
-    if (head == nullptr || !ValidSlot(destination) || (Delivered(*head) & Bit(destination)) != 0) {
+    auto dropDelivered = [connected] {
+        while (ChatRecord* head = s_network.Head()) {
+            if ((Delivered(*head) & connected) != connected) break;
+            s_network.Pop();
+        }
+    };
+    dropDelivered();
+    if (!ValidSlot(destination)) {
         WriteEmptyField(s);
         return;
     }
-    WriteField(s, *head);
-    if (IsOwnLocalSlot(destination) && destination == GetLocalPlayerSlot(0)) ShowChatMessage(*head);
-    SetDelivered(*head, Delivered(*head) | Bit(destination));
-    if ((Delivered(*head) & connected) == connected) s_network.Pop();
+    const int partner = GetNetPlayer(destination).partnerSlot_;
+    const uint64_t bits = Bit(destination) | (ValidSlot(partner) ? Bit(partner) : 0);
+    // The line in flight counts as delivered once the destination reports a host tick at or after the first
+    // update that carried it; every update since carried it too, so one read is enough.
+    OwedLine& owed = s_owed[destination];
+    const uint32_t heard = GetNetPlayer(destination).hostTickHeard_;
+    int at = -1;
+    for (int i = 0; i < s_network.count && owed.id != 0; ++i)
+        if (s_network.IdAt(i) == owed.id) at = i;
+    if (at < 0) {
+        owed = OwedLine{};
+    } else if (heard != 0 && static_cast<int32_t>(heard - owed.sentTick) >= 0) {
+        ChatRecord* r = s_network.At(at);
+        SetDelivered(*r, Delivered(*r) | bits);
+        owed = OwedLine{};
+        dropDelivered();
+    }
+    if (owed.id == 0) {
+        for (int i = 0; i < s_network.count; ++i) {
+            if ((Delivered(*s_network.At(i)) & Bit(destination)) != 0) continue;
+            if (++s_lineNumber[destination] == 0) ++s_lineNumber[destination];
+            owed = {s_network.IdAt(i), s_lineNumber[destination], GetNetHostTick()};
+            at = i;
+            break;
+        }
+    }
+    if (owed.id == 0) {
+        WriteEmptyField(s);
+        return;
+    }
+    // On the wire the first mask word carries the line's number for this destination.
+    ChatRecord* r = s_network.At(at);
+    ChatRecord sent = *r;
+    sent.deliveredLo = owed.number;
+    sent.deliveredHi = 0;
+    WriteField(s, sent);
+    // The host's own player, and a destination that reports no ticks (heartbeats), have it once written.
+    const bool own = IsOwnLocalSlot(destination) && destination == GetLocalPlayerSlot(0);
+    if (own) ShowChatMessage(*r);
+    if (own || !untilConfirmed) {
+        SetDelivered(*r, Delivered(*r) | bits);
+        owed = OwedLine{};
+        dropDelivered();
+    }
 }
 
 void ReadHostChat(BitStream& s) {
     ChatRecord r;
     if (!ReadField(s, &r)) return;
+    // A line repeats in each update until the host hears one was read; 0 is a line without a number.
+    if (r.deliveredLo != 0 && r.deliveredLo == s_lastNumberRead) return;
+    s_lastNumberRead = r.deliveredLo;
     if (!IsNetParticipant()) LogChatLine(r);
     ShowChatMessage(r);
 }

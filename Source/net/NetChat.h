@@ -3,7 +3,10 @@
 // (administration lines, the flood limit, who the sender really is) and
 // sends each accepted line to every player in the per-client game update and
 // the heartbeat, one line per destination and update, until every connected
-// player has it. Slot 64 is the administrator.
+// player has it. A line is repeated to a destination until it reports a host
+// tick at or after the first update that carried it (a client reads only the
+// newest update it has), numbered per destination so that a client shows each
+// line once, in order. Slot 64 is the administrator.
 //
 //   QueueChatMessage(false, slot, 0, 0, -1, u"hello", 0);   // typed on this machine
 //   WriteClientChat(s);  ...  ReadClientChat(s, sender);    // client -> host

@@ -1,6 +1,7 @@
 // The mission chat log: "chat<n>.txt" in the working folder, the first n from 1
-// to 20 that is free (or empty, which is deleted and reused); one line per chat
-// message as "<sender>: <text>" in UTF-8.
+// to 20 that is free (or empty and held by no other game, which is reused); one
+// line per chat message as "<sender>: <text>" in UTF-8. A game holds its log
+// under an exclusive lock, so games sharing a folder each keep their own.
 #include <string>
 
 #include "Source/net/NetPlayerTable.h"
@@ -21,17 +22,19 @@ void PutCodePoint(std::string& out, uint32_t c) {
     AppendUtf8(out, c);
 }
 
-// A name nothing holds, or an empty regular file that could be deleted. A name
-// that exists but cannot be read (a folder, a FIFO) is passed over: opening a
-// FIFO for writing would wait for a reader.
-bool TakeName(const char* name) {
-    if (GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES) return true;
-    HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+// The log's handle under `name`: a file made for it, or an empty regular file no other game holds (its lock
+// taken). A name that exists but cannot be opened for writing (a folder, a FIFO) is passed over.
+HANDLE TakeName(const char* name) {
+    HANDLE h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        h = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return h;
     DWORD high = 0;
-    const DWORD low = GetFileSize(h, &high);
+    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, nullptr) &&
+        GetFileSize(h, &high) == 0 && high == 0)
+        return h;
     CloseHandle(h);
-    return low == 0 && high == 0 && DeleteFileA(name) != 0;
+    return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
@@ -40,10 +43,9 @@ void NetOpenChatLog() {
     NetCloseChatLog();
     for (int n = 1; n <= kChatLogLimit; ++n) {
         const std::string name = "chat" + std::to_string(n) + ".txt";
-        if (!TakeName(name.c_str())) continue;
-        s_chatLog = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (s_chatLog != INVALID_HANDLE_VALUE) SK_LOG(LOG_INFORM, "chat: log %s", name.c_str());
+        s_chatLog = TakeName(name.c_str());
+        if (s_chatLog == INVALID_HANDLE_VALUE) continue;
+        SK_LOG(LOG_INFORM, "chat: log %s", name.c_str());
         return;
     }
 }

@@ -396,7 +396,9 @@ void ApplyNetEvent(const NetEvent& e) {
         case kNetEventPostState: {
             // Team 7 (none) is skipped: the post keeps its team.
             CommandPost* post = e.post >= 0 ? CommandPost::Get(e.post) : nullptr;
-            if (post != nullptr && e.team >= 0 && e.team < 7) ApplyPostState(post->GetHost(), e.team, e.flag);
+            if (post == nullptr || e.team < 0 || e.team >= 7) return;
+            SK_LOG(LOG_INFORM, "command post %s: team %d from the host", post->GetName(), e.team);
+            ApplyPostState(post->GetHost(), e.team, e.flag);
             return;
         }
         case kNetEventAllPosts:

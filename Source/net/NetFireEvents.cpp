@@ -46,6 +46,10 @@ bool s_paused = false;
 uint32_t s_activity = 0;
 bool s_prediction = false;
 bool s_markerSounds = true;
+// Shots written to each destination and those left out as beyond its reach; shots a client read.
+uint32_t s_sent[kNetPlayerSlots] = {};
+uint32_t s_beyond[kNetPlayerSlots] = {};
+uint32_t s_read = 0;
 
 uint32_t Head() { return s_queued % kFireEventRingSize; }
 
@@ -57,14 +61,18 @@ void DropRingIn(const void*, const void*) {
 
 uint32_t SerialWord(int32_t serial) { return serial >= 0 && serial < 255 ? static_cast<uint32_t>(serial) : 255u; }
 
-// The shot's closest approach to the viewer within the ordnance's reach, squared; < 0: not for this destination.
+constexpr float kNotForDestination = -1.0f;
+constexpr float kBeyondReach = -2.0f;
+
+// The shot's closest approach to the viewer within the ordnance's reach, squared; kNotForDestination, or
+// kBeyondReach past 150 units.
 float Relevance(FireEventRecord& r, int destination, const Vector3& viewer) {
-    if (r.kind != 0 || r.ordnanceClass == nullptr) return -1.0f;
+    if (r.kind != 0 || r.ordnanceClass == nullptr) return kNotForDestination;
     r.firingObject.Get();   // a stale firing object is dropped
     const Character* shooter = r.shooter >= 0 ? Character::Get(r.shooter) : nullptr;
     if (shooter != nullptr && shooter->IsHuman()) {
         const int slot = shooter->GetPlayerIndex();
-        if (slot == destination || GetPrimarySlot(slot) == destination) return -1.0f;
+        if (slot == destination || GetPrimarySlot(slot) == destination) return kNotForDestination;
     }
     const float range = std::max(r.ordnanceClass->GetRange(), 0.0f);
     const Vector3 toViewer = viewer - r.position;
@@ -73,7 +81,7 @@ float Relevance(FireEventRecord& r, int destination, const Vector3& viewer) {
     const Vector3 point = r.position + r.direction * t;
     const Vector3 d = viewer - point;
     const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
-    return squared <= kReachSquared ? squared : -1.0f;
+    return squared <= kReachSquared ? squared : kBeyondReach;
 }
 
 void WriteEvent(BitStream& s, FireEventRecord& r) {
@@ -138,7 +146,18 @@ const FireEventRecord* GetQueuedFireEvent(int age) {
     return &s_ring[(s_queued - 1u - static_cast<uint32_t>(age)) % kFireEventRingSize];
 }
 
-void ResetFireEvents() { DropRingIn(nullptr, nullptr); }
+void ResetFireEvents() {
+    DropRingIn(nullptr, nullptr);
+    for (int i = 0; i < kNetPlayerSlots; ++i) s_sent[i] = s_beyond[i] = 0;
+    s_read = 0;
+}
+
+uint32_t GetFireEventsSent(int destination, uint32_t* beyondReach) {
+    const bool valid = destination >= 0 && destination < kNetPlayerSlots;
+    if (beyondReach != nullptr) *beyondReach = valid ? s_beyond[destination] : 0;
+    return valid ? s_sent[destination] : 0;
+}
+uint32_t GetFireEventsRead() { return s_read; }
 
 uint32_t GetDroppedFireEventCount() { return s_dropped; }
 
@@ -156,6 +175,7 @@ void WriteFireEvents(BitStream& s, int destination) {
     for (uint32_t i = static_cast<uint32_t>(p.fireCursor_) % kFireEventRingSize; i != head;
          i = (i + 1) % kFireEventRingSize) {
         const float d = Relevance(s_ring[i], destination, viewer);
+        if (d == kBeyondReach) ++s_beyond[destination];
         if (d < 0.0f) continue;
         if (!heap.Push(-d, i)) break;
     }
@@ -164,6 +184,7 @@ void WriteFireEvents(BitStream& s, int destination) {
     while (heap.count > 0) {
         if (s.GetWrittenBytes() >= budget) break;
         WriteEvent(s, s_ring[heap.TopValue(0)]);
+        ++s_sent[destination];
         heap.Pop();
     }
     p.fireCursor_ = static_cast<int32_t>(head);
@@ -216,6 +237,7 @@ void ReadFireEvents(BitStream& s) {
         desc.damageOwner = DamageOwner(shooter, credited, team, source, weapon, scale);
         desc.target = second;
         desc.weapon = weapon;
+        ++s_read;
         cls->CreateOrdnance(desc);
     }
 }

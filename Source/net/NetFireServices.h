@@ -53,6 +53,10 @@ const FireEventRecord* GetQueuedFireEvent(int age);
 // ResetFireEvents (NetSessionServices.h) empties the ring. Received events
 // naming an unknown ordnance or weapon class are dropped and counted.
 uint32_t GetDroppedFireEventCount();
+// Since the reset: shots a host wrote to `destination` and those it left out as beyond the destination's
+// 150-unit reach; shots a client read and made.
+uint32_t GetFireEventsSent(int destination, uint32_t* beyondReach);
+uint32_t GetFireEventsRead();
 
 // The host's reliable events of a tow cable sticking to its target (the
 // unit flight direction, the world point and the target's body) and ending.

@@ -32,6 +32,8 @@ constexpr uint32_t kLeftKey = 0xf2898f4fu;
 constexpr uint32_t kVoteStartedKey = 0xd6a2b4a1u;
 constexpr uint32_t kVoteEndedKey = 0xd5a2b30eu;
 constexpr uint32_t kVoteReasonKeys[6] = {0x649f6f47u, 0x79f094d6u, 0x2e3928adu, 0xf10330b9u, 0xd1cbb520u, 0x145b8b50u};
+// A death no kill line announces (a bot's in a network game): clients only log it.
+constexpr int32_t kDeathLogMessage = 12;
 constexpr int kTextLength = 256;
 constexpr int kNameLength = 64;
 
@@ -115,11 +117,29 @@ void SendGameMessageEvent(int32_t kind, Character* victim, Character* killer, ui
         ApplyGameMessageEvent(*e);
 }
 
+void SendDeathLogEvent(Character* victim, Character* killer, uint32_t weaponClass) {
+    if (!IsNetworkGame() || IsMultiplayerClient() || victim == nullptr) return;
+    NetEvent* e = QueueNetEvent();
+    if (e == nullptr) return;
+    e->kind = kNetEventGameMessage;
+    e->message = kDeathLogMessage;
+    e->characterA = victim->GetIndex();
+    e->characterB = killer != nullptr ? killer->GetIndex() : -1;
+    e->entityClass = 255;
+    e->weaponClass = SerialOfWord(weaponClass);
+    e->post = -1;
+    e->team = -1;
+}
+
 const GameMessageRecord& GetLastGameMessage() { return s_lastMessage; }
 void ResetGameMessageRecord() { s_lastMessage = GameMessageRecord(); }
 
 void ApplyGameMessageEvent(const NetEvent& e) {
-    if (e.message < 0 || e.message > 11) return;
+    if (e.message < 0 || e.message > kDeathLogMessage) return;
+    if (e.message == kDeathLogMessage) {
+        LogClientDeath(e);
+        return;
+    }
     Character* a = e.characterA >= 0 ? Character::Get(e.characterA) : nullptr;
     const Character* b = e.characterB >= 0 ? Character::Get(e.characterB) : nullptr;
     char16_t text[kTextLength] = {};

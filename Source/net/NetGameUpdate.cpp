@@ -80,7 +80,7 @@ void SendHeartbeats() {
         BitStream s;
         s.BeginWrite();
         s.WriteBool(inUse);
-        WriteHostChat(s, slot);
+        WriteHostChat(s, slot, false);
         s.EndWrite();
         NetSendMessage(slot, kHeartbeatType, s);
     }

@@ -585,6 +585,8 @@ void ResetKickState() {
     s_hostVote.voted = 0;
     s_hostVote.pendingKick = -1;
     s_vote.stamp = 0;
+    // The client's view of a vote goes too: the host that ran it is gone.
+    s_clientVote = ClientVote{};
 }
 
 void ResetPlayerRequests() {

@@ -14,10 +14,12 @@
 #include "Source/net/NetServices.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetTickLoop.h"
+#include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetViewSlots.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/DoorRegistry.h"
+#include "Source/objects/EntityDeleteQueue.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/PlayerView.h"
@@ -165,6 +167,12 @@ void NetEndClientView() {
     if (s_worldEntered) LeaveClientPools();
     s_worldEntered = false;
     SetNetClientViewActive(false);
+}
+
+// A client's replica given up by its character goes at the frame's end; its view slot then reads as empty and the
+// host's next record for it makes it again, or its removal record ends it.
+void NetRequestEntityRemoval(void* entity) {
+    if (entity != nullptr) QueueEntityDelete(static_cast<GameObject*>(entity));
 }
 
 bool NetSkipObjectUpdate(GameObject* object, float& timeStep) {

@@ -35,6 +35,7 @@ int GetHostEndpointIndex() { return s_roles.hostEndpointIndex; }
 void SetHostEndpointIndex(int index) { s_roles.hostEndpointIndex = index >= 0 && index <= 2 ? index : -1; }
 bool IsNetParticipant() { return s_roles.amHost || s_roles.hostEndpointIndex >= 0; }
 bool IsMultiplayerClient() { return IsNetworkGame() && (!IsNetParticipant() || IsNetClientViewActive()); }
+bool NetIsClient() { return IsNetGameActive() && (!IsNetParticipant() || IsNetClientViewActive()); }
 bool IsDedicatedServer() { return s_roles.dedicated; }
 void SetDedicated(bool dedicated) { s_roles.dedicated = dedicated; }
 

@@ -33,6 +33,8 @@ void SetHostEndpointIndex(int index);
 bool IsNetParticipant();
 // A network game on a machine that is not the host side, or inside the client view.
 bool IsMultiplayerClient();
+// The client side of an active network game (not in the shell): a client machine, or a host inside its client view.
+bool NetIsClient();
 bool IsDedicatedServer();
 void SetDedicated(bool dedicated);
 void NetSetConnectionType(int type);

@@ -7,6 +7,7 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetClientUpdate.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetFireServices.h"
 #include "Source/net/NetHostFrameStats.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetHostTick.h"
@@ -54,6 +55,7 @@ bool s_stalled = false;
 bool s_ended = false;
 float s_presenceDeadline = 0.0f;
 float s_lastReport = 0.0f;
+float s_lastShotReport = 0.0f;
 NetTickCounts s_counts = {};
 // Client re-stepping.
 uint32_t s_stateTick = 0;
@@ -173,11 +175,24 @@ void ReportControls(float now) {
     if (!MayGameStart() || now - s_lastReport < kReportSeconds) return;
     s_lastReport = now;
     const NetRewindCounts rewinds = GetNetRewindCounts();
-    for (int slot = 0; slot < kNetPlayerSlots; ++slot)
-        if (IsPlayerSlotInUse(slot) && GetLocalPlayerIndex(slot) < 0)
-            SK_LOG(LOG_INFORM, "session: slot %d: %u controls guessed, %u late-move rewinds (%u ticks)", slot,
-                   static_cast<unsigned>(GetNetPlayer(slot).missedControls_), static_cast<unsigned>(rewinds.rewinds),
-                   static_cast<unsigned>(rewinds.ticksReplayed));
+    for (int slot = 0; slot < kNetPlayerSlots; ++slot) {
+        if (!IsPlayerSlotInUse(slot) || GetLocalPlayerIndex(slot) >= 0) continue;
+        SK_LOG(LOG_INFORM, "session: slot %d: %u controls guessed, %u late-move rewinds (%u ticks)", slot,
+               static_cast<unsigned>(GetNetPlayer(slot).missedControls_), static_cast<unsigned>(rewinds.rewinds),
+               static_cast<unsigned>(rewinds.ticksReplayed));
+        uint32_t beyond = 0;
+        const uint32_t sent = GetFireEventsSent(slot, &beyond);
+        SK_LOG(LOG_INFORM, "fire events: slot %d: %u sent, %u beyond its reach", slot, static_cast<unsigned>(sent),
+               static_cast<unsigned>(beyond));
+    }
+}
+
+// Every 10 s of a client's game: the shots read from the host.
+void ReportShotsRead(float now) {
+    if (now < s_lastShotReport) s_lastShotReport = now;
+    if (!MayGameStart() || now - s_lastShotReport < kReportSeconds) return;
+    s_lastShotReport = now;
+    SK_LOG(LOG_INFORM, "fire events: %u read", static_cast<unsigned>(GetFireEventsRead()));
 }
 
 // Every slot in use that this machine does not play has said it is leaving.
@@ -279,6 +294,7 @@ void NetClientReceive() {
     ReadHeartbeats(now);
     FixCharacterSlots();
     NetDumpNearObjects();
+    ReportShotsRead(now);
 }
 
 bool NetClientPredict() {

@@ -36,7 +36,9 @@ void WriteLevelAnimationSection(BitStream& s, int destination);
 void ReadLevelAnimationSection(BitStream& s);
 void WriteNetEvents(BitStream& s, int destination);
 void ReadNetEvents(BitStream& s);
-void WriteHostChat(BitStream& s, int destination);
+// The destination's next line, repeated in each update until the destination reports a host tick at or after the
+// first that carried it; with untilConfirmed false (heartbeats) a line counts as delivered once written.
+void WriteHostChat(BitStream& s, int destination, bool untilConfirmed = true);
 void ReadHostChat(BitStream& s);
 void WriteFireEvents(BitStream& s, int destination);
 void ReadFireEvents(BitStream& s);

@@ -367,6 +367,8 @@ void Character::OnUnitDied() {
     }
     SK_LOG(LOG_INFORM, "character %d died: killer %d, weapon %s", index_,
            owner.character != nullptr ? owner.character->GetIndex() : -1, GetLiveWeaponClassName(owner.weapon));
+    // A player's death reaches the clients as its kill line; a bot's is sent for their logs alone.
+    if (!IsHuman()) SendDeathLogEvent(this, owner.character, KillerWeaponWord(owner));
     FireCharacterDeath(this, &owner);
     if (CharacterStats* stats = GetStats()) stats->RecordDeath();
     AwardDeath(owner, entity);

@@ -57,6 +57,19 @@ int PushBool(lua_State* L, bool value) {
 
 CNetFindGame* Finder() { return static_cast<CNetFindGame*>(g_netFindGame); }
 
+// A lobby that goes takes its list version along: the next lobby's first update rebuilds its list whatever its
+// revision (a new join lobby would otherwise show nothing until it passed the old one's revision).
+void DeleteHostLobby() {
+    delete g_netHostGame;
+    g_netHostGame = nullptr;
+    s_lobbyListVersion = -1;
+}
+void DeleteJoinLobby() {
+    delete g_netJoinGame;
+    g_netJoinGame = nullptr;
+    s_lobbyListVersion = -1;
+}
+
 const char* CurrentScreen() {
     GuiManager* gui = GuiManager::GetActive();
     return gui != nullptr ? gui->GetTopScreenName() : "";
@@ -72,16 +85,14 @@ void LaunchHost() {
     const int players = g_netHostGame->GetConfirmedCount();
     SK_LOG(LOG_INFORM, "lobby: ready to launch (%d players)", players);
     // The lobby goes without leaving: its connections and keys carry over to the launch.
-    delete g_netHostGame;
-    g_netHostGame = nullptr;
+    DeleteHostLobby();
     SK_LOG(LOG_INFORM, "lobby: launching %s", GetNetMissionName());
     EnterMission();
 }
 
 void LaunchJoin() {
     // Deleted without leaving: the connection to the host carries over to the launch.
-    delete g_netJoinGame;
-    g_netJoinGame = nullptr;
+    DeleteJoinLobby();
     EnterMission();
 }
 
@@ -94,8 +105,7 @@ void LeaveJoin() {
         g_netJoinGame->Update();
         if (!g_netJoinGame->IsLeaveDone()) Sleep(2);
     }
-    delete g_netJoinGame;
-    g_netJoinGame = nullptr;
+    DeleteJoinLobby();
 }
 
 
@@ -390,12 +400,10 @@ int ScriptCancelLobby(lua_State*) {
     if (!IsInShell()) return 0;
     if (g_netHostGame != nullptr) {
         g_netHostGame->BeginLeave();
-        delete g_netHostGame;
-        g_netHostGame = nullptr;
+        DeleteHostLobby();
     } else if (g_netJoinGame != nullptr) {
         g_netJoinGame->BeginLeave();
-        delete g_netJoinGame;
-        g_netJoinGame = nullptr;
+        DeleteJoinLobby();
     }
     return 0;
 }

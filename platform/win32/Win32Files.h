@@ -122,6 +122,14 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytes
                void* overlapped);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
 DWORD GetFileSize(HANDLE file, DWORD* fileSizeHigh);
+// An advisory lock on the whole file (the byte range is ignored), held until
+// UnlockFileEx or the handle's close; it keeps other processes' LockFileEx
+// out, not their reads or writes. `overlapped` must be null.
+constexpr DWORD LOCKFILE_FAIL_IMMEDIATELY = 0x1u;
+constexpr DWORD LOCKFILE_EXCLUSIVE_LOCK = 0x2u;
+constexpr DWORD ERROR_LOCK_VIOLATION = 33;
+BOOL LockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD bytesLow, DWORD bytesHigh, void* overlapped);
+BOOL UnlockFileEx(HANDLE file, DWORD reserved, DWORD bytesLow, DWORD bytesHigh, void* overlapped);
 BOOL DeleteFileA(const char* fileName);
 BOOL MoveFileA(const char* existingName, const char* newName);   // fails if newName exists
 DWORD GetFileAttributesA(const char* fileName);

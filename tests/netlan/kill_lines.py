@@ -1,13 +1,23 @@
 #!/usr/bin/env python3
-"""The host's deaths in a client's log: a dedicated host and an autonet client play MISSION for 40 s.
+"""The host's deaths and post changes in a client's log: a dedicated host and an autonet client play MISSION.
 
-  host:   skirmora2 +norender +nosound /autonet dedicated /lan /gamename NAME /playercount 1 MISSION
+  host:   skirmora2 +norender +nosound +bots 8 /autonet dedicated /lan /gamename NAME /playercount 1
+          /pregametime 1 MISSION   (bots spawn only once the pre-game countdown is over)
   client: skirmora2 +norender +nosound /autonet client /lan /gamename NAME /name alice
 
-Every "character N died: killer K, weapon W" line of the client must be one
-the host logged too (the same N, K and W, no more often). The client learns of
-the deaths the host announces (a player's); the counts of both are printed.
-Usage: kill_lines.py SKIRMORA2 WORKDIR [MISSION] (the folder with data/). Run by hand.
+They play 40 s, and on until the host has logged 3 deaths (at most 120 s). Then:
+  - the client's "character N died: killer K, weapon W" lines equal the host's:
+    every death the host logged until 3 s before the end is in the client's log
+    (the same N, K and W, as often), and the client has none the host did not
+    (players' deaths come with their kill lines, bots' as events the client only logs);
+  - each team change of a command post the host logged after the client loaded
+    ("command post P: team A -> B") the client applied exactly once
+    ("command post P: team B from the host"), although its batch repeats until confirmed;
+  - the host sent the client's slot shots within 150 units of its view and left out
+    shots beyond ("fire events: slot 0: S sent, B beyond its reach", both above 0), and
+    the client made shots it read ("fire events: R read").
+Usage: kill_lines.py SKIRMORA2 WORKDIR [MISSION] (the folder with data/). Run by hand, not by CTest: the
+client of this battle still stops now and then on a use of freed level memory (an AI goal's member, a hover).
 """
 import collections
 import os
@@ -22,14 +32,31 @@ from netgame import Game  # noqa: E402
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
 MISSION = sys.argv[3] if len(sys.argv) > 3 else "tstskirmish"
 NAME = "tstkill%d" % (os.getpid() % 100000)
-HOST = ["+norender", "+nosound", "+bots", "8", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", MISSION]
+HOST = ["+norender", "+nosound", "+bots", "8", "/autonet", "dedicated", "/lan", "/gamename", NAME,
+        "/playercount", "1", "/pregametime", "1", MISSION]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
-KEEP = ("session:", "load:", "lobby:", " died: ", "character 0 spawned", "FATAL", "ERROR")
+KEEP = ("session:", "load:", "lobby:", " died: ", "command post", "fire events", "character 0 spawned", "FATAL",
+        "ERROR")
 DIED = re.compile(r"character (-?\d+) died: killer (-?\d+), weapon (\S+)")
+HOST_POST = re.compile(r"command post (\S+): team -?\d+ -> (-?\d+)")
+CLIENT_POST = re.compile(r"command post (\S+): team (-?\d+) from the host")
+SENT = re.compile(r"fire events: slot 0: (\d+) sent, (\d+) beyond its reach")
+READ = re.compile(r"fire events: (\d+) read")
+PLAY, LONGEST, DEATHS = 40, 120, 3
 
 
-def deaths(game):
-    return collections.Counter(m.groups() for l in list(game.lines) for m in [DIED.search(l)] if m)
+def last(game, pattern):
+    """The groups of the pattern's last line in the game's log, as numbers (None without one)."""
+    found = [m.groups() for l in list(game.lines) for m in [pattern.search(l)] if m]
+    return tuple(int(v) for v in found[-1]) if found else None
+
+
+def matches(game, pattern, since=None, until=None):
+    """The pattern's groups in the game's lines that arrived between the two times."""
+    n = min(len(game.lines), len(game.times))
+    return collections.Counter(m.groups() for l, t in zip(game.lines[:n], game.times[:n])
+                               if (since is None or t >= since) and (until is None or t <= until)
+                               for m in [pattern.search(l)] if m)
 
 
 with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
@@ -38,20 +65,51 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
     ok = host.wait_for("lobby: hosting \"%s\"" % NAME, deadline)
     client = Game(EXE, WORKDIR, CLIENT, b)
     ok = ok and client.wait_for("load: every player loaded; the game starts at tick", deadline)
+    loaded = time.monotonic()
     ok = ok and host.wait_for("character 0 spawned", deadline)
+    settled = None
     if ok:
-        time.sleep(40)
+        start = time.monotonic()
+        while time.monotonic() - start < LONGEST:
+            if (time.monotonic() - start >= PLAY and sum(matches(host, DIED).values()) >= DEATHS
+                    and last(host, SENT) and last(host, SENT)[1] > 0 and last(client, READ)):
+                break
+            time.sleep(0.5)
+        settled = time.monotonic() - 3
         time.sleep(2)   # the last batch reaches the client
     client.stop()
     host.stop()
-    hosted, shown = deaths(host), deaths(client)
+    hosted, shown = matches(host, DIED), matches(client, DIED)
     extra = shown - hosted
+    missed = matches(host, DIED, until=settled) - shown if settled is not None else collections.Counter()
+    changed = matches(host, HOST_POST, since=loaded, until=settled) if settled is not None else collections.Counter()
+    applied = matches(client, CLIENT_POST)
+    sent, read = last(host, SENT) or (0, 0), last(client, READ) or (0,)
     spawns = sum(" spawned: " in l for l in list(host.lines))
-    print("host: %d spawns, %d deaths; client: %d deaths" % (spawns, sum(hosted.values()), sum(shown.values())))
+    print("host: %d spawns, %d deaths, %d post changes; client: %d deaths, %d post changes applied" % (
+        spawns, sum(hosted.values()), sum(changed.values()), sum(shown.values()), sum(applied.values())))
+    print("shots: %d sent to the client, %d beyond its reach; %d read" % (sent[0], sent[1], read[0]))
     for d in sorted(shown):
         print("client: character %s died: killer %s, weapon %s (x%d)" % (d + (shown[d],)))
-    if not ok or extra:
-        print("no game" if not ok else "the client logged deaths the host did not: %s" % dict(extra))
+    for p in sorted(applied):
+        print("client: command post %s: team %s from the host (x%d)" % (p + (applied[p],)))
+    why = None
+    if not ok:
+        why = "no game"
+    elif extra:
+        why = "the client logged deaths the host did not: %s" % dict(extra)
+    elif missed:
+        why = "the client missed deaths the host logged: %s" % dict(missed)
+    elif sum(hosted.values()) == 0:
+        why = "no deaths on the host in %d s" % LONGEST
+    elif changed - applied:
+        why = "post changes the client did not apply: %s" % dict(changed - applied)
+    elif any(applied[p] > matches(host, HOST_POST, since=loaded)[p] for p in applied):
+        why = "the client applied a post change more often than the host made it: %s" % dict(applied)
+    elif sent[0] == 0 or sent[1] == 0 or read[0] == 0:
+        why = "no shots sent, none left out or none read"
+    if why:
+        print(why)
         print("host:\n" + host.text(KEEP) + "\nclient:\n" + client.text(KEEP))
         sys.exit(1)
-    print("the client's deaths are the host's")
+    print("the client's deaths and post changes are the host's")

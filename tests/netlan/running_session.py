@@ -5,12 +5,11 @@
   A:    ... /autonet client /lan /gamename NAME /name tst_alpha /sayplayers 2 /sayteam TEAMLINE /say LINE
   B:    ... /autonet client /lan /gamename NAME /name tst_bravo   (joins 5 s after A has loaded)
 
-Once B is in, A says a team line and then (2 s later) a line to everyone, twice:
+Once B is in, A says a team line and then (2 s later) a line to everyone, once each:
   - B shows "tst_alpha: LINE"; A shows its own team line, and B shows it only
     when B is on A's team (the teams are read from B's character lines);
-  - the host's chat log ("chat: log chatN.txt") holds both lines (each game
-    runs in its own folder, with its own data/ and AddOn/: games sharing
-    one folder would reuse each other's still empty chat logs);
+  - the three games run in one folder and each names a chat log of its own
+    ("chat: log chatN.txt"); the host's holds both lines;
   - a score the host sends after B loaded (a death costs reinforcements) is
     logged the same by A and B ("score: ...");
   - B's mission clock, once its network clock is steady, agrees with the
@@ -38,9 +37,7 @@ CLOCK_STEPS = 3
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1",
         "/pregametime", "1", "tst1"]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name"]
-# Each line twice: a client reads only the newest game update of a frame, and a
-# line in one it passes over is lost (the host counts it delivered once written).
-ALPHA = CLIENT + ["tst_alpha", "/sayplayers", "2"] + ["/sayteam", TEAMLINE, "/say", LINE] * 2
+ALPHA = CLIENT + ["tst_alpha", "/sayplayers", "2", "/sayteam", TEAMLINE, "/say", LINE]
 KEEP = ("session:", "load:", "roster:", "chat:", "score:", "clock:", "created: team", "FATAL", "ERROR", "    #",
         "SUMMARY")
 HOST_DIR = []
@@ -99,7 +96,7 @@ def link_or_copy(src, dst):
 
 
 def folder(scratch):
-    """A working folder of one game: the scratch folder with its own data/ and AddOn/
+    """The games' working folder: the scratch folder with its own data/ and AddOn/
     (hard links where the file system allows; the game refuses links out of its folder)."""
     for name in ("data", "AddOn"):
         if os.path.isdir(os.path.join(WORKDIR, name)):
@@ -124,6 +121,9 @@ def check(host, alpha, bravo, deadline):
     host_log = [n for n in chat_logs(host)]
     if len(host_log) != 1:
         return "the host named no chat log"
+    names = [chat_logs(g) for g in (host, alpha, bravo)]
+    if any(len(n) != 1 for n in names) or len(set.union(*names)) != 3:
+        return "the three games did not each name a chat log of their own: %s" % names
     with open(os.path.join(HOST_DIR[0], host_log[0]), encoding="utf-8", errors="replace") as f:
         logged = f.read()
     for text in (TEAMLINE, LINE):
@@ -173,12 +173,12 @@ def main():
         if not host.wait_for("lobby: hosting \"%s\" (tst1) on port" % NAME, deadline):
             why = "no host"
         if why is None:
-            alpha = Game(EXE, folder(ad), ALPHA, ad)
+            alpha = Game(EXE, hd, ALPHA, ad)
             if not alpha.wait_for("load: every player loaded; the game starts at tick", deadline):
                 why = "A did not load"
         if why is None:
             time.sleep(5)
-            bravo = Game(EXE, folder(bd), CLIENT + ["tst_bravo"], bd)
+            bravo = Game(EXE, hd, CLIENT + ["tst_bravo"], bd)
             if not bravo.wait_for("load: every player loaded; the game starts at tick", deadline):
                 why = "B did not load"
         if why is None:

@@ -180,6 +180,43 @@ TEST_F(KillLines, AGameMessageEventPostsItsKindsTextAndAClientLogsTheDeath) {
     EXPECT_EQ(logged, 1);
 }
 
+// A bot's death in a network game has no kill line; the host sends it all the same,
+// and a client logs it with the host's numbers and shows nothing.
+TEST_F(KillLines, ABotsDeathInANetworkGameReachesTheClientsLogAndNoDisplay) {
+    BeginMission(2, 1);
+    Frames(6.0f);
+    ResetNetEvents();
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetAmHost(true);
+    ASSERT_FALSE(IsMultiplayerClient());
+    const uint32_t head = GetNetEventRingHead();
+    const int before = message.calls;
+    KillUnitOf(3, GetCharacter(1));
+    ASSERT_NE(GetNetEventRingHead(), head) << "queued for the clients";
+    const NetEvent sent = *GetNetEventRecord(head);
+    EXPECT_EQ(sent.kind, kNetEventGameMessage);
+    EXPECT_EQ(sent.characterA, 3);
+    EXPECT_EQ(sent.characterB, 1);
+    EXPECT_EQ(message.calls, before) << "no kill line for a bot";
+
+    static std::vector<std::string> s_lines;
+    s_lines.clear();
+    LogSetCallback([](const char* line) { s_lines.emplace_back(line); });
+    LogSetLevels(1u << 3, 0);
+    NetSetAmHost(false);
+    ASSERT_TRUE(IsMultiplayerClient());
+    ApplyGameMessageEvent(sent);
+    LogSetCallback(nullptr);
+    SetNetGameActive(false);
+    SetNetGamePending(false);
+    ResetNetEvents();
+    EXPECT_EQ(message.calls, before);
+    int logged = 0;
+    for (const std::string& l : s_lines) logged += l.find("character 3 died: killer 1, weapon none") != std::string::npos;
+    EXPECT_EQ(logged, 1);
+}
+
 TEST(MessageDisplays, OnlyLocalPlayerZeroHasTwoAndOnlyWhileAMissionRuns) {
     CreateMessageDisplays();
     EXPECT_NE(MessageDisplay::GetInstance(0, 0), nullptr);

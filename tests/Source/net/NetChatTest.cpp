@@ -189,13 +189,19 @@ TEST_F(NetChatTest, ASecondLineWithinOneAndAHalfSecondsIsDropped) {
 TEST_F(NetChatTest, EachLineReachesEveryConnectedPlayerOnceAndATeamLineOnlyItsTeam) {
     QueueChatMessage(true, kChatAdminSlot, 0, 0, -1, u"one", 0);
     QueueChatMessage(true, kChatAdminSlot, 0, 0, -1, u"two", 0);
-    // One update per destination and round.
+    // One update per destination and round; a line is repeated until its update is reported heard.
+    uint32_t tick = 100;
     for (const char16_t* expected : {u"one", u"two"}) {
         for (int d : {1, 2, 3}) {
             ChatRecord r;
             ASSERT_TRUE(HostWritesFor(d, &r)) << d;
             EXPECT_EQ(std::u16string(r.text), expected);
         }
+        SetNetHostTick(++tick);
+        ChatRecord r;
+        ASSERT_TRUE(HostWritesFor(2, &r));
+        EXPECT_EQ(std::u16string(r.text), expected) << "not heard yet: the same line again";
+        for (int d : {1, 2, 3}) GetNetPlayer(d).hostTickHeard_ = tick - 1;
     }
     for (int d : {1, 2, 3}) {
         ChatRecord r;
@@ -210,7 +216,66 @@ TEST_F(NetChatTest, EachLineReachesEveryConnectedPlayerOnceAndATeamLineOnlyItsTe
     EXPECT_EQ(r.teamOnly, 1);
     EXPECT_EQ(std::u16string(r.text), u"team");
     ASSERT_TRUE(HostWritesFor(1, &r));
+    SetNetHostTick(++tick);
+    for (int d : {1, 2}) GetNetPlayer(d).hostTickHeard_ = tick;
+    for (int d : {1, 2}) EXPECT_FALSE(HostWritesFor(d, &r)) << d;
     EXPECT_EQ(GetChatQueueCount(true), 0);
+}
+
+// A burst of lines reaches a client that reads only the newest of the updates
+// waiting (here one in three, a tick late in reporting it) and loses some
+// updates on the way: every line arrives once, in order.
+TEST_F(NetChatTest, ABurstReachesAClientReadingOnlyItsNewestUpdateWholeAndInOrder) {
+    constexpr int kLines = 40;
+    for (int i = 0; i < kLines; ++i) {
+        const std::u16string text = u"line " + std::u16string(1, static_cast<char16_t>(u'A' + i / 10)) +
+                                    std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+        QueueChatMessage(true, kChatAdminSlot, 0, 0, -1, text.c_str(), 0);
+    }
+    std::vector<std::u16string> shown;
+    BitStream newest;
+    uint32_t newestTick = 0;
+    uint32_t reported = 0;
+    for (uint32_t tick = 200; tick < 600 && shown.size() < kLines; ++tick) {
+        SetNetHostTick(tick);
+        for (int d : {1, 3}) {
+            ChatRecord r;
+            HostWritesFor(d, &r);
+            GetNetPlayer(d).hostTickHeard_ = tick;
+        }
+        // Destination 2's update: one in seven is lost, the others wait; the client takes the newest.
+        BitStream s;
+        s.BeginWrite();
+        WriteHostChat(s, 2);
+        s.EndWrite();
+        if (tick % 7 == 3) {
+            s.FreePackets();
+        } else {
+            newest.FreePackets();
+            while (NetPacket* p = s.PopFront()) newest.PushBack(p);
+            newestTick = tick;
+        }
+        GetNetPlayer(2).hostTickHeard_ = reported;
+        if (tick % 3 != 0 || newest.Front() == nullptr) continue;
+        NetSetAmHost(false);
+        const uint32_t before = GetChatLinesShown();
+        newest.BeginRead();
+        ReadHostChat(newest);
+        newest.FreePackets();
+        NetSetAmHost(true);
+        if (GetChatLinesShown() != before) shown.emplace_back(GetLastShownChat());
+        reported = newestTick;   // in the client's next update
+    }
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kLines));
+    GetNetPlayer(2).hostTickHeard_ = reported;
+    ChatRecord after;
+    EXPECT_FALSE(HostWritesFor(2, &after)) << "the last line heard, nothing more to send";
+    for (int i = 0; i < kLines; ++i) {
+        const std::u16string text = u"Admin: line " + std::u16string(1, static_cast<char16_t>(u'A' + i / 10)) +
+                                    std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+        EXPECT_EQ(shown[static_cast<size_t>(i)], text) << i;
+    }
+    EXPECT_EQ(GetChatQueueCount(true), 0) << "every destination has every line";
 }
 
 TEST_F(NetChatTest, TheQueueKeepsSixtyFourLinesAndTheOldestGivesWay) {

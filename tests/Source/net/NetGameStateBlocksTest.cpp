@@ -188,7 +188,11 @@ TEST_F(NetGameStateBlocksTest, TheKickVoteGoesInEveryUpdateWhileItRuns) {
     EXPECT_EQ(GetKickVoteTarget(), 1);
     EXPECT_EQ(GetKickVoteReason(), 3);
     EXPECT_EQ(GetKickVoteCount(), 1);
+    SetPlayerVotedKick(kClient, true);
     ResetKickState();
+    EXPECT_EQ(GetKickVoteTarget(), -1) << "a network reset takes the client's vote view down";
+    EXPECT_EQ(GetKickVoteCount(), 0);
+    EXPECT_FALSE(HasPlayerVotedKick(kClient));
     SetPlayerSlotInUse(1, false);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetChatLog.h"
+#include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetTickCode.h"
 #include "Source/net/NetTransport.h"
@@ -122,6 +124,26 @@ TEST_F(NetRolesTest, RolesFollowTheSessionFlags) {
     EXPECT_FALSE(IsNetworkGame());
 }
 
+// The client side is a client of an active game (never the shell's pending one), or a host inside its client view.
+TEST_F(NetRolesTest, TheClientSideIsAnActiveGamesClientOrAHostsClientView) {
+    struct Case {
+        bool pending, active, host, clientView, client;
+    } cases[] = {{true, false, false, false, false}, {false, true, false, false, true},
+                 {false, true, true, false, false}, {false, true, true, true, true},
+                 {false, false, false, false, false}};
+    for (const Case& c : cases) {
+        SetNetGamePending(c.pending);
+        SetNetGameActive(c.active);
+        NetSetAmHost(c.host);
+        SetNetClientViewActive(c.clientView);
+        EXPECT_EQ(NetIsClient(), c.client) << c.pending << c.active << c.host << c.clientView;
+    }
+    SetNetClientViewActive(false);
+    SetNetGameActive(false);
+    SetNetGamePending(false);
+    NetSetAmHost(false);
+}
+
 TEST_F(NetRolesTest, ChatLogsTakeTheFirstFreeOrEmptyNumber) {
     InTempFolder folder;
     for (int n = 1; n <= 20; ++n) {
@@ -140,6 +162,46 @@ TEST_F(NetRolesTest, ChatLogsTakeTheFirstFreeOrEmptyNumber) {
     NetCloseChatLog();
     EXPECT_EQ(ReadFile("chat3.txt"), "Bo b: h\xC3\xA9llo \xF0\x9F\x98\x80\nADMIN: kick\n");
     EXPECT_EQ(ReadFile("chat4.txt"), "old\n");
+}
+
+// Two games in one folder: the second passes over the first's still-empty log
+// (it used to delete it and write its lines where the first game's went), and
+// each log ends with its own game's line.
+TEST_F(NetRolesTest, GamesSharingAFolderEachKeepTheirOwnChatLog) {
+    InTempFolder folder;
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        NetOpenChatLog();
+        char c = IsNetChatLogOpen() ? 'y' : 'n';
+        if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(2);
+        LogChatLine(64, u"from the first game");
+        NetCloseChatLog();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    NetOpenChatLog();
+    ASSERT_TRUE(IsNetChatLogOpen());
+    LogChatLine(64, u"from the second game");
+    NetCloseChatLog();
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+    EXPECT_EQ(ReadFile("chat1.txt"), "ADMIN: from the first game\n");
+    EXPECT_EQ(ReadFile("chat2.txt"), "ADMIN: from the second game\n");
+    // A log left empty by a game that has ended is taken again.
+    std::fclose(std::fopen("chat1.txt", "w"));
+    NetOpenChatLog();
+    LogChatLine(64, u"again");
+    NetCloseChatLog();
+    EXPECT_EQ(ReadFile("chat1.txt"), "ADMIN: again\n");
 }
 
 TEST_F(NetRolesTest, FrameLockPacesANetworkMissionToTheTick) {

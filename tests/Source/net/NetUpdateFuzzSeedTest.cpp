@@ -184,6 +184,8 @@ TEST(NetUpdateFuzzSeed, AHostsUpdateWithCreationRecordsMakesTheClientsReplicas) 
     EXPECT_EQ(std::u16string(GetLastShownChat()), u"Admin: tst_trooper joins") << "and its chat field";
     CheckFuzzSeedFiles({{"net_update", "object_section.bin", seed}, {"net_update", "events_section.bin", events}});
     ResetNetEvents();
+    // The chat line would repeat until heard: the vehicles' updates carry none.
+    ClearChatQueues();
 
     // One update per vehicle kind, a flyer in the air: each client reads its layout to the section's end and
     // makes the replica of that class, where the host's object is, moving and flying as it does.

@@ -43,8 +43,7 @@ protected:
         GuiManager::Instance().Update(0.0f);
     }
     void TearDown() override {
-        // Cancelled as the screen cancels it; a second lobby opened and cancelled puts the
-        // callbacks' list version back to 0 for the next test.
+        // Cancelled as the screen cancels it (a second lobby opened and cancelled as well).
         SetAmHost(true);
         Run("ScriptCB_CancelLobby() ScriptCB_BeginLobby() ScriptCB_CancelLobby()");
         Run("ScriptCB_CancelSessionList()");
@@ -151,6 +150,55 @@ TEST_F(LobbyRowFlagsTest, AJoinedClientsRowsFollowTheSessionsVoteSetting) {
     EXPECT_EQ(Eval("KickableRows()"), "tst_host=false tst_trooper=false tst_scout=false");
     SetNetVoteThreshold(50);
     EXPECT_EQ(Eval("KickableRows()"), "tst_host=true tst_trooper=true tst_scout=true");
+}
+
+// A join lobby opened after a host lobby went: its list is rebuilt at its first change even when its
+// revision reaches the number the gone lobby's list was shown at.
+TEST_F(LobbyRowFlagsTest, ANewJoinLobbysListIsNotHeldBackByTheLobbyBeforeIt) {
+    SetAmHost(true);
+    SetNetLoginName(0, "tst_host");
+    ASSERT_EQ(Run("ScriptCB_BeginLobby()"), 0);
+    LobbyWire trooper;
+    ASSERT_GT(Join(trooper, "tst_trooper"), 0);
+    ASSERT_EQ(Run("ScriptCB_UpdateLobby()"), 0);
+    const int shownAt = g_netHostGame->GetRevision();
+    ASSERT_GT(shownAt, 0);
+    EXPECT_EQ(Eval("KickableRows()"), "tst_host=true tst_trooper=true");
+    ASSERT_EQ(Run("ScriptCB_CancelLobby()"), 0);
+
+    SetAmHost(false);
+    SetNetLoginName(0, "tst_scout");
+    LobbyWire host;
+    CNetFindGame* finder = FinderListing(host);
+    g_netFindGame = finder;
+    int place = 0;
+    finder->SelectFirst();
+    for (; place < finder->GetSessionCount() && finder->Current()->address.port != host.Port(); ++place)
+        finder->Step(1);
+    ASSERT_LT(place, finder->GetSessionCount());
+    ASSERT_EQ(Run(("mpsessionlist_listbox_layout = {SelectedIdx = 1} mpsessionlist_listbox_contents = "
+                   "{{sessionIdx = " + std::to_string(place + 1) + "}} ScriptCB_LaunchSessionList()").c_str()), 0);
+    ASSERT_NE(g_netJoinGame, nullptr);
+    ASSERT_EQ(Run("ScriptCB_UpdateLobby()"), 0);
+    ASSERT_FALSE(host.Take(4).empty()) << "the join request";
+    // As many changed session states as the old list's revision, read in one step.
+    for (int i = 0; i < shownAt; ++i) {
+        SessionStateMessage m;
+        m.slot = 2;
+        m.hostHasPlayer = true;
+        m.key = 0x5151u;
+        m.hostBandwidth[0] = 10 + i;
+        for (auto [slot, name] : {std::pair{0, "tst_gunner"}, std::pair{2, "tst_scout"}}) {
+            m.slots[slot].inUse = true;
+            StringCopy(m.slots[slot].name, name, sizeof m.slots[slot].name);
+        }
+        host.Send(NetGetGamePort(), 6, [&](BitStream& s) { WriteSessionState(s, m); });
+    }
+    AdvanceLobbyClock(0.05f);
+    ASSERT_EQ(Run("ScriptCB_UpdateLobby()"), 0);
+    ASSERT_TRUE(g_netJoinGame->IsJoined());
+    ASSERT_EQ(g_netJoinGame->GetRevision(), shownAt);
+    EXPECT_EQ(Eval("KickableRows()"), "tst_gunner=true tst_scout=true");
 }
 
 }  // namespace

@@ -208,6 +208,31 @@ TEST_F(Win32FilesTest, ReadWriteSeekSizeRoundTrip) {
     EXPECT_EQ(Find(P("*.bin")), (std::vector<std::string>{"Round.bin"}));
 }
 
+// An exclusive lock keeps a second handle's lock out (not its writes) until the first unlocks or closes.
+TEST_F(Win32FilesTest, AnExclusiveLockHoldsUntilUnlockOrClose) {
+    const std::string path = P("Held.txt");
+    HANDLE a = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    HANDLE b = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(b, INVALID_HANDLE_VALUE);
+    constexpr DWORD kTry = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+    ASSERT_TRUE(LockFileEx(a, kTry, 0, 1, 0, nullptr));
+    EXPECT_FALSE(LockFileEx(b, kTry, 0, 1, 0, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+    DWORD n = 0;
+    EXPECT_TRUE(WriteFile(b, "x", 1, &n, nullptr)) << "advisory: writes pass";
+    EXPECT_TRUE(UnlockFileEx(a, 0, 1, 0, nullptr));
+    EXPECT_TRUE(LockFileEx(b, kTry, 0, 1, 0, nullptr));
+    EXPECT_FALSE(LockFileEx(a, kTry, 0, 1, 0, nullptr));
+    EXPECT_TRUE(CloseHandle(b));
+    EXPECT_TRUE(LockFileEx(a, kTry, 0, 1, 0, nullptr)) << "a close lets the lock go";
+    EXPECT_FALSE(LockFileEx(a, kTry, 0, 1, 0, reinterpret_cast<void*>(1)));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(CloseHandle(a));
+    EXPECT_FALSE(LockFileEx(a, kTry, 0, 1, 0, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(Win32FilesTest, OverlongPathIsRefusedNotCut) {
     // root/ddd.../f: exactly MAX_PATH_CHARS characters is fine, one more is not.
     const std::string dir = P("d");
