@@ -35,19 +35,21 @@ struct SessionFilterValues {
     char mode[kSessionFilterBytes] = {};
 };
 
+// Its texts are written whole (terminated) by FillSessionSortEntry; a new entry is not cleared
+// first, as the browser makes one for every session found at each refresh.
 struct SessionSortEntry {
     bool favorite = false;
     int players = 0;
     int maxPlayers = 0;
-    char name[64] = {};
+    char name[64];
     float ping = 0.0f;
     int cursorIndex = 0;
     int serverRank = 3;
-    char mapName[32] = {};
+    char mapName[32];
     // The keys the comparisons read, made once: the names lower-cased, the map's era letter
     // (0 for a name shorter than five) and where its mode text begins.
-    char nameKey[64] = {};
-    char mapKey[32] = {};
+    char nameKey[64];
+    char mapKey[32];
     int eraKey = 0;
     int modeOffset = 0;
 };
