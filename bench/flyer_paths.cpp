@@ -34,10 +34,13 @@
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/vehicles/EntityPathFollower.h"
+#include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/world/EntityFormation.h"
 #include "Source/world/EntityPath.h"
 #include "Source/world/EntityPathBranch.h"
+#include "Source/world/GamePathFactory.h"
 #include "Source/world/WorldFactories.h"
+#include "Source/world/WorldLevelServices.h"
 #include "base/FileStream.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
@@ -146,6 +149,17 @@ struct Fixture {
             Move();
         }
         if (!ready) std::printf("not every follower on its path and every bot on its way\n");
+    }
+
+    // The paths, formations and branches the level made go with the followers, as at a level's unload.
+    ~Fixture() {
+        followers.clear();
+        ClearPathFollowers();
+        DeleteAllEntityPaths();
+        DeleteAllFormations();
+        DeleteAllBranches();
+        DeleteLevelPaths();
+        ClearGamePathFactories();
     }
 
     bool LoadPaths() {
