@@ -55,6 +55,22 @@ protected:
         EndLobbyNet();
         ShellScriptTest::TearDown();
     }
+    // The session `host` offers found on the LAN and joined through the session list, as a client's screens
+    // join it; its join request has gone out.
+    void JoinListedSession(LobbyWire& host) {
+    CNetFindGame* finder = FinderListing(host);
+    g_netFindGame = finder;
+    int place = 0;
+    finder->SelectFirst();
+    for (; place < finder->GetSessionCount() && finder->Current()->address.port != host.Port(); ++place)
+        finder->Step(1);
+    ASSERT_LT(place, finder->GetSessionCount());
+    ASSERT_EQ(Run(("mpsessionlist_listbox_layout = {SelectedIdx = 1} mpsessionlist_listbox_contents = "
+                   "{{sessionIdx = " + std::to_string(place + 1) + "}} ScriptCB_LaunchSessionList()").c_str()), 0);
+    ASSERT_NE(g_netJoinGame, nullptr);
+    ASSERT_EQ(Run("ScriptCB_UpdateLobby()"), 0);
+    ASSERT_FALSE(host.Take(4).empty()) << "the join request";
+    }
     // A joiner admitted by the lobby step and confirmed; its slot (-1 when no state came).
     int Join(LobbyWire& wire, const char* name) {
         SendJoinRequest(wire, name);
@@ -120,18 +136,7 @@ TEST_F(LobbyRowFlagsTest, AJoinedClientsRowsFollowTheSessionsVoteSetting) {
     SetAmHost(false);
     SetNetLoginName(0, "tst_trooper");
     LobbyWire host;
-    CNetFindGame* finder = FinderListing(host);
-    g_netFindGame = finder;
-    int place = 0;
-    finder->SelectFirst();
-    for (; place < finder->GetSessionCount() && finder->Current()->address.port != host.Port(); ++place)
-        finder->Step(1);
-    ASSERT_LT(place, finder->GetSessionCount());
-    ASSERT_EQ(Run(("mpsessionlist_listbox_layout = {SelectedIdx = 1} mpsessionlist_listbox_contents = "
-                   "{{sessionIdx = " + std::to_string(place + 1) + "}} ScriptCB_LaunchSessionList()").c_str()), 0);
-    ASSERT_NE(g_netJoinGame, nullptr);
-    ASSERT_EQ(Run("ScriptCB_UpdateLobby()"), 0);
-    ASSERT_FALSE(host.Take(4).empty()) << "the join request";
+    ASSERT_NO_FATAL_FAILURE(JoinListedSession(host));
     SessionStateMessage m;
     m.slot = 2;
     m.hostHasPlayer = true;
@@ -169,18 +174,7 @@ TEST_F(LobbyRowFlagsTest, ANewJoinLobbysListIsNotHeldBackByTheLobbyBeforeIt) {
     SetAmHost(false);
     SetNetLoginName(0, "tst_scout");
     LobbyWire host;
-    CNetFindGame* finder = FinderListing(host);
-    g_netFindGame = finder;
-    int place = 0;
-    finder->SelectFirst();
-    for (; place < finder->GetSessionCount() && finder->Current()->address.port != host.Port(); ++place)
-        finder->Step(1);
-    ASSERT_LT(place, finder->GetSessionCount());
-    ASSERT_EQ(Run(("mpsessionlist_listbox_layout = {SelectedIdx = 1} mpsessionlist_listbox_contents = "
-                   "{{sessionIdx = " + std::to_string(place + 1) + "}} ScriptCB_LaunchSessionList()").c_str()), 0);
-    ASSERT_NE(g_netJoinGame, nullptr);
-    ASSERT_EQ(Run("ScriptCB_UpdateLobby()"), 0);
-    ASSERT_FALSE(host.Take(4).empty()) << "the join request";
+    ASSERT_NO_FATAL_FAILURE(JoinListedSession(host));
     // As many changed session states as the old list's revision, read in one step.
     for (int i = 0; i < shownAt; ++i) {
         SessionStateMessage m;

@@ -26,6 +26,15 @@ using namespace flyer_test;
 
 class FlyAgent : public FlyerWorld {
 protected:
+    // Two objects of team 1 to host posts: one at the origin, one 300 m along z.
+    static void PlaceTwoPosts(GameObject& home, GameObject& away) {
+        Matrix4 m = Matrix4::Identity();
+        home.SetMatrix(m);
+        m.Row(3) = Vector3(0, 0, 300);
+        away.SetMatrix(m);
+        home.SetTeam(1);
+        away.SetTeam(1);
+    }
     // A landed flyer of team 1 with a bot at the controls and a flying agent of its controller.
     UnitFlyAgent* Piloted(EntityFlyer** out) {
         EntityFlyer* f = MakeFlyer(Vector3(0, 0, 0));
@@ -95,12 +104,7 @@ TEST_F(FlyAgent, AnOutboundTransportWaitsForItsRidersAndHeadsForAPostItsTeamCann
     CommandPostClass spawning, bare;
     spawning.spawnPointCount = 1;
     PlainObject home(cls.get(), EntityDesc()), away(cls.get(), EntityDesc());
-    Matrix4 m = Matrix4::Identity();
-    home.SetMatrix(m);
-    m.Row(3) = Vector3(0, 0, 300);
-    away.SetMatrix(m);
-    home.SetTeam(1);
-    away.SetTeam(1);
+    PlaceTwoPosts(home, away);
     ASSERT_NE(CreateCommandPost(&home, &spawning), nullptr);
     ASSERT_NE(CreateCommandPost(&away, &bare), nullptr);
     flyerClass->SetProperty(0x5233B817u, "transport");
@@ -141,12 +145,7 @@ TEST_F(FlyAgent, ALegTakesOnlyTheLandingHintsThatSuitIt) {
     homeDesc.objectId = HashName("tst_home");
     awayDesc.objectId = HashName("tst_away");
     PlainObject home(cls.get(), homeDesc), away(cls.get(), awayDesc);
-    Matrix4 m = Matrix4::Identity();
-    home.SetMatrix(m);
-    m.Row(3) = Vector3(0, 0, 300);
-    away.SetMatrix(m);
-    home.SetTeam(1);
-    away.SetTeam(1);
+    PlaceTwoPosts(home, away);
     for (auto [host, kind] : {std::pair{&home, &spawning}, std::pair{&away, &bare}}) {
         CommandPost* post = CreateCommandPost(host, kind);
         ASSERT_NE(post, nullptr);
@@ -271,12 +270,7 @@ TEST_F(FlyAgent, ATransportLandedOutboundHeadsBackToAPostItsTeamSpawnsAt) {
     CommandPostClass spawning, bare;
     spawning.spawnPointCount = 1;
     PlainObject home(cls.get(), EntityDesc()), away(cls.get(), EntityDesc());
-    Matrix4 m = Matrix4::Identity();
-    home.SetMatrix(m);
-    m.Row(3) = Vector3(0, 0, 300);
-    away.SetMatrix(m);
-    home.SetTeam(1);
-    away.SetTeam(1);
+    PlaceTwoPosts(home, away);
     ASSERT_NE(CreateCommandPost(&home, &spawning), nullptr);
     ASSERT_NE(CreateCommandPost(&away, &bare), nullptr);
     flyerClass->SetProperty(0x5233B817u, "transport");
