@@ -24,12 +24,20 @@ float SetUpCasterShadowVolume(const Vector3& centre, float radius, GameObject* c
     return extrusion;
 }
 
-bool IsShadowVolumeNearView(const Vector3& centre, float radius, float extrusion) {
+bool GetNearPlaneCentre(Vector3* centre, float* width) {
     const RedCamera* camera = GetCurrentCamera();
     if (camera == nullptr) return false;
-    float nearDistance = 0.0f, farDistance = 0.0f, width = 0.0f, height = 0.0f;
-    camera->GetViewVolume(&nearDistance, &farDistance, &width, &height);
-    const Vector3 d = camera->GetPosition() - camera->GetWorldMatrix().Row(2) * nearDistance - centre;
+    float nearDistance = 0.0f, farDistance = 0.0f, height = 0.0f;
+    camera->GetViewVolume(&nearDistance, &farDistance, width, &height);
+    *centre = camera->GetPosition() - camera->GetWorldMatrix().Row(2) * nearDistance;
+    return true;
+}
+
+bool IsShadowVolumeNearView(const Vector3& centre, float radius, float extrusion) {
+    Vector3 view;
+    float width = 0.0f;
+    if (!GetNearPlaneCentre(&view, &width)) return false;
+    const Vector3 d = view - centre;
     const float reach = radius + extrusion + 1.33f * width;
     return reach * reach > Dot(d, d);
 }

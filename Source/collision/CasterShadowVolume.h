@@ -21,6 +21,9 @@ class GameObject;
 // extrusion set.
 float SetUpCasterShadowVolume(const Vector3& centre, float radius, GameObject* const* ignore, int ignoreCount,
                               float limit);
+// The centre of the current camera's near plane (its position less the near distance along its view) and
+// the near plane's width; false without a camera.
+bool GetNearPlaneCentre(Vector3* centre, float* width);
 // The current camera's near-plane centre lies within radius + extrusion + 1.33 x the near plane's width of the
 // centre (the camera may be inside the volume); false without a camera.
 bool IsShadowVolumeNearView(const Vector3& centre, float radius, float extrusion);

@@ -2,7 +2,6 @@
 
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/LightManager.h"
-#include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/StencilShadows.h"
 #include "Source/collision/CasterShadowVolume.h"
 
@@ -60,11 +59,10 @@ void ChunkCluster::UpdateBounds() {
 
 void ChunkCluster::Render(int, float alpha, uint32_t passFlags) {
     // The pieces' stencil shadows near the view (within the square root of 800 of the near plane's centre).
-    const RedCamera* camera = GetCurrentCamera();
-    if (camera != nullptr && AreStencilShadowsEnabled()) {
-        float nearDistance = 0.0f, farDistance = 0.0f, width = 0.0f, height = 0.0f;
-        camera->GetViewVolume(&nearDistance, &farDistance, &width, &height);
-        const Vector3 d = camera->GetPosition() - camera->GetWorldMatrix().Row(2) * nearDistance - GetCenter();
+    Vector3 view;
+    float width = 0.0f;
+    if (AreStencilShadowsEnabled() && GetNearPlaneCentre(&view, &width)) {
+        const Vector3 d = view - GetCenter();
         if (Dot(d, d) <= 800.0f) {
             SetUpCasterShadowVolume(GetCenter(), GetRadius(), nullptr, 0, 0.0f);
             if (GetShadowLight() != nullptr) passFlags |= kModelStencilShadow;
