@@ -9,7 +9,6 @@
 #include "Graphics/scene/LightManager.h"
 #include "Graphics/scene/DropShadows.h"
 #include "Graphics/scene/LightSelection.h"
-#include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/StencilShadows.h"
 #include "Graphics/scene/BoneMatrixTable.h"
