@@ -43,7 +43,9 @@ inline Rows LoadRows(const Matrix4& m) { return {{LoadRow(m.m[0]), LoadRow(m.m[1
 // their weights summed (the last bone takes what the others leave of 255; a
 // sum reaching 255 ends the blend), the fourth column (0, 0, 0, 1); for one
 // bone or a full first weight the palette matrix itself. Rows stay in registers.
-template <uint32_t H>
+// kAffine false leaves the fourth column as blended: for callers that read
+// only the first three lanes of what they transform.
+template <uint32_t H, bool kAffine = true>
 [[gnu::always_inline]] inline Rows Blend(const uint8_t* w, const uint8_t* i, const Matrix4* p) {
     if (H <= 1 || w[0] == 255) return LoadRows(p[i[0]]);
     const Matrix4& a = p[i[0]];
@@ -59,7 +61,7 @@ template <uint32_t H>
         r2 += LoadRow(b.m[2]) * fb;
         r3 += LoadRow(b.m[3]) * fb;
         sum += w[k];
-        if (sum >= 255) return WithAffineColumn(r0, r1, r2, r3);
+        if (sum >= 255) return kAffine ? WithAffineColumn(r0, r1, r2, r3) : Rows{{r0, r1, r2, r3}};
     }
     const Matrix4& last = p[i[H - 1]];
     const float fl = static_cast<float>(255 - sum) * kInv255;
@@ -67,6 +69,7 @@ template <uint32_t H>
     r1 += LoadRow(last.m[1]) * fl;
     r2 += LoadRow(last.m[2]) * fl;
     r3 += LoadRow(last.m[3]) * fl;
+    if constexpr (!kAffine) return {{r0, r1, r2, r3}};
     return WithAffineColumn(r0, r1, r2, r3);
 }
 
@@ -99,12 +102,19 @@ void SkinAll(uint8_t* out, const uint8_t* in, uint32_t count, uint32_t stride, c
              const Matrix4* palette) {
     constexpr uint32_t kRecord = 2 * H - 1;
     const uint32_t floats = stride / 4;
+    // The usual tail after the skinned elements is one texture coordinate pair.
+    const bool pairTail = floats == 3 * kElements + 2;
     for (uint32_t v = 0; v < count; ++v, out += stride, in += stride, skin += kRecord) {
-        const Rows m = Blend<H>(skin, skin + (H - 1), palette);
+        // Only the first three lanes of each transformed element are stored.
+        const Rows m = Blend<H, false>(skin, skin + (H - 1), palette);
         // The reader admits only strides of whole floats: the vertex is float-aligned.
         float* o = reinterpret_cast<float*>(out);
         const float* f = reinterpret_cast<const float*>(in);
-        for (uint32_t k = 3 * kElements; k < floats; ++k) o[k] = f[k];
+        if (pairTail) {
+            std::memcpy(o + 3 * kElements, f + 3 * kElements, 2 * sizeof(float));
+        } else {
+            for (uint32_t k = 3 * kElements; k < floats; ++k) o[k] = f[k];
+        }
         if constexpr (kElements == 1) {
             TransformPoint(o, f, m);
         } else {
