@@ -2,6 +2,10 @@
 // (culling its segments against the current camera, selecting its lights,
 // building bone palettes from a bone table) and entering its bones into bone
 // tables. The model's data and reader are the device side's.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/ModelSkeleton.h"
 #include "Graphics/PC/RedModel.h"
@@ -39,6 +43,17 @@ void FillPalette(Matrix4* palette, const RedSegment& segment, const ModelSkeleto
     }
 }
 
+// D3DXVec3TransformCoord inline: the same sums, and an affine matrix's w of 1
+// divides nothing (the same result).
+inline Vector3 TransformCoord(const Vector3& v, const Matrix4& m) {
+    const float x = v.x, y = v.y, z = v.z;
+    const float w = x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3];
+    const float rx = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0];
+    const float ry = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1];
+    const float rz = x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2];
+    return w == 1.0f ? Vector3(rx, ry, rz) : Vector3(rx / w, ry / w, rz / w);
+}
+
 }  // namespace
 
 void RedModel::Render(const Matrix4* world, BoneMatrixTable* bones, uint32_t colour, uint32_t flags,
@@ -58,9 +73,8 @@ void RedModel::Render(const Matrix4* world, BoneMatrixTable* bones, uint32_t col
             const float* box = s.GetBox();
             const Vector3 half((box[3] - box[0]) * 0.5f, (box[4] - box[1]) * 0.5f, (box[5] - box[2]) * 0.5f);
             const Vector3 local(box[0] + half.x, box[1] + half.y, box[2] + half.z);
-            Vector3 centre;
-            D3DXVec3TransformCoord(&centre, &local, world);
-            v = camera->ClassifySphere(centre, D3DXVec3Length(&half), farDistance) != -1;
+            v = camera->ClassifySphere(TransformCoord(local, *world),
+                                       std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z), farDistance) != -1;
         }
         visible[i] = v;
         any = any || v;
@@ -74,8 +88,7 @@ void RedModel::Render(const Matrix4* world, BoneMatrixTable* bones, uint32_t col
             SetCurrentLightSet(GetInterfaceLightSet());
             flags |= kInterfaceLightFlag;
         } else {
-            Vector3 centre;
-            D3DXVec3TransformCoord(&centre, &sphereCentre_, world);
+            const Vector3 centre = TransformCoord(sphereCentre_, *world);
             SetCurrentLightSet(SelectLightsForObject(Vector4(centre.x, centre.y, centre.z, sphereRadius_), 4,
                                                      (flags & kModelNoRegions) != 0,
                                                      (modelFlags_ & kHasVertexColor1) != 0, noProjector_ != 0));
@@ -94,8 +107,11 @@ void RedModel::Render(const Matrix4* world, BoneMatrixTable* bones, uint32_t col
     const Matrix4* segmentWorld = (flags & kModelWorldInPool) != 0 ? world : CopyMatrixToPool(*world);
 
     // 5. Per-draw cache of attachment-bone world matrices.
-    const Matrix4* boneCache[ModelSkeleton::kMaxBones] = {};
-    if (bones != nullptr) bones->SetOwner(skeleton_);
+    const Matrix4* boneCache[ModelSkeleton::kMaxBones];
+    if (bones != nullptr) {
+        std::fill(std::begin(boneCache), std::end(boneCache), nullptr);
+        bones->SetOwner(skeleton_);
+    }
 
     // 6. The segments (alpha 0 draws none; the shadow below still is drawn).
     if ((colour >> 24) != 0) {
