@@ -2,7 +2,8 @@
 // times: one frame of 32 rolling units walking and turning (each unit's
 // Update, its post-collision step and its pose: the segment's animation
 // sampled, the legs tilted to the ground) against the same frame of 32
-// soldiers' updates and post-collision steps (aim at most 1.5).
+// soldiers' updates, their collision pass (a collision world of their own on
+// the same terrain) and post-collision steps (aim at most 1.5).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -94,6 +95,7 @@ struct World {
         trooper.reset(static_cast<EntitySoldierClass*>(soldierRoot.CreateDerivedClass(HashName("bench_trooper"))));
         trooper->SetProperty(GameObjectClass::kPropMaxHealth, "100000");
         trooper->Finish();
+        CreateSecondaryCollisionManager();   // the soldiers' pass holds only the soldiers
         for (int i = 0; i < kUnits; ++i) {
             const float x = kSpacing * (i % 8) - 28.0f, z = kSpacing * (i / 8) - 12.0f;
             EntityDesc d;
@@ -106,16 +108,20 @@ struct World {
                 u->ClearController();
                 units.push_back(u);
             }
-            d.placement.Row(3) = Vector3(x + 150.0f, 1.0f, z);
+            d.placement.Row(3) = Vector3(x + 60.0f, 1.0f, z);   // on the terrain, clear of the units
             d.characterIndex = i;
+            SelectSecondaryCollisionManager();
             soldiers.emplace_back(static_cast<EntitySoldier*>(trooper->CreateObject(d)));
+            SelectPrimaryCollisionManager();
         }
         if (units.size() != kUnits) std::printf("%zu rolling units made\n", units.size());
         if (units.empty() || !units[0]->IsPosed()) std::printf("rolling units not posed\n");
+        int alive = 0;
         for (int i = 0; i < 60; ++i) {
             UnitFrame();
-            SoldierFrame();
+            alive = SoldierFrame();
         }
+        if (alive != kUnits) std::printf("%d of %d soldiers alive after the warm-up\n", alive, kUnits);
     }
     bool UnitFrame() {
         ++frame;
@@ -135,7 +141,13 @@ struct World {
         }
         return kept;
     }
-    int SoldierFrame() { return SoldierYardstickFrame(soldiers, frame, kDt); }
+    // The soldiers' frame with the collision pass that grounds them, as the game's frame runs it.
+    int SoldierFrame() {
+        SelectSecondaryCollisionManager();
+        const int alive = SoldierYardstickFrame(soldiers, frame, kDt, GetCollisionManager());
+        SelectPrimaryCollisionManager();
+        return alive;
+    }
 };
 
 World& The() {
