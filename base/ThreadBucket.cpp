@@ -1,5 +1,6 @@
 #include "base/ThreadBucket.h"
 
+#include "base/MemHeap.h"
 #include "base/ThreadScheduler.h"
 
 using scheduler_detail::RunFrame;
@@ -41,6 +42,14 @@ void ThreadBucket::Remove(Thread* task) {
     link.prev = nullptr;
     link.task = nullptr;
     --count_;
+}
+
+void ThreadBucket::DropTasksIn(const void* begin, const void* end) {
+    for (ThreadLink* link = tasks_.next; link != &tasks_;) {
+        ThreadLink* next = link->next;
+        if (LiesInSpan(link, begin, end)) Remove(link->task);
+        link = next;
+    }
 }
 
 void ThreadBucket::RunThreads(float timeStep) {

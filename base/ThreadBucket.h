@@ -27,6 +27,9 @@ public:
     void RunThreads(float timeStep);
     // Clears every task's link (the tasks are not deleted).
     void DetachAll();
+    // Takes out every task whose object lies in [begin, end) (a discarded heap:
+    // the tasks are neither read beyond their links nor deleted).
+    void DropTasksIn(const void* begin, const void* end);
 
     // Task order of the bucket, for inspection: the first task, then the one after `task`.
     Thread* FirstTask() const { return tasks_.next->task; }

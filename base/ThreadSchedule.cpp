@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/MemHeap.h"
 #include "base/ThreadScheduler.h"
 
 ThreadSchedule::ThreadSchedule() : head_(INT32_MAX) {}
@@ -45,6 +46,21 @@ void ThreadSchedule::Clear() {
     }
     head_.next_ = &head_;
     head_.prev_ = &head_;
+}
+
+void ThreadSchedule::DropIn(const void* begin, const void* end) {
+    ThreadBucket* b = head_.next_;
+    while (b != &head_) {
+        ThreadBucket* next = b->next_;
+        if (LiesInSpan(b, begin, end)) {
+            b->DetachAll();   // tasks outside the heap keep no link into it
+            b->prev_->next_ = b->next_;
+            b->next_->prev_ = b->prev_;
+        } else {
+            b->DropTasksIn(begin, end);
+        }
+        b = next;
+    }
 }
 
 uint32_t ThreadSchedule::BucketCount() const {

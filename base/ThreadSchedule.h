@@ -22,6 +22,9 @@ public:
     // Detaches every task and deletes every bucket. During a pass the buckets
     // are only unlinked; they are deleted when the outermost pass ends.
     void Clear();
+    // A discarded heap's share: its tasks leave their buckets, and buckets that
+    // lay in it leave the ring (neither is deleted: the heap's memory is gone).
+    void DropIn(const void* begin, const void* end);
 
     bool HasBuckets() const { return head_.next_ != &head_; }
     uint32_t BucketCount() const;

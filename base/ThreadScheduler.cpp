@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/MemHeap.h"
 #include "base/PlatformAllocator.h"
 
 #include "base/ThreadBucket.h"
@@ -25,10 +26,21 @@ struct SchedulerState {
     std::vector<ThreadBucket*, PlatformAllocator<ThreadBucket*>> deferred;   // outlives the per-load heaps
 };
 
+void DropThreadsIn(const void* begin, const void* end);
+
 // Never destroyed: tasks with static storage may stop after exit handlers ran.
 SchedulerState& State() {
     static SchedulerState* s = PlatformNew<SchedulerState>();
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropThreadsIn);
+    (void)s_hooked;
     return *s;
+}
+
+// Tasks and buckets of a level's heaps never outlive them, whether or not the
+// unload cleared the schedules first.
+void DropThreadsIn(const void* begin, const void* end) {
+    for (ThreadSchedule& schedule : State().schedules) schedule.DropIn(begin, end);
+    std::erase_if(State().deferred, [&](ThreadBucket* b) { return LiesInSpan(b, begin, end); });
 }
 
 void Poll() {

@@ -4,6 +4,8 @@
 //   RunThreadSchedules(true,  false, dt);   // secondary pass (group 0)
 //   ClearAllThreadSchedules();               // level unload: detach every task
 //
+// Tasks (and buckets) lying in a level's heaps leave the schedules when those
+// heaps are discarded, whether or not the unload cleared them first.
 // The main pair of schedules serves the game world; the client-view pair the
 // client-side view of a listening host (SelectClientViewThreadSchedules ...
 // SelectMainThreadSchedules); the extra schedule takes tasks of groups other

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "base/MemHeap.h"
 #include "base/Thread.h"
 #include "base/ThreadBucket.h"
 #include "base/ThreadSchedule.h"
@@ -270,6 +272,37 @@ TEST_F(ThreadSchedulerTest, ClientViewPairAndExtraScheduleTakeTheirTasks) {
     trace.clear();
     RunThreadSchedules(false, true, 0.1f);   // not a network client: no extra schedule
     EXPECT_EQ(trace, (Names{"poll", "host", "poll"}));
+}
+
+// A level's tasks are never deleted: their heap goes at the next load (or
+// their pool's block at the unload), and the schedules must not keep them.
+TEST_F(ThreadSchedulerTest, TasksInADiscardedLevelHeapLeaveTheSchedules) {
+    SetupLevelHeaps(false);
+    MemHeapSelect(kHeapApplication);
+    Probe kept("kept");
+    kept.Start(4, 1);
+    const auto inLevelHeap = [](const char* name) {
+        void* at = MemHeapAllocate(kHeapRuntime, sizeof(Probe));
+        return at != nullptr ? new (at) Probe(name) : nullptr;   // never destroyed
+    };
+    Probe* level = inLevelHeap("level");
+    Probe* alone = inLevelHeap("alone");
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(alone, nullptr);
+    level->Start(4, 1);
+    alone->Start(9, 1);
+    Frame();
+    EXPECT_EQ(trace, (Names{"poll", "alone", "kept", "level", "poll", "poll", "poll"}));
+
+    SetupLevelHeaps(false);   // the next load lays the level heaps out anew
+    MemHeapSelect(kHeapApplication);
+    EXPECT_EQ(GetThreadSchedule(ThreadScheduleId::MainPrimary).TaskCount(), 1u);
+    Probe later("later"), high("high");
+    later.Start(4, 1);   // inserted after the kept task, walking no discarded link
+    high.Start(9, 1);
+    trace.clear();
+    Frame();
+    EXPECT_EQ(trace, (Names{"poll", "high", "kept", "later", "poll", "poll", "poll"}));
 }
 
 }  // namespace
