@@ -321,10 +321,14 @@ int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetR
     // Merge without the dependents first: each list's objects in rank order, the primary first at each rank.
     GameObject* order[2 * NetRelevanceList::kCapacity];
     int orderCount = 0;
-    for (int rank = 0; rank < NetRelevanceList::kCapacity; ++rank) {
-        if (GameObject* o = primary.Get(rank)) order[orderCount++] = o;
-        if (partner != nullptr)
+    if (partner == nullptr) {
+        for (int rank = 0; rank < primary.count_; ++rank)
+            if (GameObject* o = primary.objects_[rank]) order[orderCount++] = o;
+    } else {
+        for (int rank = 0; rank < NetRelevanceList::kCapacity; ++rank) {
+            if (GameObject* o = primary.Get(rank)) order[orderCount++] = o;
             if (GameObject* o = partner->Get(rank)) order[orderCount++] = o;
+        }
     }
     // Objects already taken are skipped; AddTree places each entry's dependents right behind it.
     for (int i = 0; i < orderCount && merged.Count() < NetRelevanceList::kCapacity; ++i)

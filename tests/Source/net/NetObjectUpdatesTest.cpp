@@ -269,12 +269,15 @@ TEST_F(NetObjectUpdatesTest, ARoundsSectionsAreTheOnesWrittenOneByOne) {
     };
     const auto alone = sections(false);
     const auto inRound = sections(true);
-    for (int d = 0; d < 3; ++d) {
-        EXPECT_EQ(inRound[d], alone[d]) << "destination " << d + 1;
-        EXPECT_GT(alone[d].size(), 4u) << "destination " << d + 1;
-    }
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(inRound[d], alone[d]) << "destination " << d + 1;
+    EXPECT_GT(alone[0].size(), 100u);
     EXPECT_NE(alone[0], alone[1]) << "the views differ";
-    for (int d = 2; d <= 3; ++d) GetNetPlayer(d).vectorObject_ = Vector3(0, 0, 0);
+    EXPECT_LT(alone[2].size(), 4u) << "nothing within reach of the third";
+    for (int d = 2; d <= 3; ++d) {
+        GetNetPlayer(d).vectorObject_ = Vector3(0, 0, 0);
+        GetNetPlayer(d).hostTickHeard_ = 0;
+    }
+    SetNetDestinationPlayer(kClient);
 }
 
 // Crafted sections: a record of an unknown class abandons the update and
