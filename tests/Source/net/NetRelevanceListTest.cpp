@@ -11,6 +11,8 @@
 #include "Source/hud/MapModel.h"
 #include "Source/net/NetRelevanceList.h"
 #include "Source/objects/GameObject.h"
+#include "Source/posts/CommandPost.h"
+#include "Source/posts/CommandPostClass.h"
 #include "base/NameHash.h"
 #include "tests/Source/objects/TestBodyControllable.h"
 
@@ -175,6 +177,28 @@ TEST_F(NetRelevanceListTest, DependentsSitRightBehindWhatTheyFollow) {
     ASSERT_EQ(m, 2);
     EXPECT_EQ(view[0], other);
     EXPECT_EQ(view[1], far);
+}
+
+// A post's host that is a commandable vehicle is always in the view list,
+// with its dependents right behind it; a building hosting an idle post is not.
+TEST_F(NetRelevanceListTest, APostsVehicleHostAndItsDependentsAreAlwaysKept) {
+    InitCommandPostTables();
+    CommandPostClass cls;
+    TestThing* hover = Make(12, Vector3(900, 0, 0));
+    TestThing* gunner = Make(1, Vector3(901, 0, 0));
+    hover->dependents_ = {gunner};
+    TestThing* building = Make(17, Vector3(0, 0, 950));
+    ASSERT_NE(CreateCommandPost(hover, &cls), nullptr);
+    ASSERT_NE(CreateCommandPost(building, &cls), nullptr);
+    TestThing* near = Make(1, Vector3(0, 0, 10));
+    NetRelevanceList ranked = Ranked({near});
+    GameObject* view[kNetRelevanceViewLimit] = {};
+    const int n = BuildClientRelevanceList(view, ranked, nullptr);
+    DeleteCommandPosts();
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(view[0], near);
+    EXPECT_EQ(view[1], hover);
+    EXPECT_EQ(view[2], gunner);
 }
 
 // The map's marked objects are always in a client's view list, after the
