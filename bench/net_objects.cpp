@@ -64,6 +64,7 @@ void BM_HostObjectSections(benchmark::State& state) {
         ++s_tick;
         SetNetHostTick(s_tick);
         int bytes = 0;
+        BeginObjectUpdateRound();
         for (int d = 1; d <= kClients; ++d) {
             GetNetPlayer(d).hostTickHeard_ = s_tick - 1;
             SetNetDestinationPlayer(d);
@@ -76,6 +77,7 @@ void BM_HostObjectSections(benchmark::State& state) {
             bytes += s.GetWrittenBytes();
             s.FreePackets();
         }
+        EndObjectUpdateRound();
         benchmark::DoNotOptimize(bytes);
     }
 }

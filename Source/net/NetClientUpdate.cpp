@@ -142,9 +142,17 @@ void WriteHistory(BitStream& s, int local, uint32_t newest) {
 }
 
 void SendFullUpdate() {
-    const uint32_t newest = GetLocalNetTick() - 1;
     BitStream s;
     s.BeginWrite();
+    WriteClientFullUpdate(s);
+    s.EndWrite();
+    NetSendMessage(kNetHostPeer, kClientUpdateType, s);
+}
+
+}  // namespace
+
+void WriteClientFullUpdate(BitStream& s) {
+    const uint32_t newest = GetLocalNetTick() - 1;
     s.WriteBool(false);
     WriteTickCode(s, static_cast<int32_t>(newest));
     s.WriteBool(IsNetQuitDue());
@@ -171,9 +179,9 @@ void SendFullUpdate() {
         if (!another) break;
         s.WriteBits(static_cast<uint32_t>(GetLocalPlayerSlot(1)), 5);
     }
-    s.EndWrite();
-    NetSendMessage(kNetHostPeer, kClientUpdateType, s);
 }
+
+namespace {
 
 void ReadWaitStates() {
     BitStream s;

@@ -38,6 +38,11 @@ void NetRecordLocalControls(uint32_t tick, bool later);
 
 void NetClientSendUpdate();
 void NetHostReadClientUpdates();
+// The body of the full client update NetClientSendUpdate sends: the local
+// tick less one as the newest control tick, the host tick heard, the
+// object-table acknowledgement of local player 0's slot, the request fields
+// and the control histories since the last tick sent.
+void WriteClientFullUpdate(BitStream& s);
 
 // Client state: the local tick of the last update sent, the force-keep-alive
 // flag the game update sets and the end-of-mission wait byte.

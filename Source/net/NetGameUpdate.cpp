@@ -11,6 +11,7 @@
 #include "Source/net/NetGameStateBlocks.h"
 #include "Source/net/NetHostTick.h"
 #include "Source/net/NetLatency.h"
+#include "Source/net/NetObjectUpdates.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerRequests.h"
 #include "Source/net/NetPlayerSlots.h"
@@ -127,6 +128,7 @@ void NetHostSendClientUpdates() {
     const int count = std::clamp(NetGetSlotCount(), 0, kNetPlayerSlots);
     int budget = count / 2;
     const bool unlimited = count < 2;
+    BeginObjectUpdateRound();
     for (int round = 0; round < kNetPlayerSlots && (unlimited || budget > 0); ++round) {
         int chosen = -1;
         for (int slot = 0; slot < kNetPlayerSlots; ++slot) {
@@ -143,6 +145,7 @@ void NetHostSendClientUpdates() {
         RecordUpdateSent(chosen);
         --budget;
     }
+    EndObjectUpdateRound();
     SendHeartbeats();
 }
 

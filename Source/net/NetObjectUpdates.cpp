@@ -11,6 +11,7 @@
 #include "Source/net/NetObjectList.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRankSet.h"
 #include "Source/net/NetRelevanceList.h"
 #include "Source/net/NetReplication.h"
 #include "Source/net/NetRoles.h"
@@ -79,19 +80,63 @@ void GetNetDestinationView(int slot, Vector3* position, Vector3* direction) {
 
 namespace {
 
+// The net object list's objects, gathered once for the updates of a round.
+NetRankSet s_gathered;
+bool s_inRound = false;
+bool s_roundGathered = false;
+
+void GatherObjects() {
+    s_gathered.Clear();
+    const int highest = NetObjectListHighest();
+    for (int i = 0; i <= highest; ++i) {
+        const NetObjectEntry* e = NetObjectListEntry(i);
+        if (e != nullptr && e->object != nullptr) s_gathered.Add(e->object);
+    }
+}
+
 void RankAround(NetRelevanceList& list, int viewer) {
     Vector3 position, direction;
     GetNetDestinationView(viewer, &position, &direction);
     list.Begin(position, direction);
-    GameObject* candidates[kNetCandidateLimit];
-    const int n = SelectRelevantObjects(position, candidates, kNetCandidateLimit);
-    for (int i = 0; i < n; ++i) list.Rank(candidates[i]);
+    if (!s_inRound || !s_roundGathered) GatherObjects();
+    s_roundGathered = s_inRound;
+    s_gathered.RankAround(list, kNetCandidateLimit);
 }
 
 int ViewerOf(int slot) {
     const int watched = GetSpectatedSlot(slot);
     return ValidPlayer(watched) ? watched : slot;
 }
+
+// The held slots by object: open addressing over twice the slot count; the
+// lowest slot of an object held twice is found.
+class HeldSlots {
+public:
+    HeldSlots() { std::fill(std::begin(keys_), std::end(keys_), nullptr); }
+    void Add(const KtlHandled* object, int slot) {
+        if (object == nullptr) return;
+        int i = Home(object);
+        while (keys_[i] != nullptr) {
+            if (keys_[i] == object) return;
+            i = (i + 1) & (kSize - 1);
+        }
+        keys_[i] = object;
+        slots_[i] = static_cast<int8_t>(slot);
+    }
+    int Find(const KtlHandled* object) const {
+        for (int i = Home(object); keys_[i] != nullptr; i = (i + 1) & (kSize - 1))
+            if (keys_[i] == object) return slots_[i];
+        return -1;
+    }
+
+private:
+    static constexpr int kSize = 2 * 64;
+    static int Home(const KtlHandled* object) {
+        return static_cast<int>((reinterpret_cast<uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> 57);
+    }
+    const KtlHandled* keys_[kSize];
+    int8_t slots_[kSize];
+};
 
 // Records and removals the client has confirmed by applying an update at or after their first.
 void ApplyHeard(HostView& v, uint32_t heard, bool heardAny) {
@@ -163,14 +208,20 @@ int SelectRelevantObjects(const Vector3& viewPosition, GameObject** out, int lim
         if (e == nullptr || e->object == nullptr) continue;
         GameObject* o = e->object;
         const float r = o->GetBoundRadius();
-        if (!(r < kNetLargeRadius)) continue;
-        const Vector3 d = o->GetBoundCenter() - viewPosition;
-        float d2 = D3DXVec3LengthSq(&d);
-        constexpr float kRange2 = kNetRelevanceRange * kNetRelevanceRange;
-        if (d2 > kRange2 && d2 > r * r) d2 -= r * r;
-        if (d2 < kRange2) out[n++] = o;
+        if (r < kNetLargeRadius && NetRankSet::InRange(o->GetBoundCenter(), r, viewPosition)) out[n++] = o;
     }
     return n;
+}
+
+void BeginObjectUpdateRound() {
+    s_inRound = true;
+    s_roundGathered = false;
+}
+
+void EndObjectUpdateRound() {
+    s_inRound = false;
+    s_roundGathered = false;
+    s_gathered.Clear();
 }
 
 int GetClientObjectSlot(const GameObject* object) {
@@ -199,6 +250,7 @@ void ResetHostViewSlots(int player) {
 
 void ResetObjectUpdates() {
     for (int p = 0; p < kNetPlayerSlots; ++p) s_views[p] = HostView{};
+    s_gathered.Clear();
 }
 
 uint32_t GetAbandonedObjectUpdateCount() { return s_abandoned; }
@@ -228,16 +280,23 @@ void WriteObjectUpdates(BitStream& stream, int d) {
     const int count = BuildClientRelevanceList(list, ranked, hasPartner ? &partnerRanked : nullptr);
 
     // Marking: which held slots stay; the others are removed (their slots free for newcomers).
+    // A list entry's slot, kNoEntrySlot without one, kStaticEntry for a static object.
+    constexpr int kNoEntrySlot = -1;
+    constexpr int kStaticEntry = -2;
     bool marked[kSlots] = {};
     int slotOf[kNetRelevanceViewLimit];
-    KtlHandled* held[kSlots];
-    for (int s = 0; s < kSlots; ++s) held[s] = v.slots[s].state != SlotState::kEmpty ? v.slots[s].object.Get() : nullptr;
+    HeldSlots held;
+    for (int s = 0; s < kSlots; ++s)
+        if (v.slots[s].state != SlotState::kEmpty) held.Add(v.slots[s].object.Get(), s);
     for (int i = 0; i < count; ++i) {
-        slotOf[i] = -1;
+        slotOf[i] = kNoEntrySlot;
         GameObject* o = list[i];
-        if (o == nullptr || IsStaticKind(o->GetObjectKind())) continue;
-        for (int s = 0; s < kSlots; ++s) {
-            if (held[s] != o) continue;
+        if (o == nullptr) continue;
+        if (IsStaticKind(o->GetObjectKind())) {
+            slotOf[i] = kStaticEntry;
+            continue;
+        }
+        if (const int s = held.Find(o); s >= 0) {
             marked[s] = true;
             slotOf[i] = s;
             HostSlot& h = v.slots[s];
@@ -247,7 +306,6 @@ void WriteObjectUpdates(BitStream& stream, int d) {
                 h.state = SlotState::kNew;
                 h.sentTick = host;
             }
-            break;
         }
     }
     for (int s = 0; s < kSlots; ++s)
@@ -256,19 +314,19 @@ void WriteObjectUpdates(BitStream& stream, int d) {
         if (v.slots[s].state == SlotState::kHeld) AddNetUpdateSlot(static_cast<uint32_t>(v.slots[s].handleId), s, false);
 
     // Newcomers take the lowest free slot; with none free the lowest-ranked wait.
+    int free = 0;
     for (int i = 0; i < count; ++i) {
         GameObject* o = list[i];
-        if (o == nullptr || slotOf[i] >= 0 || IsStaticKind(o->GetObjectKind())) continue;
-        int s = 0;
-        while (s < kSlots && v.slots[s].state != SlotState::kEmpty) ++s;
-        if (s == kSlots) break;
-        HostSlot& h = v.slots[s];
+        if (o == nullptr || slotOf[i] != kNoEntrySlot) continue;
+        while (free < kSlots && v.slots[free].state != SlotState::kEmpty) ++free;
+        if (free == kSlots) break;
+        HostSlot& h = v.slots[free];
         h.state = SlotState::kNew;
         h.object.Set(o);
         h.handleId = o->GetHandleId();
         h.soldier = o->GetObjectKind() == 1;
         h.sentTick = host;
-        slotOf[i] = s;
+        slotOf[i] = free;
     }
     WriteRemovals(stream, v);
     bool anyNew = false;
@@ -299,7 +357,7 @@ void WriteObjectUpdates(BitStream& stream, int d) {
     for (int i = 0; i < count; ++i) {
         GameObject* o = list[i];
         if (o == nullptr) continue;
-        const bool isStatic = IsStaticKind(o->GetObjectKind());
+        const bool isStatic = slotOf[i] == kStaticEntry;
         if (isStatic ? GetStaticNetIndex(o) < 0 : slotOf[i] < 0) continue;
         if (stream.GetWrittenBytes() - start > budget || budget == 0) {
             if (!isStatic && player.starvation_[slotOf[i]] < 255) ++player.starvation_[slotOf[i]];

@@ -25,6 +25,11 @@ constexpr float kNetLargeRadius = 1000.0f;
 
 // Host: up to limit objects of the net object list near the view position.
 int SelectRelevantObjects(const Vector3& viewPosition, GameObject** out, int limit);
+// Host: the updates written between these two (one frame's, while no object
+// moves, comes or goes) rank from the objects' facts gathered once at the
+// first; outside a round each update gathers its own.
+void BeginObjectUpdateRound();
+void EndObjectUpdateRound();
 // The object's view slot for the destination of the update being written, 63 when none.
 int GetClientObjectSlot(const GameObject* object);
 // The destination's view: its view target's matrix, else the position and direction its client reported.

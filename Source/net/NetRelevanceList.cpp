@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "Source/core/MissionSession.h"
 #include "Source/hud/MapDisplayServices.h"
@@ -29,6 +31,19 @@ bool IsIdleNearKind(int kind) { return kind == 10 || kind == 15 || kind == 18; }
 bool IsAppendedKind(int kind) {
     return (kind >= 1 && kind <= 3) || (kind >= 5 && kind <= 10) || (kind >= 12 && kind <= 15) || kind == 20 ||
            kind == 21;
+}
+
+// std::upper_bound over at most 64 sorted scores without a branch on the
+// scores: each step takes the half below the probe when its last is no more than x.
+int UpperBound(const float* scores, int n, float x) {
+    if (n <= 0) return 0;
+    int pos = 0;
+    for (int step = NetRelevanceList::kCapacity; step > 0; step >>= 1) {
+        const int probe = pos + step;
+        const bool take = (probe <= n) & (scores[std::min(probe, n) - 1] <= x);
+        pos += take ? step : 0;
+    }
+    return pos;
 }
 
 void AddTreeCallback(GameObject* object, int32_t position, void* user) {
@@ -71,69 +86,116 @@ bool IsObjectIdle(GameObject* object) {
 
 void NetRelevanceList::Begin(const Vector3& viewerPosition, const Vector3& viewDirection) {
     count_ = 0;
+    std::fill(std::begin(seen_), std::end(seen_), uint64_t{0});
     viewer_ = viewerPosition;
     Vector3 flat(viewDirection.x, 0.0f, viewDirection.z);
     const float length = D3DXVec3Length(&flat);
     direction_ = length > 0.0f && std::isfinite(length) ? flat * (1.0f / length) : Vector3(0.0f, 0.0f, 0.0f);
 }
 
-bool NetRelevanceList::Score(GameObject* object, float* score) const {
+bool GatherNetRankFacts(GameObject* object, NetRankFacts* facts) {
     if (object == nullptr) return false;
+    using Group = NetRankFacts::Group;
+    NetRankFacts f;
+    f.object = object;
     const BoundingSphere sphere = object->GetBoundingSphere();
-    const Vector3 v = sphere.center - viewer_;
-    const float length = D3DXVec3Length(&v);
-    if (!std::isfinite(length)) return false;
-    const Vector3 u = length > 0.0f ? v * (1.0f / length) : Vector3(0.0f, 0.0f, 0.0f);
-    const float d = length > sphere.radius ? length - sphere.radius : 0.0f;
-    const Vector3 w = u * d;
+    f.center = sphere.center;
+    f.radius = sphere.radius;
     const int kind = object->GetObjectKind();
+    // The space assault's critical systems come first.
+    if (SpaceAssault::Get().IsCriticalSystem(object->GetObjectId())) {
+        f.group = Group::kCritical;
+    } else if (IsCharacterGroup(kind)) {
+        f.group = Group::kCharacter;
+        f.targetable = kind != 21;
+    } else if (IsVehicleGroup(kind)) {
+        f.group = Group::kVehicle;
+        f.idle = IsObjectIdle(object);
+        f.fastVehicle = kind == 2;
+    } else if (IsNearOnlyKind(kind)) {
+        f.group = Group::kNearOnly;
+    } else if (IsIdleNearKind(kind)) {
+        f.group = Group::kIdleNear;
+        f.idle = IsObjectIdle(object);
+    } else if (kind == 17) {
+        f.multiplier = 1.0f;
+    } else if (kind == 20) {
+        f.multiplier = 0.1f;
+    } else {
+        return false;
+    }
+    *facts = f;
+    return true;
+}
+
+bool NetRelevanceList::Score(GameObject* object, float* score) const {
+    NetRankFacts facts;
+    return GatherNetRankFacts(object, &facts) && Score(facts, score);
+}
+
+namespace {
+
+// The score of gathered facts from a view position and flattened direction,
+// the centre `length` from the view; inlined into the batch ranking's loop.
+[[gnu::always_inline]] inline bool ScoreFacts(const NetRankFacts& facts, float length, const Vector3& viewer,
+                                              const Vector3& direction, float* score) {
+    using Group = NetRankFacts::Group;
+    if (!std::isfinite(length)) return false;
+    const float d = length > facts.radius ? length - facts.radius : 0.0f;
     float m = 1.0f;
     bool idleVehicle = false;
-    // The space assault's critical systems come first.
-    const bool critical = SpaceAssault::Get().IsCriticalSystem(object->GetObjectId());
-    if (critical) {
-        m = 0.0f;
-    } else if (IsCharacterGroup(kind)) {
-        if (kind != 21 && IsRecentTarget(object))
+    switch (facts.group) {
+    case Group::kCritical: m = 0.0f; break;
+    case Group::kCharacter:
+        if (facts.targetable && IsRecentTarget(facts.object))
             m = 0.25f;
         else if (d > 200.0f)
             m = 2.0f;
-    } else if (IsVehicleGroup(kind)) {
-        if (IsObjectIdle(object)) {
+        break;
+    case Group::kVehicle:
+        if (facts.idle) {
             m = 1.5f;
             idleVehicle = true;
         } else {
-            m = kind == 2 ? 0.07f : 0.6f;
+            m = facts.fastVehicle ? 0.07f : 0.6f;
         }
-    } else if (IsNearOnlyKind(kind)) {
+        break;
+    case Group::kNearOnly:
         if (d > 35.0f) return false;
-    } else if (IsIdleNearKind(kind)) {
-        if (IsObjectIdle(object)) {
+        break;
+    case Group::kIdleNear:
+        if (facts.idle) {
             if (d > 50.0f) return false;
         } else if (d > 200.0f) {
             m = 2.0f;
         }
-    } else if (kind == 17) {
-        m = 1.0f;
-    } else if (kind == 20) {
-        m = 0.1f;
-    } else {
-        return false;
+        break;
+    case Group::kFixed: m = facts.multiplier; break;
     }
     float s = 0.0f;
     if (d > 1.0f && m > 0.0f) {
         s = d;
-        const float facing = Dot(w, direction_);
+        // Only an idle vehicle's score looks at where it lies from the view.
         if (idleVehicle) {
+            const Vector3 v = facts.center - viewer;
+            const Vector3 u = length > 0.0f ? v * (1.0f / length) : Vector3(0.0f, 0.0f, 0.0f);
+            const float facing = Dot(u * d, direction);
             if (facing < 0.0f) s *= 3.0f;
             if (std::fabs(facing) > 0.0001f) {
-                const float side = std::fabs(Dot(u, Vector3(direction_.z, 0.0f, -direction_.x)));
+                const float side = std::fabs(Dot(u, Vector3(direction.z, 0.0f, -direction.x)));
                 if (side / std::fabs(facing) > kFacingEdge) s += 2.0f * side;
             }
         }
     }
     *score = s * m;
     return std::isfinite(*score);
+}
+
+}  // namespace
+
+bool NetRelevanceList::Score(const NetRankFacts& facts, float* score) const {
+    const Vector3 v = facts.center - viewer_;
+    return ScoreFacts(facts, std::sqrt(D3DXVec3LengthSq(&v)), viewer_, direction_, score);
 }
 
 void NetRelevanceList::InsertAt(int index, GameObject* object, float score) {
@@ -145,24 +207,68 @@ void NetRelevanceList::InsertAt(int index, GameObject* object, float score) {
     }
     objects_[index] = object;
     scores_[index] = score;
+    MarkSeen(object);
 }
 
 void NetRelevanceList::Rank(GameObject* object) {
+    NetRankFacts facts;
+    if (GatherNetRankFacts(object, &facts)) Rank(facts);
+}
+
+void NetRelevanceList::Rank(const NetRankFacts& facts) {
     float score = 0.0f;
-    if (!Score(object, &score)) return;
+    if (!Score(facts, &score)) return;
+    GameObject* const object = facts.object;
     // A full list keeps its best: a score no better than the last changes nothing.
     if (count_ == kCapacity && !(scores_[kCapacity - 1] > score)) return;
-    InsertAt(static_cast<int>(std::upper_bound(scores_, scores_ + count_, score) - scores_), object, score);
+    InsertAt(UpperBound(scores_, count_, score), object, score);
+}
+
+void NetRelevanceList::RankAll(const NetRankFacts* const* facts, const float* lengths2, int n) {
+    constexpr int kBatch = 512;
+    // Entries already listed arrived first: the rest ranks one by one behind them.
+    if (count_ > 0 || n > kBatch) {
+        const int first = count_ > 0 ? 0 : kBatch;
+        if (first > 0) RankAll(facts, lengths2, first);
+        for (int i = first; i < n; ++i) Rank(*facts[i]);
+        return;
+    }
+    // Keys order by score, then arrival: a score is finite and not negative
+    // (a zero of either sign counts as +0), so its bits order as it does.
+    uint64_t keys[kBatch];
+    float scores[kBatch];
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        float score = 0.0f;
+        if (!ScoreFacts(*facts[i], std::sqrt(lengths2[i]), viewer_, direction_, &score)) continue;
+        score = score + 0.0f;
+        uint32_t bits;
+        std::memcpy(&bits, &score, sizeof bits);
+        scores[i] = score;
+        keys[m++] = uint64_t{bits} << 32 | static_cast<uint32_t>(i);
+    }
+    const int keep = std::min(m, kCapacity);
+    if (m > keep) std::nth_element(keys, keys + keep, keys + m);
+    std::sort(keys, keys + keep);
+    for (int j = 0; j < keep; ++j) {
+        const int i = static_cast<int>(keys[j] & 0xFFFFFFFFu);
+        objects_[j] = facts[i]->object;
+        scores_[j] = scores[i];
+        MarkSeen(objects_[j]);
+    }
+    count_ = keep;
 }
 
 void NetRelevanceList::Append(GameObject* object) {
     if (object == nullptr || !IsAppendedKind(object->GetObjectKind()) || count_ >= kCapacity) return;
     objects_[count_] = object;
     scores_[count_] = 0.0f;
+    MarkSeen(object);
     ++count_;
 }
 
 bool NetRelevanceList::Contains(const GameObject* object, int end) const {
+    if (!MaybeSeen(object)) return false;
     for (int i = 0; i < std::min(end, count_); ++i)
         if (objects_[i] == object) return true;
     return false;
@@ -170,7 +276,10 @@ bool NetRelevanceList::Contains(const GameObject* object, int end) const {
 
 void NetRelevanceList::AddTree(GameObject* object, int position) {
     if (object == nullptr || position < 0 || position >= kCapacity) return;
-    if (Contains(object, position)) return;
+    if (!Contains(object, position)) PlaceTree(object, position);
+}
+
+void NetRelevanceList::PlaceTree(GameObject* object, int position) {
     position = std::min(position, count_);
     count_ = std::min(count_ + 1, kCapacity);
     for (int i = count_ - 2; i >= position; --i) {
@@ -178,8 +287,10 @@ void NetRelevanceList::AddTree(GameObject* object, int position) {
         scores_[i + 1] = scores_[i];
     }
     // A copy in the last place (dropped by a full list) goes too.
-    if (count_ == kCapacity && objects_[kCapacity - 1] == object) objects_[kCapacity - 1] = nullptr;
+    if (count_ == kCapacity && position < kCapacity - 1 && objects_[kCapacity - 1] == object)
+        objects_[kCapacity - 1] = nullptr;
     objects_[position] = object;
+    MarkSeen(object);
     object->AddNetDependents(&AddTreeCallback, position, this);
 }
 
@@ -208,16 +319,20 @@ int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetR
     NetRelevanceList merged;
     merged.Begin(primary.GetViewerPosition(), Vector3(0.0f, 0.0f, 1.0f));
     // Merge without the dependents first: each list's objects in rank order, the primary first at each rank.
-    GameObject* order[2 * NetRelevanceList::kCapacity] = {};
+    GameObject* order[2 * NetRelevanceList::kCapacity];
     int orderCount = 0;
-    for (int rank = 0; rank < NetRelevanceList::kCapacity; ++rank) {
-        if (GameObject* o = primary.Get(rank)) order[orderCount++] = o;
-        if (partner != nullptr)
+    if (partner == nullptr) {
+        for (int rank = 0; rank < primary.count_; ++rank)
+            if (GameObject* o = primary.objects_[rank]) order[orderCount++] = o;
+    } else {
+        for (int rank = 0; rank < NetRelevanceList::kCapacity; ++rank) {
+            if (GameObject* o = primary.Get(rank)) order[orderCount++] = o;
             if (GameObject* o = partner->Get(rank)) order[orderCount++] = o;
+        }
     }
     // Objects already taken are skipped; AddTree places each entry's dependents right behind it.
     for (int i = 0; i < orderCount && merged.Count() < NetRelevanceList::kCapacity; ++i)
-        if (!merged.Contains(order[i], merged.Count())) merged.AddTree(order[i], merged.Count());
+        if (!merged.Contains(order[i], merged.Count())) merged.PlaceTree(order[i], merged.Count());
     merged.Compact(kNetRelevanceViewLimit);
 
     NetRelevanceList always;

@@ -23,6 +23,22 @@ class GameObject;
 
 constexpr int kNetRelevanceViewLimit = 63;
 
+// What an object's score takes from the object itself, the same for every
+// viewer within one host frame: gathered once, scored for each viewer.
+struct NetRankFacts {
+    enum class Group : uint8_t { kCritical, kCharacter, kVehicle, kNearOnly, kIdleNear, kFixed };
+    GameObject* object = nullptr;
+    Vector3 center{0.0f, 0.0f, 0.0f};   // the drawn bounding sphere
+    float radius = 0.0f;
+    Group group = Group::kFixed;
+    bool idle = false;
+    bool fastVehicle = false;     // kind 2
+    bool targetable = false;      // a character that may be a recent target
+    float multiplier = 1.0f;      // kFixed
+};
+// False for an object that is never ranked.
+bool GatherNetRankFacts(GameObject* object, NetRankFacts* facts);
+
 class NetRelevanceList {
 public:
     static constexpr int kCapacity = 64;
@@ -49,13 +65,37 @@ public:
 
     // The score the object would be ranked with; false when it is not listed.
     bool Score(GameObject* object, float* score) const;
+    // The same from the object's gathered facts.
+    bool Score(const NetRankFacts& facts, float* score) const;
+    // Rank by the gathered facts.
+    void Rank(const NetRankFacts& facts);
+    // The same list as ranking each in turn (equal scores in arrival order),
+    // chosen and sorted once instead of inserted one by one; lengths2[i] is
+    // the squared distance of facts[i]'s centre from the viewer position.
+    void RankAll(const NetRankFacts* const* facts, const float* lengths2, int n);
 
 private:
+    friend int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetRelevanceList& primary,
+                                        const NetRelevanceList* partner);
     void InsertAt(int index, GameObject* object, float score);
+    // AddTree for an object not listed before `position` (0 <= position < kCapacity).
+    void PlaceTree(GameObject* object, int position);
+    // A bit per object hash of every object ever placed since Begin: a clear
+    // bit proves the object is not listed (Contains then scans nothing).
+    static constexpr int kSeenWords = 32;
+    static int SeenIndex(const GameObject* object) {
+        return static_cast<int>((reinterpret_cast<uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> 53);
+    }
+    void MarkSeen(const GameObject* object) { seen_[SeenIndex(object) >> 6] |= uint64_t{1} << (SeenIndex(object) & 63); }
+    bool MaybeSeen(const GameObject* object) const {
+        return (seen_[SeenIndex(object) >> 6] >> (SeenIndex(object) & 63) & 1) != 0;
+    }
 
-    GameObject* objects_[kCapacity] = {};
-    float scores_[kCapacity] = {};
+    // Entries at and past count_ are never read.
+    GameObject* objects_[kCapacity];
+    float scores_[kCapacity];
     int count_ = 0;
+    uint64_t seen_[kSeenWords] = {};
     Vector3 viewer_{0.0f, 0.0f, 0.0f};
     Vector3 direction_{0.0f, 0.0f, 1.0f};
 };

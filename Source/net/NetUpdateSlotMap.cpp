@@ -16,7 +16,8 @@ void ResetNetUpdateSlotMap() {
 }
 
 const NetUpdateSlot* AddNetUpdateSlot(uint32_t handleId, int viewSlot, bool isNew) {
-    if (handleId == 0 || viewSlot < 0 || viewSlot >= 63 || s_byId.Find(handleId) != 0) return nullptr;
+    // (Insert refuses a handle id already mapped.)
+    if (handleId == 0 || viewSlot < 0 || viewSlot >= 63) return nullptr;
     if (s_records.Count() >= kMaxSlots) return nullptr;
     const int index = s_records.Take();
     if (index < 0 || !s_byId.Insert(handleId, static_cast<uint32_t>(index) + 1)) {

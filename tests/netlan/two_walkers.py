@@ -85,6 +85,8 @@ with tempfile.TemporaryDirectory() as h, tempfile.TemporaryDirectory() as a, tem
         for d in (display_a, display_b):
             xdotool(d, "keyup", "w")
         seen_a, seen_b = positions(alice, 1), positions(bob, 0)
+        # The host reports its load every 10 s.
+        host.wait_for("host: 2 players, frame mean ", min(deadline, time.monotonic() + 12))
         load = [l for l in list(host.lines) if "host: 2 players, frame mean " in l]
         if seen_a < 3 or seen_b < 3:
             ok, why = False, "alice saw character 1 at %d positions, bob character 0 at %d" % (seen_a, seen_b)

@@ -236,6 +236,50 @@ TEST_F(NetObjectUpdatesTest, SixtyThreeSlotsAtMostAndOnlyCandidatesInRange) {
     EXPECT_EQ(found[0], near) << "radius 900 reaches about 2193 units";
 }
 
+// The updates of one round rank from the objects gathered at its first: each
+// destination's section is byte for byte the one it gets outside a round,
+// also with crates at equal distances and more of them than the slots.
+TEST_F(NetObjectUpdatesTest, ARoundsSectionsAreTheOnesWrittenOneByOne) {
+    for (int i = 0; i < 90; ++i) AddCrate(Vector3(static_cast<float>(i % 9 - 4) * 20.0f, 0, static_cast<float>(i / 9 - 5) * 20.0f));
+    const Vector3 views[] = {Vector3(0, 0, 0), Vector3(70, 0, -30), Vector3(2500, 0, 0)};
+    auto sections = [&](bool round) {
+        std::vector<std::vector<uint8_t>> out;
+        ResetObjectUpdates();
+        SetNetHostTick(400);
+        if (round) BeginObjectUpdateRound();
+        for (int d = 1; d <= 3; ++d) {
+            GetNetPlayer(d).vectorObject_ = views[d - 1];
+            SetNetDestinationPlayer(d);
+            ResetNetUpdateSlotMap();
+            ResetNetCheckCounter();
+            ResetNetPrecision();
+            BitStream s;
+            s.BeginWrite();
+            WriteObjectUpdates(s, d);
+            s.EndWrite();
+            std::vector<uint8_t> bytes;
+            s.BeginRead();
+            while (!s.AtEnd()) bytes.push_back(static_cast<uint8_t>(s.ReadBits(8)));
+            s.EndRead();
+            s.FreePackets();
+            out.push_back(bytes);
+        }
+        if (round) EndObjectUpdateRound();
+        return out;
+    };
+    const auto alone = sections(false);
+    const auto inRound = sections(true);
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(inRound[d], alone[d]) << "destination " << d + 1;
+    EXPECT_GT(alone[0].size(), 100u);
+    EXPECT_NE(alone[0], alone[1]) << "the views differ";
+    EXPECT_LT(alone[2].size(), 4u) << "nothing within reach of the third";
+    for (int d = 2; d <= 3; ++d) {
+        GetNetPlayer(d).vectorObject_ = Vector3(0, 0, 0);
+        GetNetPlayer(d).hostTickHeard_ = 0;
+    }
+    SetNetDestinationPlayer(kClient);
+}
+
 // Crafted sections: a record of an unknown class abandons the update and
 // makes nothing; slot lists without their end stop at 63 entries.
 TEST_F(NetObjectUpdatesTest, UnknownClassesAndRunawayListsAreRefused) {

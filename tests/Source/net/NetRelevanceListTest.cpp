@@ -11,6 +11,8 @@
 #include "Source/hud/MapModel.h"
 #include "Source/net/NetRelevanceList.h"
 #include "Source/objects/GameObject.h"
+#include "Source/posts/CommandPost.h"
+#include "Source/posts/CommandPostClass.h"
 #include "base/NameHash.h"
 #include "tests/Source/objects/TestBodyControllable.h"
 
@@ -114,6 +116,43 @@ TEST_F(NetRelevanceListTest, TheRankedListIsSortedAndHoldsSixtyFour) {
     EXPECT_FLOAT_EQ(full.GetScore(63), 128.0f);
 }
 
+// Ranking all at once gives the list that ranking one by one builds: the
+// best 64 in order, equal scores in arrival order (ties at the cut too),
+// unranked kinds and far small objects left out, scores kept.
+TEST_F(NetRelevanceListTest, RankingAllAtOnceIsRankingOneByOne) {
+    std::vector<NetRankFacts> facts;
+    const int32_t kinds[] = {1, 17, 20, 8, 16, 7, 10};
+    for (int i = 0; i < 150; ++i) {
+        // Rings around the viewer, on its four axes: many exactly equal scores.
+        const float ring = static_cast<float>(1 + i % 11) * 15.0f;
+        const Vector3 axes[] = {Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(-1, 0, 0), Vector3(0, 0, -1)};
+        TestThing* o = Make(kinds[i % 7], axes[i % 4] * ring);
+        NetRankFacts f;
+        if (GatherNetRankFacts(o, &f)) facts.push_back(f);
+    }
+    for (const size_t n : {size_t{10}, facts.size()}) {
+        NetRelevanceList one, all;
+        one.Begin(Vector3(0, 0, 0), Vector3(0, 0, 1));
+        all.Begin(Vector3(0, 0, 0), Vector3(0, 0, 1));
+        std::vector<const NetRankFacts*> pointers;
+        std::vector<float> lengths;
+        for (size_t i = 0; i < n; ++i) {
+            one.Rank(facts[i]);
+            pointers.push_back(&facts[i]);
+            lengths.push_back(D3DXVec3LengthSq(&facts[i].center));
+        }
+        all.RankAll(pointers.data(), lengths.data(), static_cast<int>(n));
+        ASSERT_EQ(all.Count(), one.Count()) << n;
+        for (int i = 0; i < one.Count(); ++i) {
+            EXPECT_EQ(all.Get(i), one.Get(i)) << n << " objects, rank " << i;
+            EXPECT_EQ(all.GetScore(i), one.GetScore(i)) << n << " objects, rank " << i;
+        }
+        if (n > 64) {
+            EXPECT_EQ(all.Count(), NetRelevanceList::kCapacity);
+        }
+    }
+}
+
 // A dependent ranked further back moves up right behind the object it
 // follows and leaves its old place; one ranked before it stays where it is.
 TEST_F(NetRelevanceListTest, DependentsSitRightBehindWhatTheyFollow) {
@@ -138,6 +177,28 @@ TEST_F(NetRelevanceListTest, DependentsSitRightBehindWhatTheyFollow) {
     ASSERT_EQ(m, 2);
     EXPECT_EQ(view[0], other);
     EXPECT_EQ(view[1], far);
+}
+
+// A post's host that is a commandable vehicle is always in the view list,
+// with its dependents right behind it; a building hosting an idle post is not.
+TEST_F(NetRelevanceListTest, APostsVehicleHostAndItsDependentsAreAlwaysKept) {
+    InitCommandPostTables();
+    CommandPostClass cls;
+    TestThing* hover = Make(12, Vector3(900, 0, 0));
+    TestThing* gunner = Make(1, Vector3(901, 0, 0));
+    hover->dependents_ = {gunner};
+    TestThing* building = Make(17, Vector3(0, 0, 950));
+    ASSERT_NE(CreateCommandPost(hover, &cls), nullptr);
+    ASSERT_NE(CreateCommandPost(building, &cls), nullptr);
+    TestThing* near = Make(1, Vector3(0, 0, 10));
+    NetRelevanceList ranked = Ranked({near});
+    GameObject* view[kNetRelevanceViewLimit] = {};
+    const int n = BuildClientRelevanceList(view, ranked, nullptr);
+    DeleteCommandPosts();
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(view[0], near);
+    EXPECT_EQ(view[1], hover);
+    EXPECT_EQ(view[2], gunner);
 }
 
 // The map's marked objects are always in a client's view list, after the
