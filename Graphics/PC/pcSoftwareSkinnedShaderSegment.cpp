@@ -98,7 +98,7 @@ inline void StoreRow(float* at, Row r) { std::memcpy(at, &r, sizeof r); }
 // Skinned straight from the source vertices into the draw's: the skinned
 // elements computed, the floats after them copied.
 template <uint32_t H, int kElements>
-void SkinAll(uint8_t* out, const uint8_t* in, uint32_t count, uint32_t stride, const uint8_t* skin,
+[[gnu::always_inline]] inline void SkinAll(uint8_t* out, const uint8_t* in, uint32_t count, uint32_t stride, const uint8_t* skin,
              const Matrix4* palette) {
     constexpr uint32_t kRecord = 2 * H - 1;
     const uint32_t floats = stride / 4;
@@ -142,14 +142,41 @@ void SkinAll(uint8_t* out, const uint8_t* in, uint32_t count, uint32_t stride, c
 }
 
 template <uint32_t H>
-void SkinByLayout(int elements, uint8_t* out, const uint8_t* in, uint32_t count, uint32_t stride, const uint8_t* skin,
-                  const Matrix4* palette) {
+void SkinByLayoutBase(int elements, uint8_t* out, const uint8_t* in, uint32_t count, uint32_t stride,
+                      const uint8_t* skin, const Matrix4* palette) {
     switch (elements) {
         case 1: SkinAll<H, 1>(out, in, count, stride, skin, palette); break;
         case 2: SkinAll<H, 2>(out, in, count, stride, skin, palette); break;
         case 4: SkinAll<H, 4>(out, in, count, stride, skin, palette); break;
         default: break;
     }
+}
+
+// The same loops compiled for processors with fused multiply-adds: the blend
+// and the transforms take one instruction a multiply-add.
+template <uint32_t H>
+[[gnu::target("avx2,fma")]] void SkinByLayoutFma(int elements, uint8_t* out, const uint8_t* in, uint32_t count,
+                                                 uint32_t stride, const uint8_t* skin, const Matrix4* palette) {
+    switch (elements) {
+        case 1: SkinAll<H, 1>(out, in, count, stride, skin, palette); break;
+        case 2: SkinAll<H, 2>(out, in, count, stride, skin, palette); break;
+        case 4: SkinAll<H, 4>(out, in, count, stride, skin, palette); break;
+        default: break;
+    }
+}
+
+bool HasFusedMultiplyAdd() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+}
+
+template <uint32_t H>
+void SkinByLayout(int elements, uint8_t* out, const uint8_t* in, uint32_t count, uint32_t stride, const uint8_t* skin,
+                  const Matrix4* palette) {
+    if (HasFusedMultiplyAdd())
+        SkinByLayoutFma<H>(elements, out, in, count, stride, skin, palette);
+    else
+        SkinByLayoutBase<H>(elements, out, in, count, stride, skin, palette);
 }
 
 }  // namespace
