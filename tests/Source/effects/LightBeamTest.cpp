@@ -1,12 +1,14 @@
 // Light beams on the recording device: classes made by a level's "LightBeam"
 // records (bad values keep the defaults), managed copies that enter and leave
 // the scene as they turn long and short, the bounding sphere, and the cone
-// and glow strips with the source flare as the camera sees them.
+// and glow strips with the source flare as the camera sees them, and a
+// hologram's beam taking the look of the beam class its class names.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,12 @@
 #include "Source/effects/LightBeamEffect.h"
 #include "Source/effects/ManagedLightBeam.h"
 #include "Source/effects/OvEffectClass.h"
+#include "Source/objects/EntityDesc.h"
+#include "Source/posts/EntityHologram.h"
+#include "Source/posts/EntityHologramClass.h"
 #include "base/ChunkWriter.h"
 #include "base/NameHash.h"
+#include "support/CapturedLog.h"
 #include "support/MemoryLevel.h"
 
 namespace {
@@ -470,4 +476,76 @@ TEST_F(LightBeams, AFramesBeamsPastTheQueuesRoomAndSixteenBitIndicesAllDrawInFur
     }
     EndScene();
     EXPECT_EQ(strips, kGlows);
+}
+
+TEST_F(LightBeams, AHologramNamingABeamClassTakesItsLookAndRisesToItsImage) {
+    ASSERT_TRUE(ReadBeams({{{E::kPositionKey, Xyz(4, 4, 4)}, {E::kDirectionKey, Xyz(1, 0, 0)}, {E::kLengthKey, {V(30.0f)}},
+                            {E::kColorKey, Xyz(0, 0, 255)}, {E::kSourceRadiusKey, {V(0.6f)}},
+                            {E::kEndRadiusKey, {V(3.0f), V(2.0f)}}, {E::kTailKey, {V(0.5f)}},
+                            {E::kEndFactorKey, {V(0.6f)}}, {E::kRangeKey, {V(50.0f)}}, {E::kIntensityKey, {V(0.5f)}},
+                            {E::kBrightnessKey, {V(0.8f)}}, {E::kFlareConeKey, {V(60.0f)}}},
+                           {{E::kPositionKey, Xyz(0, 0, 0)}, {E::kLengthKey, {V(5.0f)}}}}));
+    EntityHologramClass root(HashName("hologram"));
+    std::unique_ptr<EntityHologramClass> cls(
+        static_cast<EntityHologramClass*>(root.CreateDerivedClass(HashName("tst_holo_beamed"))));
+    ASSERT_NE(cls, nullptr);
+    cls->SetProperty(EntityHologramClass::kPropHeight, "6");
+    cls->SetProperty(EntityHologramClass::kPropGlitchRate, "0");
+    cls->SetProperty(EntityHologramClass::kPropFlickerRate, "0");
+    cls->SetProperty(EntityHologramClass::kPropBeamClass, "tst_beam0");
+    std::unique_ptr<EntityHologramClass> derived(
+        static_cast<EntityHologramClass*>(cls->CreateDerivedClass(HashName("tst_holo_beamed2"))));
+    ASSERT_NE(derived, nullptr);
+    EXPECT_EQ(derived->beamClass, HashName("tst_beam0")) << "a derived class names the same beam";
+    EntityDesc desc;
+    desc.placement.Row(3) = Vector3(12, 0, -30);
+    std::unique_ptr<EntityHologram> holo(static_cast<EntityHologram*>(cls->CreateObject(desc)));
+    ASSERT_NE(holo, nullptr);
+    LightBeam* beam = holo->GetBeam();
+    ASSERT_NE(beam, nullptr);
+    EXPECT_FLOAT_EQ(beam->GetTail(), 1.0f) << "made before the level's effect classes are known: its own settings";
+    // At its first update the class's look; the length is the hologram's height, up from the projector.
+    holo->Update(0.0f);
+    EXPECT_FLOAT_EQ(beam->GetLength(), 6.0f);
+    EXPECT_EQ(beam->GetOrigin(), Vector3(0, 0, 0));
+    EXPECT_EQ(beam->GetDirection(), Vector3(0, 1, 0));
+    EXPECT_FLOAT_EQ(beam->GetSourceRadius(0), 0.3f);
+    EXPECT_FLOAT_EQ(beam->GetTail(), 0.5f);
+    EXPECT_FLOAT_EQ(beam->GetEndFactor(), 0.6f);
+    EXPECT_FLOAT_EQ(beam->GetRangeSquared(), 2500.0f);
+    EXPECT_FLOAT_EQ(beam->GetIntensity(), 0.5f);
+    EXPECT_FLOAT_EQ(beam->GetBeamBrightness(), 0.8f);
+    EXPECT_NEAR(beam->GetFlareConeCosine(), 0.5f, 1e-3f);
+    EXPECT_EQ(beam->GetFlare().GetWorldMatrix().Row(3), Vector3(12, 0, -30));
+    // The end widths grow with the build: half way, half the class's.
+    holo->Update(1.0f);
+    EXPECT_NEAR(holo->GetBuildFraction(), 0.5f, 1e-4f);
+    EXPECT_NEAR(beam->GetEndRadius(0), 0.75f, 1e-4f);
+    EXPECT_NEAR(beam->GetEndRadius(1), 0.5f, 1e-4f);
+    // Drawn from the side as a cone in the hologram's own colour.
+    holo->Render(0, 1.0f, 0);
+    const LightBeamDrawRecord& drawn = effect_->LastDraw();
+    EXPECT_EQ(drawn.vertexCount, 22);
+    EXPECT_EQ(drawn.vertices[0].colour & 0x00FFFFFFu, 0x00FFFFFFu) << "the hologram's white, not the class's blue";
+    holo.reset();
+
+    // A name that is no light beam of the level (or none at all) keeps the beam the settings make.
+    for (const char* name : {"tst_no_such_beam", ""}) {
+        SCOPED_TRACE(name);
+        CapturedLog log;
+        cls->SetProperty(EntityHologramClass::kPropBeamClass, name);
+        holo.reset(static_cast<EntityHologram*>(cls->CreateObject(desc)));
+        ASSERT_NE(holo->GetBeam(), nullptr);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetLength(), 6.0f);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetTail(), 1.0f);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetSourceRadius(0), 0.5f);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetEndRadius(0), 0.8f);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetEndFactor(), 0.25f);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetRangeSquared(), 40000.0f);
+        holo->Update(0.0f);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetTail(), 1.0f) << "still its own settings";
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetSourceRadius(0), 0.5f);
+        EXPECT_EQ(log.Contains("is no light beam"), name[0] != 0);
+        holo.reset();
+    }
 }
