@@ -26,9 +26,6 @@ struct Decal {
     uint32_t vertexCount = 0;
     uint32_t indexCount = 0;
     float distanceFade = 0.0f;
-    // In the class's last strip, and with which colour.
-    bool drawn = false;
-    uint32_t drawnColour = 0;
     DecalVertex* vertices = nullptr;
     uint16_t* indices = nullptr;
 };

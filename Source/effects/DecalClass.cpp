@@ -74,8 +74,6 @@ DecalClass::DecalClass(ChunkCursor& scope) {
 
 DecalClass::~DecalClass() {
     while (!decals.IsEmpty()) FreeDecal(decals.FirstObject());
-    delete[] stripVertices;
-    delete[] stripIndices;
     ReleaseShaderInstance(renderState);
     renderState = nullptr;
 }
@@ -138,26 +136,11 @@ Decal* DecalClass::AddDecal(const Vector3& centre, float radius, const DecalVert
 void DecalClass::FreeDecal(Decal* d) {
     if (d == nullptr) return;
     decals.Remove(&d->link);
-    stripStale = stripStale || d->drawn;
     delete[] d->vertices;
     delete[] d->indices;
     d->~Decal();
     Pool().Free(d);
     if (s_total > 0) --s_total;
-}
-
-bool DecalClass::ReserveStrip(uint32_t vertices, uint32_t indices) {
-    if (vertices > stripVertexRoom) {
-        delete[] stripVertices;
-        stripVertices = new (std::nothrow) DecalVertex[vertices];
-        stripVertexRoom = stripVertices != nullptr ? vertices : 0;
-    }
-    if (indices > stripIndexRoom) {
-        delete[] stripIndices;
-        stripIndices = new (std::nothrow) uint16_t[indices];
-        stripIndexRoom = stripIndices != nullptr ? indices : 0;
-    }
-    return stripVertices != nullptr && stripIndices != nullptr;
 }
 
 void DecalClass::Age(float dt) {

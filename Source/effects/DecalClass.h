@@ -1,9 +1,7 @@
 // DecalClass: one kind of decal, made from a "Decal" record of the level's
 // "fx__" chunks: texture, colour, lifetime and fades, the most decals it
 // keeps, and the "Decal" shader instance its batch draws with. It holds its
-// decals; the manager (DecalManager.h) ages and draws them, from the strip
-// the class keeps: it is written again only when a decal comes or goes or a
-// drawn decal's faded colour changes.
+// decals; the manager (DecalManager.h) ages and draws them.
 //
 //   auto* scorch = static_cast<DecalClass*>(OvEffectClass::Find(HashName("tst_scorch")));
 //   scorch->AddDecal(centre, radius, vertices, 4, indices, 4);   // a strip of its own
@@ -61,16 +59,6 @@ public:
     uint32_t vertexTotal = 0;
     uint32_t indexTotal = 0;
     uint32_t visibleCount = 0;
-    // The last strip of the drawn decals, with the joins; stale when it must be written again.
-    DecalVertex* stripVertices = nullptr;
-    uint16_t* stripIndices = nullptr;
-    uint32_t stripVertexRoom = 0;
-    uint32_t stripIndexRoom = 0;
-    uint32_t stripVertexCount = 0;
-    uint32_t stripIndexCount = 0;
-    bool stripStale = true;
-    // Room for the strip's counts (kept when there is enough); false when memory gives none.
-    bool ReserveStrip(uint32_t vertices, uint32_t indices);
     pcRedShader* renderState = nullptr;
     KtlList<DecalClass>::Node link{this};
 };

@@ -1,7 +1,6 @@
 #include "Source/effects/DecalManager.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "Graphics/PC/DrawQueues.h"
@@ -30,39 +29,6 @@ void DiscardLevelDecalManager(const void* begin, const void* end) {
 }
 
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24); }
-
-// The class's strip from its drawn decals in their faded colours, each joined to the next by its first and last
-// index twice; false (the class skips the frame) when memory gives no room.
-bool WriteStrip(DecalClass& cls) {
-    if (!cls.ReserveStrip(cls.vertexTotal, cls.indexTotal + 2 * cls.visibleCount)) return false;
-    DecalVertex* vertices = cls.stripVertices;
-    uint16_t* indices = cls.stripIndices;
-    uint32_t base = 0;
-    for (KtlList<Decal>::Iterator d(cls.decals); Decal* decal = d.Get(); d.Next()) {
-        if (!decal->drawn) continue;
-        // The decal's counts and arrays in locals: the writes below cannot change them.
-        const uint32_t colour = decal->drawnColour;
-        const uint32_t vertexCount = decal->vertexCount;
-        const uint32_t count = decal->indexCount;
-        const DecalVertex* from = decal->vertices;
-        const uint16_t* index = decal->indices;
-        for (uint32_t v = 0; v < vertexCount; ++v) {
-            vertices[v] = from[v];
-            vertices[v].colour = colour;
-        }
-        vertices += vertexCount;
-        const uint16_t b = static_cast<uint16_t>(base);
-        *indices++ = static_cast<uint16_t>(b + index[0]);
-        for (uint32_t i = 0; i < count; ++i) indices[i] = static_cast<uint16_t>(b + index[i]);
-        indices += count;
-        *indices++ = static_cast<uint16_t>(b + index[count - 1]);
-        base += vertexCount;
-    }
-    cls.stripVertexCount = base;
-    cls.stripIndexCount = static_cast<uint32_t>(indices - cls.stripIndices);
-    cls.stripStale = false;
-    return true;
-}
 
 }  // namespace
 
@@ -127,7 +93,6 @@ void DecalManager::Render(uint32_t flags) {
     for (KtlList<DecalClass>::Iterator it(classes_); DecalClass* cls = it.Get(); it.Next()) {
         // The class's totals in locals while its decals are written.
         uint32_t vertexTotal = 0, indexTotal = 0, visibleCount = 0;
-        bool changed = false;
         for (KtlList<Decal>::Iterator d(cls->decals); Decal* decal = d.Get(); d.Next()) {
             const Vector3 to = decal->centre - eye;
             const float distance = std::sqrt(Dot(to, to));
@@ -135,7 +100,6 @@ void DecalManager::Render(uint32_t flags) {
             const int visibility = distance < kDrawDistance ? camera->ClassifySphere(decal->centre, decal->radius, farClip) : -1;
             decal->visibility = visibility;
             float distanceFade = 0.0f;
-            uint32_t colour = 0;
             // One strip per class: a decal that would take it past 16-bit indices waits for a later frame.
             if (visibility != -1 && vertexTotal + decal->vertexCount <= kMaxStripVertices) {
                 vertexTotal += decal->vertexCount;
@@ -143,28 +107,19 @@ void DecalManager::Render(uint32_t flags) {
                 ++visibleCount;
                 const float fade = (kDrawDistance - distance) / kFadeDistance;   // held to [0, 1] inline
                 distanceFade = fade > 1.0f ? 1.0f : fade > 0.0f ? fade : 0.0f;
-                const float alpha = static_cast<float>(decal->colour >> 24) * distanceFade;
-                colour = WithAlpha(decal->colour, static_cast<uint32_t>(alpha));
             }
             decal->distanceFade = distanceFade;
-            const bool drawn = distanceFade > 0.0f;
-            changed = changed || drawn != decal->drawn || colour != decal->drawnColour;
-            decal->drawn = drawn;
-            decal->drawnColour = colour;
         }
         cls->vertexTotal = vertexTotal;
         cls->indexTotal = indexTotal;
         cls->visibleCount = visibleCount;
-        // Kept stale through a pass that does not draw, until a strip is written.
-        cls->stripStale = cls->stripStale || changed;
     }
     if ((flags & kReflectionPass) != 0) return;
     for (KtlList<DecalClass>::Iterator it(classes_); DecalClass* cls = it.Get(); it.Next()) {
         if (cls->vertexTotal == 0) continue;
-        if (cls->stripStale && !WriteStrip(*cls)) continue;
+        const uint32_t indexCount = cls->indexTotal + 2 * cls->visibleCount;
         pcRedPrimitive* strip = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, DecalClass::kVertexFormat,
-                                                       sizeof(DecalVertex), cls->stripVertexCount,
-                                                       cls->stripIndexCount, true);
+                                                       sizeof(DecalVertex), cls->vertexTotal, indexCount, true);
         if (strip == nullptr) continue;   // the buffers are full: the class waits for the next frame
         auto* vertices = static_cast<DecalVertex*>(strip->LockVertices());
         uint16_t* indices = vertices != nullptr ? strip->LockIndices() : nullptr;
@@ -173,8 +128,29 @@ void DecalManager::Render(uint32_t flags) {
             strip->Release();
             continue;
         }
-        std::memcpy(vertices, cls->stripVertices, sizeof(DecalVertex) * cls->stripVertexCount);
-        std::memcpy(indices, cls->stripIndices, sizeof(uint16_t) * cls->stripIndexCount);
+        uint32_t base = 0;
+        for (KtlList<Decal>::Iterator d(cls->decals); Decal* decal = d.Get(); d.Next()) {
+            if (decal->visibility == -1 || !(decal->distanceFade > 0.0f)) continue;
+            const uint32_t alpha = static_cast<uint32_t>(static_cast<float>(decal->colour >> 24) * decal->distanceFade);
+            const uint32_t colour = WithAlpha(decal->colour, alpha);
+            // The decal's counts and arrays in locals: the writes below cannot change them.
+            const uint32_t vertexCount = decal->vertexCount;
+            const uint32_t count = decal->indexCount;
+            const DecalVertex* from = decal->vertices;
+            const uint16_t* index = decal->indices;
+            for (uint32_t v = 0; v < vertexCount; ++v) {
+                vertices[v] = from[v];
+                vertices[v].colour = colour;
+            }
+            vertices += vertexCount;
+            // The strip's joins: the first and the last index twice.
+            const uint16_t b = static_cast<uint16_t>(base);
+            *indices++ = static_cast<uint16_t>(b + index[0]);
+            for (uint32_t i = 0; i < count; ++i) indices[i] = static_cast<uint16_t>(b + index[i]);
+            indices += count;
+            *indices++ = static_cast<uint16_t>(b + index[count - 1]);
+            base += vertexCount;
+        }
         strip->UnlockIndices();
         strip->UnlockVertices();
         SubmitPrimitive(strip, cls->renderState, &IdentityMatrix, 0xFFFFFFFFu, kDrawFlags, nullptr, 0, nullptr);

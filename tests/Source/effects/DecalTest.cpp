@@ -196,61 +196,6 @@ TEST_F(DecalTest, DecalsWithinOneHundredUnitsDrawAsOneStripPerClassFadingOverThe
     EXPECT_EQ(Draw(0x200000u), 0u) << "nothing in the reflection pass";
 }
 
-// The class keeps its last strip: written again only when a drawn decal's faded colour changes or decals come
-// and go, and then from every decal drawn.
-TEST_F(DecalTest, AClassesStripFollowsItsDecalsFadesAndComingsAndGoings) {
-    Begin(RecordingProfile::FixedFunction());
-    DecalClass* a = Read("tst_a", {{HashName("texture"), {V("tst_scorch")}}});
-    Decal* near = Add(a, 20.0f);
-    Decal* mid = Add(a, 75.0f);
-    const auto alphas = [&] {
-        std::vector<uint32_t> out;
-        for (uint32_t v = 0; v < a->stripVertexCount; v += 4) out.push_back(a->stripVertices[v].colour >> 24);
-        return out;
-    };
-    ASSERT_EQ(Draw(), 1u);
-    EXPECT_EQ(alphas(), (std::vector<uint32_t>{255, 127}));
-    EXPECT_EQ(a->stripIndexCount, 12u) << "two quads, each with its two joins";
-    struct Step {
-        const char* what;
-        float cameraZ;   // the camera's place along z
-        bool add, freeNear;
-        std::vector<uint32_t> alphas;
-    };
-    const Step steps[] = {
-        {"unchanged", 0.0f, false, false, {255, 127}},
-        {"nearer: the middle one brightens", -10.0f, false, false, {255, 178}},
-        {"a new decal joins", -10.0f, true, false, {255, 178, 255}},
-        {"one goes", -10.0f, false, true, {178, 255}},
-        {"farther: the middle one out of range, the new one faint", 60.0f, false, false, {51}},
-    };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.what);
-        Matrix4 at = Matrix4::Identity();
-        at.Row(3) = Vector3(0.0f, 0.0f, s.cameraZ);
-        camera_.SetMatrix(at);
-        if (s.add) Add(a, 30.0f);
-        if (s.freeNear) a->FreeDecal(near);
-        EXPECT_EQ(Draw(), 1u);
-        EXPECT_EQ(alphas(), s.alphas);
-        EXPECT_EQ(a->stripVertexCount, 4u * s.alphas.size());
-        EXPECT_EQ(a->stripIndexCount, 6u * s.alphas.size());
-    }
-    // A reflection pass sees the decals from elsewhere; the next frame draws what its own camera sees.
-    Matrix4 away = Matrix4::Identity();
-    away.Row(3) = Vector3(0.0f, 0.0f, -40.0f);
-    camera_.SetMatrix(away);
-    EXPECT_EQ(Draw(0x200000u), 0u);
-    camera_.SetMatrix([] {
-        Matrix4 m = Matrix4::Identity();
-        m.Row(3) = Vector3(0.0f, 0.0f, 60.0f);
-        return m;
-    }());
-    EXPECT_EQ(Draw(), 1u);
-    EXPECT_EQ(alphas(), (std::vector<uint32_t>{51}));
-    EXPECT_EQ(mid->visibility, -1);
-}
-
 TEST_F(DecalTest, EnableZeroLeavesTheLayerWhileDecalsStillAge) {
     Begin(RecordingProfile::Shader11());
     DecalClass* cls = Read("tst_decal", {{HashName("LifeTime"), {V(1.0f)}}});
