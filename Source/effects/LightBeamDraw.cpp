@@ -3,6 +3,8 @@
 // beam's source flare takes its colour and size from the viewing angle.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RenderDevice.h"
@@ -21,6 +23,8 @@ using weather_detail::PackedStreak;
 using weather_detail::PlainStreak;
 using weather_detail::Put;
 using Vertex = LightBeamDrawRecord::Vertex;
+static_assert(sizeof(Vertex) == sizeof(PlainStreak) && offsetof(Vertex, colour) == offsetof(PlainStreak, colour),
+              "a record's vertices are the float layout's");
 
 constexpr float kFullRangeShare = 0.80999994f;   // 0.9 squared
 constexpr float kRangeFadeScale = 5.2631564f;    // 1 / (1 - 0.81)
@@ -82,10 +86,11 @@ void Submit(LightBeamEffect& effect, LightBeamDrawRecord& rec, const uint16_t* i
     if (packed) SetQuantizationBox(rec.box);
     void* vertexMemory = strip->LockVertices();
     if (vertexMemory != nullptr) {
-        for (uint32_t i = 0; i < vertexCount; ++i) {
-            const Vertex& v = rec.vertices[i];
-            if (packed) Put(static_cast<PackedStreak*>(vertexMemory)[i], v.position, v.colour);
-            else Put(static_cast<PlainStreak*>(vertexMemory)[i], v.position, v.colour);
+        if (packed) {
+            for (uint32_t i = 0; i < vertexCount; ++i)
+                Put(static_cast<PackedStreak*>(vertexMemory)[i], rec.vertices[i].position, rec.vertices[i].colour);
+        } else {
+            std::memcpy(vertexMemory, rec.vertices, sizeof(PlainStreak) * vertexCount);   // the same layout
         }
         strip->UnlockVertices();
         if (effect.GetShader() != nullptr) {
