@@ -572,6 +572,11 @@ void SubmitPrimitive(pcRedPrimitive* primitive, pcRedShader* shader, const Matri
 
 void MakeRoomForDraw(pcRedShader* shader, uint32_t colour, uint32_t flags) {
     if (shader == nullptr || (flags & kDrawNow) != 0) return;
+    // While every list has room (nearly always) the shader's queue is not asked.
+    const QueueState& q = Q();
+    if (q.list2.Size() < q.list2.Capacity() && q.list16.Size() < q.list16.Capacity() &&
+        q.list32.Size() < q.list32.Capacity())
+        return;
     DrawRecord probe{};
     probe.colour = colour;
     probe.flags = flags;
