@@ -5,15 +5,22 @@
 // hologram's beam taking the look of the beam class its class names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Graphics/PC/DrawConstants.h"
 #include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/DrawRecord.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
+#include "Graphics/PC/pcRedIndexBuffer.h"
+#include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Source/effects/EffectLevelServices.h"
@@ -323,6 +330,83 @@ TEST_F(LightBeams, FromTheSideTheFullConeAndNoFlareDownTheBeamTheFlareAndNoCone)
     camera_.SetMatrix(back);
     Draw(ahead);
     EXPECT_EQ(Alpha(ahead.GetFlare().GetColor()), 0u);
+}
+
+namespace {
+
+// A drawn strip as the device's buffers hold it.
+struct BeamStrip {
+    const void* indexBuffer = nullptr;
+    std::vector<uint16_t> indices;
+    std::vector<LightBeamDrawRecord::Vertex> vertices;
+};
+std::vector<BeamStrip> s_beamStrips;
+
+void ReadBackAndDraw(DrawRecord* record, uint32_t key16, uint32_t pass) {
+    const pcRedPrimitive* p = record->primitive;
+    BeamStrip strip;
+    strip.indexBuffer = p->indexBuffer_;
+    strip.indices.resize(p->indexCount_);
+    strip.vertices.resize(p->vertexCount_);
+    void* at = nullptr;
+    IDirect3DIndexBuffer9* ib = p->indexBuffer_->D3DBuffer();
+    if (ib->Lock(p->firstIndex_ * 2, p->indexCount_ * 2, &at, D3DLOCK_READONLY) >= 0 && at != nullptr) {
+        std::memcpy(strip.indices.data(), at, strip.indices.size() * 2);
+        ib->Unlock();
+    }
+    constexpr UINT kStride = sizeof(LightBeamDrawRecord::Vertex);
+    IDirect3DVertexBuffer9* vb = p->vertexBuffer_->D3DBuffer();
+    if (vb->Lock(p->firstVertex_ * kStride, p->vertexCount_ * kStride, &at, D3DLOCK_READONLY) >= 0 && at != nullptr) {
+        std::memcpy(static_cast<void*>(strip.vertices.data()), at, strip.vertices.size() * kStride);
+        vb->Unlock();
+    }
+    s_beamStrips.push_back(strip);
+    DrawPassFixedFunction(record, key16, pass);
+}
+
+}  // namespace
+
+// A cone and a glow in one frame: both strips take the mesh's indices from the one buffer made with the level,
+// each with only its own vertices, which are the draw record's.
+TEST_F(LightBeams, TheConeAndTheGlowDrawTheMeshIndicesOfTheSharedBufferOverTheirOwnVertices) {
+    ASSERT_NE(effect_->GetIndices(), nullptr);
+    LightBeam side;
+    Shape(side, Vector3(0, 0, -30), Vector3(1, 0, 0));
+    side.Activate();
+    LightBeam glow;
+    glow.SetPoint(Vector3(0, 0, -10));
+    glow.SetEndRadii(2.0f, 2.0f);
+    glow.SetColor(0xC0FF8000u);
+    glow.Activate();
+    s_beamStrips.clear();
+    SetDrawPassCallback(&ReadBackAndDraw);
+    BeginScene();
+    const LightBeamDrawRecord cone = Draw(side);
+    const LightBeamDrawRecord round = Draw(glow);
+    FlushDrawQueues();
+    EndScene();
+    SetDrawPassCallback(&DrawPassFixedFunction);
+    ASSERT_EQ(s_beamStrips.size(), 2u);
+    const LightBeamMesh& mesh = effect_->GetMesh();
+    struct Case {
+        const char* name;
+        const LightBeamDrawRecord& drawn;
+        std::vector<uint16_t> indices;
+    };
+    for (const Case& c : {Case{"cone", cone, {mesh.coneIndices, mesh.coneIndices + LightBeamMesh::kConeIndices}},
+                          Case{"glow", round, {mesh.glowIndices, mesh.glowIndices + LightBeamMesh::kGlowIndices}}}) {
+        SCOPED_TRACE(c.name);
+        const auto it = std::find_if(s_beamStrips.begin(), s_beamStrips.end(), [&](const BeamStrip& s) {
+            return s.vertices.size() == static_cast<size_t>(c.drawn.vertexCount);
+        });
+        ASSERT_NE(it, s_beamStrips.end());
+        EXPECT_EQ(it->indexBuffer, effect_->GetIndices());
+        EXPECT_EQ(it->indices, c.indices);
+        for (int i = 0; i < c.drawn.vertexCount; ++i) {
+            EXPECT_EQ(it->vertices[i].position, c.drawn.vertices[i].position) << i;
+            EXPECT_EQ(it->vertices[i].colour, c.drawn.vertices[i].colour) << i;
+        }
+    }
 }
 
 TEST_F(LightBeams, ACameraInsideTheConeDrawsNoConeButTheFlare) {
