@@ -570,6 +570,25 @@ void SubmitPrimitive(pcRedPrimitive* primitive, pcRedShader* shader, const Matri
         FlushDrawQueueGroups(1 | kFlushKeepPools);
 }
 
+void MakeRoomForDraw(pcRedShader* shader, uint32_t colour, uint32_t flags) {
+    if (shader == nullptr || (flags & kDrawNow) != 0) return;
+    // While every list has room (nearly always) the shader's queue is not asked.
+    const QueueState& q = Q();
+    if (q.list2.Size() < q.list2.Capacity() && q.list16.Size() < q.list16.Capacity() &&
+        q.list32.Size() < q.list32.Capacity())
+        return;
+    DrawRecord probe{};
+    probe.colour = colour;
+    probe.flags = flags;
+    uint32_t queue = shader->GetDrawQueue(probe);
+    if (queue == 1 || queue == 4 || queue == 8) return;   // the heaps hold a scene's records
+    // As SubmitPrimitive files it: every other queue is a list, 16 unless it is 2 or 32.
+    if ((flags & kDrawNoPrepass) != 0) queue = 2;
+    else if (queue != 2 && queue != 32) queue = 16;
+    const DrawList& list = *ListFor(queue);
+    if (list.Size() >= list.Capacity()) FlushDrawQueueGroups(queue | kFlushKeepPools);
+}
+
 void FlushDrawQueueGroups(uint32_t mask) {
     QueueState& q = Q();
     EndCurrentPass();

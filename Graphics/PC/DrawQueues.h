@@ -41,6 +41,10 @@ uint32_t RecordLayoutFlags(const DrawRecord& record);
 void SubmitPrimitive(pcRedPrimitive* primitive, pcRedShader* shader, const Matrix4* world, uint32_t colour,
                      uint32_t flags, const Matrix4* bones, uint32_t boneCount, KtlRef* shadingState);
 void FlushDrawQueueGroups(uint32_t mask);
+// Before a SubmitPrimitive with the shader, colour and flags: when the list queue (2, 16 or 32) it would go to
+// is full, what that queue holds is drawn first, keeping the pools, so the submission is not refused. Owners
+// that submit many draws a frame call it; nothing for heap queues and draws made at once.
+void MakeRoomForDraw(pcRedShader* shader, uint32_t colour, uint32_t flags);
 // All groups; the current light set becomes fixed set A.
 void FlushDrawQueues();
 

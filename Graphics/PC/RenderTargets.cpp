@@ -34,6 +34,8 @@ struct TargetState {
     bool boundKnown = false;
     UINT boundWidth = 0;
     UINT boundHeight = 0;
+    // The device holds `viewport` (sent since the target was bound): the same again is not resent.
+    bool viewportSent = false;
     const CameraView* camera = nullptr;
 
     Matrix4 view = Matrix4::Identity();
@@ -160,6 +162,7 @@ void SetRenderTarget(RedTexture* texture, IDirect3DSurface9* depthStencil) {
     s_t.boundHeight = surface != nullptr ? texture->height : s_t.backBufferHeight;
     device->SetDepthStencilSurface(depthStencil);
     if (surface != nullptr) surface->Release();
+    s_t.viewportSent = false;   // binding a target resets the device's viewport: the full one is sent again
     SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
@@ -194,11 +197,15 @@ void SetViewport(float left, float top, float width, float height) {
         }
     }
     D3DVIEWPORT9& v = s_t.viewport;
+    const D3DVIEWPORT9 before = v;
     v.X = static_cast<DWORD>(static_cast<float>(w) * left);
     v.Y = static_cast<DWORD>(static_cast<float>(h) * top);
     v.Width = static_cast<DWORD>(static_cast<float>(w) * width);
     v.Height = static_cast<DWORD>(static_cast<float>(h) * height);
-    device->SetViewport(&v);
+    if (s_t.viewportSent && s_t.boundKnown && v.X == before.X && v.Y == before.Y && v.Width == before.Width &&
+        v.Height == before.Height)
+        return;
+    s_t.viewportSent = SUCCEEDED(device->SetViewport(&v));
 }
 
 void GetViewportFractions(float out[4]) {
@@ -492,6 +499,7 @@ void InitRenderTargetState(IDirect3DSurface9* backBuffer, IDirect3DSurface9* dep
 
 void ReleaseRenderTargetState() {
     s_t.boundKnown = false;
+    s_t.viewportSent = false;
     s_t.backBuffer = nullptr;
     s_t.depthStencil = nullptr;
     s_t.target = nullptr;

@@ -71,28 +71,22 @@ void StateManager_DX::Queue(std::vector<Entry>& list, uint8_t kind, uint32_t ind
     list.push_back(Entry{kind, static_cast<uint16_t>(index), static_cast<uint16_t>(sub)});
 }
 
-void StateManager_DX::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-    if (static_cast<uint32_t>(state) >= kRenderStates || requested_->renderStates[state] == value) return;
+void StateManager_DX::QueueRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     Queue(renderList_, kRenderState, state, 0);
     requested_->renderStates[state] = value;
 }
 
-void StateManager_DX::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-    if (stage >= kStages || static_cast<uint32_t>(type) >= kStageStates) return;
-    if (requested_->stageStates[stage][type] == value) return;
+void StateManager_DX::QueueTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     Queue(stageList_, kTextureStageState, stage, type);
     requested_->stageStates[stage][type] = value;
 }
 
-void StateManager_DX::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-    if (sampler >= kSamplers || static_cast<uint32_t>(type) >= kSamplerStates) return;
-    if (requested_->samplerStates[sampler][type] == value) return;
+void StateManager_DX::QueueSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
     Queue(samplerList_, kSamplerState, sampler, type);
     requested_->samplerStates[sampler][type] = value;
 }
 
-void StateManager_DX::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
-    if (stage >= kStages || requested_->textures[stage] == texture) return;
+void StateManager_DX::QueueTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     Queue(textureList_, kTexture, stage, 0);
     requested_->textures[stage] = texture;
 }

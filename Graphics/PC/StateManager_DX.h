@@ -50,10 +50,24 @@ public:
     // Reads the device's states into both copies.
     void CaptureDeviceState();
 
-    void SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
-    void SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
-    void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
-    void SetTexture(DWORD stage, IDirect3DBaseTexture9* texture);
+    // A request equal to the requested copy returns here, inline; a change is queued out of line.
+    void SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+        if (static_cast<uint32_t>(state) < kRenderStates && requested_->renderStates[state] != value)
+            QueueRenderState(state, value);
+    }
+    void SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+        if (stage < kStages && static_cast<uint32_t>(type) < kStageStates &&
+            requested_->stageStates[stage][type] != value)
+            QueueTextureStageState(stage, type, value);
+    }
+    void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+        if (sampler < kSamplers && static_cast<uint32_t>(type) < kSamplerStates &&
+            requested_->samplerStates[sampler][type] != value)
+            QueueSamplerState(sampler, type, value);
+    }
+    void SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
+        if (stage < kStages && requested_->textures[stage] != texture) QueueTexture(stage, texture);
+    }
     void SetVertexShader(IDirect3DVertexShader9* shader);
     void SetPixelShader(IDirect3DPixelShader9* shader);
     void SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
@@ -93,6 +107,11 @@ private:
     };
 
     static void Queue(std::vector<Entry>& list, uint8_t kind, uint32_t index, uint32_t sub);
+    // The changes of the inline setters: queued and requested.
+    void QueueRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    void QueueTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
+    void QueueSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
+    void QueueTexture(DWORD stage, IDirect3DBaseTexture9* texture);
 
     IDirect3DDevice9* device_;
     State* current_;

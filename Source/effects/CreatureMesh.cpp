@@ -108,6 +108,7 @@ bool SubmitAmbientMesh(pcRedShader* shader, D3DPRIMITIVETYPE type, const Creatur
         }
         p->UnlockVertices();
     }
+    MakeRoomForDraw(shader, 0xFFFFFFFFu, flags);   // a full queue is drawn first
     SubmitPrimitive(p, shader, world, 0xFFFFFFFFu, flags, nullptr, 0, nullptr);
     p->Release();
     return true;

@@ -129,6 +129,8 @@ Decal* DecalClass::AddDecal(const Vector3& centre, float radius, const DecalVert
     d->colour = colour;
     if (fadeInTime > 0.0f) d->colour = WithAlpha(colour, 0);
     decals.InsertTail(&d->link, d);
+    keptVertices += vertexCount;
+    keptIndices += indexCount;
     ++s_total;
     return d;
 }
@@ -136,6 +138,8 @@ Decal* DecalClass::AddDecal(const Vector3& centre, float radius, const DecalVert
 void DecalClass::FreeDecal(Decal* d) {
     if (d == nullptr) return;
     decals.Remove(&d->link);
+    keptVertices -= d->vertexCount;
+    keptIndices -= d->indexCount;
     delete[] d->vertices;
     delete[] d->indices;
     d->~Decal();

@@ -55,6 +55,9 @@ public:
     uint32_t secondTexture = 0;
     KtlList<Decal> decals;
     int32_t maximumDecals = 40;
+    // Vertices and indices of all the class's decals (the room of its strip).
+    uint32_t keptVertices = 0;
+    uint32_t keptIndices = 0;
     // Sums of the current frame.
     uint32_t vertexTotal = 0;
     uint32_t indexTotal = 0;

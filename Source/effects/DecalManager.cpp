@@ -90,52 +90,58 @@ void DecalManager::Render(uint32_t flags) {
     if (camera == nullptr || !drawing_) return;
     const Vector3 eye = camera->GetPosition();
     const float farClip = camera->GetFar();
+    constexpr float kFullAlphaSquared = (kDrawDistance - kFadeDistance) * (kDrawDistance - kFadeDistance);
+    const bool draw = (flags & kReflectionPass) == 0;
     for (KtlList<DecalClass>::Iterator it(classes_); DecalClass* cls = it.Get(); it.Next()) {
-        // The class's totals in locals while its decals are written.
-        uint32_t vertexTotal = 0, indexTotal = 0, visibleCount = 0;
+        // One pass over the decals: the strip has room for all of them (within 16-bit vertices) and takes the
+        // drawn ones as they are found. Without it (the reflection pass, or full buffers) they are only tested.
+        pcRedPrimitive* strip = nullptr;
+        DecalVertex* vertices = nullptr;
+        uint16_t* indices = nullptr;
+        if (draw && !cls->decals.IsEmpty()) {
+            const uint32_t room = cls->keptVertices < kMaxStripVertices ? cls->keptVertices : kMaxStripVertices;
+            strip = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, DecalClass::kVertexFormat, sizeof(DecalVertex), room,
+                                           cls->keptIndices + 2 * cls->decals.Count(), true);
+            vertices = strip != nullptr ? static_cast<DecalVertex*>(strip->LockVertices()) : nullptr;
+            indices = vertices != nullptr ? strip->LockIndices() : nullptr;
+            if (indices == nullptr) {   // the buffers are full: the class waits for the next frame
+                if (vertices != nullptr) strip->UnlockVertices();
+                if (strip != nullptr) strip->Release();
+                strip = nullptr;
+            }
+        }
+        uint16_t* const firstIndex = indices;
+        // The class's totals in locals while its decals are written; `base`: the vertices written.
+        uint32_t vertexTotal = 0, indexTotal = 0, visibleCount = 0, base = 0;
         for (KtlList<Decal>::Iterator d(cls->decals); Decal* decal = d.Get(); d.Next()) {
             const Vector3 to = decal->centre - eye;
-            const float distance = std::sqrt(Dot(to, to));
+            const float distanceSquared = Dot(to, to);
             // Beyond the draw distance no camera test is needed: the decal is not drawn either way.
-            const int visibility = distance < kDrawDistance ? camera->ClassifySphere(decal->centre, decal->radius, farClip) : -1;
+            const int visibility = distanceSquared < kDrawDistance * kDrawDistance
+                                       ? camera->ClassifySphere(decal->centre, decal->radius, farClip)
+                                       : -1;
             decal->visibility = visibility;
-            float distanceFade = 0.0f;
             // One strip per class: a decal that would take it past 16-bit indices waits for a later frame.
-            if (visibility != -1 && vertexTotal + decal->vertexCount <= kMaxStripVertices) {
-                vertexTotal += decal->vertexCount;
-                indexTotal += decal->indexCount;
-                ++visibleCount;
-                const float fade = (kDrawDistance - distance) / kFadeDistance;   // held to [0, 1] inline
+            if (visibility == -1 || vertexTotal + decal->vertexCount > kMaxStripVertices) {
+                decal->distanceFade = 0.0f;
+                continue;
+            }
+            // Full within the fade's start; the distance itself only in the fade band.
+            float distanceFade = 1.0f;
+            if (distanceSquared > kFullAlphaSquared) {
+                const float fade = (kDrawDistance - std::sqrt(distanceSquared)) / kFadeDistance;
                 distanceFade = fade > 1.0f ? 1.0f : fade > 0.0f ? fade : 0.0f;
             }
             decal->distanceFade = distanceFade;
-        }
-        cls->vertexTotal = vertexTotal;
-        cls->indexTotal = indexTotal;
-        cls->visibleCount = visibleCount;
-    }
-    if ((flags & kReflectionPass) != 0) return;
-    for (KtlList<DecalClass>::Iterator it(classes_); DecalClass* cls = it.Get(); it.Next()) {
-        if (cls->vertexTotal == 0) continue;
-        const uint32_t indexCount = cls->indexTotal + 2 * cls->visibleCount;
-        pcRedPrimitive* strip = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, DecalClass::kVertexFormat,
-                                                       sizeof(DecalVertex), cls->vertexTotal, indexCount, true);
-        if (strip == nullptr) continue;   // the buffers are full: the class waits for the next frame
-        auto* vertices = static_cast<DecalVertex*>(strip->LockVertices());
-        uint16_t* indices = vertices != nullptr ? strip->LockIndices() : nullptr;
-        if (indices == nullptr) {
-            if (vertices != nullptr) strip->UnlockVertices();
-            strip->Release();
-            continue;
-        }
-        uint32_t base = 0;
-        for (KtlList<Decal>::Iterator d(cls->decals); Decal* decal = d.Get(); d.Next()) {
-            if (decal->visibility == -1 || !(decal->distanceFade > 0.0f)) continue;
-            const uint32_t alpha = static_cast<uint32_t>(static_cast<float>(decal->colour >> 24) * decal->distanceFade);
-            const uint32_t colour = WithAlpha(decal->colour, alpha);
-            // The decal's counts and arrays in locals: the writes below cannot change them.
             const uint32_t vertexCount = decal->vertexCount;
             const uint32_t count = decal->indexCount;
+            vertexTotal += vertexCount;
+            indexTotal += count;
+            ++visibleCount;
+            if (strip == nullptr || !(distanceFade > 0.0f)) continue;
+            const uint32_t alpha = static_cast<uint32_t>(static_cast<float>(decal->colour >> 24) * distanceFade);
+            const uint32_t colour = WithAlpha(decal->colour, alpha);
+            // The decal's arrays in locals: the writes below cannot change them.
             const DecalVertex* from = decal->vertices;
             const uint16_t* index = decal->indices;
             for (uint32_t v = 0; v < vertexCount; ++v) {
@@ -144,16 +150,26 @@ void DecalManager::Render(uint32_t flags) {
             }
             vertices += vertexCount;
             // The strip's joins: the first and the last index twice.
-            const uint16_t b = static_cast<uint16_t>(base);
+            const auto b = static_cast<uint16_t>(base);
             *indices++ = static_cast<uint16_t>(b + index[0]);
             for (uint32_t i = 0; i < count; ++i) indices[i] = static_cast<uint16_t>(b + index[i]);
             indices += count;
             *indices++ = static_cast<uint16_t>(b + index[count - 1]);
             base += vertexCount;
         }
+        cls->vertexTotal = vertexTotal;
+        cls->indexTotal = indexTotal;
+        cls->visibleCount = visibleCount;
+        if (strip == nullptr) continue;
         strip->UnlockIndices();
         strip->UnlockVertices();
-        SubmitPrimitive(strip, cls->renderState, &IdentityMatrix, 0xFFFFFFFFu, kDrawFlags, nullptr, 0, nullptr);
+        if (base > 0) {
+            // What was written of the room taken.
+            strip->vertexCount_ = base;
+            strip->indexCount_ = static_cast<uint32_t>(indices - firstIndex);
+            strip->primitiveCount_ = PrimitiveCountFor(D3DPT_TRIANGLESTRIP, strip->indexCount_);
+            SubmitPrimitive(strip, cls->renderState, &IdentityMatrix, 0xFFFFFFFFu, kDrawFlags, nullptr, 0, nullptr);
+        }
         strip->Release();
     }
 }

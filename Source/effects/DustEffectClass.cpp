@@ -208,6 +208,7 @@ void DrawDust(DustEffectClass* cls, float alpha, const Matrix4& world) {
     if (data == nullptr || data->GetPrimitive() == nullptr) return;
     const float a = std::clamp(alpha, 0.0f, 1.0f);
     const uint32_t colour = static_cast<uint32_t>(a * 255.0f) << 24 | 0x00FFFFFFu;
+    MakeRoomForDraw(data->GetShader(), colour, 0);   // a full queue is drawn first
     SubmitPrimitive(data->GetPrimitive(), data->GetShader(), &world, colour, 0, nullptr, 0, nullptr);
 }
 

@@ -266,6 +266,7 @@ void FogCloudEffect::Render(uint32_t flags) {
     if (written > 2) {
         strip->indexCount_ = written;
         strip->primitiveCount_ = PrimitiveCountFor(D3DPT_TRIANGLESTRIP, written);
+        MakeRoomForDraw(shader_, 0xFFFFFFFFu, kDrawKeepMatrix | kDrawUnlit);   // a full queue is drawn first
         SubmitPrimitive(strip, shader_, GetIdentityMatrix(), 0xFFFFFFFFu, kDrawKeepMatrix | kDrawUnlit, nullptr, 0,
                         nullptr);
     } else {

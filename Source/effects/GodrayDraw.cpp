@@ -238,6 +238,7 @@ void GodrayManager::DrawGodrays(uint32_t flags) {
     if (shader_ != nullptr) {
         if (shader_->GetTypeHash() == pcParticleShader::TypeHash())
             static_cast<pcParticleShader*>(shader_)->sizeScale_ = h != 0.0f ? 1.0f / h : 0.0f;
+        MakeRoomForDraw(shader_, lightColour_, kSubmitFlags);   // a full queue is drawn first
         SubmitPrimitive(primitive, shader_, GetIdentityMatrix(), lightColour_, kSubmitFlags, nullptr, 0, nullptr);
     }
     primitive->Release();

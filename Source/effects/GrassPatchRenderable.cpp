@@ -307,6 +307,7 @@ void GrassPatchRenderable::DrawInstance(const Matrix4& world, uint32_t colour, u
         primitive = primitiveB_, shader = shaders_[1];
     }
     if (primitive == nullptr || shader == nullptr) return;
+    MakeRoomForDraw(shader, colour, flags);   // a full queue is drawn first
     SubmitPrimitive(primitive, shader, &m, colour, flags, nullptr, 0, nullptr);
 }
 

@@ -196,6 +196,7 @@ void LeafPatchRenderable::DrawInstance(const Matrix4& matrix, uint32_t colour, u
     if (p == nullptr || shader == nullptr) return;
     const Vector3 at = matrix.Row(3);
     SetCurrentLightSet(SelectLightsForObject(Vector4(at, class_->cullRadius), 4, false, false, false));
+    MakeRoomForDraw(shader, colour, flags & ~kDrawKeepMatrix);   // a full queue is drawn first
     SubmitPrimitive(p, shader, &matrix, colour, flags & ~kDrawKeepMatrix, nullptr, 0, nullptr);
 }
 

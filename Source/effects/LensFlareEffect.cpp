@@ -137,15 +137,19 @@ void Glow(Put&& put, const Vector3& p, float size, uint32_t c, float fade, float
 void PutGlow(FlareStrip& s, const Vector3& p, float size, uint32_t c, float fade, float phase, float u, float v) {
     constexpr int n = LensFlareEffect::kGlowVertices;
     if (uint8_t* at = s.TakePlain(n)) {
-        const float z = p.z;
+        // Eight bytes a store: x and y, z and the colour, u and v.
+        uint32_t z = 0;
+        std::memcpy(&z, &p.z, 4);
+        const float uvPair[2] = {u, v};
+        uint64_t uv = 0;
+        std::memcpy(&uv, uvPair, 8);
         Glow(
             [&](float px, float py, uint32_t k) {
-                std::memcpy(at, &px, 4);
-                std::memcpy(at + 4, &py, 4);
-                std::memcpy(at + 8, &z, 4);
-                std::memcpy(at + 12, &k, 4);
-                std::memcpy(at + 16, &u, 4);
-                std::memcpy(at + 20, &v, 4);
+                const float xy[2] = {px, py};
+                const uint64_t zk = z | static_cast<uint64_t>(k) << 32;
+                std::memcpy(at, xy, 8);
+                std::memcpy(at + 8, &zk, 8);
+                std::memcpy(at + 16, &uv, 8);
                 at += 24;
             },
             p, size, c, fade, phase);

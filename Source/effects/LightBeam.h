@@ -96,11 +96,12 @@ public:
     // The colour with alpha int(alpha x intensity).
     uint32_t FlareColor() const;
 
+    // Everything CreateInstance copies from a class (the flare as a lens-flare copy; the flare cone stays 0.5).
+    void CopySettings(const LightBeam& from);
+
 protected:
     // `listed`: in the effect instances' live list (the effect system's), else the maker's.
     explicit LightBeam(bool listed);
-    // Everything CreateInstance copies (the flare as a lens-flare copy).
-    void CopySettings(const LightBeam& from);
 
 private:
     // The switches between long and short while active.

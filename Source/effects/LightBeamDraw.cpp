@@ -3,12 +3,14 @@
 // beam's source flare takes its colour and size from the viewing angle.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "Graphics/PC/DrawQueues.h"
-#include "Graphics/PC/DrawRecord.h"
 #include "Graphics/PC/RenderDevice.h"
+#include "Graphics/PC/pcRedIndexBuffer.h"
 #include "Graphics/PC/pcRedPrimitive.h"
-#include "Graphics/PC/pcRedShader.h"
+#include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Source/effects/LightBeam.h"
@@ -21,6 +23,8 @@ using weather_detail::PackedStreak;
 using weather_detail::PlainStreak;
 using weather_detail::Put;
 using Vertex = LightBeamDrawRecord::Vertex;
+static_assert(sizeof(Vertex) == sizeof(PlainStreak) && offsetof(Vertex, colour) == offsetof(PlainStreak, colour),
+              "a record's vertices are the float layout's");
 
 constexpr float kFullRangeShare = 0.80999994f;   // 0.9 squared
 constexpr float kRangeFadeScale = 5.2631564f;    // 1 / (1 - 0.81)
@@ -39,39 +43,62 @@ uint32_t WithAlpha(uint32_t argb, uint32_t alpha) { return (argb & 0x00FFFFFFu) 
 
 float Larger(float a, float b) { return a > b ? a : b; }
 
+// A strip over the effect's static indices (from `firstIndex`) and a new vertex range; without them, indices of
+// its own too.
+pcRedPrimitive* MakeStrip(const LightBeamEffect& effect, uint32_t vertexCount, uint32_t stride, const uint16_t* indices,
+                          int indexCount, uint32_t firstIndex) {
+    const auto count = static_cast<uint32_t>(indexCount);
+    pcRedIndexBuffer* shared = effect.GetIndices();
+    if (shared == nullptr) {
+        pcRedPrimitive* strip =
+            pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, effect.GetFormat(), stride, vertexCount, count, true);
+        uint16_t* at = strip != nullptr ? strip->LockIndices() : nullptr;
+        if (at == nullptr) {
+            if (strip != nullptr) strip->Release();
+            return nullptr;
+        }
+        std::copy(indices, indices + indexCount, at);
+        strip->UnlockIndices();
+        return strip;
+    }
+    pcRedVertexBuffer* vertices = AcquireVertexBuffer(vertexCount, stride, false, true);
+    if (vertices == nullptr) return nullptr;
+    pcRedPrimitive* strip =
+        pcRedPrimitive::CreateOnBuffers(D3DPT_TRIANGLESTRIP, PrimitiveCountFor(D3DPT_TRIANGLESTRIP, count),
+                                        effect.GetFormat(), vertexCount, 0, vertices, firstIndex, shared);
+    vertices->Release();   // the strip holds its own reference
+    if (strip != nullptr) strip->indexCount_ = count;
+    return strip;
+}
+
 // The vertices into a new strip primitive, drawn at `matrix` with the effect's shader.
 void Submit(LightBeamEffect& effect, LightBeamDrawRecord& rec, const uint16_t* indices, int indexCount,
-            uint32_t flags) {
+            uint32_t firstIndex, uint32_t flags) {
     const bool packed = effect.GetFormat() == LightBeamEffect::kPackedFormat;
     const auto vertexCount = static_cast<uint32_t>(rec.vertexCount);
-    pcRedPrimitive* strip = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, effect.GetFormat(),
-                                                   packed ? sizeof(PackedStreak) : sizeof(PlainStreak), vertexCount,
-                                                   static_cast<uint32_t>(indexCount), true);
+    pcRedPrimitive* strip = MakeStrip(effect, vertexCount, packed ? sizeof(PackedStreak) : sizeof(PlainStreak),
+                                      indices, indexCount, firstIndex);
     if (strip == nullptr) return;
     for (int a = 0; a < 3; ++a) {
         strip->boundsMin_[a] = rec.box[a];
         strip->boundsMax_[a] = rec.box[3 + a];
     }
     if (packed) SetQuantizationBox(rec.box);
-    uint16_t* indexMemory = strip->LockIndices();
     void* vertexMemory = strip->LockVertices();
-    if (vertexMemory != nullptr && indexMemory != nullptr) {
-        std::copy(indices, indices + indexCount, indexMemory);
-        for (uint32_t i = 0; i < vertexCount; ++i) {
-            const Vertex& v = rec.vertices[i];
-            if (packed) Put(static_cast<PackedStreak*>(vertexMemory)[i], v.position, v.colour);
-            else Put(static_cast<PlainStreak*>(vertexMemory)[i], v.position, v.colour);
+    if (vertexMemory != nullptr) {
+        if (packed) {
+            for (uint32_t i = 0; i < vertexCount; ++i)
+                Put(static_cast<PackedStreak*>(vertexMemory)[i], rec.vertices[i].position, rec.vertices[i].colour);
+        } else {
+            std::memcpy(vertexMemory, rec.vertices, sizeof(PlainStreak) * vertexCount);   // the same layout
         }
-    }
-    if (indexMemory != nullptr) strip->UnlockIndices();
-    if (vertexMemory != nullptr) strip->UnlockVertices();
-    if (vertexMemory != nullptr && indexMemory != nullptr && effect.GetShader() != nullptr) {
-        // A full queue draws what it holds first: further beams go into the next batch, none is dropped.
-        const uint32_t queue = effect.GetShader()->GetDrawQueue(DrawRecord{});
-        if ((queue == 2 || queue == 16 || queue == 32) && CountListEntries(queue) >= ListCapacity(queue))
-            FlushDrawQueueGroups(queue | kFlushKeepPools);
-        SubmitPrimitive(strip, effect.GetShader(), &rec.matrix, 0xFFFFFFFFu, flags, nullptr, 0, nullptr);
-        effect.CountDraw();
+        strip->UnlockVertices();
+        if (effect.GetShader() != nullptr) {
+            // A full queue draws what it holds first: further beams go into the next batch, none is dropped.
+            MakeRoomForDraw(effect.GetShader(), 0xFFFFFFFFu, flags);
+            SubmitPrimitive(strip, effect.GetShader(), &rec.matrix, 0xFFFFFFFFu, flags, nullptr, 0, nullptr);
+            effect.CountDraw();
+        }
     }
     strip->Release();
 }
@@ -144,7 +171,7 @@ void DrawLightBeam(LightBeamEffect* effect, LightBeam* beam, uint32_t renderFlag
             rec.vertices[17 + i] = {mesh.outerRing[i] * Rg, rgb};
         }
         rec.vertexCount = LightBeamMesh::kGlowVertices;
-        Submit(*effect, rec, mesh.glowIndices, LightBeamMesh::kGlowIndices, renderFlags);
+        Submit(*effect, rec, mesh.glowIndices, LightBeamMesh::kGlowIndices, effect->FirstIndex(false), renderFlags);
         return;
     }
 
@@ -225,5 +252,5 @@ void DrawLightBeam(LightBeamEffect* effect, LightBeam* beam, uint32_t renderFlag
                                WithAlpha(rgb, TruncatedByte(alpha * e * mesh.farRow[k]))};
     for (int i = 0; i < 6; ++i) rec.vertices[16 + i] = {Vector3(mesh.capX[i] * R, L + M * mesh.capY[i], 0.0f), rgb};
     rec.vertexCount = LightBeamMesh::kConeVertices;
-    Submit(*effect, rec, mesh.coneIndices, LightBeamMesh::kConeIndices, renderFlags);
+    Submit(*effect, rec, mesh.coneIndices, LightBeamMesh::kConeIndices, effect->FirstIndex(true), renderFlags);
 }

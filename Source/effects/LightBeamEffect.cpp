@@ -1,10 +1,12 @@
 #include "Source/effects/LightBeamEffect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/ShaderFramework.h"
+#include "Graphics/PC/pcRedIndexBuffer.h"
 #include "Source/effects/EffectManagers.h"
 #include "Source/effects/LightBeam.h"
 #include "Source/effects/SunFlare.h"
@@ -112,11 +114,26 @@ void LightBeamEffect::OnLevelLoaded() {
     format_ = GetShaderSupport() != 0 ? kPackedFormat : kFloatFormat;
     const uint32_t white = 0xFFFFFFFFu, black = 0xFF000000u;
     shader_ = CreateShaderInstance(kNameHash, format_, nullptr, 0, kInstanceFlags, &white, &black, 32.0f);
+    // Every strip's indices are the mesh's: written once, each draw takes a vertex range over them.
+    if (GetD3DDevice() == nullptr) return;
+    constexpr uint32_t kIndices = LightBeamMesh::kConeIndices + LightBeamMesh::kGlowIndices;
+    indices_ = AcquireIndexBuffer(kIndices, true, true);
+    uint16_t* at = indices_ != nullptr ? indices_->Lock(kIndices, &firstIndex_) : nullptr;
+    if (at == nullptr) {
+        if (indices_ != nullptr) indices_->Release();
+        indices_ = nullptr;
+        return;
+    }
+    std::copy(mesh_.coneIndices, mesh_.coneIndices + LightBeamMesh::kConeIndices, at);
+    std::copy(mesh_.glowIndices, mesh_.glowIndices + LightBeamMesh::kGlowIndices, at + LightBeamMesh::kConeIndices);
+    indices_->Unlock();
 }
 
 void LightBeamEffect::OnLevelUnloaded() {
     ReleaseShaderInstance(shader_);
     shader_ = nullptr;
+    if (indices_ != nullptr) indices_->Release();
+    indices_ = nullptr;
     lastDraw_.vertexCount = 0;
 }
 

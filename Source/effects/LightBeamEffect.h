@@ -19,6 +19,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class LightBeam;
+class pcRedIndexBuffer;
 class pcRedShader;
 struct PropertyRecord;
 
@@ -73,6 +74,10 @@ public:
     pcRedShader* GetShader() const { return shader_; }
     uint32_t GetFormat() const { return format_; }
     const LightBeamMesh& GetMesh() const { return mesh_; }
+    // The cone's and the glow's indices in one static buffer made with the level (null without a device), and
+    // where each begins in it.
+    pcRedIndexBuffer* GetIndices() const { return indices_; }
+    uint32_t FirstIndex(bool cone) const { return cone ? firstIndex_ : firstIndex_ + LightBeamMesh::kConeIndices; }
     bool HasMesh() const { return meshBuilt_; }
     LightBeamDrawRecord& LastDraw() { return lastDraw_; }
     // Strips submitted since the level loaded.
@@ -83,6 +88,8 @@ private:
     LightBeamMesh mesh_;
     bool meshBuilt_ = false;
     pcRedShader* shader_ = nullptr;
+    pcRedIndexBuffer* indices_ = nullptr;
+    uint32_t firstIndex_ = 0;
     uint32_t format_ = kFloatFormat;
     LightBeamDrawRecord lastDraw_;
     int draws_ = 0;

@@ -216,6 +216,7 @@ void DrawLumbrandTrail(LumbrandTrail* trail, uint32_t renderFlags) {
         }
     }
     strip->UnlockVertices();
+    MakeRoomForDraw(effect->GetShader(), 0xFFFFFFFFu, renderFlags);   // a full queue is drawn first
     SubmitPrimitive(strip, effect->GetShader(), &IdentityMatrix, 0xFFFFFFFFu, renderFlags, nullptr, 0, nullptr);
     strip->Release();
 }

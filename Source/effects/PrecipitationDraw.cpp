@@ -217,8 +217,9 @@ void PrecipitationEffect::DrawCells(const RedCamera& camera, pcRedPrimitive* til
         const float a = d <= 0.66f * far ? static_cast<float>(alpha) : (far - d) * static_cast<float>(alpha) / (0.34f * far);
         Matrix4 world = Matrix4::Identity();
         world.Row(3) = centre;
-        SubmitPrimitive(tile, shader_, &world, rgb | static_cast<uint32_t>(std::max(a, 0.0f)) << 24, kDrawUnlit,
-                        nullptr, 0, nullptr);
+        const uint32_t colour = rgb | static_cast<uint32_t>(std::max(a, 0.0f)) << 24;
+        MakeRoomForDraw(shader_, colour, kDrawUnlit);   // a full queue is drawn first
+        SubmitPrimitive(tile, shader_, &world, colour, kDrawUnlit, nullptr, 0, nullptr);
         ++drawnCells_;
     };
     bool shelter = false;

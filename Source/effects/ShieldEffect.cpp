@@ -176,6 +176,7 @@ void ShieldEffect::Draw(const Matrix4& m, uint32_t flags) {
         d.m[3][3] = 1.0f;
         shader_->animation_[2] = inside ? kInsideLevel : 0.0f;
         shader_->animation_[3] = 0.0f;
+        MakeRoomForDraw(shader_, 0xFFFFFFFFu, flags);   // a full queue is drawn first: no shield is dropped
         SubmitPrimitive(class_->mesh, shader_, &d, 0xFFFFFFFFu, flags, nullptr, 0, nullptr);
         return;
     }
@@ -191,5 +192,6 @@ void ShieldEffect::Draw(const Matrix4& m, uint32_t flags) {
         shader_->animation_[2] = inside ? kInsideLevel : class_->outsideLevel;
         shader_->animation_[3] = 0.0f;
     }
+    MakeRoomForDraw(shader_, 0xFFFFFFFFu, flags);
     SubmitPrimitive(class_->mesh, shader_, &m, 0xFFFFFFFFu, flags, nullptr, 0, nullptr);
 }

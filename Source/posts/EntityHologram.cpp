@@ -9,11 +9,13 @@
 #include "Graphics/scene/RenderViews.h"
 #include "Source/effects/LightBeam.h"
 #include "Source/effects/LightBeamEffect.h"
+#include "Source/effects/OvEffectClass.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/ViewerTeam.h"
+#include "base/Log.h"
 #include "base/RandomGenerator.h"
 
 namespace {
@@ -44,6 +46,14 @@ uint32_t WithAlpha(uint32_t color, float alpha) {
     return (color & 0x00FFFFFFu) | (static_cast<uint32_t>(a) << 24);
 }
 
+// The "LightBeam" class a hologram class names; null (a debug line) when the level has none of that name.
+const LightBeam* FindBeamLook(uint32_t name) {
+    if (name == 0) return nullptr;
+    const auto* look = dynamic_cast<const LightBeam*>(OvEffectClass::Find(name));
+    if (look == nullptr) SK_LOG(LOG_INFORM, "hologram beam class %08x is no light beam of this level", name);
+    return look;
+}
+
 }  // namespace
 
 bool EntityHologram::MyThread::Run(float dt) { return owner == nullptr || owner->Update(dt); }
@@ -51,18 +61,19 @@ bool EntityHologram::MyThread::Run(float dt) { return owner == nullptr || owner-
 EntityHologram::EntityHologram(EntityHologramClass* cls, const EntityDesc& desc)
     : EntityEx(desc.objectId, cls), RedSceneObject(this), matrix_(desc.placement) {
     const EntityHologramClass& c = *cls;
-    if (c.beamOpacity > 0.0f || c.beamIntensity > 0.0f) {
-        beam_ = new (std::nothrow) LightBeam;
-        if (beam_ != nullptr) {
-            beam_->SetLength(c.height);
-            beam_->SetTail(std::fmin(0.2f * c.height, 1.0f));
-            beam_->SetRangeSquared(c.viewDistance * c.viewDistance);
-            beam_->SetSourceRadius(c.beamRadius);
-            beam_->SetEndRadius(0.8f * c.imageSize);
-            beam_->SetEndFactor(0.25f);
-            beam_->SetIntensity(c.beamIntensity);
-            beam_->PlaceAtPoint(&matrix_, false);
-        }
+    if ((c.beamOpacity > 0.0f || c.beamIntensity > 0.0f) && (beam_ = new (std::nothrow) LightBeam) != nullptr) {
+        beam_->SetTail(std::fmin(0.2f * c.height, 1.0f));
+        beam_->SetRangeSquared(c.viewDistance * c.viewDistance);
+        beam_->SetSourceRadius(c.beamRadius);
+        beam_->SetEndFactor(0.25f);
+        beam_->SetIntensity(c.beamIntensity);
+        beamEnd_[0] = beamEnd_[1] = 0.8f * c.imageSize;
+        beam_->SetLength(c.height);
+        beam_->SetEndRadii(beamEnd_[0], beamEnd_[1]);
+        beam_->PlaceAtPoint(&matrix_, false);
+        // A level reads its effect classes after the objects of its world: the named look is taken at the
+        // first update.
+        beamLookPending_ = c.beamClass != 0;
     }
     if (c.lightIntensity > 0.0f && c.lightRange > 0.0f) {
         light_ = new (std::nothrow) RedOmniLight(matrix_.Row(3), c.lightRange, LightColor(c.color));
@@ -190,7 +201,27 @@ uint32_t EntityHologram::ViewerColor(int viewerSlot) const {
 
 uint32_t EntityHologram::GetAlignmentColor(int viewerSlot) const { return ViewerColor(viewerSlot); }
 
+void EntityHologram::TakeBeamLook() {
+    beamLookPending_ = false;
+    const EntityHologramClass& c = *GetHologramClass();
+    const LightBeam* look = FindBeamLook(c.beamClass);
+    if (beam_ == nullptr || look == nullptr) return;
+    // The class's radii, tail, fade, range, intensity, brightness and flare; the beam still rises from the
+    // projector to the image, its length the hologram's height.
+    beam_->CopySettings(*look);
+    beam_->SetFlareConeCosine(look->GetFlareConeCosine());
+    beam_->SetOrigin(Vector3(0, 0, 0));
+    beam_->SetDirection(Vector3(0, 1, 0));
+    if (!(look->GetRangeSquared() > 0.0f)) beam_->SetRangeSquared(c.viewDistance * c.viewDistance);
+    beamEnd_[0] = 2.0f * look->GetEndRadius(0);
+    beamEnd_[1] = 2.0f * look->GetEndRadius(1);
+    beam_->SetLength(c.height);
+    beam_->SetEndRadii(beamEnd_[0], beamEnd_[1]);
+    beam_->PlaceAtPoint(&matrix_, false);
+}
+
 bool EntityHologram::Update(float dt) {
+    if (beamLookPending_) TakeBeamLook();
     const EntityHologramClass& c = *GetHologramClass();
     // 1, 2.
     spinTime_ += dt;
@@ -235,7 +266,8 @@ bool EntityHologram::Update(float dt) {
     if (light_ != nullptr) light_->SetColor(LightColor(Blend(c.lightIntensity * brightness_, own)));
     if (beam_ != nullptr) {
         beam_->SetColor(WithAlpha(color_, std::trunc(c.beamOpacity * brightness_ * Byte(color_, 3))));
-        beam_->SetEndRadius(0.8f * c.imageSize * buildFraction_ * flickerScale_);
+        const float k = buildFraction_ * flickerScale_;
+        beam_->SetEndRadii(beamEnd_[0] * k, beamEnd_[1] * k);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // EntityHologram: a projected image over a projector point: a model that
 // turns, flickers, glitches, builds up and fades out over its class's build
-// time, with a light beam and an omni light. Buildings show one while
+// time, with a light beam (made from the class's settings, or with the look
+// of the "LightBeam" effect class the class names) and an omni light. Buildings show one while
 // unbuilt; a command post carries one over its host and lets it fade just
 // before a capture or neutralisation completes.
 //
@@ -81,11 +82,15 @@ private:
     void Show();
     void HideNow();
     void UpdateBounds();
+    // The look of the "LightBeam" class the class names, when the level has one.
+    void TakeBeamLook();
     uint32_t ViewerColor(int viewerSlot) const;
 
     Matrix4 matrix_;
     uint32_t color_ = 0xFFFFFFFFu;
     LightBeam* beam_ = nullptr;
+    float beamEnd_[2] = {0.0f, 0.0f};   // the beam's end widths at full size
+    bool beamLookPending_ = false;      // the class names a beam look not yet taken
     RedOmniLight* light_ = nullptr;
     RedModel* model_ = nullptr;
     float spinTime_ = 0.0f;

@@ -61,7 +61,8 @@ EntityHologramClass::EntityHologramClass(EntityHologramClass* base, uint32_t typ
       flickerMax(base->flickerMax),
       buildTime(base->buildTime),
       spare(base->spare),
-      mode(base->mode) {
+      mode(base->mode),
+      beamClass(base->beamClass) {
     EnterHologramClass(typeNameHash, this);
 }
 
@@ -106,6 +107,7 @@ bool EntityHologramClass::SetProperty(uint32_t nameHash, const char* value) {
         case kPropFlickerMax: ReadFloat(value, &flickerMax); return true;
         case kPropBuildTime: ReadFloat(value, &buildTime); return true;
         case kPropSpare: ReadFloat(value, &spare); return true;
+        case kPropBeamClass: beamClass = value[0] != 0 ? HashName(value) : 0; return true;
         default: return EntityClass::SetProperty(nameHash, value);
     }
 }

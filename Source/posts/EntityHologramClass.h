@@ -1,6 +1,7 @@
 // EntityHologramClass: the look and timing of a projected hologram (model,
 // colour, sizes, beam and light, spin, glitch and flicker rates, build time,
-// projection mode). Derived classes are entered by name into a table of 32
+// projection mode), and optionally a "LightBeam" effect class whose look
+// its beam takes ("BeamClass"). Derived classes are entered by name into a table of 32
 // that posts, buildings and traps search (FindHologramClass); the table is
 // emptied at level unload (ClearLightAndHologramTables).
 //
@@ -13,6 +14,7 @@
 #include <cstdint>
 
 #include "Source/objects/EntityClass.h"
+#include "base/NameHash.h"
 
 class RedModel;
 
@@ -40,6 +42,8 @@ public:
     static constexpr uint32_t kPropFlickerMax = 0x8710D279u;
     static constexpr uint32_t kPropBuildTime = 0x9FE971E5u;
     static constexpr uint32_t kPropSpare = 0x4BF3F668u;
+    // The "LightBeam" effect class whose look the beam takes.
+    static constexpr uint32_t kPropBeamClass = HashName("BeamClass");
 
     // Projection modes.
     static constexpr int32_t kModePlain = 0;
@@ -73,6 +77,7 @@ public:
     float buildTime = 2.0f;
     float spare = 200.0f;
     int32_t mode = kModePlain;
+    uint32_t beamClass = 0;   // name hash; 0: the beam is made from the settings above
 };
 
 // The hologram class entered under the name hash, else null.

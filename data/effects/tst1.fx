@@ -170,3 +170,23 @@ class LightBeam "tst_searchlight" {
     0x75096FAB 1
     0x5AE03A9E 30
 }
+
+# The command posts' hologram beam (classes/tst_cp_holo.odf names it as its
+# "BeamClass"): a pale shaft from a 0.8 m lens widening to 2.4 m, fading to
+# 0.3 at the image, seen up to 200 m away, its flare faint (0.3) and shining
+# within 45 degrees of the shaft. The hologram keeps its own length (its
+# height), colour and build; a level without this class draws the beam from
+# the hologram's own settings.
+class LightBeam "tst_cp_holo_beam" {
+    position 0 0 0
+    length 6
+    color 255 255 255
+    0x1414BF95 0.8
+    0xAA671039 2.4
+    0x20C351FB 0.8
+    0xA939A4BC 0.3
+    0x1612C34C 200
+    0x633ED9D4 0.3
+    0x75096FAB 1
+    0x5AE03A9E 45
+}

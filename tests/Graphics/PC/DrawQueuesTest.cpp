@@ -406,4 +406,40 @@ TEST_F(DrawQueuesTest, MatrixPoolRequestsAboveThePoolAreRefused) {
     EXPECT_EQ(wrapped, all) << "a run that does not fit starts at slot 0";
 }
 
+// A full list drops a further draw; MakeRoomForDraw draws what the list holds first, so every draw is made.
+TEST_F(DrawQueuesTest, MakingRoomBeforeAFullListsSubmissionDrawsItsEntriesFirstAndLosesNone) {
+    Begin();
+    struct Case {
+        const char* name;
+        uint32_t shaderQueue, flags, list;
+    };
+    for (const Case& c : {Case{"translucent", 16, 0, 16}, Case{"no pre-pass", 16, kDrawNoPrepass, 2},
+                          Case{"late", 32, 0, 32}}) {
+        SCOPED_TRACE(c.name);
+        pcRedShader* s = Shader(0, c.shaderQueue);
+        const uint32_t room = ListCapacity(c.list);
+        for (uint32_t i = 0; i < room; ++i) Submit(s, 1, c.flags);
+        ASSERT_EQ(CountListEntries(c.list), room);
+        Submit(s, 2, c.flags);
+        EXPECT_EQ(CountListEntries(c.list), room) << "dropped without room";
+        MakeRoomForDraw(s, 3, c.flags);
+        EXPECT_EQ(CountListEntries(c.list), 0u);
+        EXPECT_EQ(Draws().size(), room);
+        Submit(s, 3, c.flags);
+        MakeRoomForDraw(s, 4, c.flags);   // room left: nothing is drawn early
+        EXPECT_EQ(CountListEntries(c.list), 1u);
+        FlushDrawQueues();
+        ASSERT_EQ(Draws().size(), room + 1);
+        EXPECT_EQ(Draws().back(), "A0 Draw c3 p0");
+        ShaderLog().clear();
+    }
+    // Heap queues and draws made at once are left alone.
+    pcRedShader* opaque = Shader(0, 1);
+    Submit(opaque, 5);
+    MakeRoomForDraw(opaque, 5, 0);
+    MakeRoomForDraw(Shader(0, 16), 6, kDrawNow);
+    MakeRoomForDraw(nullptr, 7, 0);
+    EXPECT_TRUE(Draws().empty());
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Graphics/PC/DrawConstants.h"
 #include "Graphics/PC/RenderStateCache.h"
@@ -82,6 +84,43 @@ TEST_F(RenderTargetsTest, TargetsBindTheirSurfacesAndTheDepthScaleFollowsTheForm
     EXPECT_EQ(GetRenderTarget(), nullptr);
     EXPECT_EQ(GetViewport().Width, 800u);
     d16->Release();
+}
+
+// The same viewport again is not resent; binding a target resets the device's viewport, so the full one and
+// any later one are sent again, even one equal to the viewport before the bind.
+TEST_F(RenderTargetsTest, AViewportIsSentOnceUntilItChangesAndAgainAfterEveryTargetBind) {
+    Start(RecordingProfile::FixedFunction());   // 800 x 600 back buffer
+    RedTexture* rt = GetRenderTargetTexture(2);
+    ASSERT_NE(rt, nullptr);
+    const auto sent = [&](size_t from) {
+        std::vector<std::string> out;
+        for (const std::string& l : LinesSince(from))
+            if (l.rfind("SetViewport(", 0) == 0) out.push_back(l.substr(12, l.find(',', l.find(',', 12) + 1) - 12));
+        return out;
+    };
+    const auto device = [] {
+        D3DVIEWPORT9 v{};
+        GetD3DDevice()->GetViewport(&v);
+        return std::vector<DWORD>{v.X, v.Y, v.Width, v.Height};
+    };
+    size_t from = Device()->CallLines().size();
+    SetViewport(0.5f, 0.5f, 0.5f, 0.5f);
+    SetViewport(0.5f, 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(sent(from), std::vector<std::string>{"400, 300"}) << "once";
+    from = Device()->CallLines().size();
+    SetViewport(0.0f, 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(sent(from), std::vector<std::string>{"0, 300"});
+    SetViewport(0.5f, 0.5f, 0.5f, 0.5f);
+    from = Device()->CallLines().size();
+    SetRenderTarget(rt, nullptr);
+    SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(sent(from), std::vector<std::string>{"0, 0"}) << "the target's full viewport, once";
+    EXPECT_EQ(device(), (std::vector<DWORD>{0, 0, rt->width, rt->height}));
+    from = Device()->CallLines().size();
+    SetRenderTarget(nullptr, nullptr);
+    SetViewport(0.5f, 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(sent(from), (std::vector<std::string>{"0, 0", "400, 300"})) << "the bind reset the device's viewport";
+    EXPECT_EQ(device(), (std::vector<DWORD>{400, 300, 400, 300}));
 }
 
 TEST_F(RenderTargetsTest, BrightnessTintsEveryFogColour) {

@@ -85,9 +85,9 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     EXPECT_TRUE(HasLine(log, {"sky: 1 dome layers, 400 stars, 0 sky object classes"})) << log;
     // The effect classes are read: the common ones ("tst_arc_bolt", "tst_arc_hit", "tst_missile_trail",
     // "tst_muzzle", "tst_plume", "tst_splash", the shield "tst_shield", the decal class "tst_scorch") and the
-    // mission's ("tst_smoke", "tst_burst", the lamp's lens flare "tst_cp3_lamp_flare", the light beam
-    // "tst_searchlight"; its sun is the sun manager's, not a class).
-    EXPECT_TRUE(HasLine(log, {"effects: 12 classes entered, 0 refused"})) << log;
+    // mission's ("tst_smoke", "tst_burst", the lamp's lens flare "tst_cp3_lamp_flare", the light beams
+    // "tst_searchlight" and "tst_cp_holo_beam"; its sun is the sun manager's, not a class).
+    EXPECT_TRUE(HasLine(log, {"effects: 13 classes entered, 0 refused"})) << log;
     EXPECT_EQ(log.find("has no texture"), std::string::npos);
     // Every group of game events took a handler.
     for (const char* group : {"post", "flag", "character", "region", "team", "timer"}) {

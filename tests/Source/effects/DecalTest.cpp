@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
+#include "Graphics/PC/DrawConstants.h"
 #include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/DrawRecord.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
+#include "Graphics/PC/pcRedIndexBuffer.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/Renderable.h"
 #include "Source/effects/DecalClass.h"
@@ -194,6 +199,87 @@ TEST_F(DecalTest, DecalsWithinOneHundredUnitsDrawAsOneStripPerClassFadingOverThe
     EXPECT_FLOAT_EQ(far->distanceFade, 0.0f);
     EXPECT_EQ(behind->visibility, -1);
     EXPECT_EQ(Draw(0x200000u), 0u) << "nothing in the reflection pass";
+}
+
+namespace {
+
+// The strip as the device's buffers hold it when it is drawn.
+struct DrawnStrip {
+    std::vector<DecalVertex> vertices;
+    std::vector<uint16_t> indices;
+    uint32_t primitives = 0;
+};
+std::vector<DrawnStrip> s_strips;
+
+void ReadBackAndDraw(DrawRecord* record, uint32_t key16, uint32_t pass) {
+    const pcRedPrimitive* p = record->primitive;
+    DrawnStrip strip;
+    strip.vertices.resize(p->vertexCount_);
+    strip.indices.resize(p->indexCount_);
+    strip.primitives = p->primitiveCount_;
+    void* at = nullptr;
+    IDirect3DVertexBuffer9* vb = p->vertexBuffer_->D3DBuffer();
+    if (vb->Lock(p->firstVertex_ * sizeof(DecalVertex), p->vertexCount_ * sizeof(DecalVertex), &at, D3DLOCK_READONLY) >=
+            0 &&
+        at != nullptr) {
+        std::memcpy(strip.vertices.data(), at, strip.vertices.size() * sizeof(DecalVertex));
+        vb->Unlock();
+    }
+    IDirect3DIndexBuffer9* ib = p->indexBuffer_->D3DBuffer();
+    if (ib->Lock(p->firstIndex_ * 2, p->indexCount_ * 2, &at, D3DLOCK_READONLY) >= 0 && at != nullptr) {
+        std::memcpy(strip.indices.data(), at, strip.indices.size() * 2);
+        ib->Unlock();
+    }
+    s_strips.push_back(strip);
+    DrawPassFixedFunction(record, key16, pass);
+}
+
+}  // namespace
+
+// Only the drawn decals are in the strip, in list order, each at its own base with the joins; decals left out
+// (behind the camera, past the draw distance) take no room between them.
+TEST_F(DecalTest, TheStripHoldsTheDrawnDecalsInOrderEachAtItsOwnBaseWithTheJoins) {
+    Begin(RecordingProfile::FixedFunction());
+    DecalClass* a = Read("tst_a", {{HashName("texture"), {V("tst_scorch")}}});
+    const DecalVertex triangle[3] = {{-1, 0, -31, 0, 0, 0}, {1, 0, -31, 0, 1, 0}, {0, 0, -29, 0, 0, 1}};
+    const uint16_t fan[3] = {0, 1, 2};
+    ASSERT_NE(Add(a, 20.0f), nullptr);
+    ASSERT_NE(a->AddDecal(Vector3(0.0f, 0.0f, 30.0f), 1.0f, kQuad, 4, kStrip, 4), nullptr);   // behind
+    ASSERT_NE(Add(a, 75.0f), nullptr);                                                       // half alpha
+    ASSERT_NE(Add(a, 140.0f), nullptr);                                                      // too far
+    ASSERT_NE(a->AddDecal(Vector3(0.0f, 0.0f, -30.0f), 1.0f, triangle, 3, fan, 3), nullptr);
+    s_strips.clear();
+    SetDrawPassCallback(&ReadBackAndDraw);
+    const uint64_t draws = Draw();
+    SetDrawPassCallback(&DrawPassFixedFunction);
+    EXPECT_EQ(draws, 1u);
+    ASSERT_EQ(s_strips.size(), 1u);
+    const DrawnStrip& s = s_strips[0];
+    EXPECT_EQ(a->vertexTotal, 11u);
+    ASSERT_EQ(s.vertices.size(), 11u) << "two quads and the triangle";
+    const std::vector<uint16_t> joined = {0, 0, 1, 2, 3, 3, 4, 4, 5, 6, 7, 7, 8, 8, 9, 10, 10};
+    EXPECT_EQ(s.indices, joined);
+    EXPECT_EQ(s.primitives, 15u);
+    const uint32_t alphas[11] = {255, 255, 255, 255, 127, 127, 127, 127, 255, 255, 255};
+    for (int i = 0; i < 11; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.vertices[i].colour, alphas[i] << 24 | 0x00FFFFFFu);
+        const DecalVertex& from = i < 8 ? kQuad[i % 4] : triangle[i - 8];
+        EXPECT_EQ(s.vertices[i].x, from.x);
+        EXPECT_EQ(s.vertices[i].z, from.z);
+        EXPECT_EQ(s.vertices[i].u, from.u);
+        EXPECT_EQ(s.vertices[i].v, from.v);
+    }
+    // Only the far decal in view: nothing is drawn, and no strip is left half made.
+    camera_.SetMatrix(At(Vector3(0.0f, 0.0f, -130.0f)));
+    s_strips.clear();
+    SetDrawPassCallback(&ReadBackAndDraw);
+    EXPECT_EQ(Draw(), 1u) << "the far decal, now 10 units away";
+    SetDrawPassCallback(&DrawPassFixedFunction);
+    ASSERT_EQ(s_strips.size(), 1u);
+    EXPECT_EQ(s_strips[0].vertices.size(), 4u);
+    camera_.SetMatrix(At(Vector3(0.0f, 0.0f, 500.0f)));
+    EXPECT_EQ(Draw(), 0u) << "none within the draw distance";
 }
 
 TEST_F(DecalTest, EnableZeroLeavesTheLayerWhileDecalsStillAge) {

@@ -1,17 +1,26 @@
 // Light beams on the recording device: classes made by a level's "LightBeam"
 // records (bad values keep the defaults), managed copies that enter and leave
 // the scene as they turn long and short, the bounding sphere, and the cone
-// and glow strips with the source flare as the camera sees them.
+// and glow strips with the source flare as the camera sees them, and a
+// hologram's beam taking the look of the beam class its class names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Graphics/PC/DrawConstants.h"
 #include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/DrawRecord.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
+#include "Graphics/PC/pcRedIndexBuffer.h"
+#include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Source/effects/EffectLevelServices.h"
@@ -20,8 +29,12 @@
 #include "Source/effects/LightBeamEffect.h"
 #include "Source/effects/ManagedLightBeam.h"
 #include "Source/effects/OvEffectClass.h"
+#include "Source/objects/EntityDesc.h"
+#include "Source/posts/EntityHologram.h"
+#include "Source/posts/EntityHologramClass.h"
 #include "base/ChunkWriter.h"
 #include "base/NameHash.h"
+#include "support/CapturedLog.h"
 #include "support/MemoryLevel.h"
 
 namespace {
@@ -319,6 +332,83 @@ TEST_F(LightBeams, FromTheSideTheFullConeAndNoFlareDownTheBeamTheFlareAndNoCone)
     EXPECT_EQ(Alpha(ahead.GetFlare().GetColor()), 0u);
 }
 
+namespace {
+
+// A drawn strip as the device's buffers hold it.
+struct BeamStrip {
+    const void* indexBuffer = nullptr;
+    std::vector<uint16_t> indices;
+    std::vector<LightBeamDrawRecord::Vertex> vertices;
+};
+std::vector<BeamStrip> s_beamStrips;
+
+void ReadBackAndDraw(DrawRecord* record, uint32_t key16, uint32_t pass) {
+    const pcRedPrimitive* p = record->primitive;
+    BeamStrip strip;
+    strip.indexBuffer = p->indexBuffer_;
+    strip.indices.resize(p->indexCount_);
+    strip.vertices.resize(p->vertexCount_);
+    void* at = nullptr;
+    IDirect3DIndexBuffer9* ib = p->indexBuffer_->D3DBuffer();
+    if (ib->Lock(p->firstIndex_ * 2, p->indexCount_ * 2, &at, D3DLOCK_READONLY) >= 0 && at != nullptr) {
+        std::memcpy(strip.indices.data(), at, strip.indices.size() * 2);
+        ib->Unlock();
+    }
+    constexpr UINT kStride = sizeof(LightBeamDrawRecord::Vertex);
+    IDirect3DVertexBuffer9* vb = p->vertexBuffer_->D3DBuffer();
+    if (vb->Lock(p->firstVertex_ * kStride, p->vertexCount_ * kStride, &at, D3DLOCK_READONLY) >= 0 && at != nullptr) {
+        std::memcpy(static_cast<void*>(strip.vertices.data()), at, strip.vertices.size() * kStride);
+        vb->Unlock();
+    }
+    s_beamStrips.push_back(strip);
+    DrawPassFixedFunction(record, key16, pass);
+}
+
+}  // namespace
+
+// A cone and a glow in one frame: both strips take the mesh's indices from the one buffer made with the level,
+// each with only its own vertices, which are the draw record's.
+TEST_F(LightBeams, TheConeAndTheGlowDrawTheMeshIndicesOfTheSharedBufferOverTheirOwnVertices) {
+    ASSERT_NE(effect_->GetIndices(), nullptr);
+    LightBeam side;
+    Shape(side, Vector3(0, 0, -30), Vector3(1, 0, 0));
+    side.Activate();
+    LightBeam glow;
+    glow.SetPoint(Vector3(0, 0, -10));
+    glow.SetEndRadii(2.0f, 2.0f);
+    glow.SetColor(0xC0FF8000u);
+    glow.Activate();
+    s_beamStrips.clear();
+    SetDrawPassCallback(&ReadBackAndDraw);
+    BeginScene();
+    const LightBeamDrawRecord cone = Draw(side);
+    const LightBeamDrawRecord round = Draw(glow);
+    FlushDrawQueues();
+    EndScene();
+    SetDrawPassCallback(&DrawPassFixedFunction);
+    ASSERT_EQ(s_beamStrips.size(), 2u);
+    const LightBeamMesh& mesh = effect_->GetMesh();
+    struct Case {
+        const char* name;
+        const LightBeamDrawRecord& drawn;
+        std::vector<uint16_t> indices;
+    };
+    for (const Case& c : {Case{"cone", cone, {mesh.coneIndices, mesh.coneIndices + LightBeamMesh::kConeIndices}},
+                          Case{"glow", round, {mesh.glowIndices, mesh.glowIndices + LightBeamMesh::kGlowIndices}}}) {
+        SCOPED_TRACE(c.name);
+        const auto it = std::find_if(s_beamStrips.begin(), s_beamStrips.end(), [&](const BeamStrip& s) {
+            return s.vertices.size() == static_cast<size_t>(c.drawn.vertexCount);
+        });
+        ASSERT_NE(it, s_beamStrips.end());
+        EXPECT_EQ(it->indexBuffer, effect_->GetIndices());
+        EXPECT_EQ(it->indices, c.indices);
+        for (int i = 0; i < c.drawn.vertexCount; ++i) {
+            EXPECT_EQ(it->vertices[i].position, c.drawn.vertices[i].position) << i;
+            EXPECT_EQ(it->vertices[i].colour, c.drawn.vertices[i].colour) << i;
+        }
+    }
+}
+
 TEST_F(LightBeams, ACameraInsideTheConeDrawsNoConeButTheFlare) {
     LightBeam beam;
     Shape(beam, Vector3(0, 0, -5), Vector3(0, 0, 1));
@@ -470,4 +560,76 @@ TEST_F(LightBeams, AFramesBeamsPastTheQueuesRoomAndSixteenBitIndicesAllDrawInFur
     }
     EndScene();
     EXPECT_EQ(strips, kGlows);
+}
+
+TEST_F(LightBeams, AHologramNamingABeamClassTakesItsLookAndRisesToItsImage) {
+    ASSERT_TRUE(ReadBeams({{{E::kPositionKey, Xyz(4, 4, 4)}, {E::kDirectionKey, Xyz(1, 0, 0)}, {E::kLengthKey, {V(30.0f)}},
+                            {E::kColorKey, Xyz(0, 0, 255)}, {E::kSourceRadiusKey, {V(0.6f)}},
+                            {E::kEndRadiusKey, {V(3.0f), V(2.0f)}}, {E::kTailKey, {V(0.5f)}},
+                            {E::kEndFactorKey, {V(0.6f)}}, {E::kRangeKey, {V(50.0f)}}, {E::kIntensityKey, {V(0.5f)}},
+                            {E::kBrightnessKey, {V(0.8f)}}, {E::kFlareConeKey, {V(60.0f)}}},
+                           {{E::kPositionKey, Xyz(0, 0, 0)}, {E::kLengthKey, {V(5.0f)}}}}));
+    EntityHologramClass root(HashName("hologram"));
+    std::unique_ptr<EntityHologramClass> cls(
+        static_cast<EntityHologramClass*>(root.CreateDerivedClass(HashName("tst_holo_beamed"))));
+    ASSERT_NE(cls, nullptr);
+    cls->SetProperty(EntityHologramClass::kPropHeight, "6");
+    cls->SetProperty(EntityHologramClass::kPropGlitchRate, "0");
+    cls->SetProperty(EntityHologramClass::kPropFlickerRate, "0");
+    cls->SetProperty(EntityHologramClass::kPropBeamClass, "tst_beam0");
+    std::unique_ptr<EntityHologramClass> derived(
+        static_cast<EntityHologramClass*>(cls->CreateDerivedClass(HashName("tst_holo_beamed2"))));
+    ASSERT_NE(derived, nullptr);
+    EXPECT_EQ(derived->beamClass, HashName("tst_beam0")) << "a derived class names the same beam";
+    EntityDesc desc;
+    desc.placement.Row(3) = Vector3(12, 0, -30);
+    std::unique_ptr<EntityHologram> holo(static_cast<EntityHologram*>(cls->CreateObject(desc)));
+    ASSERT_NE(holo, nullptr);
+    LightBeam* beam = holo->GetBeam();
+    ASSERT_NE(beam, nullptr);
+    EXPECT_FLOAT_EQ(beam->GetTail(), 1.0f) << "made before the level's effect classes are known: its own settings";
+    // At its first update the class's look; the length is the hologram's height, up from the projector.
+    holo->Update(0.0f);
+    EXPECT_FLOAT_EQ(beam->GetLength(), 6.0f);
+    EXPECT_EQ(beam->GetOrigin(), Vector3(0, 0, 0));
+    EXPECT_EQ(beam->GetDirection(), Vector3(0, 1, 0));
+    EXPECT_FLOAT_EQ(beam->GetSourceRadius(0), 0.3f);
+    EXPECT_FLOAT_EQ(beam->GetTail(), 0.5f);
+    EXPECT_FLOAT_EQ(beam->GetEndFactor(), 0.6f);
+    EXPECT_FLOAT_EQ(beam->GetRangeSquared(), 2500.0f);
+    EXPECT_FLOAT_EQ(beam->GetIntensity(), 0.5f);
+    EXPECT_FLOAT_EQ(beam->GetBeamBrightness(), 0.8f);
+    EXPECT_NEAR(beam->GetFlareConeCosine(), 0.5f, 1e-3f);
+    EXPECT_EQ(beam->GetFlare().GetWorldMatrix().Row(3), Vector3(12, 0, -30));
+    // The end widths grow with the build: half way, half the class's.
+    holo->Update(1.0f);
+    EXPECT_NEAR(holo->GetBuildFraction(), 0.5f, 1e-4f);
+    EXPECT_NEAR(beam->GetEndRadius(0), 0.75f, 1e-4f);
+    EXPECT_NEAR(beam->GetEndRadius(1), 0.5f, 1e-4f);
+    // Drawn from the side as a cone in the hologram's own colour.
+    holo->Render(0, 1.0f, 0);
+    const LightBeamDrawRecord& drawn = effect_->LastDraw();
+    EXPECT_EQ(drawn.vertexCount, 22);
+    EXPECT_EQ(drawn.vertices[0].colour & 0x00FFFFFFu, 0x00FFFFFFu) << "the hologram's white, not the class's blue";
+    holo.reset();
+
+    // A name that is no light beam of the level (or none at all) keeps the beam the settings make.
+    for (const char* name : {"tst_no_such_beam", ""}) {
+        SCOPED_TRACE(name);
+        CapturedLog log;
+        cls->SetProperty(EntityHologramClass::kPropBeamClass, name);
+        holo.reset(static_cast<EntityHologram*>(cls->CreateObject(desc)));
+        ASSERT_NE(holo->GetBeam(), nullptr);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetLength(), 6.0f);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetTail(), 1.0f);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetSourceRadius(0), 0.5f);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetEndRadius(0), 0.8f);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetEndFactor(), 0.25f);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetRangeSquared(), 40000.0f);
+        holo->Update(0.0f);
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetTail(), 1.0f) << "still its own settings";
+        EXPECT_FLOAT_EQ(holo->GetBeam()->GetSourceRadius(0), 0.5f);
+        EXPECT_EQ(log.Contains("is no light beam"), name[0] != 0);
+        holo.reset();
+    }
 }

@@ -421,3 +421,20 @@ TEST_F(ShieldEffectTest, AShieldRoundAnObjectMovesWithItAndEndsWhenItGoes) {
     Step(0.1f);
     EXPECT_EQ(ShieldEffect::Pool().GetInUse(), 0u) << "ended at once with its object, no fade-out";
 }
+
+TEST_F(ShieldEffectTest, AFramesShieldDrawsPastTheQueuesRoomAllDraw) {
+    Begin(RecordingProfile::FixedFunction());
+    ShieldEffectClass* cls = ReadClass("tst_bubble", {{kFadeIn, {V(0.0f)}}});
+    ShieldEffect* e = Make(cls);
+    ASSERT_NE(e, nullptr);
+    e->Activate();
+    Step(0.1f);
+    // More draws of the shield shader's queue in one frame than the queue holds at once.
+    const uint32_t draws = ListCapacity(16) + 100;
+    BeginScene();
+    const uint64_t before = GetDrawCallCount();
+    for (uint32_t i = 0; i < draws; ++i) e->Render(0, 1.0f, 0);
+    FlushDrawQueues();
+    EndScene();
+    EXPECT_EQ(GetDrawCallCount() - before, draws);
+}
