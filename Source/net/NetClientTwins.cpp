@@ -100,6 +100,13 @@ void RestartOnPureClient(GameObject* object) {
         NetEndClientView();
         return;
     }
+    if (IsInPlaceTwin(object)) {
+        // A client's building is made without its attached effects: they start here, in the client schedules.
+        NetBeginClientView();
+        object->CreateAttachedEffects();
+        NetEndClientView();
+        return;
+    }
     if (!RebuildsSeatControllers(object)) return;
     object->StopThreads();
     ForEachSeat(object, [](Controllable* seat) { seat->ClearController(); });

@@ -8,6 +8,9 @@
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/collision/CollisionPrimitive.h"
+#include "Source/effects/AttachedEffects.h"
+#include "Source/effects/OvEffectClass.h"
+#include "Source/effects/OvEffectObject.h"
 #include "Source/net/NetClientTwins.h"
 #include "Source/net/NetCollisionObject.h"
 #include "Source/net/NetCollisionServices.h"
@@ -162,6 +165,48 @@ TEST_F(NetCollisionObjectTest, APureClientRunsItsStationsAndTrapsTasksFromTheCli
     station.reset();
     trap.reset();
     EXPECT_EQ(count(ThreadScheduleId::Extra), extra);
+    SetThreadSchedulerHooks(saved);
+}
+
+// A client's plain building is made without its attached effects; a pure
+// client of a one-world game starts them (its one pair of schedules runs
+// them), the host's building keeps its own.
+TEST_F(NetCollisionObjectTest, APureClientStartsAPlainBuildingsAttachedEffects) {
+    const ThreadSchedulerHooks saved = GetThreadSchedulerHooks();
+    ThreadSchedulerHooks hooks = saved;
+    hooks.isNetworkGame = IsNetworkGame;
+    hooks.isMultiplayerClient = IsMultiplayerClient;
+    SetThreadSchedulerHooks(hooks);
+    OvEffectClass spark(HashName("tst_spark"));
+    EntityBuildingClass cls(HashName("tst_net_lamp_house"));
+    cls.collisionModel.AddBody(new CollisionBodyPrimitive(HashName("box"), Matrix4::Identity(), 0, Sphere(2.0f)));
+    ASSERT_TRUE(cls.SetProperty(AttachedEffects::kEmitter, "tst_spark hp_top"));
+    cls.Finish();
+    const auto tasks = [] { return GetThreadSchedule(ThreadScheduleId::MainSecondary).TaskCount(); };
+    NetSetAmHost(true);
+    std::unique_ptr<GameObject> hostBuilding(static_cast<GameObject*>(cls.CreateObject(EntityDesc{})));
+    ASSERT_NE(hostBuilding, nullptr);
+    AttachedEffects* hostEffects = hostBuilding->GetAttachedEffects();
+    ASSERT_NE(hostEffects, nullptr);
+    const uint32_t before = tasks();
+    EXPECT_EQ(NetMakeClientTwin(hostBuilding.get()), nullptr);
+    EXPECT_EQ(hostBuilding->GetAttachedEffects(), hostEffects) << "the host keeps its effects";
+    EXPECT_EQ(tasks(), before);
+    NetSetAmHost(false);
+    SetHostEndpointIndex(-1);
+    std::unique_ptr<GameObject> building(static_cast<GameObject*>(cls.CreateObject(EntityDesc{})));
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(building->GetAttachedEffects(), nullptr);
+    EXPECT_EQ(NetMakeClientTwin(building.get()), nullptr);
+    ASSERT_NE(building->GetAttachedEffects(), nullptr);
+    EXPECT_TRUE(building->GetAttachedEffects()->IsRunning());
+    EXPECT_EQ(tasks(), before + 1);
+    EXPECT_FALSE(IsNetClientViewActive());
+    EXPECT_EQ(ActivePrimaryThreadSchedule(), &GetThreadSchedule(ThreadScheduleId::MainPrimary));
+    building.reset();
+    EXPECT_EQ(tasks(), before);
+    hostBuilding.reset();
+    OvEffectObject::DestroyAll();
     SetThreadSchedulerHooks(saved);
 }
 
