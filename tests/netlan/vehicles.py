@@ -16,7 +16,8 @@ the client in order ("... read"), the flyer through take-off, flight,
 landing and landed, the walker into its death.
 With a third argument OUT.png the client runs in a window (DISPLAY set, e.g.
 by tests/xvfb-run.sh) and screenshots of it are kept there 1.2 s after the
-flyer's take-off reaches it and in OUT-late.png 2.5 s later.
+flyer's take-off reaches it and in OUT-late.png 2.5 s later, the client's log
+in OUT-client.log.
 Usage: vehicles.py SKIRMORA2 WORKDIR [OUT.png] (WORKDIR: the folder with data/).
 """
 import os
@@ -88,8 +89,11 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         time.sleep(3)
     if client is not None:
         client.stop()
+        if SHOT:
+            with open(SHOT[:-4] + "-client.log", "w") as log:
+                log.write("\n".join(client.lines) + "\n")
     host.stop()
-    print("\n".join(l for l in host.text(("tstnetveh: flag1",)).splitlines()))
+    print(host.text(("tstnetveh: ",)))
     if client is not None:
         print("client flag lines: %s" % (client.text(("replica: flag1",)) or "none"))
     sent = changes(host, "sent")
