@@ -13,8 +13,24 @@ namespace {
 constexpr int kCopies = 64;
 constexpr float kAdoptRange = 4.0f;
 
-KtlHandleRef<GameObject> s_copies[kCopies];
+// A noted copy keeps its class, place and id: a copy the client deleted before the host's record came (its
+// flags go at the load's end) still gives the replica its name.
+struct LevelCopy {
+    KtlHandleRef<GameObject> object;
+    const EntityClass* cls = nullptr;
+    Vector3 position{0.0f, 0.0f, 0.0f};
+    uint32_t id = 0;
+};
+LevelCopy s_copies[kCopies];
 int s_copyCount = 0;
+
+void DropCopiesIn(const void* begin, const void* end) {
+    int kept = 0;
+    for (int i = 0; i < s_copyCount; ++i)
+        if (!LiesInSpan(s_copies[i].cls, begin, end)) s_copies[kept++] = s_copies[i];
+    for (int i = kept; i < s_copyCount; ++i) s_copies[i] = LevelCopy{};
+    s_copyCount = kept;
+}
 
 struct StateNote {
     KtlHandleRef<GameObject> object;
@@ -90,16 +106,22 @@ void NoteNetState(const GameObject* object, const char* what, uint32_t value, bo
 
 void NoteClientLevelCopy(GameObject* object) {
     if (object == nullptr || object->GetObjectId() == 0) return;
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropCopiesIn);
+    (void)s_hooked;
     if (s_copyCount == kCopies) {
         SK_LOG(LOG_VERBOSE, "replica names: more than %d named level objects; %s is not matched", kCopies,
                NetObjectName(object) != nullptr ? NetObjectName(object) : "?");
         return;
     }
-    s_copies[s_copyCount++].Set(object);
+    LevelCopy& c = s_copies[s_copyCount++];
+    c.object.Set(object);
+    c.cls = object->GetClass();
+    c.position = object->GetMatrix().Row(3);
+    c.id = object->GetObjectId();
 }
 
 void ClearClientLevelCopies() {
-    for (KtlHandleRef<GameObject>& c : s_copies) c.Clear();
+    for (LevelCopy& c : s_copies) c = LevelCopy{};
     s_copyCount = 0;
 }
 
@@ -107,9 +129,10 @@ uint32_t AdoptLevelCopyName(const EntityClass* cls, const Vector3& position) {
     int best = -1;
     float bestDistance = kAdoptRange * kAdoptRange;
     for (int i = 0; i < s_copyCount; ++i) {
-        GameObject* o = s_copies[i].Get();
-        if (o == nullptr || o->GetClass() != cls) continue;
-        const Vector3 d = o->GetMatrix().Row(3) - position;
+        LevelCopy& c = s_copies[i];
+        if (cls == nullptr || c.cls != cls) continue;
+        GameObject* o = c.object.Get();
+        const Vector3 d = (o != nullptr ? o->GetMatrix().Row(3) : c.position) - position;
         const float d2 = D3DXVec3LengthSq(&d);
         if (d2 <= bestDistance) {
             bestDistance = d2;
@@ -117,10 +140,10 @@ uint32_t AdoptLevelCopyName(const EntityClass* cls, const Vector3& position) {
         }
     }
     if (best < 0) return 0;
-    GameObject* copy = s_copies[best].Get();
-    const uint32_t id = copy->GetObjectId();
+    GameObject* copy = s_copies[best].object.Get();
+    const uint32_t id = s_copies[best].id;
     s_copies[best] = s_copies[--s_copyCount];
-    s_copies[s_copyCount].Clear();
-    if (!QueueEntityDelete(copy)) delete copy;
+    s_copies[s_copyCount] = LevelCopy{};
+    if (copy != nullptr && !QueueEntityDelete(copy)) delete copy;
     return id;
 }

@@ -5,8 +5,9 @@
 // destroyed building stands again). LABEL is the class label the
 // class derives from ("hover", "armedbuilding"). A replica from a creation
 // record takes the name of the client's own level copy of that object (same
-// class, within 4 m of the record's position), and that copy is deleted: the
-// host's object is shown instead.
+// class, within 4 m of the record's position, where it was noted when the
+// copy is gone: a client deletes its flags when its load ends), and a copy
+// still there is deleted: the host's object is shown instead.
 //
 //   NoteClientLevelCopy(hover);                            // level load, on a client
 //   desc.objectId = AdoptLevelCopyName(cls, position);     // replica creation
@@ -43,5 +44,5 @@ void NoteNetState(const GameObject* object, const char* what, uint32_t value, bo
 // The client's named level objects that the host replicates by creation records.
 void NoteClientLevelCopy(GameObject* object);
 void ClearClientLevelCopies();
-// The object id of the nearest noted copy of `cls` near `position` (0: none); the copy is deleted.
+// The object id of the nearest noted copy of `cls` near `position` (0: none); a live copy is deleted.
 uint32_t AdoptLevelCopyName(const EntityClass* cls, const Vector3& position);

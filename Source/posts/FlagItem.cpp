@@ -33,6 +33,7 @@
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
+#include "base/StringPool.h"
 #include "base/VectorMath.h"
 
 namespace {
@@ -243,6 +244,8 @@ void FlagItem::SetInstanceProperty(uint32_t nameHash, const char* value) {
             BuildCollisionSphere();
             return;
         case kInstCarriedModel:
+            // The name stays printable: a client's log names the model the host's carry shows.
+            InternName(HashName(value), value);
             carriedModel_ = FindGameModel(HashName(value));
             BuildCollisionSphere();
             return;

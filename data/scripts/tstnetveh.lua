@@ -6,6 +6,7 @@
 -- takes it. Six seconds after the spawn it boards the flyer fly1, which takes
 -- off two seconds later, flies for eight seconds and lands; twelve seconds
 -- after the spawn the host destroys the walker walk1. Each step is printed.
+-- Host and client look from one camera shot over the hover at the flyer.
 
 local started = false
 
@@ -36,6 +37,9 @@ local function Fly()
     After("tstnetveh_lift", 2.0, function()
         EntityFlyerTakeOff(flyer)
         print("tstnetveh: fly1 takes off")
+        After("tstnetveh_aloft", 3.5, function()
+            print("tstnetveh: fly1 aloft at", GetWorldPosition(flyer))
+        end)
         After("tstnetveh_land", 8.0, function()
             EntityFlyerLand(flyer)
             local x, y, z = GetWorldPosition(flyer)
@@ -66,6 +70,9 @@ end
 
 function ScriptPostLoad()
     print("tstnetveh spawned")
+    -- The view before a spawn (rotation w, x, y, z, then the position): 30 m
+    -- behind the hover, looking down the flyer's course, tilted 8 degrees down.
+    AddCameraShot(0.9976, -0.0698, 0, 0, -8, 6, 30)
     if not ScriptCB_GetAmHost() then return end
     After("tstnetveh_mine", 3.0, function()
         local mine = CreateEntity("tst_mine", CreateMatrix(0, 0, 1, 0, -14, 4, 0), nil)

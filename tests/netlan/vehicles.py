@@ -8,15 +8,16 @@ The host's script drops a mine onto the hover hov1, spawns the client's
 player beside team 2's flag flag1 and drops it onto the flag (it takes it),
 boards it into the flyer fly1, takes the flyer off and lands it eight seconds
 later, and destroys the walker walk1. The client must log the mine stuck to
-hov1; the flyer's flight states and the walker's stance, animation state and
-feet on the ground that the host sent ("net state: NAME WHAT VALUE sent")
-must reach the client in order ("... read"), the flyer through take-off,
-flight, landing and landed, the walker into its death. The host's flag carry
-and the client's flag lines are printed, not required: the client receives
-no replica of the flag yet.
+hov1 and its replica of the flag, taken by its player and showing the
+carried model ("replica: flag1 carried, model tst_cp_ruin"); the flyer's
+flight states and the walker's stance, animation state and feet on the
+ground that the host sent ("net state: NAME WHAT VALUE sent") must reach
+the client in order ("... read"), the flyer through take-off, flight,
+landing and landed, the walker into its death.
 With a third argument OUT.png the client runs in a window (DISPLAY set, e.g.
-by tests/xvfb-run.sh) and screenshots of it are kept there 1.5 s after the
-flyer's flight reaches it and in OUT-late.png 2.5 s later.
+by tests/xvfb-run.sh) and screenshots of it are kept there 1.2 s after the
+flyer's take-off reaches it and in OUT-late.png 2.5 s later, the client's log
+in OUT-client.log.
 Usage: vehicles.py SKIRMORA2 WORKDIR [OUT.png] (WORKDIR: the folder with data/).
 """
 import os
@@ -35,7 +36,8 @@ NAME = "tstveh%d" % (os.getpid() % 100000)
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", "tstnetveh"]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
 KEEP = ("session:", "load:", "lobby:", "replica:", "net state:", "tstnetveh", "FATAL", "ERROR")
-CLIENT_WANTS = ["replica: hov1 (hover) created", "replica: a mine stuck to hov1",
+CLIENT_WANTS = ["replica: hov1 (hover) created", "replica: flag1 (flag) created", "replica: a mine stuck to hov1",
+                "replica: flag1 carried, model tst_cp_ruin", "net state: fly1 flight 1 read",
                 "net state: fly1 flight 2 read", "net state: fly1 flight 3 read"]
 STATE = re.compile(r"net state: (\S+) (\S+) (\d+) (sent|read)")
 FLIGHT = ["0", "1", "2", "3", "0"]   # landed, taking off, flying, landing, landed
@@ -71,9 +73,9 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
             if not client.wait_for(want, deadline):
                 missing.append(want)
                 break
-            if SHOT and want.endswith("flight 2 read"):
-                # Two shots in flight: OUT.png 1.5 s in, OUT-late.png 2.5 s after it.
-                for pause, path in ((1.5, SHOT), (2.5, SHOT[:-4] + "-late.png")):
+            if SHOT and want.endswith("flight 1 read"):
+                # Two shots from the mission's camera: OUT.png 1.2 s into the take-off, OUT-late.png 2.5 s later.
+                for pause, path in ((1.2, SHOT), (2.5, SHOT[:-4] + "-late.png")):
                     time.sleep(pause)
                     subprocess.run(["import", "-window", "root", path], stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, timeout=30)
@@ -87,8 +89,11 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         time.sleep(3)
     if client is not None:
         client.stop()
+        if SHOT:
+            with open(SHOT[:-4] + "-client.log", "w") as log:
+                log.write("\n".join(client.lines) + "\n")
     host.stop()
-    print("\n".join(l for l in host.text(("tstnetveh: flag1",)).splitlines()))
+    print(host.text(("tstnetveh: ",)))
     if client is not None:
         print("client flag lines: %s" % (client.text(("replica: flag1",)) or "none"))
     sent = changes(host, "sent")
@@ -109,4 +114,4 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         print("\n".join(failures))
         print("host:\n" + host.text(KEEP) + "\nclient:\n" + (client.text(KEEP) if client else ""))
         sys.exit(1)
-    print("the client's flyer, walker and the mine on its hover follow the host's")
+    print("the client's flyer, walker, the mine on its hover and the carried flag follow the host's")

@@ -19,6 +19,7 @@
 #include "Source/net/NetObjectUpdates.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetReplicaLog.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetStaticWorld.h"
@@ -27,7 +28,10 @@
 #include "Source/net/NetUpdateSlotMap.h"
 #include "Source/net/NetViewSlots.h"
 #include "Source/objects/EntityDeleteQueue.h"
+#include "base/KtlHandleRef.h"
 #include "base/NameHash.h"
+#include "base/StringPool.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/NetTestCrate.h"
 
 namespace {
@@ -214,6 +218,43 @@ TEST_F(NetObjectUpdatesTest, AReplicaDeletedByItsOwnCodeIsMadeAgainForItsNextEnt
     ASSERT_NE(again, nullptr);
     EXPECT_NEAR(again->GetMatrix().Row(3).y, 2.0f, 0.01f) << "made again, then updated";
     EXPECT_EQ(ReplicaOf(crates_[1].get()), again);
+}
+
+// A replica takes the name of the client's own level copy of its object: a
+// copy still there is deleted, and one the client deleted before the record
+// came (its flags go when its load ends) still names it, from where it was.
+TEST_F(NetObjectUpdatesTest, AReplicaTakesItsLevelCopysNameWhetherTheCopyIsThereOrGone) {
+    NetTestCrate* near = AddCrate(Vector3(0, 0, 0));
+    NetTestCrate* far = AddCrate(Vector3(12, 0, 0));
+    const uint32_t keptId = HashName("tst_copy_kept");
+    const uint32_t goneId = HashName("tst_copy_gone");
+    StringPool::Reset();
+    InternName(keptId, "tst_copy_kept");
+    InternName(goneId, "tst_copy_gone");
+    const auto copyAt = [&](const Vector3& at, uint32_t id) {
+        EntityDesc desc;
+        desc.placement.Row(3) = at;
+        desc.objectId = id;
+        auto* copy = static_cast<GameObject*>(cls_.CreateObject(desc));
+        NoteClientLevelCopy(copy);
+        return copy;
+    };
+    BeClient();   // the client's own objects: not in the host's list
+    KtlHandleRef<GameObject> kept(copyAt(Vector3(0.5f, 0, 0), keptId));
+    delete copyAt(Vector3(12, 0, 1), goneId);
+    BeHost();
+    CapturedLog log;
+    ASSERT_TRUE(Exchange(300));
+    ASSERT_NE(ReplicaOf(near), nullptr);
+    ASSERT_NE(ReplicaOf(far), nullptr);
+    EXPECT_EQ(ReplicaOf(near)->GetObjectId(), keptId);
+    EXPECT_EQ(ReplicaOf(far)->GetObjectId(), goneId);
+    EXPECT_EQ(kept.Get(), nullptr) << "the live copy gives way to the replica";
+    EXPECT_TRUE(log.Contains("replica: tst_copy_gone (")) << log.All();
+    // Each name is taken once: a second record near the same place gets none.
+    EXPECT_EQ(AdoptLevelCopyName(&cls_, Vector3(12, 0, 0)), 0u);
+    ClearClientLevelCopies();
+    StringPool::Free();
 }
 
 // More than 63 candidates: 63 slots, the rest wait; a large or distant object is no candidate.
