@@ -1,6 +1,7 @@
 #include "Source/objects/Character.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <new>
 
 #include "Source/core/MissionSession.h"
@@ -287,6 +288,18 @@ void Character::SetVehicle(Controllable* vehicle) {
 void Character::SetRemoteControlled(Controllable* remote) {
     remote_ = remote;
     controlChangeTime_ = GetMissionTime();
+}
+
+void Character::ForgetControllable(const Controllable* gone) {
+    if (gone == nullptr) return;
+    // Both worlds' tables: a replica may go at the frame's end, outside the client view.
+    for (const CharacterArray* table : {&s_host, &s_client})
+        for (int32_t i = 0; i < table->capacity; ++i) {
+            Character* c = &table->records[i];
+            if (c->unit_ == gone) c->unit_ = nullptr;
+            if (c->vehicle_ == gone) c->SetVehicle(nullptr);
+            if (c->remote_ == gone) c->SetRemoteControlled(nullptr);
+        }
 }
 
 Controllable* Character::GetControllable() const {

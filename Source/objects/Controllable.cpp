@@ -59,6 +59,7 @@ Controllable::Controllable(const ControllableClass* cls, int32_t playerIndex)
 
 Controllable::~Controllable() {
     ClearController();
+    Character::ForgetControllable(this);
     aiThread_.Thread::Stop();   // the owner's OnAIStopped is gone with the derived part
 }
 

@@ -3,6 +3,7 @@
 // object's seats add to a player's update.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -121,6 +122,30 @@ TEST_F(SeatReplicationTest, OccupantsAreTakenAndLeftOnceAsTheWritersSeats) {
     EXPECT_EQ(pilot->GetRemoteControlled(), nullptr);
     client.remote.OnSeatChange(nullptr);
     rider->SetRemoteControlled(nullptr);
+}
+
+// A client deletes a replica without the seat changes its host makes: nobody may hold its seats afterwards.
+TEST_F(SeatReplicationTest, AReplicaDeletedUnderItsOccupantsLeavesNoCharacterHoldingItsSeats) {
+    Vehicle host(kinds);
+    auto client = std::make_unique<Vehicle>(kinds);
+    Character* rider = Character::Get(5);
+    Character* pilot = Character::Get(12);
+    Unit riderUnit(&self, rider);
+    auto pilotUnit = std::make_unique<Unit>(&self, pilot);
+    host.ridden.OnSeatChange(&riderUnit.seat);
+    host.remote.OnSeatChange(&pilotUnit->seat);
+    Transfer(host, *client);
+    ASSERT_EQ(rider->GetControllable(), &client->ridden);
+    ASSERT_EQ(pilot->GetControllable(), &client->remote);
+    client.reset();
+    EXPECT_EQ(rider->GetVehicle(), nullptr);
+    EXPECT_EQ(rider->GetControllable(), &riderUnit.seat) << "the rider is back in its own unit";
+    EXPECT_EQ(pilot->GetRemoteControlled(), nullptr);
+    host.remote.OnSeatChange(nullptr);
+    pilotUnit.reset();
+    EXPECT_EQ(pilot->GetUnit(), nullptr) << "a unit deleted under its character";
+    EXPECT_EQ(pilot->GetControllable(), nullptr);
+    host.ridden.OnSeatChange(nullptr);
 }
 
 TEST_F(SeatReplicationTest, EverySeatsOccupantIsRankedAtTheObjectsPosition) {
