@@ -27,6 +27,7 @@ constexpr uint32_t kNearObjectsMode2 = 0xCF8A43ECu;
 constexpr uint32_t kSay = HashName("say");
 constexpr uint32_t kSayTeam = HashName("sayteam");
 constexpr uint32_t kSayPlayers = HashName("sayplayers");
+constexpr uint32_t kSaySlot = HashName("sayslot");
 
 int Number(const char* text) {
     const long v = std::strtol(text != nullptr ? text : "", nullptr, 10);
@@ -47,6 +48,7 @@ int NetOptionArgumentCount(uint32_t hash) {
     case kSay:
     case kSayTeam:
     case kSayPlayers:
+    case kSaySlot:
         return 2;
     case kSimulatorOff:
     case kRawFloats:
@@ -115,6 +117,9 @@ void ApplyNetOption(uint32_t hash, const char* argument) {
         break;
     case kSayPlayers:
         SetCommandLineChatPlayers(Number(argument));
+        break;
+    case kSaySlot:
+        SetCommandLineChatSlot(Number(argument));
         break;
     default:
         break;
