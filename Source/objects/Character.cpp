@@ -296,7 +296,20 @@ void Character::ForgetControllable(const Controllable* gone) {
     for (const CharacterArray* table : {&s_host, &s_client})
         for (int32_t i = 0; i < table->capacity; ++i) {
             Character* c = &table->records[i];
-            if (c->unit_ == gone) c->unit_ = nullptr;
+            // A seat or remote object `gone` sat in would go on driving it; the character leaves it.
+            if (c->vehicle_ != nullptr && c->vehicle_ != gone && c->vehicle_->GetOccupant() == gone) {
+                c->vehicle_->ForgetOccupant(gone);
+                c->SetVehicle(nullptr);
+            }
+            if (c->remote_ != nullptr && c->remote_ != gone && c->remote_->GetOccupant() == gone) {
+                c->remote_->ForgetOccupant(gone);
+                c->SetRemoteControlled(nullptr);
+            }
+            if (c->unit_ == gone) {
+                if (c->vehicle_ != nullptr) c->SetVehicle(nullptr);
+                if (c->remote_ != nullptr) c->SetRemoteControlled(nullptr);
+                c->unit_ = nullptr;
+            }
             if (c->vehicle_ == gone) c->SetVehicle(nullptr);
             if (c->remote_ == gone) c->SetRemoteControlled(nullptr);
         }

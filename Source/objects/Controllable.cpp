@@ -281,6 +281,14 @@ void Controllable::ApplyPilotBonus(GameObject* seat, Controllable* occupant, flo
     if (bonus) seat->AddRegenerationSteps(sign > 0.0f ? 1 : -1);
 }
 
+void Controllable::ForgetOccupant(const Controllable* gone) {
+    if (gone == nullptr || gone == this || occupant_ != gone) return;
+    occupant_ = controlKind_ == kControlContainer ? this : nullptr;
+    ClearInput();
+    ClearController();
+    SetCharacter(nullptr);
+}
+
 void Controllable::OnSeatChange(Controllable* newOccupant) {
     if (newOccupant == occupant_) return;
     GameObject* seat = GetEntity();
