@@ -13,7 +13,7 @@ lines for each update ("probe: tick T ..."); for every tick the client read:
     and heat (all but one tick in 20);
   - the bots it draws within 25 units of its soldier (up to three of them sent
     at the exact precision in each update) are where the host had them at that
-    tick, smoothing aside (the median within 0.25, three in four within 1);
+    tick, smoothing aside (the median within 2 units, three in four within 4);
 and the soldier moved and fired (its rounds went down). The drawn bots farther
 away and the gunners the host put in the placed guns are printed.
 With a third argument OUT.png screenshots of the client are kept as OUT-1.png,
@@ -46,9 +46,10 @@ FIGHT = 30
 OWN_TOLERANCE, HEAT_TOLERANCE = 0.05, 0.01
 OWN_OFF_SHARE = 20   # at most one tick in 20 off
 # A drawn bot near the soldier is smoothed towards the newest state: within this of the host's position at the
-# tick read. Three of them per update travel at the exact precision, the rest less often (drawn where they were
-# a moment ago): most are close, and all but a quarter within the tolerance.
-NEAR, SHOWN_TOLERANCE, SHOWN_MEDIAN, SHOWN_OFF_SHARE = 25.0, 1.0, 0.25, 4
+# tick read. Three of them per update travel at the exact precision, the rest less often, and a slow window draws
+# them a frame or two behind (a running bot covers 1.5 units in 0.3 s): the median within 2 units, all but a
+# quarter within 4. A bot not following the host's is tens of units off.
+NEAR, SHOWN_TOLERANCE, SHOWN_MEDIAN, SHOWN_OFF_SHARE = 25.0, 4.0, 2.0, 4
 GUNS = ("tower1", "grid1", "portable1")
 STATE = r"character (\d+) at \(([-\d.]+), ([-\d.]+), ([-\d.]+)\)"
 SENT = re.compile(r"probe: tick (\d+) to slot 0: " + STATE + r" weapon (-?\d+) rounds (-?\d+) heat ([\d.]+)")
