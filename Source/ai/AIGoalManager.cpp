@@ -11,6 +11,7 @@
 #include "Source/ai/FollowGoal.h"
 #include "Source/ai/UnitOrder.h"
 #include "Source/core/MissionSession.h"
+#include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Team.h"
 #include "base/Log.h"
@@ -107,6 +108,8 @@ void AIGoalManager::ClearTeamGoals(int32_t team) {
 }
 
 bool AIGoalManager::Run(float) {
+    // A network client's bots follow the host's goals through its updates.
+    if (IsMultiplayerClient()) return true;
     const float now = GetMissionTime();
     if (now < nextRun_) return true;
     nextRun_ = now + 1.0f;

@@ -99,6 +99,18 @@ void ResetHeroState() {
     for (bool& turn : s_characterTurn) turn = false;
 }
 
+void NetSetHeroUnlocked(int32_t team) {
+    HeroTeamState* t = Writable(team);
+    if (t == nullptr) return;
+    t->unlocked = t->available = true;
+    if (IsNetworkGame()) t->unlockAnnounce = true;
+}
+
+bool NetIsHeroUnlocked(int32_t team) {
+    const HeroTeamState* t = TeamState(team);
+    return t != nullptr && t->unlocked;
+}
+
 bool AreHeroesEnabled() { return s_heroesEnabled; }
 void SetHeroesEnabled(bool on) { s_heroesEnabled = on; }
 bool IsTeamHeroEnabled(int32_t team) {

@@ -10,12 +10,20 @@
 
 class Character;
 
+// The slot's character made a selection and waits to spawn (cleared when it spawns); slots 0-63.
 void NetSetPlayerAwaitingSpawn(int32_t player, bool waiting);
+bool NetIsPlayerAwaitingSpawn(int32_t player);
+// After a player's selection (its team may have changed): spectators who follow only their own team and watch
+// that player while it is on another team move on to the next player of their team (kept when there is none).
 void NetRefreshSpectatorTarget(int32_t player);
 // Slot `slot` watches slot `target` (-1: it stops spectating); NetPlayerTable.h.
 void SetSpectatedSlot(int slot, int target);
+// The ready-to-spawn flag of a player's character, kept in the slot's record.
 void NetOnPlayerReady(int32_t player);
 void NetOnPlayerNotReady(int32_t player);
+bool NetIsPlayerReadyToSpawn(int32_t player);
+// A host keeps a slot from spawning while it has no machine in the game, its kick is announced or its client
+// said it is leaving, and always a slot outside the session; outside a network game and on a client none is.
 bool NetIsSpawnBlocked(int32_t player);
 void NetOnPlayerSpawned(int32_t team, int32_t player);
 void NetOnHeroPlayerSpawned(int32_t team);
@@ -33,7 +41,8 @@ int32_t GetPendingHeroCandidate(int32_t team);
 // The player who killed the other side's hero: the team's next hero for the player rule 8 (-1 none).
 void NetSetLastHeroKiller(int32_t team, int32_t player);
 int32_t NetGetLastHeroKiller(int32_t team);
-// The hero state's two hero-unlocked flags of a team (0..7): both set, and read.
+// The hero state's two hero-unlocked flags of a team (unlocked and available, teams 0-2): both set, and the
+// first read. In a network game the host owes the clients the announcement.
 void NetSetHeroUnlocked(int32_t team);
 bool NetIsHeroUnlocked(int32_t team);
 // A network game: asks the host to kill the unit of local player `local`.
@@ -61,5 +70,5 @@ void SendGameMessageEvent(int32_t kind, Character* victim, Character* killer, ui
 void SendDeathLogEvent(Character* victim, Character* killer, uint32_t weaponClass);
 const GameMessageRecord& GetLastGameMessage();
 void ResetGameMessageRecord();
-uint32_t GetNetPlayerSpawnCount();
+// The last game message, every slot's spawn state and the hero state back to their start (tests, level loads).
 void ResetNetCharacterServices();

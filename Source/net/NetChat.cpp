@@ -70,10 +70,12 @@ constexpr float kCommandLineSpacing = 2.0f;
 struct CommandLineLine {
     char16_t text[kChatTextLength];
     bool team;
+    int slot;   // the sender the record names (-1: the local player)
 };
 CommandLineLine s_commandLine[kCommandLineLines] = {};
 int s_commandLineCount = 0;
 int s_commandLinePlayers = 0;
+int s_commandLineSlot = -1;
 float s_commandLineSaid = 0.0f;
 bool s_commandLineSaidAny = false;
 
@@ -448,9 +450,11 @@ void SetCommandLineChat(const char* text, bool teamOnly) {
         line.text[i] = static_cast<unsigned char>(text[i]);
     line.text[i] = 0;
     line.team = teamOnly;
+    line.slot = s_commandLineSlot;
 }
 
 void SetCommandLineChatPlayers(int players) { s_commandLinePlayers = players; }
+void SetCommandLineChatSlot(int slot) { s_commandLineSlot = slot < 0 ? -1 : slot; }
 
 void NetSendCommandLineChat() {
     if (s_commandLineCount == 0 || !IsNetworkGame()) return;
@@ -463,7 +467,11 @@ void NetSendCommandLineChat() {
     if (s_commandLineSaidAny && now >= s_commandLineSaid && now - s_commandLineSaid < kCommandLineSpacing) return;
     s_commandLineSaid = now;
     s_commandLineSaidAny = true;
-    NetSendChat(0, s_commandLine[0].team ? 1 : 0, -1, s_commandLine[0].text);
+    const CommandLineLine& line = s_commandLine[0];
+    if (line.slot >= 0 && !IsNetParticipant())
+        QueueChatMessage(false, line.slot, 0, 0, -1, line.text, line.team ? 1 : 0);
+    else
+        NetSendChat(0, line.team ? 1 : 0, -1, line.text);
     for (int i = 1; i < s_commandLineCount; ++i) s_commandLine[i - 1] = s_commandLine[i];
     --s_commandLineCount;
 }

@@ -58,6 +58,8 @@ void MaskChatSecrets(const char16_t* in, char16_t* out, int capacity);
 // `players` players, 2 s apart; the periodic network step sends them.
 void SetCommandLineChat(const char* text, bool teamOnly);
 void SetCommandLineChatPlayers(int players);
+// The record of the lines given after this call names `slot` as their sender (-1: the local player's own).
+void SetCommandLineChatSlot(int slot);
 void NetSendCommandLineChat();
 
 // Queue sizes and the lines dropped by a full queue (tests).

@@ -7,6 +7,7 @@
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetSimulator.h"
+#include "Source/net/NetStateProbe.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -27,6 +28,8 @@ constexpr uint32_t kNearObjectsMode2 = 0xCF8A43ECu;
 constexpr uint32_t kSay = HashName("say");
 constexpr uint32_t kSayTeam = HashName("sayteam");
 constexpr uint32_t kSayPlayers = HashName("sayplayers");
+constexpr uint32_t kSaySlot = HashName("sayslot");
+constexpr uint32_t kProbe = HashName("netprobe");
 
 int Number(const char* text) {
     const long v = std::strtol(text != nullptr ? text : "", nullptr, 10);
@@ -47,6 +50,7 @@ int NetOptionArgumentCount(uint32_t hash) {
     case kSay:
     case kSayTeam:
     case kSayPlayers:
+    case kSaySlot:
         return 2;
     case kSimulatorOff:
     case kRawFloats:
@@ -56,6 +60,7 @@ int NetOptionArgumentCount(uint32_t hash) {
     case kFrameLockOff:
     case kNearObjectsMode1:
     case kNearObjectsMode2:
+    case kProbe:
         return 1;
     default:
         return 0;
@@ -109,12 +114,18 @@ void ApplyNetOption(uint32_t hash, const char* argument) {
     case kNearObjectsMode2:
         SetNetNearObjectsMode(2);
         break;
+    case kProbe:
+        SetNetStateProbe(true);
+        break;
     case kSay:
     case kSayTeam:
         SetCommandLineChat(argument, hash == kSayTeam);
         break;
     case kSayPlayers:
         SetCommandLineChatPlayers(Number(argument));
+        break;
+    case kSaySlot:
+        SetCommandLineChatSlot(Number(argument));
         break;
     default:
         break;

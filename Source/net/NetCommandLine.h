@@ -2,7 +2,9 @@
 // (latency, jitter, loss, bandwidth, off), full-precision floats, the separate
 // host world, ticks per second, frame lock, and chat lines said once the
 // local player has a unit ("say TEXT", "sayteam TEXT"; "sayplayers N": once
-// the session also holds N players).
+// the session also holds N players; "sayslot N": the lines given after it name
+// slot N as their sender in the client's record, which the host must not believe),
+// and the state probe's log lines ("netprobe", NetStateProbe.h).
 //
 //   if (int n = NetOptionArgumentCount(hash)) ApplyNetOption(hash, n == 2 ? next() : "");
 #pragma once

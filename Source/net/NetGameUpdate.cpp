@@ -19,6 +19,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionServices.h"
+#include "Source/net/NetStateProbe.h"
 #include "Source/net/NetTickCode.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
@@ -161,6 +162,7 @@ void NetSendClientGameUpdate(int slot) {
     ResetNetCheckCounter();
     WriteGameUpdate(stream);
     stream.EndWrite();
+    NetProbeUpdateSent(slot, GetNetHostTick());
     // A single world's own players read the host's world: nothing is sent to them.
     if (IsSingleWorldNet() && IsOwnLocalSlot(slot)) {
         FreeClientUpdateStream(stream);
@@ -314,6 +316,7 @@ bool ReadGameUpdateMessage(BitStream& stream) {
     stream.BeginRead();
     ResetNetCheckCounterReader();
     const bool applied = ReadGameUpdate(stream);
+    if (applied) NetProbeUpdateRead(NetGetLastHostTickHeard());
     stream.EndRead();
     stream.FreePackets();
     return applied;

@@ -95,6 +95,8 @@ void NetPlayer::ResetForLoad(bool missionLoad) {
     kickPending_ = false;
     kickTime_ = -1.0f;
     viewPreference_ = 0;
+    awaitingSpawn_ = false;
+    readyToSpawn_ = false;
     if (!missionLoad) ResetShellFields(SlotOf(this));
 }
 

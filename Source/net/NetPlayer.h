@@ -106,6 +106,10 @@ public:
     float kickTime_ = -1.0f;
     // The view-preference bit of the player's last client update.
     uint8_t viewPreference_ = 0;
+    // The character's spawn state as its life cycle reports it: a selection made and not yet spawned at, and
+    // ready to spawn.
+    bool awaitingSpawn_ = false;
+    bool readyToSpawn_ = false;
 
 private:
     void ResetShellFields(int slot);

@@ -12,6 +12,7 @@
 #include "Source/net/NetTickCode.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
+#include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
@@ -372,6 +373,19 @@ void RetargetView(int slot, int target) {
     const PlayerView* watched = GetPlayerView(target);
     if (own == nullptr || watched == nullptr || watched->GetTarget() == nullptr) return;
     if (own->GetTarget() != watched->GetTarget()) watched->GetTarget()->BecomeViewOf(slot);
+}
+
+void NetRefreshSpectatorTarget(int32_t player) {
+    if (!ValidSlot(player) || !IsNetParticipant() || IsNetClientViewActive()) return;
+    const int count = NetGetSlotCount();
+    for (int slot = 0; slot < count && slot < kNetPlayerSlots; ++slot) {
+        const NetPlayer& p = GetNetPlayer(slot);
+        if (slot == player || p.spectatedSlot_ != player || !p.spectateOwnTeam_) continue;
+        const int team = UnitTeam(slot);
+        if (UnitTeam(player) == team) continue;
+        const int target = NextSpectateTargetOnTeam(player, team);
+        if (ValidSlot(target)) SetSpectatedSlot(slot, target);
+    }
 }
 
 void SpectateNextOnTeam(int slot) {

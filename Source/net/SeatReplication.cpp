@@ -4,9 +4,11 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
+#include "Source/net/NetReplicaLog.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "base/KtlList.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -32,6 +34,17 @@ void ReleaseLinks(Controllable* occupant, const GameObject* object) {
     if (IsOf(c->GetVehicle(), object)) c->SetVehicle(nullptr);
 }
 
+// "replica: character C in NAME seat I" or "replica: NAME seat I empty" of a named object (I counts every seat).
+void LogOccupant(const GameObject* object, int32_t index, const Character* occupant) {
+    const char* name = NetObjectName(object);
+    if (name == nullptr) return;
+    if (occupant != nullptr)
+        SK_LOG(LOG_INFORM, "replica: character %d in %s seat %d", static_cast<int>(occupant->GetIndex()), name,
+               static_cast<int>(index));
+    else
+        SK_LOG(LOG_INFORM, "replica: %s seat %d empty", name, static_cast<int>(index));
+}
+
 }  // namespace
 
 void WriteSeatOccupants(BitStream& stream, GameObject* object) {
@@ -44,8 +57,10 @@ void WriteSeatOccupants(BitStream& stream, GameObject* object) {
 }
 
 void ReadSeatOccupants(BitStream& stream, GameObject* object) {
+    int32_t index = -1;
     for (KtlList<Controllable>::Iterator it(object->GetSeatList()); it.Get() != nullptr; it.Next()) {
         Controllable* seat = it.Get();
+        ++index;
         if (!TakesPart(seat)) continue;
         Controllable* current = OccupantOf(seat);
         Character* incoming = ReadCharacterRef(stream);
@@ -53,6 +68,7 @@ void ReadSeatOccupants(BitStream& stream, GameObject* object) {
             if (current == nullptr) continue;
             ReleaseLinks(current, object);
             seat->OnSeatChange(nullptr);
+            LogOccupant(object, index, nullptr);
             continue;
         }
         Controllable* unit = incoming->GetUnit();
@@ -74,7 +90,11 @@ void ReadSeatOccupants(BitStream& stream, GameObject* object) {
         }
         seat->OnSeatChange(unit);
         if (seat->GetControlKind() == Controllable::kControlRemote) incoming->SetRemoteControlled(seat);
-        if (seat->GetControlKind() == Controllable::kControlSeat) incoming->SetVehicle(seat);
+        // Both boarded kinds are the character's vehicle, as boarding makes them on the host.
+        if (seat->GetControlKind() == Controllable::kControlSeat ||
+            seat->GetControlKind() == Controllable::kControlContainer)
+            incoming->SetVehicle(seat);
+        LogOccupant(object, index, unit != nullptr ? incoming : nullptr);
     }
 }
 

@@ -3,7 +3,9 @@
 // seat holding itself counts as empty), the dependents its seats add to a
 // player's update, and the way a reader puts a received world matrix on an
 // object (collision matrix, then the scene object out and back in so its
-// visibility follows).
+// visibility follows). A client logs each change of a named object's seat
+// ("replica: character C in tower1 seat I", "replica: tower1 seat I empty"; I
+// counts every seat of the list, as the host's "character C boards" line).
 //
 //   WriteSeatOccupants(stream, vehicle);          // host, in the vehicle's update
 //   ReadSeatOccupants(stream, vehicle);           // client: seats taken and left as the host's

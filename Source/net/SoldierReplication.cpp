@@ -14,6 +14,7 @@
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetPoseHistory.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetStateProbe.h"
 #include "Source/net/NetViewSlots.h"
 #include "Source/net/SoldierNetPrecision.h"
 #include "Source/collision/CollisionClass.h"
@@ -543,6 +544,7 @@ void EntitySoldier::ReadNetUpdate(BitStream& s, NetObjState*) {
         if (t == nullptr || t->GetIndex() != GetTeam()) c->ChangeTeam(GetTeam());
     }
     SetNetPrecision(0);
+    NetProbeSoldierRead(this);
 }
 
 // The object entries' state pair is the update pair.

@@ -1,6 +1,7 @@
 #include "Source/objects/Character.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <new>
 
 #include "Source/core/MissionSession.h"
@@ -287,6 +288,31 @@ void Character::SetVehicle(Controllable* vehicle) {
 void Character::SetRemoteControlled(Controllable* remote) {
     remote_ = remote;
     controlChangeTime_ = GetMissionTime();
+}
+
+void Character::ForgetControllable(const Controllable* gone) {
+    if (gone == nullptr) return;
+    // Both worlds' tables: a replica may go at the frame's end, outside the client view.
+    for (const CharacterArray* table : {&s_host, &s_client})
+        for (int32_t i = 0; i < table->capacity; ++i) {
+            Character* c = &table->records[i];
+            // A seat or remote object `gone` sat in would go on driving it; the character leaves it.
+            if (c->vehicle_ != nullptr && c->vehicle_ != gone && c->vehicle_->GetOccupant() == gone) {
+                c->vehicle_->ForgetOccupant(gone);
+                c->SetVehicle(nullptr);
+            }
+            if (c->remote_ != nullptr && c->remote_ != gone && c->remote_->GetOccupant() == gone) {
+                c->remote_->ForgetOccupant(gone);
+                c->SetRemoteControlled(nullptr);
+            }
+            if (c->unit_ == gone) {
+                if (c->vehicle_ != nullptr) c->SetVehicle(nullptr);
+                if (c->remote_ != nullptr) c->SetRemoteControlled(nullptr);
+                c->unit_ = nullptr;
+            }
+            if (c->vehicle_ == gone) c->SetVehicle(nullptr);
+            if (c->remote_ == gone) c->SetRemoteControlled(nullptr);
+        }
 }
 
 Controllable* Character::GetControllable() const {

@@ -60,6 +60,11 @@ public:
     static int32_t GetCapacity();
     // GetCharacter when the record's player index equals `index`.
     static Character* GetActive(int32_t index);
+    // Every character that holds `gone` as its unit, vehicle or remote-controlled object lets it go; a vehicle
+    // seat or remote object of a character that `gone` occupies is empty again and the character leaves it, and
+    // a character whose unit went holds neither (a network client's replica is deleted without the seat changes
+    // its host makes).
+    static void ForgetControllable(const Controllable* gone);
 
     // Thread part (spawning and death).
     bool Run(float timeStep) override;

@@ -59,6 +59,7 @@ Controllable::Controllable(const ControllableClass* cls, int32_t playerIndex)
 
 Controllable::~Controllable() {
     ClearController();
+    Character::ForgetControllable(this);
     aiThread_.Thread::Stop();   // the owner's OnAIStopped is gone with the derived part
 }
 
@@ -278,6 +279,14 @@ void Controllable::ApplyPilotBonus(GameObject* seat, Controllable* occupant, flo
         bonus = awards != nullptr && awards->IsAwardActive(kPilotRepairAward);
     }
     if (bonus) seat->AddRegenerationSteps(sign > 0.0f ? 1 : -1);
+}
+
+void Controllable::ForgetOccupant(const Controllable* gone) {
+    if (gone == nullptr || gone == this || occupant_ != gone) return;
+    occupant_ = controlKind_ == kControlContainer ? this : nullptr;
+    ClearInput();
+    ClearController();
+    SetCharacter(nullptr);
 }
 
 void Controllable::OnSeatChange(Controllable* newOccupant) {

@@ -142,6 +142,9 @@ public:
     // Derived classes create and attach their controller (SetController).
     virtual void CreateController() {}
     virtual void OnSeatChange(Controllable* newOccupant);
+    // The occupant `gone` is being deleted without leaving: the seat is empty again, its inputs, controller and
+    // character cleared, and nothing of `gone` is read.
+    void ForgetOccupant(const Controllable* gone);
     virtual void UpdateWeapons(const Matrix4& /*firePoint*/, void* /*argument*/, int32_t /*animationBank*/,
                                bool /*weaponFlag*/, float, float, float, float /*timeStep*/) {}
     // M = occupant's matrix x inverse(occupant's seat attachment) x local; unchanged without an occupant.

@@ -16,8 +16,7 @@ They play 40 s, and on until the host has logged 3 deaths (at most 120 s). Then:
   - the host sent the client's slot shots within 150 units of its view and left out
     shots beyond ("fire events: slot 0: S sent, B beyond its reach", both above 0), and
     the client made shots it read ("fire events: R read").
-Usage: kill_lines.py SKIRMORA2 WORKDIR [MISSION] (the folder with data/). Run by hand, not by CTest: the
-client of this battle still stops now and then on a use of freed level memory (an AI goal's member, a hover).
+Usage: kill_lines.py SKIRMORA2 WORKDIR [MISSION] (the folder with data/).
 """
 import collections
 import os
@@ -36,7 +35,7 @@ HOST = ["+norender", "+nosound", "+bots", "8", "/autonet", "dedicated", "/lan", 
         "/playercount", "1", "/pregametime", "1", MISSION]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
 KEEP = ("session:", "load:", "lobby:", " died: ", "command post", "fire events", "character 0 spawned", "FATAL",
-        "ERROR")
+        "ERROR", "    #", "SUMMARY")
 DIED = re.compile(r"character (-?\d+) died: killer (-?\d+), weapon (\S+)")
 HOST_POST = re.compile(r"command post (\S+): team -?\d+ -> (-?\d+)")
 CLIENT_POST = re.compile(r"command post (\S+): team (-?\d+) from the host")

@@ -3,11 +3,14 @@
 
   host: skirmora2 +norender +nosound /autonet dedicated /lan /gamename NAME /playercount 1 /pregametime 1 tst1
   A:    ... /autonet client /lan /gamename NAME /name tst_alpha /sayplayers 2 /sayteam TEAMLINE /say LINE
+          /sayslot 64 /say ADMINLINE /sayslot 1 /say BRAVOLINE   (records naming the administrator and B)
   B:    ... /autonet client /lan /gamename NAME /name tst_bravo   (joins 5 s after A has loaded)
 
-Once B is in, A says a team line and then (2 s later) a line to everyone, once each:
+Once B is in, A says a team line and then (2 s apart) three lines to everyone, once each:
   - B shows "tst_alpha: LINE"; A shows its own team line, and B shows it only
     when B is on A's team (the teams are read from B's character lines);
+  - the two lines whose record names another sender (the administrator's slot 64,
+    B's slot 1) are shown by B and logged by the host as A's, never as theirs;
   - the three games run in one folder and each names a chat log of its own
     ("chat: log chatN.txt"); the host's holds both lines;
   - a score the host sends after B loaded (a death costs reinforcements) is
@@ -32,12 +35,15 @@ EXE, WORKDIR = os.path.abspath(sys.argv[1]), sys.argv[2]
 NAME = "tstsess%d" % (os.getpid() % 100000)
 LINE = "hello from alpha"
 TEAMLINE = "alpha team line"
+ADMINLINE = "alpha posing as the admin"
+BRAVOLINE = "alpha posing as bravo"
 CLOCK_TOLERANCE = 1.0
 CLOCK_STEPS = 3
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1",
         "/pregametime", "1", "tst1"]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name"]
-ALPHA = CLIENT + ["tst_alpha", "/sayplayers", "2", "/sayteam", TEAMLINE, "/say", LINE]
+ALPHA = CLIENT + ["tst_alpha", "/sayplayers", "2", "/sayteam", TEAMLINE, "/say", LINE, "/sayslot", "64", "/say",
+                  ADMINLINE, "/sayslot", "1", "/say", BRAVOLINE]
 KEEP = ("session:", "load:", "roster:", "chat:", "score:", "clock:", "created: team", "FATAL", "ERROR", "    #",
         "SUMMARY")
 HOST_DIR = []
@@ -130,6 +136,20 @@ def check(host, alpha, bravo, deadline):
         if "tst_alpha: " + text not in logged:
             return "the host's %s lacks %r: %r" % (host_log[0], text, logged)
 
+    # Spoofed senders: the host names the line's real sender.
+    for text in (ADMINLINE, BRAVOLINE):
+        if not bravo.wait_for('chat: shown "tst_alpha: %s"' % text, deadline):
+            return "B did not show %r as A's line" % text
+    spoofed = [l for l in list(bravo.lines) if "chat: shown" in l and any(t in l for t in (ADMINLINE, BRAVOLINE))
+               and "tst_alpha: " not in l]
+    if spoofed:
+        return "B showed a line under the sender A's record named: %s" % spoofed
+    with open(os.path.join(HOST_DIR[0], host_log[0]), encoding="utf-8", errors="replace") as f:
+        logged = f.read()
+    for text in (ADMINLINE, BRAVOLINE):
+        if "tst_alpha: " + text not in logged or logged.count(text) != 1:
+            return "the host's %s does not hold %r once as A's: %r" % (host_log[0], text, logged)
+
     # Score: a change the host sent after B loaded is logged the same by both clients.
     while time.monotonic() < deadline:
         sent = scores_after(host, loaded_at)
@@ -156,7 +176,7 @@ def check(host, alpha, bravo, deadline):
     if abs(statistics.median(gaps)) > CLOCK_TOLERANCE:
         return "B's clock is %.2f s off the host's (steps %s)" % (statistics.median(gaps), gaps)
     print("clock: B against the host, median %.2f s over %d steps" % (statistics.median(gaps), len(gaps)))
-    # By now A has said every line (the last 6 s after the first).
+    # By now A has said every line.
     if seen[0] != seen[1] and shown(bravo, "tst_alpha: " + TEAMLINE):
         return "B showed the team line of A's team %d on team %d" % (seen[0], seen[1])
     return None

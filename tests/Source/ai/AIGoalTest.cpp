@@ -14,6 +14,7 @@
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitOrder.h"
 #include "Source/core/MissionSession.h"
+#include "Source/net/NetRoles.h"
 #include "Source/objects/Team.h"
 #include "Source/objects/TestControllable.h"
 #include "Source/posts/CommandBuildingClass.h"
@@ -48,6 +49,23 @@ TEST_F(Goals, WeightsThreeAndOneSplitEightBotsSixAndTwoAndHumansNeverJoin) {
     Thinks();
     EXPECT_EQ(Unit(bots[0])->GetCurrentCommand().kind, UnitCommand::kDeathmatch);
     EXPECT_STREQ(Unit(bots[0])->GetAgent()->GetTypeName(), "UnitDeathmatchAgent");
+}
+
+TEST_F(Goals, ANetworkClientLeavesItsBotsToTheHostsGoals) {
+    AIGoal* goal = Manager().AddGoal(1.0f, 1, AIGoal::kDeathmatch, nullptr);
+    ASSERT_NE(goal, nullptr);
+    Character* bot = Member(1);
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    SetAmHost(false);
+    Runs(2);
+    EXPECT_EQ(goal->GetMemberCount(), 0);
+    EXPECT_EQ(Unit(bot)->GetCurrentCommand().kind, UnitCommand::kEmpty) << "no orders on a client";
+    SetAmHost(true);
+    SetNetGameActive(false);
+    SetNetGamePending(false);
+    Runs(1);
+    EXPECT_EQ(goal->GetMemberCount(), 1);
 }
 
 TEST_F(Goals, AddGoalRefusesBadWeightsTargetsKindsAndAFullTable) {

@@ -14,6 +14,7 @@
 
 #include "Source/core/CommandLine.h"
 #include "Source/net/BitStream.h"
+#include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetCommandLine.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
@@ -532,6 +533,66 @@ TEST_F(NetPlayerTableTest, HostTicksMoveSpectatorsOnTheirButtonAndReadyPlayersSk
     EXPECT_FALSE(IsPreGameCountdownActive());
     GetPlayerInput(0)->bits &= ~8u;
     NetSetClockCounter(nullptr, 0);
+}
+
+TEST_F(NetPlayerTableTest, ASelectionMovesOwnTeamSpectatorsOffAPlayerNowOnTheOtherTeam) {
+    static int s_team[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    NetCharacterHooks hooks;
+    hooks.hasControlledUnit = [](int) { return true; };
+    hooks.characterTeam = [](int slot) { return s_team[slot & 7]; };
+    SetNetCharacterHooks(hooks);
+    Connect({0, 1, 2, 3, 4});
+    SetSpectatedSlot(0, 1);
+    SetSpectateOwnTeam(0, true);
+    SetSpectatedSlot(3, 1);   // follows everybody
+    SetSpectatedSlot(4, 2);
+    SetSpectateOwnTeam(4, true);
+    NetRefreshSpectatorTarget(1);
+    EXPECT_EQ(GetSpectatedSlot(0), 1) << "the watched player stays on the spectator's team";
+    s_team[1] = 2;
+    NetRefreshSpectatorTarget(1);
+    EXPECT_EQ(GetSpectatedSlot(0), 2) << "the next live player of team 1 after slot 1";
+    EXPECT_EQ(GetSpectatedSlot(3), 1) << "a spectator of every team keeps its target";
+    EXPECT_EQ(GetSpectatedSlot(4), 2) << "a spectator of another player";
+    s_team[2] = 2;
+    NetRefreshSpectatorTarget(2);
+    EXPECT_EQ(GetSpectatedSlot(0), 2) << "no other live player of team 1: the target stays";
+    for (int slot : {0, 3, 4}) SetSpectatedSlot(slot, -1);
+    SetSpectateOwnTeam(0, false);
+    SetSpectateOwnTeam(4, false);
+    s_team[1] = s_team[2] = 1;
+}
+
+TEST_F(NetPlayerTableTest, TheSlotRecordKeepsTheSpawnStateAndAHostGatesLeavingAndKickedPlayers) {
+    Connect({0, 1, 2, 3});
+    NetSetPlayerAwaitingSpawn(2, true);
+    NetOnPlayerReady(2);
+    EXPECT_TRUE(NetIsPlayerAwaitingSpawn(2));
+    EXPECT_TRUE(NetIsPlayerReadyToSpawn(2));
+    EXPECT_FALSE(NetIsPlayerAwaitingSpawn(1));
+    NetOnPlayerSpawned(1, 2);
+    EXPECT_FALSE(NetIsPlayerAwaitingSpawn(2)) << "the selection is spent";
+    NetOnPlayerNotReady(2);
+    EXPECT_FALSE(NetIsPlayerReadyToSpawn(2));
+    NetSetPlayerAwaitingSpawn(70, true);   // outside the table: ignored
+    EXPECT_FALSE(NetIsPlayerAwaitingSpawn(70));
+
+    SetNetGameActive(true);
+    GetNetPlayer(1).leaving_ = 1;
+    GetNetPlayer(3).kickPending_ = true;
+    const struct {
+        int slot;
+        bool blocked;
+    } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {5, true}, {-1, true}, {8, true}, {64, true}};
+    for (const auto& c : cases) EXPECT_EQ(NetIsSpawnBlocked(c.slot), c.blocked) << "slot " << c.slot;
+    NetSetPlayerAwaitingSpawn(2, true);
+    ResetNetCharacterServices();
+    EXPECT_FALSE(NetIsPlayerAwaitingSpawn(2));
+    SetNetGameActive(false);
+    SetNetGamePending(false);
+    for (int slot : {1, 3, 64}) EXPECT_FALSE(NetIsSpawnBlocked(slot)) << "outside a network game nothing is gated";
+    GetNetPlayer(1).leaving_ = 0;
+    GetNetPlayer(3).kickPending_ = false;
 }
 
 TEST_F(NetPlayerTableTest, ViewsFollowTheRetargetedSlot) {

@@ -3,6 +3,7 @@
 // object's seats add to a player's update.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -121,6 +122,74 @@ TEST_F(SeatReplicationTest, OccupantsAreTakenAndLeftOnceAsTheWritersSeats) {
     EXPECT_EQ(pilot->GetRemoteControlled(), nullptr);
     client.remote.OnSeatChange(nullptr);
     rider->SetRemoteControlled(nullptr);
+}
+
+// A client deletes a replica without the seat changes its host makes: nobody may hold its seats afterwards.
+TEST_F(SeatReplicationTest, AReplicaDeletedUnderItsOccupantsLeavesNoCharacterHoldingItsSeats) {
+    Vehicle host(kinds);
+    auto client = std::make_unique<Vehicle>(kinds);
+    Character* rider = Character::Get(5);
+    Character* pilot = Character::Get(12);
+    Unit riderUnit(&self, rider);
+    auto pilotUnit = std::make_unique<Unit>(&self, pilot);
+    host.ridden.OnSeatChange(&riderUnit.seat);
+    host.remote.OnSeatChange(&pilotUnit->seat);
+    Transfer(host, *client);
+    ASSERT_EQ(rider->GetControllable(), &client->ridden);
+    ASSERT_EQ(pilot->GetControllable(), &client->remote);
+    client.reset();
+    EXPECT_EQ(rider->GetVehicle(), nullptr);
+    EXPECT_EQ(rider->GetControllable(), &riderUnit.seat) << "the rider is back in its own unit";
+    EXPECT_EQ(pilot->GetRemoteControlled(), nullptr);
+    host.remote.OnSeatChange(nullptr);
+    pilotUnit.reset();
+    EXPECT_EQ(pilot->GetUnit(), nullptr) << "a unit deleted under its character";
+    EXPECT_EQ(pilot->GetControllable(), nullptr);
+    host.ridden.OnSeatChange(nullptr);
+}
+
+// The other way round: a unit deleted in its seat, as a client's soldier replica goes while it rides or drives.
+TEST_F(SeatReplicationTest, AUnitDeletedInItsSeatLeavesTheSeatEmpty) {
+    Vehicle host(kinds);
+    Vehicle client(kinds);
+    Character* rider = Character::Get(3);
+    Character* driver = Character::Get(4);
+    auto riderUnit = std::make_unique<Unit>(&self, rider);
+    auto driverUnit = std::make_unique<Unit>(&self, driver);
+    Unit otherUnit(&self, Character::Get(6));
+    host.ridden.OnSeatChange(&riderUnit->seat);
+    host.container.OnSeatChange(&driverUnit->seat);
+    Transfer(host, client);
+    ASSERT_EQ(client.ridden.GetOccupant(), &riderUnit->seat);
+    ASSERT_EQ(client.container.GetOccupant(), &driverUnit->seat);
+    ASSERT_EQ(driver->GetVehicle(), &client.container) << "a boarded container is the driver's vehicle";
+    host.ridden.OnSeatChange(nullptr);
+    host.container.OnSeatChange(nullptr);
+    riderUnit.reset();
+    driverUnit.reset();
+    EXPECT_EQ(client.ridden.GetOccupant(), nullptr);
+    EXPECT_EQ(client.container.GetOccupant(), &client.container) << "a container is empty when it holds itself";
+    for (TestSeat* seat : {&client.ridden, &client.container}) EXPECT_EQ(seat->GetCharacter(), nullptr);
+    for (Character* c : {rider, driver}) {
+        EXPECT_EQ(c->GetUnit(), nullptr);
+        EXPECT_EQ(c->GetVehicle(), nullptr);
+        EXPECT_EQ(c->GetControllable(), nullptr);
+    }
+    client.ridden.OnSeatChange(&otherUnit.seat);
+    EXPECT_EQ(client.ridden.GetOccupant(), &otherUnit.seat) << "the emptied seat takes the next occupant";
+    client.ridden.OnSeatChange(nullptr);
+
+    // A unit its character no longer has (it spawned again) deleted in its seat.
+    auto oldUnit = std::make_unique<Unit>(&self, rider);
+    host.ridden.OnSeatChange(&oldUnit->seat);
+    Transfer(host, client);
+    host.ridden.OnSeatChange(nullptr);
+    Unit respawned(&self, rider);
+    ASSERT_EQ(rider->GetVehicle(), &client.ridden);
+    oldUnit.reset();
+    EXPECT_EQ(client.ridden.GetOccupant(), nullptr);
+    EXPECT_EQ(rider->GetVehicle(), nullptr);
+    EXPECT_EQ(rider->GetControllable(), &respawned.seat);
 }
 
 TEST_F(SeatReplicationTest, EverySeatsOccupantIsRankedAtTheObjectsPosition) {

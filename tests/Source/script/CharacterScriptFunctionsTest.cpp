@@ -5,6 +5,7 @@
 #include "Source/core/PlayerProfile.h"
 #include "Source/hud/HeroMessageDisplay.h"
 #include "Source/net/HeroOffer.h"
+#include "Source/net/HeroState.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/script/ScriptRegistration.h"
@@ -85,9 +86,16 @@ TEST_F(CharacterScriptTest, UnlockingAHeroAnnouncesItOnlyOffline) {
     EXPECT_EQ(HeroMessageDisplay::GetRecord().unlocked, 1u);
     EXPECT_EQ(HeroMessageDisplay::GetRecord().lastTeam, 1);
     Networked(true);
+    NetSetAmHost(true);
     ASSERT_EQ(Run("UnlockHeroForTeam(2)"), "");
     EXPECT_TRUE(NetIsHeroUnlocked(2));
     EXPECT_EQ(HeroMessageDisplay::GetRecord().unlocked, 1u);
+    EXPECT_TRUE(GetHeroTeamState(2)->unlockAnnounce) << "the host owes its clients the announcement";
+    NetSetAmHost(false);
+    ResetHeroState();
+    ASSERT_EQ(Run("UnlockHeroForTeam(2)"), "");
+    EXPECT_FALSE(NetIsHeroUnlocked(2)) << "a client keeps the host's hero state";
+    Networked(false);
 }
 
 TEST_F(CharacterScriptTest, CharacterQueriesAndSelections) {

@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""A windowed client fights the host's bots: its own soldier, its weapon and the bots it draws against the host's.
+
+  host:   skirmora2 +norender +nosound +bots 8 /autonet dedicated /lan /gamename NAME /playercount 1
+          /pregametime 1 /netprobe MISSION
+  client: skirmora2 +win +nosound /autonet client /lan /gamename NAME /name alice /netprobe   (this X server)
+
+Once the client's player has spawned it walks (the forward key down and up),
+turns and fires (the left button held) for 30 s. Both log the state probe's
+lines for each update ("probe: tick T ..."); for every tick the client read:
+  - its own soldier (driven by it, simulated on the host) is where the host
+    had it within the codec's precision, with the host's hand weapon, rounds
+    and heat (all but one tick in 20);
+  - the bots it draws within 25 units of its soldier (up to three of them sent
+    at the exact precision in each update) are where the host had them at that
+    tick, smoothing aside (the median within 2 units, three in four within 4);
+and the soldier moved and fired (its rounds went down). The drawn bots farther
+away and the gunners the host put in the placed guns are printed.
+With a third argument OUT.png screenshots of the client are kept as OUT-1.png,
+OUT-2.png ... every 5 s of the fight.
+With NET_LOG_DIR set, both whole logs are written there (combat_host.log, combat_client.log).
+Usage: combat_state.py SKIRMORA2 WORKDIR [OUT.png] (WORKDIR: the folder with data/), with DISPLAY set.
+"""
+import math
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from netgame import Game  # noqa: E402
+
+EXE, WORKDIR = sys.argv[1], sys.argv[2]
+SHOT = sys.argv[3] if len(sys.argv) > 3 else None
+MISSION = "tstskirmish"
+NAME = "tstcombat%d" % (os.getpid() % 100000)
+HOST = ["+norender", "+nosound", "+bots", "8", "/autonet", "dedicated", "/lan", "/gamename", NAME,
+        "/playercount", "1", "/pregametime", "1", "/netprobe", MISSION]
+CLIENT = ["+win", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice", "/netprobe"]
+KEEP = ("session:", "load:", "lobby:", "character 0 spawned", " died: ", "FATAL", "ERROR", "    #", "SUMMARY")
+FIGHT = 30
+# Positions travel at the exact precision for the destination's own soldier; heat in a fraction's bits.
+OWN_TOLERANCE, HEAT_TOLERANCE = 0.05, 0.01
+OWN_OFF_SHARE = 20   # at most one tick in 20 off
+# A drawn bot near the soldier is smoothed towards the newest state: within this of the host's position at the
+# tick read. Three of them per update travel at the exact precision, the rest less often, and a slow window draws
+# them a frame or two behind (a running bot covers 1.5 units in 0.3 s): the median within 2 units, all but a
+# quarter within 4. A bot not following the host's is tens of units off.
+NEAR, SHOWN_TOLERANCE, SHOWN_MEDIAN, SHOWN_OFF_SHARE = 25.0, 4.0, 2.0, 4
+GUNS = ("tower1", "grid1", "portable1")
+STATE = r"character (\d+) at \(([-\d.]+), ([-\d.]+), ([-\d.]+)\)"
+SENT = re.compile(r"probe: tick (\d+) to slot 0: " + STATE + r" weapon (-?\d+) rounds (-?\d+) heat ([\d.]+)")
+OWN = re.compile(r"probe: tick (\d+) own: " + STATE + r" weapon (-?\d+) rounds (-?\d+) heat ([\d.]+)")
+SHOWN = re.compile(r"probe: tick (\d+) shown: " + STATE)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+
+
+def screenshot(path):
+    subprocess.run(["import", "-window", "root", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=20)
+
+
+def records(game, pattern):
+    """(tick, character) -> (position, the rest as numbers)."""
+    out = {}
+    for line in list(game.lines):
+        m = pattern.search(line)
+        if m:
+            g = m.groups()
+            out[(int(g[0]), int(g[1]))] = (tuple(float(v) for v in g[2:5]), tuple(float(v) for v in g[5:]))
+    return out
+
+
+def check(host, client):
+    sent, own, shown = records(host, SENT), records(client, OWN), records(client, SHOWN)
+    pairs = [(k, own[k], sent[k]) for k in sorted(own) if k in sent]
+    if len(pairs) < 20:
+        return "only %d ticks of the client's own soldier have the host's (of %d read)" % (len(pairs), len(own))
+    off = [(k[0], a, b) for k, a, b in pairs if math.dist(a[0], b[0]) > OWN_TOLERANCE or a[1][:2] != b[1][:2] or
+           abs(a[1][2] - b[1][2]) > HEAT_TOLERANCE]
+    print("own soldier: %d ticks compared, %d off" % (len(pairs), len(off)))
+    for t, a, b in off:
+        print("  tick %d: the client's (place, weapon rounds heat) %s, the host's %s" % (t, a, b))
+    # A moment after the player's unit is replaced on the host (a new class in place) may show the old one.
+    if len(off) > len(pairs) // OWN_OFF_SHARE:
+        return "the client's own soldier or weapon is off the host's in %d of %d ticks" % (len(off), len(pairs))
+    kept = [(k, a, b) for k, a, b in pairs if k[0] not in {t for t, _, _ in off}]
+    at = [a[0] for _, a, _ in kept]
+    moved = max(math.dist(at[0], p) for p in at)
+    rounds = [a[1][1] for _, a, _ in kept]
+    print("own soldier: moved up to %.1f from its first place; rounds %d to %d" % (moved, rounds[0], min(rounds)))
+    if moved < 2.0:
+        return "the client's soldier did not walk"
+    if min(rounds) >= rounds[0]:
+        return "the client's soldier did not fire"
+    def drawn(near):
+        return [(k, math.dist(p[0], sent[k][0])) for k, p in shown.items()
+                if k in sent and (k[0], own_character) in sent and
+                (math.dist(sent[(k[0], own_character)][0], sent[k][0]) <= NEAR) == near]
+    own_character = pairs[0][0][1]
+    for near in (False, True):
+        bots = drawn(near)
+        if bots:
+            print("bots drawn %s 25 units: %d compared, median distance %.3f, largest %.3f" % (
+                "within" if near else "beyond", len(bots), statistics.median(d for _, d in bots),
+                max(d for _, d in bots)))
+    bots = drawn(True)
+    if len(bots) < 10:
+        return "only %d drawn bots near the soldier have the host's position at the tick" % len(bots)
+    off = [b for b in bots if b[1] > SHOWN_TOLERANCE]
+    if statistics.median(d for _, d in bots) > SHOWN_MEDIAN or len(off) > len(bots) // SHOWN_OFF_SHARE:
+        return "drawn bots near the soldier are away from the host's: %s" % sorted(off)[:10]
+    entered = [l.split()[1] + " " + l.split()[2] for l in list(host.lines)
+               if l.startswith("CharacterEnterVehicle") and len(l.split()) > 2 and l.split()[2] in GUNS]
+    for e in entered:
+        c, gun = e.split()
+        seen = any("replica: character %s in %s seat" % (c, gun) in l for l in list(client.lines))
+        print("gunner: character %s in %s on the host; %s" % (c, gun, "shown" if seen else "not shown"))
+    return None
+
+
+with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+    deadline = time.monotonic() + 240
+    host = Game(EXE, WORKDIR, HOST, a)
+    ok = host.wait_for("lobby: hosting \"%s\"" % NAME, deadline)
+    client = Game(EXE, WORKDIR, CLIENT, b, {"SDL_VIDEODRIVER": "x11", "SK_CONSOLE": "spawn.Auto 1"})
+    ok = ok and host.wait_for("character 0 spawned", deadline)
+    why = None if ok else "the client's player did not spawn"
+    if ok:
+        time.sleep(1.0)
+        start, shots, down = time.monotonic(), 0, False
+        while time.monotonic() - start < FIGHT:
+            xdotool("key" + ("up" if down else "down"), "w")
+            xdotool("mouse" + ("up" if down else "down"), "1")   # bursts of fire
+            down = not down
+            xdotool("mousemove_relative", "--", "12", "0")
+            if SHOT and time.monotonic() - start >= 5 * (shots + 1):
+                shots += 1
+                root, ext = os.path.splitext(SHOT)
+                screenshot("%s-%d%s" % (root, shots, ext))
+            time.sleep(0.5)
+        xdotool("keyup", "w")
+        xdotool("mouseup", "1")
+        time.sleep(1.0)
+    client.stop()
+    host.stop()
+    if os.environ.get("NET_LOG_DIR"):   # both whole logs, for a look by hand
+        for game, name in ((host, "host"), (client, "client")):
+            with open(os.path.join(os.environ["NET_LOG_DIR"], "combat_%s.log" % name), "w") as f:
+                f.write("\n".join(game.lines) + "\n")
+    why = why or check(host, client)
+    if why:
+        print(why + "\nhost:\n" + host.text(KEEP) + "\nclient:\n" + client.text(KEEP))
+        print("the client's last lines:\n" + "\n".join(l for l in client.lines[-40:] if "probe:" not in l))
+        sys.exit(1)
+    print("the client's soldier, weapon and drawn bots are the host's")
