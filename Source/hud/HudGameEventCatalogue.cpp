@@ -330,22 +330,33 @@ void SetHudFirstFeederRunDone() { s_firstRun = false; }
 
 void FireHudTrigger(HUD::Event* event, int32_t value) { FireHudInt(event, value); }
 
+void FireHudLocalPlayerTrigger(int localPlayer, int index) {
+    if (localPlayer == 0) FireHudInt(GetHudPlayerEvent(index), 1);
+}
+
+namespace {
+
+// A firing without listeners reaches nothing: the displays' per-frame disables cost no call chain.
+bool Heard(const HUD::Event* event) { return event != nullptr && event->GetListenerCount() != 0; }
+
+}  // namespace
+
 void FireHudInt(HUD::Event* event, int32_t value) {
-    if (event == nullptr) return;
+    if (!Heard(event)) return;
     HUD::EventData d;
     d.SetInt(event, value);
     d.Fire();
 }
 
 void FireHudFloat(HUD::Event* event, float value) {
-    if (event == nullptr) return;
+    if (!Heard(event)) return;
     HUD::EventData d;
     d.SetFloat(event, value);
     d.Fire();
 }
 
 void FireHudColor(HUD::Event* event, uint32_t colour) {
-    if (event == nullptr) return;
+    if (!Heard(event)) return;
     HUD::EventData d;
     d.SetColor(event, &colour);
     d.Fire();
@@ -359,7 +370,7 @@ void FireHudVector(HUD::Event* event, float x, float y, float z) {
 }
 
 void FireHudPointer(HUD::Event* event, const void* pointer) {
-    if (event == nullptr) return;
+    if (!Heard(event)) return;
     HUD::EventData d;
     d.SetPointer(event, pointer);
     d.Fire();

@@ -325,6 +325,8 @@ void SetHudFirstFeederRunDone();
 
 // Firing through an event pointer; a null event fires nothing.
 void FireHudTrigger(HUD::Event* event, int32_t value = 1);
+// The trigger of a local player's event, in one call for the displays' every-frame firings.
+void FireHudLocalPlayerTrigger(int localPlayer, int index);
 void FireHudInt(HUD::Event* event, int32_t value);
 void FireHudFloat(HUD::Event* event, float value);
 // A number as the event's type takes it (a count, value or trigger truncated, a float as it is; nothing for pointer types).
