@@ -240,12 +240,11 @@ void PlayerController::Update(float dt) {
     if (hintMode) {
         if (!in.TestBit(8)) useReleased_ = 1;
         if (!IsTextPopupOpen()) {
-            GameObject* objective = GetActiveObjectiveTarget();
             if (in.TestBit(8) && useReleased_) {
                 useReleased_ = 0;
-                ShowTextPopup(kPopupObjective, objective);
-            } else if (in.TestBit(12) && objective != nullptr) {
-                ShowTextPopup(kPopupHints, objective);
+                OpenTextPopup(kPopupObjective);
+            } else if (in.TestBit(12) && GetActiveObjectiveTarget() != 0) {
+                OpenTextPopup(kPopupHints);
             }
         }
     }
