@@ -41,7 +41,6 @@ constexpr uint32_t kArmedBuildingType = HashName("EntityBuildingArmed");
 constexpr uint32_t kMeleeType = HashName("WeaponMelee");
 constexpr uint32_t kRollgardType = HashName("EntityRollgard");
 constexpr float kUseGateMargin = 0.1f;
-constexpr int kMapControlSlot = 28;   // "map": M by default
 constexpr int kEventUseGate = 13;
 constexpr int kPopupHints = 1;
 constexpr int kPopupObjective = 2;
@@ -118,15 +117,8 @@ void PlayerController::Update(float dt) {
         }
     }
 
+    // The map key's press reaches the map through the HUD feeders.
     const ControlRecord& in = *record_;
-    // The map key toggles the player's map; nothing while the player's pause menu is open.
-    const bool mapKey = in.TestBit(kMapControlSlot);
-    if (mapKey && !mapKeyDown_ && local >= 0 && !PauseMenu::IsPlayerPaused(local)) {
-        char name[40];
-        std::snprintf(name, sizeof name, "player%d.map.modeToggle", local + 1);
-        FireHudEvent(name, 1.0f);
-    }
-    mapKeyDown_ = mapKey;
     const bool soldier = object != nullptr && object->IsKindOf(kSoldierType);
     const bool mouseLook = (in.bits & kControlSourceMask) != 0;
     const bool freeLook = mouseLook && soldier;

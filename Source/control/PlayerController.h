@@ -71,7 +71,6 @@ private:
     float runTimer_ = 0.0f;
     uint8_t fireArmed_;
     uint8_t useReleased_;
-    bool mapKeyDown_ = false;   // the map key (control slot 28) was down last frame
 };
 
 // The controller itself when it is a PlayerController, else null.

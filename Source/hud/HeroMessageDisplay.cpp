@@ -232,7 +232,7 @@ bool Display::Run(float dt) {
         LoadClassSounds();
     }
     offerShown_ = false;
-    FireHudLocalPlayerTrigger(viewIndex_, kHudHeroSelectDisable);
+    FireHudTrigger(GetHudLocalPlayerEvent(viewIndex_, kHudHeroSelectDisable));
     Character* c = GetViewCharacter(viewIndex_);
     if (c == nullptr) {
         // Hidden: this frame's disable went out above.
