@@ -230,7 +230,11 @@ void PlayerController::Update(float dt) {
     };
     for (const Button& b : buttons) UpdateButtonState(c->GetInputWord(b.input), dt, b.down);
     if (hintMode) {
-        if (!in.TestBit(8)) useReleased_ = 1;
+        // Only a release with no pop-up open counts: the press that closes a pop-up opens none.
+        if (IsTextPopupOpen())
+            useReleased_ = 0;
+        else if (!in.TestBit(8))
+            useReleased_ = 1;
         if (!IsTextPopupOpen()) {
             if (in.TestBit(8) && useReleased_) {
                 useReleased_ = 0;

@@ -321,6 +321,37 @@ TEST_F(PlayerControl, HintModeGivesUseAndSlot12ToTheHud) {
     ClearObjectiveLists();
 }
 
+// Return is both the pop-up's Accept and use: the press that closes the objective pop-up must not open it again.
+TEST_F(PlayerControl, ThePressThatClosesAPopupInHintModeOpensNoOther) {
+    ClearObjectiveLists();
+    RegisterObjectiveList(new ActiveTargetList);
+    SetHudHintState(0, true);
+    const int before = GetTextPopupRecord().count;
+    In().bits = 0;
+    Step();
+    In().bits = 1u << 8;
+    Step();
+    ASSERT_EQ(GetTextPopupRecord().count, before + 1);
+    // Released and pressed again while it shows; the pop-up closes on that press.
+    In().bits = 0;
+    Step();
+    In().bits = 1u << 8;
+    Step();
+    CloseTextPopup();
+    for (int frame = 0; frame < 3; ++frame) Step();
+    EXPECT_EQ(GetTextPopupRecord().count, before + 1) << "the closing press held on";
+    EXPECT_FALSE(IsTextPopupOpen());
+    // A fresh press after its release opens it.
+    In().bits = 0;
+    Step();
+    In().bits = 1u << 8;
+    Step();
+    EXPECT_EQ(GetTextPopupRecord().count, before + 2);
+    CloseTextPopup();
+    SetHudHintState(0, false);
+    ClearObjectiveLists();
+}
+
 TEST_F(PlayerControl, MeleeTipAndNearbyEventChatter) {
     MeleeWeapon melee;
     c_.weapon = &melee;
