@@ -48,6 +48,7 @@ constexpr int kMeleeTip = 21;
 constexpr int kChatterTypes[3] = {36, 35, 37};
 bool s_fireLatch = false;
 bool s_jumpLatch = false;
+bool s_useLatch = false;
 
 // A finite value clamped to [lo, hi]; NaN and infinities from a datagram read as 0.
 float Finite(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
@@ -71,6 +72,7 @@ float WeaponCycle(const ControlRecord& r, int channel) {
 
 void PlayerController::SetFireLatch(bool on) { s_fireLatch = on; }
 void PlayerController::SetJumpLatch(bool on) { s_jumpLatch = on; }
+void PlayerController::SetUseLatch(bool on) { s_useLatch = on; }
 
 PlayerController::PlayerController(Controllable* controllable)
     : PlayerController(controllable, controllable != nullptr ? controllable->GetPlayerIndex() : -1) {}
@@ -213,6 +215,7 @@ void PlayerController::Update(float dt) {
         if (!jump && !IsTextPopupOpen()) s_jumpLatch = false;
         jump = false;
     }
+    if (s_useLatch && !in.TestBit(8) && !IsTextPopupOpen()) s_useLatch = false;
     // 16. Hint mode: use and the slot-12 word go to the HUD.
     const bool hintMode = (local >= 0 && IsHudHintState(local)) || IsTextPopupOpen();
     const bool use = useOpen && !hintMode && in.TestBit(8);
@@ -230,8 +233,8 @@ void PlayerController::Update(float dt) {
     };
     for (const Button& b : buttons) UpdateButtonState(c->GetInputWord(b.input), dt, b.down);
     if (hintMode) {
-        // Only a release with no pop-up open counts: the press that closes a pop-up opens none.
-        if (IsTextPopupOpen())
+        // A pop-up's opening latches use: the press that closes it opens none.
+        if (s_useLatch)
             useReleased_ = 0;
         else if (!in.TestBit(8))
             useReleased_ = 1;

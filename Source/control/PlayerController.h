@@ -51,6 +51,8 @@ public:
     // While set, fire (jump) is held released until its bit is released.
     static void SetFireLatch(bool on);
     static void SetJumpLatch(bool on);
+    // While set, hint mode's use opens no pop-up until its bit is released with none open.
+    static void SetUseLatch(bool on);
 
     float GetRunTimer() const { return runTimer_; }
 

@@ -95,6 +95,7 @@ void OpenContent(uint32_t keyHash, int kind) {
     FireHudTrigger(Player1(kHudHintsAvailableDisable));
     PlayerController::SetJumpLatch(true);
     PlayerController::SetFireLatch(true);
+    PlayerController::SetUseLatch(true);
     s_popup.acceptReleased = false;
     SK_LOG(LOG_INFORM, "text pop-up %d shows %08x (page %d of %d)%s", kind,
            kind == kTextPopupHints ? s_popup.hints[s_popup.page] : keyHash, s_popup.page + 1, s_popup.hintCount,

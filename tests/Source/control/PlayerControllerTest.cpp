@@ -321,34 +321,36 @@ TEST_F(PlayerControl, HintModeGivesUseAndSlot12ToTheHud) {
     ClearObjectiveLists();
 }
 
-// Return is both the pop-up's Accept and use: the press that closes the objective pop-up must not open it again.
+// Return is both the pop-up's Accept and use: the press that closes a pop-up opens no other. The game is paused
+// while a pop-up shows, so no controller step sees it open.
 TEST_F(PlayerControl, ThePressThatClosesAPopupInHintModeOpensNoOther) {
     ClearObjectiveLists();
     RegisterObjectiveList(new ActiveTargetList);
+    ResetObjectiveDisplays();
+    AddMissionHint(HashName("tst.hint"));
     SetHudHintState(0, true);
     const int before = GetTextPopupRecord().count;
     In().bits = 0;
     Step();
-    In().bits = 1u << 8;
+    In().bits = 1u << 12;
     Step();
     ASSERT_EQ(GetTextPopupRecord().count, before + 1);
-    // Released and pressed again while it shows; the pop-up closes on that press.
-    In().bits = 0;
-    Step();
-    In().bits = 1u << 8;
-    Step();
+    ASSERT_EQ(GetTextPopupRecord().kind, 1);
     CloseTextPopup();
+    In().bits = 1u << 8;
     for (int frame = 0; frame < 3; ++frame) Step();
     EXPECT_EQ(GetTextPopupRecord().count, before + 1) << "the closing press held on";
     EXPECT_FALSE(IsTextPopupOpen());
-    // A fresh press after its release opens it.
+    // A fresh press after its release opens the objective pop-up.
     In().bits = 0;
     Step();
     In().bits = 1u << 8;
     Step();
     EXPECT_EQ(GetTextPopupRecord().count, before + 2);
+    EXPECT_EQ(GetTextPopupRecord().kind, 2);
     CloseTextPopup();
     SetHudHintState(0, false);
+    ResetObjectiveDisplays();
     ClearObjectiveLists();
 }
 
