@@ -41,7 +41,6 @@ constexpr uint32_t kArmedBuildingType = HashName("EntityBuildingArmed");
 constexpr uint32_t kMeleeType = HashName("WeaponMelee");
 constexpr uint32_t kRollgardType = HashName("EntityRollgard");
 constexpr float kUseGateMargin = 0.1f;
-constexpr int kMapControlSlot = 28;   // "map": M by default
 constexpr int kEventUseGate = 13;
 constexpr int kPopupHints = 1;
 constexpr int kPopupObjective = 2;
@@ -49,6 +48,7 @@ constexpr int kMeleeTip = 21;
 constexpr int kChatterTypes[3] = {36, 35, 37};
 bool s_fireLatch = false;
 bool s_jumpLatch = false;
+bool s_useLatch = false;
 
 // A finite value clamped to [lo, hi]; NaN and infinities from a datagram read as 0.
 float Finite(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
@@ -72,6 +72,7 @@ float WeaponCycle(const ControlRecord& r, int channel) {
 
 void PlayerController::SetFireLatch(bool on) { s_fireLatch = on; }
 void PlayerController::SetJumpLatch(bool on) { s_jumpLatch = on; }
+void PlayerController::SetUseLatch(bool on) { s_useLatch = on; }
 
 PlayerController::PlayerController(Controllable* controllable)
     : PlayerController(controllable, controllable != nullptr ? controllable->GetPlayerIndex() : -1) {}
@@ -118,15 +119,8 @@ void PlayerController::Update(float dt) {
         }
     }
 
+    // The map key's press reaches the map through the HUD feeders.
     const ControlRecord& in = *record_;
-    // The map key toggles the player's map; nothing while the player's pause menu is open.
-    const bool mapKey = in.TestBit(kMapControlSlot);
-    if (mapKey && !mapKeyDown_ && local >= 0 && !PauseMenu::IsPlayerPaused(local)) {
-        char name[40];
-        std::snprintf(name, sizeof name, "player%d.map.modeToggle", local + 1);
-        FireHudEvent(name, 1.0f);
-    }
-    mapKeyDown_ = mapKey;
     const bool soldier = object != nullptr && object->IsKindOf(kSoldierType);
     const bool mouseLook = (in.bits & kControlSourceMask) != 0;
     const bool freeLook = mouseLook && soldier;
@@ -221,6 +215,7 @@ void PlayerController::Update(float dt) {
         if (!jump && !IsTextPopupOpen()) s_jumpLatch = false;
         jump = false;
     }
+    if (s_useLatch && !in.TestBit(8) && !IsTextPopupOpen()) s_useLatch = false;
     // 16. Hint mode: use and the slot-12 word go to the HUD.
     const bool hintMode = (local >= 0 && IsHudHintState(local)) || IsTextPopupOpen();
     const bool use = useOpen && !hintMode && in.TestBit(8);
@@ -238,14 +233,17 @@ void PlayerController::Update(float dt) {
     };
     for (const Button& b : buttons) UpdateButtonState(c->GetInputWord(b.input), dt, b.down);
     if (hintMode) {
-        if (!in.TestBit(8)) useReleased_ = 1;
+        // A pop-up's opening latches use: the press that closes it opens none.
+        if (s_useLatch)
+            useReleased_ = 0;
+        else if (!in.TestBit(8))
+            useReleased_ = 1;
         if (!IsTextPopupOpen()) {
-            GameObject* objective = GetActiveObjectiveTarget();
             if (in.TestBit(8) && useReleased_) {
                 useReleased_ = 0;
-                ShowTextPopup(kPopupObjective, objective);
-            } else if (in.TestBit(12) && objective != nullptr) {
-                ShowTextPopup(kPopupHints, objective);
+                OpenTextPopup(kPopupObjective);
+            } else if (in.TestBit(12) && GetActiveObjectiveTarget() != 0) {
+                OpenTextPopup(kPopupHints);
             }
         }
     }

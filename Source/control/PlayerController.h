@@ -51,6 +51,8 @@ public:
     // While set, fire (jump) is held released until its bit is released.
     static void SetFireLatch(bool on);
     static void SetJumpLatch(bool on);
+    // While set, hint mode's use opens no pop-up until its bit is released with none open.
+    static void SetUseLatch(bool on);
 
     float GetRunTimer() const { return runTimer_; }
 
@@ -71,7 +73,6 @@ private:
     float runTimer_ = 0.0f;
     uint8_t fireArmed_;
     uint8_t useReleased_;
-    bool mapKeyDown_ = false;   // the map key (control slot 28) was down last frame
 };
 
 // The controller itself when it is a PlayerController, else null.

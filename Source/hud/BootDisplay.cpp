@@ -10,6 +10,7 @@
 #include "Source/hud/HeroMessageDisplay.h"
 #include "Source/hud/PausedDisplays.h"
 #include "Source/hud/PlayerHudServices.h"
+#include "Source/hud/ViewCharacter.h"
 #include "Source/net/NetInputServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
@@ -23,11 +24,6 @@ namespace {
 
 BootDisplay* s_boot = nullptr;
 constexpr uint32_t kReasonKeys[6] = {0x649F6F47u, 0x79F094D6u, 0x2E3928ADu, 0xF10330B9u, 0xD1CBB520u, 0x145B8B50u};
-
-Character* ViewCharacter(int view) {
-    const int slot = GetLocalPlayerSlot(view);
-    return slot >= 0 ? Character::GetActive(slot) : nullptr;
-}
 
 }  // namespace
 
@@ -149,7 +145,7 @@ bool BootDisplay::Run(float dt) {
     if (!enabled_ || dt == 0.0f || IsMissionOver()) return true;
     const int local = viewIndex_;
     if (IsLocalPlayerPaused(local) || HeroMessageDisplay::IsOfferShown()) return true;
-    Character* c = ViewCharacter(viewIndex_);
+    Character* c = GetViewCharacter(viewIndex_);
     if (c == nullptr) {
         Hide();
         return true;

@@ -18,6 +18,7 @@
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudNames.h"
 #include "Source/hud/HudTextWriters.h"
+#include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetFriendServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
@@ -725,6 +726,8 @@ void ElementMap::OnToggleMode(const EventData& d, void* context) {
     const bool nowShown = map->GetState() == kShowing || map->GetState() == kShown;
     if (nowShown && !wasShown) map->FirePlayer(kHudMapEnable);
     if (!nowShown && wasShown) map->FirePlayer(kHudMapDisable);
+    SK_LOG(LOG_INFORM, "map of player %d: mode %d, %s", static_cast<int>(map->GetPlayer()), map->mode_,
+           nowShown ? "shown" : "hidden");
 }
 
 void ElementMap::OnChangeMode(const EventData& d, void* context) {
@@ -1173,3 +1176,23 @@ CommandPost* ElementMap::FindPostAt(float x, float y, int32_t team, const Comman
 }
 
 }  // namespace HUD
+
+namespace {
+
+// The hint state of views without a map element.
+constexpr int kHintViews = 4;
+bool s_hintWithoutMap[kHintViews] = {};
+
+}  // namespace
+
+bool IsHudHintState(int local) {
+    if (const HUD::ElementMap* map = HUD::ElementMap::FindForPlayer(local)) return map->AreObjectivesShown();
+    return local >= 0 && local < kHintViews && s_hintWithoutMap[local];
+}
+
+void SetHudHintState(int local, bool on) {
+    if (HUD::ElementMap* map = HUD::ElementMap::FindForPlayer(local))
+        map->SetObjectivesShown(on);
+    else if (local >= 0 && local < kHintViews)
+        s_hintWithoutMap[local] = on;
+}

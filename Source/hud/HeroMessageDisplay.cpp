@@ -8,6 +8,7 @@
 #include "Source/hud/MessageDisplay.h"
 #include "Source/hud/PausedDisplays.h"
 #include "Source/net/NetCharacterServices.h"
+#include "Source/hud/ViewCharacter.h"
 #include "Source/net/NetDisplayServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
@@ -73,7 +74,8 @@ void LoadClassSound(SoundRef& ref, uint32_t nameHash) {
     if (nameHash != 0) ref.Resolve(nameHash);
 }
 
-void LoadClassSounds() {
+// Out of line: the per-frame run stays a short leaf around it.
+[[gnu::noinline]] void LoadClassSounds() {
     for (int32_t t = 0; t < Display::kHeroTeams; ++t) {
         const Team* team = Team::GetByIndex(t);
         const EntitySoldierClass* cls = team != nullptr ? HeroSoldierClass(team) : nullptr;
@@ -231,7 +233,7 @@ bool Display::Run(float dt) {
     }
     offerShown_ = false;
     FireHudTrigger(GetHudLocalPlayerEvent(viewIndex_, kHudHeroSelectDisable));
-    Character* c = GetLocalPlayerCharacter(viewIndex_);
+    Character* c = GetViewCharacter(viewIndex_);
     if (c == nullptr) {
         // Hidden: this frame's disable went out above.
         character_ = nullptr;

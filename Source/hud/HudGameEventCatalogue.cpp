@@ -246,7 +246,6 @@ const EventSpec kPlayerEvents[kHudPlayerEventCount] = {
 };
 
 HUD::Event* s_global[kHudGlobalEventCount] = {};
-HUD::Event* s_player[kHudPlayerEventSlots] = {};
 bool s_created = false;
 bool s_firstRun = true;
 HudPlayerFeed s_feed;
@@ -268,13 +267,15 @@ Character* LocalCharacter(int32_t localPlayer) {
 
 }  // namespace
 
+HUD::Event* g_hudPlayerEvents[kHudPlayerEventSlots] = {};
+
 void CreateHudGameEvents() {
     if (s_created) DeleteHudGameEvents();
     s_firstRun = true;
     for (int i = 0; i < kHudGlobalEventCount; ++i)
         s_global[i] = HUD::Event::Create(kGlobalEvents[i].type, "%s", kGlobalEvents[i].name);
     for (int i = 0; i < kHudPlayerEventCount; ++i)
-        s_player[i] = HUD::Event::Create(kPlayerEvents[i].type, kPlayerEvents[i].name, 1);
+        g_hudPlayerEvents[i] = HUD::Event::Create(kPlayerEvents[i].type, kPlayerEvents[i].name, 1);
     s_feed = HudPlayerFeed();
     s_created = true;
 }
@@ -284,7 +285,7 @@ void DeleteHudGameEvents() {
         delete e;
         e = nullptr;
     }
-    for (HUD::Event*& e : s_player) {
+    for (HUD::Event*& e : g_hudPlayerEvents) {
         delete e;
         e = nullptr;
     }
@@ -304,7 +305,7 @@ void ForgetHudGameEventsIn(const void* begin, const void* end) {
         }
     };
     for (HUD::Event*& event : s_global) forget(event);
-    for (HUD::Event*& event : s_player) forget(event);
+    for (HUD::Event*& event : g_hudPlayerEvents) forget(event);
     if (any) {
         s_hudTimer = nullptr;
         s_feed = HudPlayerFeed();
@@ -316,36 +317,33 @@ HUD::Event* GetHudGlobalEvent(int index) {
     return index >= 0 && index < kHudGlobalEventCount ? s_global[index] : nullptr;
 }
 
-HUD::Event* GetHudPlayerEvent(int index) {
-    return index >= 0 && index < kHudPlayerEventSlots ? s_player[index] : nullptr;
-}
-
-HUD::Event* GetHudLocalPlayerEvent(int localPlayer, int index) {
-    return localPlayer == 0 ? GetHudPlayerEvent(index) : nullptr;
-}
-
 HudPlayerFeed& GetHudPlayerFeed() { return s_feed; }
 bool IsHudFirstFeederRun() { return s_firstRun; }
 void SetHudFirstFeederRunDone() { s_firstRun = false; }
 
-void FireHudTrigger(HUD::Event* event, int32_t value) { FireHudInt(event, value); }
+namespace {
+
+// A firing without listeners reaches nothing: the displays' per-frame disables cost no call chain.
+bool Heard(const HUD::Event* event) { return event != nullptr && event->GetListenerCount() != 0; }
+
+}  // namespace
 
 void FireHudInt(HUD::Event* event, int32_t value) {
-    if (event == nullptr) return;
+    if (!Heard(event)) return;
     HUD::EventData d;
     d.SetInt(event, value);
     d.Fire();
 }
 
 void FireHudFloat(HUD::Event* event, float value) {
-    if (event == nullptr) return;
+    if (!Heard(event)) return;
     HUD::EventData d;
     d.SetFloat(event, value);
     d.Fire();
 }
 
 void FireHudColor(HUD::Event* event, uint32_t colour) {
-    if (event == nullptr) return;
+    if (!Heard(event)) return;
     HUD::EventData d;
     d.SetColor(event, &colour);
     d.Fire();
@@ -359,7 +357,7 @@ void FireHudVector(HUD::Event* event, float x, float y, float z) {
 }
 
 void FireHudPointer(HUD::Event* event, const void* pointer) {
-    if (event == nullptr) return;
+    if (!Heard(event)) return;
     HUD::EventData d;
     d.SetPointer(event, pointer);
     d.Fire();

@@ -15,13 +15,11 @@
 
 #include <cstdint>
 
+#include "Source/hud/HudEvent.h"
 #include "base/KtlHandleRef.h"
 
 class GameObject;
 class Timer;
-namespace HUD {
-class Event;
-}
 
 enum HudGlobalEvent : int {
     kHudObjectiveTimer,
@@ -315,17 +313,25 @@ void ForgetHudGameEventsIn(const void* begin, const void* end);
 
 // Null before set-up, after teardown, or where creation failed.
 HUD::Event* GetHudGlobalEvent(int index);
-HUD::Event* GetHudPlayerEvent(int index);
+// The player events by index, read inline by the displays' every-frame firings.
+extern HUD::Event* g_hudPlayerEvents[kHudPlayerEventSlots];
+inline HUD::Event* GetHudPlayerEvent(int index) {
+    return index >= 0 && index < kHudPlayerEventSlots ? g_hudPlayerEvents[index] : nullptr;
+}
 // The per-player events of a local player (only local player 0 has events).
-HUD::Event* GetHudLocalPlayerEvent(int localPlayer, int index);
+inline HUD::Event* GetHudLocalPlayerEvent(int localPlayer, int index) {
+    return localPlayer == 0 ? GetHudPlayerEvent(index) : nullptr;
+}
 HudPlayerFeed& GetHudPlayerFeed();
 // Whether the first feeder run after set-up is still to come (and its setter).
 bool IsHudFirstFeederRun();
 void SetHudFirstFeederRunDone();
 
-// Firing through an event pointer; a null event fires nothing.
-void FireHudTrigger(HUD::Event* event, int32_t value = 1);
+// Firing through an event pointer; a null event, or one nothing listens to, fires nothing.
 void FireHudInt(HUD::Event* event, int32_t value);
+inline void FireHudTrigger(HUD::Event* event, int32_t value = 1) {
+    if (event != nullptr && event->GetListenerCount() != 0) FireHudInt(event, value);
+}
 void FireHudFloat(HUD::Event* event, float value);
 // A number as the event's type takes it (a count, value or trigger truncated, a float as it is; nothing for pointer types).
 void FireHudNumber(HUD::Event* event, float value);

@@ -738,7 +738,7 @@ int32_t FeedMapEvents(HudPlayerFeed& feed, const HUD::ElementMap* map) {
     if (m == 1) {
         FireHudTrigger(P(kHudPressSelectToReturn));
         if (GetLocalPlayerCount() == 1) {
-            if (GetActiveObjectiveTarget() != nullptr) FireHudTrigger(P(kHudObjectiveDetails));
+            if (GetActiveObjectiveTarget() != 0) FireHudTrigger(P(kHudObjectiveDetails));
             if (GetMissionHintCount() > 0) FireHudTrigger(P(kHudHintsAvailable));
         }
     } else {

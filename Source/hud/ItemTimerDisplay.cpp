@@ -11,6 +11,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/hud/ItemTimerServices.h"
 #include "Source/hud/SceneLabel.h"
+#include "Source/hud/ViewCharacter.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
@@ -76,11 +77,6 @@ bool s_hooked = false;
 // The items this machine lists (none on a network client).
 bool ListsItems() { return !IsMultiplayerClient(); }
 
-Character* ViewCharacter(int view) {
-    const int slot = GetLocalPlayerSlot(view);
-    return slot >= 0 ? Character::GetActive(slot) : nullptr;
-}
-
 void ForgetItemsIn(const void* begin, const void* end) {
     for (DisplayThread* d : s_views)
         if (d != nullptr) d->ForgetIn(begin, end);
@@ -105,7 +101,7 @@ bool DisplayThread::Add(EntityItem* item) {
     DropDead();
     if (count_ >= ItemTimerDisplay::kMaxItems || Holds(item)) return false;
     Character* owner = item->GetOwner();
-    if (owner != nullptr && owner != ViewCharacter(view_)) return false;
+    if (owner != nullptr && owner != GetViewCharacter(view_)) return false;
     if (!(item->GetLifetime() < FLT_MAX)) return false;
     items_[count_++].Set(item);
     return true;

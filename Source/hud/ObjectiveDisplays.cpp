@@ -39,6 +39,8 @@ uint32_t GetActiveObjectivePopupKey() {
     return 0;
 }
 
+uint32_t GetActiveObjectiveTarget() { return GetRegisteredObjectiveTarget(); }
+
 void ResetObjectiveDisplays() {
     for (int p = 0; p < kObjectiveDisplays; ++p)
         if (HUD::ObjectiveList* list = HUD::ObjectiveList::FindForPlayer(p)) list->RemoveAllObjectives();

@@ -4,7 +4,7 @@
 // and the chat-message and capture displays made at mission start; the
 // status display's damage indicator that a hit flashes.
 //
-//   if (!IsTextPopupOpen()) ShowTextPopup(2, GetActiveObjectiveTarget());
+//   if (!IsTextPopupOpen() && GetActiveObjectiveTarget() != 0) OpenTextPopup(2);
 //   ShowToolTip(local, 21);
 //
 // Main thread only.
@@ -111,16 +111,16 @@ void SetToolTipsDefaultMouseTable(int local, bool isDefault);
 void ShowToolTip(int local, int tip);
 // A tip the player (a network slot) has followed (sprint 2, jet 1, double jump 20, ...) is marked done.
 void MarkToolTipDone(int32_t playerIndex, int32_t tip);
-// The player's element map is in its hint state.
+// The player's map element is in its hint state: a large map, where the objectives and hints are offered
+// (ElementMap.cpp). A view without a map element keeps the state it was set to.
 bool IsHudHintState(int local);
 void SetHudHintState(int local, bool on);
 // The text pop-up (TextPopup.h): kind 1 the current hint page, kind 2 the active objective's pop-up text.
 bool IsTextPopupOpen();
-void ShowTextPopup(int kind, GameObject* target);
+void OpenTextPopup(int kind);
 void CloseTextPopup();
-// The target of the active objective, null when none.
-GameObject* GetActiveObjectiveTarget();
-void SetActiveObjectiveTarget(GameObject* target);
+// The name hash of the active objective's target (the first registered objective list's), 0 when none.
+uint32_t GetActiveObjectiveTarget();
 void FadeScreen(int kind);
 void CreateChatMessageDisplay();
 void CreateCaptureDisplay();

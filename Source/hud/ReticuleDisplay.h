@@ -12,6 +12,7 @@
 
 #include "base/Thread.h"
 
+class Character;
 class Controllable;
 
 class ReticuleDisplayThread : public Thread {
@@ -27,6 +28,9 @@ public:
     bool IsOn() const { return on_; }
 
 private:
+    // The run's work for the view's character (out of line: a view without one costs only the look-up).
+    void Follow(Character* c);
+
     int viewIndex_ = -1;
     bool on_ = false;
 };

@@ -9,6 +9,8 @@
 #include "Source/effects/ScopeBlurEffect.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/hud/ReticuleDisplay.h"
+#include "Source/hud/ViewCharacter.h"
+#include "Source/net/NetDisplayServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
@@ -118,14 +120,16 @@ void ScopeDisplayThread::ExitScope() {
 }
 
 bool ScopeDisplayThread::Run(float) {
-    const int slot = GetLocalPlayerSlot(viewIndex_);
-    Character* c = slot >= 0 ? Character::GetActive(slot) : nullptr;
-    if (c == nullptr) return true;
+    if (Character* c = GetViewCharacter(viewIndex_)) Follow(c);
+    return true;
+}
+
+[[gnu::noinline]] void ScopeDisplayThread::Follow(Character* c) {
     Controllable* controlled = c->GetControllable();
     GameObject* entity = controlled != nullptr ? controlled->GetEntity() : nullptr;
     if (entity == nullptr || IsMissionOver()) {
         ExitScope();
-        return true;
+        return;
     }
     CameraManager* cameras = GetCameraManager();
     const ViewCamera* view = cameras != nullptr ? cameras->GetViewCamera(viewIndex_) : nullptr;
@@ -144,7 +148,7 @@ bool ScopeDisplayThread::Run(float) {
         ExitScope();
     else if (!on_ && up)
         EnterScope();
-    if (!on_) return true;
+    if (!on_) return;
     group_.SetVisible(false);
     enter_.Update(s_enter, nullptr, nullptr);
     zoomIn_.Update(s_zoomIn, nullptr, nullptr);
@@ -163,7 +167,7 @@ bool ScopeDisplayThread::Run(float) {
         latch_ = false;
     }
     lastZoom_ = z;
-    if (weapon == nullptr) return true;
+    if (weapon == nullptr) return;
     const WeaponClass* cls = weapon->GetClass();
     uint32_t t = cls != nullptr ? cls->scopeTexture : 0u;
     if (t == 0 || RedTexture::Find(t) == nullptr) t = kDefaultTexture;
@@ -172,7 +176,6 @@ bool ScopeDisplayThread::Run(float) {
         for (RedBitmapElement& q : quads_) q.SetTexture(t);
     }
     if (texture_ != 0) group_.SetVisible(true);
-    return true;
 }
 
 void CloseScopeDisplay() {

@@ -21,6 +21,8 @@
 #include "Source/gamesound/SoundRef.h"
 #include "base/Thread.h"
 
+class Character;
+
 class ScopeDisplay {
 public:
     static void SetEnterSound(const char* name);
@@ -57,6 +59,9 @@ public:
     const RedBitmapElement& Quad(int i) const { return quads_[i]; }
 
 private:
+    // The run's work for the view's character (out of line: a view without one costs only the look-up).
+    void Follow(Character* c);
+
     int viewIndex_ = -1;
     RedScreenGroupElement group_;
     RedBitmapElement quads_[kQuads];

@@ -177,9 +177,7 @@ void StatusDisplayThread::Flash(float x, float y, float z) {
 }
 
 bool StatusDisplayThread::Run(float dt) {
-    int slot = GetLocalPlayerSlot(viewIndex_);
-    if (const int spectated = GetSpectatedSlot(slot); spectated != -1) slot = spectated;
-    Character* c = slot >= 0 ? Character::GetActive(slot) : nullptr;
+    Character* c = GetWatchedViewCharacter(viewIndex_);
     if (c == nullptr) return true;
     if (c->GetUnit() == nullptr || IsMissionOver()) {
         if (active_) End(character_);

@@ -95,7 +95,11 @@ void OpenContent(uint32_t keyHash, int kind) {
     FireHudTrigger(Player1(kHudHintsAvailableDisable));
     PlayerController::SetJumpLatch(true);
     PlayerController::SetFireLatch(true);
+    PlayerController::SetUseLatch(true);
     s_popup.acceptReleased = false;
+    SK_LOG(LOG_INFORM, "text pop-up %d shows %08x (page %d of %d)%s", kind,
+           kind == kTextPopupHints ? s_popup.hints[s_popup.page] : keyHash, s_popup.page + 1, s_popup.hintCount,
+           IsGamePaused() ? " over the paused game" : "");
 }
 
 void FireDisable(int kind) {
@@ -154,7 +158,7 @@ void ShowTextPopup(uint32_t keyHash, int kind) {
     OpenContent(keyHash, kind);
 }
 
-void ShowTextPopup(int kind, GameObject*) {
+void OpenTextPopup(int kind) {
     ShowTextPopup(kind == kTextPopupObjective ? GetActiveObjectivePopupKey() : 0u, kind);
 }
 
@@ -172,9 +176,10 @@ void CloseTextPopup() {
     if (GetLocalPlayerCount() == 1 && map != nullptr && map->IsVisible() && map->GetMode() == 1) {
         FireHudTrigger(Player1(kHudObjectivelistEnable));
         FireHudTrigger(Player1(kHudPressSelectToReturn));
-        if (GetActiveObjectiveTarget() != nullptr) FireHudTrigger(Player1(kHudObjectiveDetails));
+        if (GetActiveObjectiveTarget() != 0) FireHudTrigger(Player1(kHudObjectiveDetails));
         if (s_popup.hintCount > 0) FireHudTrigger(Player1(kHudHintsAvailable));
     }
+    SK_LOG(LOG_INFORM, "text pop-up %d closed", s_popup.kind);
     s_popup.kind = kTextPopupClosed;
     s_popup.hudHidden = false;
     s_popup.mapWasShown = false;

@@ -13,7 +13,7 @@
 //   if (IsTextPopupOpen()) UpdateTextPopup(realDt); // each frame (the game update)
 //   CloseTextPopup();                               // PlayerHudServices.h
 //
-// Opening sets the player controller's jump and fire latches (PlayerController.h),
+// Opening sets the player controller's jump, fire and use latches (PlayerController.h),
 // which keep those controls idle until released. Main thread only.
 #pragma once
 

@@ -5,27 +5,27 @@
 
 #include "Source/net/NetPlayerTable.h"
 
+static_assert(sizeof NetPlayer::table_ / sizeof NetPlayer::table_[0] == kNetPlayerSlots);
+
+NetPlayer NetPlayer::table_[64];
+
 namespace {
 
-NetPlayer s_players[kNetPlayerSlots];
 NetPlayer s_scratch;
 
 // The slot of a record of the table; 0 for the scratch record.
 int SlotOf(const NetPlayer* p) {
     const auto at = reinterpret_cast<uintptr_t>(p);
-    const auto begin = reinterpret_cast<uintptr_t>(&s_players[0]);
-    if (at < begin || at >= begin + sizeof s_players) return 0;
+    const auto begin = reinterpret_cast<uintptr_t>(&NetPlayer::table_[0]);
+    if (at < begin || at >= begin + sizeof NetPlayer::table_) return 0;
     return static_cast<int>((at - begin) / sizeof(NetPlayer));
 }
 
 }  // namespace
 
-NetPlayer& GetNetPlayer(int slot) {
-    if (slot < 0 || slot >= kNetPlayerSlots) {
-        s_scratch = NetPlayer{};
-        return s_scratch;
-    }
-    return s_players[slot];
+NetPlayer& NetPlayer::Scratch() {
+    s_scratch = NetPlayer{};
+    return s_scratch;
 }
 
 NetPlayer::NetPlayer() = default;

@@ -111,9 +111,17 @@ public:
     bool awaitingSpawn_ = false;
     bool readyToSpawn_ = false;
 
+    // The records of slots 0-63 (GetNetPlayer's table) and, cleared on each
+    // call, the record of slots outside.
+    static NetPlayer table_[64];
+    static NetPlayer& Scratch();
+
 private:
     void ResetShellFields(int slot);
 };
 
 // Slot 0-63; slots outside give a scratch record that nothing else reads.
-NetPlayer& GetNetPlayer(int slot);
+// Inline: the displays read the watched slot every frame.
+inline NetPlayer& GetNetPlayer(int slot) {
+    return slot >= 0 && slot < 64 ? NetPlayer::table_[slot] : NetPlayer::Scratch();
+}

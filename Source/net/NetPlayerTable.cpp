@@ -14,6 +14,7 @@
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetDisplayServices.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/PlayerInput.h"
@@ -64,7 +65,6 @@ NetCharacterHooks GameCharacterHooks() {
 }
 
 NetCharacterHooks s_hooks = GameCharacterHooks();
-int s_localSlots[2] = {0, -1};
 int s_localPlayerCount = 1;
 uint64_t s_hostMask = 0;
 uint64_t s_clientMask = 0;
@@ -116,6 +116,8 @@ bool IsCandidate(int candidate) {
 
 }  // namespace
 
+int g_netLocalSlots[2] = {0, -1};
+
 void SetNetCharacterHooks(const NetCharacterHooks& hooks) { s_hooks = hooks; }
 void RestoreNetCharacterHooks() { s_hooks = GameCharacterHooks(); }
 
@@ -124,12 +126,12 @@ void RestoreNetCharacterHooks() { s_hooks = GameCharacterHooks(); }
 // ---------------------------------------------------------------------------
 
 int GetLocalPlayerSlot(int local) { return NetGetLocalSlot(local); }
-int NetGetLocalSlot(int local) { return local == 0 || local == 1 ? s_localSlots[local] : -1; }
-int* NetGetLocalSlotRef(int local) { return local == 0 || local == 1 ? &s_localSlots[local] : nullptr; }
+int NetGetLocalSlot(int local) { return local == 0 || local == 1 ? g_netLocalSlots[local] : -1; }
+int* NetGetLocalSlotRef(int local) { return local == 0 || local == 1 ? &g_netLocalSlots[local] : nullptr; }
 
 void NetSetLocalSlot(int local, int slot) {
     if (local != 0 && local != 1) return;
-    s_localSlots[local] = ValidSlot(slot) ? slot : -1;
+    g_netLocalSlots[local] = ValidSlot(slot) ? slot : -1;
 }
 
 int GetLocalPlayerIndex(int slot) { return NetGetLocalIndexOfSlot(slot); }
@@ -137,8 +139,8 @@ int GetLocalPlayerIndex(int slot) { return NetGetLocalIndexOfSlot(slot); }
 int NetGetLocalIndexOfSlot(int slot) {
     if (slot < 0) return -1;
     if (IsInShell()) return slot <= 1 ? slot : -1;
-    if (slot == s_localSlots[0]) return 0;
-    if (slot == s_localSlots[1]) return 1;
+    if (slot == g_netLocalSlots[0]) return 0;
+    if (slot == g_netLocalSlots[1]) return 1;
     return -1;
 }
 
@@ -149,6 +151,13 @@ Character* GetLocalPlayerCharacter(int local) {
     if (local < 0 || local >= s_localPlayerCount) return nullptr;
     const int slot = GetLocalPlayerSlot(local);
     return slot >= 0 ? Character::GetActive(slot) : nullptr;
+}
+
+Character* GetWatchedViewCharacter(int local) {
+    int slot = NetGetLocalSlot(local);
+    if (ValidSlot(slot))
+        if (const int spectated = GetNetPlayer(slot).spectatedSlot_; spectated != -1) slot = spectated;
+    return Character::GetActive(slot);
 }
 
 bool IsSameMachine(int a, int b) {

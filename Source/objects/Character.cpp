@@ -27,15 +27,10 @@
 
 namespace {
 
-struct CharacterArray {
-    Character* records = nullptr;
-    CharacterStats* stats = nullptr;
-    int32_t capacity = 0;
-    int32_t count = 0;
-};
+using CharacterArray = Character::Table;
 CharacterArray s_host;
 CharacterArray s_client;
-CharacterArray* s_array = &s_host;
+Character::Table*& s_array = Character::current_;
 
 constexpr int kNameBytes = 64;
 constexpr float kClientRespawnWait = 60.0f;
@@ -55,6 +50,8 @@ void CopyName(char16_t* out, const char16_t* name) { WideStringCopy(out, name, C
 }  // namespace
 
 // ---- The array ----
+
+Character::Table* Character::current_ = &s_host;
 
 void CreateCharacters(int32_t capacity) {
     DestroyCharacters();
@@ -80,9 +77,6 @@ void DestroyCharacters() {
     *s_array = CharacterArray();
 }
 
-Character* GetCharacter(int32_t index) {
-    return index >= 0 && index < s_array->count ? &s_array->records[index] : nullptr;
-}
 
 Character* Character::Get(int32_t index) {
     return index >= 0 && index < s_array->capacity ? &s_array->records[index] : nullptr;
@@ -108,10 +102,6 @@ bool Character::GetHeroName(char16_t* buffer, int32_t length) const {
     return true;
 }
 
-Character* Character::GetActive(int32_t index) {
-    Character* c = GetCharacter(index);
-    return c != nullptr && c->playerIndex == index ? c : nullptr;
-}
 
 int GetLocalPlayerTeam() {
     const Character* c = Character::GetActive(GetLocalPlayerSlot(0));

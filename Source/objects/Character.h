@@ -58,8 +58,22 @@ public:
     static Character* TakeFreeRecord();
     static int32_t GetCount();
     static int32_t GetCapacity();
-    // GetCharacter when the record's player index equals `index`.
-    static Character* GetActive(int32_t index);
+    // GetCharacter when the record's player index equals `index`. Inline: the
+    // displays look their view's character up every frame.
+    static Character* GetActive(int32_t index) {
+        const Table& t = *current_;
+        return index >= 0 && index < t.count && t.records[index].playerIndex == index ? &t.records[index] : nullptr;
+    }
+
+    // The array in use (the host's, or a network client's own view); read
+    // only through the calls above and below.
+    struct Table {
+        Character* records = nullptr;
+        CharacterStats* stats = nullptr;
+        int32_t capacity = 0;
+        int32_t count = 0;
+    };
+    static Table* current_;
     // Every character that holds `gone` as its unit, vehicle or remote-controlled object lets it go; a vehicle
     // seat or remote object of a character that `gone` occupies is empty again and the character leaves it, and
     // a character whose unit went holds neither (a network client's replica is deleted without the seat changes
@@ -232,7 +246,10 @@ private:
 void CreateCharacters(int32_t capacity);
 void DestroyCharacters();
 // The record when 0 <= index < the records in use, else null.
-Character* GetCharacter(int32_t index);
+inline Character* GetCharacter(int32_t index) {
+    const Character::Table& t = *Character::current_;
+    return index >= 0 && index < t.count ? &t.records[index] : nullptr;
+}
 void SelectClientViewCharacters();
 void SelectHostCharacters();
 // The client view's array goes (mission end); nothing in a shared world.

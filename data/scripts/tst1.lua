@@ -216,8 +216,9 @@ function ScriptPostLoad()
     end, medkitTimer)
     StartTimer(medkitTimer)
 
-    -- Team 1's objectives: two, the first active from the start, and a word to the side.
-    AddMissionObjective(1, "level.tst1.objectives.1")
+    -- Team 1's objectives: two, the first active from the start, each with a word to the side
+    -- (the large map's objective details; with an active one the hint control opens the hint page).
+    AddMissionObjective(1, "level.tst1.objectives.1", "level.tst1.objectives.1.popup")
     AddMissionObjective(1, "level.tst1.objectives.2", "level.tst1.objectives.2.popup")
     ActivateObjective("level.tst1.objectives.1")
     ShowMessageText("level.tst1.welcome", 1)

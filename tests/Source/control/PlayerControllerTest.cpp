@@ -13,6 +13,7 @@
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/HeroOffer.h"
 #include "Source/net/NetControllerServices.h"
+#include "Source/net/NetObjectiveServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/PlayerInput.h"
 #include "Source/objects/Character.h"
@@ -279,9 +280,20 @@ TEST_F(PlayerControl, AMaskedPlayerHasEveryInputReleased) {
     EXPECT_FLOAT_EQ(c_.GetForwardAxis(), 1.0f);
 }
 
+// An objective list whose active objective has a target.
+class ActiveTargetList : public NetObjectiveList {
+public:
+    int32_t GetListId() const override { return 0; }
+    void AddObjective(uint32_t, uint32_t, int32_t) override {}
+    int32_t GetObjectiveState(uint32_t) const override { return 2; }
+    void SetObjectiveState(uint32_t, int32_t) override {}
+    uint32_t GetActiveTarget() const override { return HashName("level.tst_objective.popup"); }
+};
+
 TEST_F(PlayerControl, HintModeGivesUseAndSlot12ToTheHud) {
-    GameObject objective(HashName("Prop"));
-    SetActiveObjectiveTarget(&objective);
+    ClearObjectiveLists();
+    RegisterObjectiveList(new ActiveTargetList);
+    ASSERT_NE(GetActiveObjectiveTarget(), 0u);
     SetHudHintState(0, true);
     In().bits = 1u << 8;
     Step();
@@ -306,7 +318,40 @@ TEST_F(PlayerControl, HintModeGivesUseAndSlot12ToTheHud) {
     In().bits = 1u << 12;
     Step();
     EXPECT_NE(Word(Controllable::kInputSlot12) & Controllable::kButtonDown, 0u);
-    SetActiveObjectiveTarget(nullptr);
+    ClearObjectiveLists();
+}
+
+// Return is both the pop-up's Accept and use: the press that closes a pop-up opens no other. The game is paused
+// while a pop-up shows, so no controller step sees it open.
+TEST_F(PlayerControl, ThePressThatClosesAPopupInHintModeOpensNoOther) {
+    ClearObjectiveLists();
+    RegisterObjectiveList(new ActiveTargetList);
+    ResetObjectiveDisplays();
+    AddMissionHint(HashName("tst.hint"));
+    SetHudHintState(0, true);
+    const int before = GetTextPopupRecord().count;
+    In().bits = 0;
+    Step();
+    In().bits = 1u << 12;
+    Step();
+    ASSERT_EQ(GetTextPopupRecord().count, before + 1);
+    ASSERT_EQ(GetTextPopupRecord().kind, 1);
+    CloseTextPopup();
+    In().bits = 1u << 8;
+    for (int frame = 0; frame < 3; ++frame) Step();
+    EXPECT_EQ(GetTextPopupRecord().count, before + 1) << "the closing press held on";
+    EXPECT_FALSE(IsTextPopupOpen());
+    // A fresh press after its release opens the objective pop-up.
+    In().bits = 0;
+    Step();
+    In().bits = 1u << 8;
+    Step();
+    EXPECT_EQ(GetTextPopupRecord().count, before + 2);
+    EXPECT_EQ(GetTextPopupRecord().kind, 2);
+    CloseTextPopup();
+    SetHudHintState(0, false);
+    ResetObjectiveDisplays();
+    ClearObjectiveLists();
 }
 
 TEST_F(PlayerControl, MeleeTipAndNearbyEventChatter) {

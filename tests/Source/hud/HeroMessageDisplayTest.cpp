@@ -11,10 +11,14 @@
 #include "Source/hud/HeroMessageDisplay.h"
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/MessageDisplay.h"
+#include "Source/net/HeroOffer.h"
 #include "Source/net/HeroState.h"
 #include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetDisplayServices.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetSessionServices.h"
+#include "Source/net/NetSettings.h"
+#include "Source/net/NetTickLoop.h"
 #include "base/ChunkWriter.h"
 #include "support/LocaleTexts.h"
 #include "base/FileChunk.h"
@@ -173,6 +177,53 @@ TEST_F(HeroMessages, TheOfferCountsDownFromThirtySecondsAfterTheEveryFrameDisabl
         EXPECT_EQ(HeroMessageDisplay::IsOfferShown(), c.shown);
     }
     SetActiveHeroPlayer(1, -1);
+}
+
+// The session clock and tick of a local game, moved on by `seconds` as its frames do.
+void PassSessionTime(float seconds) {
+    NetSetFrameTime(0.5f);
+    for (float t = 0.0f; t < seconds - 1e-4f; t += 0.5f) {
+        NetClientStepTicks(1);
+        NetBeginHostTick();
+    }
+    NetSetFrameTime(0.0f);
+}
+
+TEST_F(HeroMessages, TheRulesOfferToTheLocalPlayerShowsItsCountdownUntilItLapses) {
+    LocalPlayerInPlay();
+    const NetSettings saved = GetNetSettings();
+    NetSettings& rules = GetNetSettings();
+    rules.heroUnlock = 1;   // unlocked from the start
+    rules.heroPlayer = 1;
+    rules.heroRespawn = 0;
+    rules.heroTeam = 1;
+    SetHeroesEnabled(true);
+    ResetHeroOfferState();
+    PassSessionTime(5.0f);
+    UpdateHeroOffers(1);   // unlocks
+    UpdateHeroOffers(1);   // offers to the team's only player
+    ASSERT_EQ(GetHeroOfferCharacter(1), 0);
+    PassSessionTime(12.0f);
+    UpdateHeroOffers(1);
+    Run();
+    EXPECT_TRUE(HeroMessageDisplay::IsOfferShown());
+    ASSERT_EQ(timer.calls, 1);
+    EXPECT_NEAR(timer.last.AsFloat(), 18.0f, 1e-3f);
+    EXPECT_NEAR(fraction.last.AsFloat(), 0.6f, 1e-4f);
+    EXPECT_EQ(message.text, u"Play Tarn Vosk?");
+
+    // Past 30 s the rules take the offer back: the next frame only hides it.
+    PassSessionTime(18.5f);
+    UpdateHeroOffers(1);
+    EXPECT_NE(GetHeroOfferCharacter(1), 0);
+    Run();
+    EXPECT_FALSE(HeroMessageDisplay::IsOfferShown());
+    EXPECT_EQ(timer.calls + fraction.calls + message.calls, 0);
+    EXPECT_EQ(disable.calls, 1);
+
+    ResetHeroOfferState();
+    GetNetSettings() = saved;
+    NetResetTickClocks();
 }
 
 TEST_F(HeroMessages, TheDisplayFollowsTheLocalCharacterOnlyWhileItHasAUnit) {

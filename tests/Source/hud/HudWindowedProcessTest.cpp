@@ -2,11 +2,14 @@
 // hud_process_under_xvfb). On the sample mission, played as a player plays
 // it: once the player has spawned through the spawn screen, the control tip
 // of the first seconds on foot shows in the layout's tool-tip line (its
-// yellow across the lower middle of the view). On the pop-up test mission:
-// the selection pop-up's panel shows over the paused game, whose timer stands
-// still. On the HUD test mission: team 1's 37 reinforcements show in the
-// layout's blue. On the capture test mission: the bar of the player's capture
-// of a neutral post fills in its team's blue at the right edge. While the sample mission loads, the loading screen shows
+// yellow across the lower middle of the view), and the large map's hint
+// control opens the hint page over the paused game until Return. On the
+// pop-up test mission: the selection pop-up's panel shows over the paused
+// game, whose timer stands still. On the kill-line test mission a bot's kill
+// shows its line in the message text. On the HUD test mission: team 1's 37
+// reinforcements show in the layout's blue. On the capture test mission: the
+// bar of the player's capture of a neutral post fills in its team's blue at
+// the right edge. While the sample mission loads, the loading screen shows
 // its dusk background; with the developer option on, E then End show the HUD
 // editor's list of elements over the paused game. SIGTERM ends each run with
 // 0. Skipped elsewhere.
@@ -24,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/NameHash.h"
 #include "support/FocusProcessWindow.h"
 #include "support/MissionPixels.h"
 #include "support/MissionScreenshots.h"
@@ -146,6 +150,114 @@ TEST(HudWindowedProcess, TheSelectionPopupsPanelShowsOverThePausedGame) {
     ASSERT_TRUE(shown) << text;
     EXPECT_GE(best, 200) << "panel-frame pixels in a " << width << " x " << height << " window";
     EXPECT_EQ(text.find("tstpopup: second timer elapsed"), std::string::npos) << "the paused game ran its timer";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+}
+
+// The text after the last `label` in the log, up to its line's end; empty when none.
+std::string LastLoggedLine(const std::string& log, const std::string& label) {
+    const size_t at = log.rfind(label);
+    if (at == std::string::npos) return {};
+    return log.substr(at + label.size(), log.find('\n', at) - at - label.size());
+}
+
+TEST(HudWindowedProcess, TheSamplesHintPageShowsOverThePausedGameUntilReturn) {
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[] = "/tmp/sk-hud-hint-XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const std::string log = std::string(SK_BINARY_DIR) + "/hud_hint_run.log";
+    const std::string shot = std::string(runtimeDir) + "/window.rgb";
+    const SpawnScreenRun run = StartOnSpawnScreenAsTeam1(runtimeDir, log);
+    ASSERT_GT(run.child, 0);
+    ASSERT_FALSE(run.window.empty()) << ReadTextFile(log);
+    const pid_t child = run.child;
+    const bool spawned = SpawnThroughOk(run, log);
+    // M until the large map shows (the objectives and hints are offered there), then Q, the hint control.
+    bool large = false, shown = false;
+    for (int attempt = 0; spawned && attempt < 8 && !shown; ++attempt) {
+        large = LastLoggedLine(ReadTextFile(log), "map of player 0: mode ").rfind("1, shown", 0) == 0;
+        if (!large) {
+            PressKey(run.window, "m");
+            WaitForLogText(log, "map of player 0: mode ", child, 3);
+            continue;
+        }
+        PressKey(run.window, "q");
+        shown = WaitForLogText(log, "text pop-up 1 shows", child, 5);
+    }
+    int width = 0, height = 0;
+    const int best = shown ? MostPixels(run.window, shot, 4, 1 << 30, PanelPixels, "hud_hint_window.rgb", &width, &height) : 0;
+    // The page stays until Return, a fresh Accept.
+    const bool stayed = shown && ReadTextFile(log).find("text pop-up 1 closed") == std::string::npos;
+    bool closed = false;
+    for (int attempt = 0; shown && attempt < 5 && !closed; ++attempt) {
+        PressKey(run.window, "Return");
+        closed = WaitForLogText(log, "text pop-up 1 closed", child, 5);
+    }
+    const int after = closed ? MostPixels(run.window, shot, 2, 1 << 30, PanelPixels, "hud_hint_closed.rgb", &width, &height) : 0;
+    kill(child, SIGTERM);
+    int status = -1;
+    waitpid(child, &status, 0);
+    const std::string text = ReadTextFile(log);
+    ASSERT_TRUE(spawned) << text;
+    ASSERT_TRUE(large) << text;
+    ASSERT_TRUE(shown) << text;
+    char page[80];
+    std::snprintf(page, sizeof page, "text pop-up 1 shows %08x (page 1 of 1) over the paused game",
+                  HashName("level.tst1.hint1"));
+    EXPECT_NE(text.find(page), std::string::npos) << text;
+    EXPECT_GE(best, 200) << "panel-frame pixels in a " << width << " x " << height << " window";
+    EXPECT_TRUE(stayed) << text;
+    EXPECT_TRUE(closed) << text;
+    EXPECT_LT(after, 50) << "the panel after Return";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+}
+
+// Pixels of a kill line in the message text at the view's top left: the friendly blue (1, 86, 213) or the
+// enemy red (223, 32, 32) of the victim's side, as the text draws them over the sky (about (46, 116, 220) for
+// the blue); the troopers' dark blue is too dark to count.
+int KillLinePixels(const std::vector<uint8_t>& rgb, int width, int height) {
+    int n = 0;
+    for (int y = height * 3 / 100; y < height * 25 / 100; ++y)
+        for (int x = width * 1 / 100; x < width * 62 / 100; ++x) {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            const bool blue = p[2] > 180 && p[2] - p[0] > 100 && p[1] < 170;
+            const bool red = p[0] > 180 && p[0] - p[2] > 100 && p[1] < 130;
+            if (blue || red) ++n;
+        }
+    return n;
+}
+
+TEST(HudWindowedProcess, ABotsKillShowsItsLineInTheMessageText) {
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[] = "/tmp/sk-hud-kill-XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const std::string log = std::string(SK_BINARY_DIR) + "/hud_kill_run.log";
+    const std::string shot = std::string(runtimeDir) + "/window.rgb";
+    // The script spawns the player and two hurt bots of the two sides facing each other.
+    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", "tstkillline");
+    ASSERT_GT(child, 0);
+    const std::string window = FocusProcessWindow(child, 60);
+    const bool spawned = !window.empty() && WaitForLogText(log, "tstkillline: spawned", child, 120);
+    int width = 0, height = 0;
+    std::vector<uint8_t> before;
+    const int calm = spawned && WindowScreenshot(window, shot, &width, &height, &before)
+                         ? KillLinePixels(before, width, height)
+                         : 0;
+    // The line stays 5 s; screenshots from the kill on.
+    const bool killed = spawned && WaitForLogText(log, "tstkillline: kill by bot", child, 120);
+    const int best = killed ? MostPixels(window, shot, 5, 1 << 30, KillLinePixels, "hud_kill_window.rgb", &width, &height) : 0;
+    kill(child, window.empty() ? SIGKILL : SIGTERM);
+    int status = -1;
+    waitpid(child, &status, 0);
+    const std::string text = ReadTextFile(log);
+    ASSERT_FALSE(window.empty()) << text;
+    ASSERT_TRUE(spawned) << text;
+    ASSERT_TRUE(killed) << text;
+    EXPECT_LT(calm, 20) << "line-coloured pixels before the kill";
+    EXPECT_GE(best, calm + 150) << "kill-line pixels in a " << width << " x " << height << " window";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);

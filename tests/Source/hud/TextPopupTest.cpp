@@ -64,7 +64,7 @@ TEST_F(TextPopup, HintPagesPauseTheGameFlipOnePageAHoldAndCloseOnAFreshAccept) {
     ASSERT_EQ(Run("AddMissionHint('level.hint1') AddMissionHint('level.hint2') AddMissionHint('level.hint3')"), "");
     ASSERT_EQ(GetMissionHintCount(), 3);
     Input().output[kAcceptControl] = 1.0f;   // Accept held while it opens
-    ShowTextPopup(1, nullptr);                // the controller's hint control
+    OpenTextPopup(1);                // the controller's hint control
     ASSERT_TRUE(IsTextPopupOpen());
     EXPECT_TRUE(IsGamePaused());
     ASSERT_EQ(hint.calls, 1);
@@ -126,18 +126,18 @@ TEST_F(TextPopup, ASelectionCallsTheScriptWithItsAnswerAndPausesOnlyOutsideANetw
 }
 
 TEST_F(TextPopup, HintsPagesAndPlayersAreHeldToTheirLimitsAndAResetClosesFirst) {
-    ShowTextPopup(1, nullptr);
+    OpenTextPopup(1);
     EXPECT_FALSE(IsTextPopupOpen()) << "no hints: nothing";
     ASSERT_EQ(Run("for i = 1, 70 do AddMissionHint('level.hint' .. i) end"), "");
     EXPECT_EQ(GetMissionHintCount(), kMaxMissionHints);
     SetLocalPlayerCount(2);
-    ShowTextPopup(1, nullptr);
+    OpenTextPopup(1);
     ASSERT_EQ(Run("ShowSelectionTextPopup('level.sel')"), "");
     EXPECT_FALSE(IsTextPopupOpen()) << "two local players: no pop-up";
     SetLocalPlayerCount(1);
     ShowTextPopup(HashName("level.any"), 7);   // no such kind
     EXPECT_FALSE(IsTextPopupOpen());
-    ShowTextPopup(1, nullptr);
+    OpenTextPopup(1);
     ASSERT_TRUE(IsTextPopupOpen());
     Frame();
     Frame(kLeftControl);
@@ -147,7 +147,7 @@ TEST_F(TextPopup, HintsPagesAndPlayersAreHeldToTheirLimitsAndAResetClosesFirst) 
     EXPECT_FALSE(IsGamePaused()) << "the reset closed the open pop-up";
     EXPECT_EQ(GetMissionHintCount(), 0);
     AddMissionHint(HashName("level.only"));
-    ShowTextPopup(1, nullptr);
+    OpenTextPopup(1);
     EXPECT_EQ(PageText(), u"1/1");
 }
 

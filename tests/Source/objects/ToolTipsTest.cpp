@@ -211,7 +211,7 @@ TEST_F(ToolTipDisplays, TheBootDisplayAndTheInterfaceHeightOfTheMission) {
     DestroyBootDisplay();
     EXPECT_FALSE(HasBootDisplayInstance());
     DestroyBootDisplay();
-    ShowTextPopup(1, nullptr);
+    OpenTextPopup(1);
     ResetTextPopup();
     EXPECT_FALSE(IsTextPopupOpen());
 }
