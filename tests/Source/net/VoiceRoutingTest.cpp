@@ -3,6 +3,7 @@
 // four conditions of CanHear, and slots without routing (50 and above).
 #include <gtest/gtest.h>
 
+#include "Source/net/GameVoiceChat.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerTable.h"
@@ -15,9 +16,12 @@
 
 namespace {
 
+constexpr int kNoHeadset = 200;   // no capture device of that number is listed
+
 class VoiceRoutingTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SetVoiceHeadsetDevice(kNoHeadset);   // a machine without a microphone: the talker only hears
         VoiceChatStart(true, 20.0f);
         routing = GetVoiceRoutingTable();
         talker = GetLocalVoiceTalker();
@@ -32,6 +36,7 @@ protected:
     }
     void TearDown() override {
         VoiceChatStop();
+        SetVoiceHeadsetDevice(255);
         for (int slot = 0; slot < 8; ++slot) {
             SetPlayerSlotInUse(slot, false);
             SetPlayerOnlineId(slot, 0);
@@ -159,13 +164,13 @@ TEST_F(VoiceRoutingTest, SlotsFromFiftyHaveNoRoutingAndChangeNothing) {
 
 TEST_F(VoiceRoutingTest, ATeamChangeHasTheNextStepApplyThePresetsAgain) {
     SetLocalVoicePlayer(3);
-    VoiceChatUpdate(1.0f / 30.0f);
+    VoiceChatStep(1.0f / 30.0f);
     EXPECT_TRUE(routing->IsSendAllowed(3, 5)) << "send preset 1 from the start: own team";
     EXPECT_TRUE(routing->IsReceiveAllowed(3, 6)) << "receive preset 4: everyone";
-    VoiceChatUpdate(1.0f / 30.0f);
+    VoiceChatStep(1.0f / 30.0f);
     SetNetPlayerTeam(5, 2);
     EXPECT_TRUE(routing->IsSendAllowed(3, 5)) << "only at the step";
-    VoiceChatUpdate(1.0f / 30.0f);
+    VoiceChatStep(1.0f / 30.0f);
     EXPECT_FALSE(routing->IsSendAllowed(3, 5));
     EXPECT_TRUE(routing->IsSendAllowed(3, 4));
 
