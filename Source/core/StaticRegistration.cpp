@@ -12,6 +12,7 @@
 #include "Source/ai/ConnectivityGraphFollower.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/core/LevelHooks.h"
+#include "Source/core/PlayerProfile.h"
 #include "Source/effects/DecalClass.h"
 #include "Source/effects/LightFlash.h"
 #include "Source/effects/LightningBoltEffectObject.h"
@@ -23,6 +24,7 @@
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetNearObjects.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/QosTextSwitch.h"
 #include "Source/net/VoiceTalker.h"
 #include "Source/objects/DoorRegistry.h"
@@ -290,8 +292,15 @@ int SendJournalConsoleCommand(Console*, uint32_t, const char*) {
 int VoiceSpeakConsoleCommand(Console*, uint32_t, const char* arguments) {
     const char* text = arguments != nullptr ? arguments : "";
     while (*text == ' ' || *text == '\t') ++text;
-    const int slot = GetLocalPlayerSlot(0);
-    SetLocalVoicePlayer(text[0] == '0' || slot < 0 ? VoiceTalker::kNoSlot : slot);
+    const bool on = text[0] != '0';
+    // The profile's voice switch too, so that applying the profile keeps the binding.
+    if (PlayerProfile* profile = GetProfile(0)) {
+        profile->voiceChat = on ? 1 : 0;
+        profile->UpdateChecksum();
+    }
+    // Only a network game's player has a slot to speak for.
+    const int slot = IsNetworkGame() ? GetLocalPlayerSlot(0) : -1;
+    SetLocalVoicePlayer(!on || slot < 0 ? VoiceTalker::kNoSlot : slot);
     return 0;
 }
 

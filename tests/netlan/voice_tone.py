@@ -2,7 +2,7 @@
 """A 1 kHz tone spoken by a client is heard on its host, over the network.
 
   host:   skirmora2 +norender /autonet host /lan /gamename NAME /playercount 2 tst1
-          on SDL's disk driver: what it plays is written to speaker.raw
+          on SDL's disk driver: what it plays is written to speaker.raw; SK_CONSOLE="voice.speak 1"
   client: skirmora2 +norender /autonet client /lan /gamename NAME /name tst_trooper
           on SDL's disk driver: its microphone reads tone.raw (8000 Hz mono: 0.5 s of silence,
           12 s of 1 kHz, then silence); SK_CONSOLE="voice.speak 1;voice.sendpreset P"
@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from netgame import Game  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
-KEEP = ("lobby:", "join:", "voice:", "sound:", "FATAL", "ERROR", "team")
+KEEP = ("lobby:", "join:", "voice:", "FATAL", "ERROR", "    #", "SUMMARY")
 RATE = 48000   # the host's output: 48 kHz stereo, 16-bit
 
 
@@ -68,6 +68,19 @@ def size(path):
         return 0
 
 
+def bound_in_mission(client, deadline):
+    """The client's talker bound to its slot after the host launched the mission."""
+    while time.monotonic() < deadline:
+        lines = list(client.lines)
+        launch = [i for i, l in enumerate(lines) if "join: the host launches" in l]
+        if launch and any("voice: the talker speaks for slot 1" in l for l in lines[launch[0]:]):
+            return True
+        if client.p.poll() is not None:
+            return False
+        time.sleep(0.1)
+    return False
+
+
 def round_trip(preset):
     tag = os.getpid() % 100000
     name = "tstvoice%d%d" % (preset, tag)
@@ -78,13 +91,13 @@ def round_trip(preset):
         host = Game(EXE, WORKDIR, ["+norender", "/autonet", "host", "/lan", "/gamename", name, "/playercount", "2",
                                    "tst1"], a,
                     {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": speaker,
-                     "SDL_DISKAUDIOFILEIN": os.path.join(a, "silence.raw")})
+                     "SDL_DISKAUDIOFILEIN": os.path.join(a, "silence.raw"), "SK_CONSOLE": "voice.speak 1"})
         ok = host.wait_for("lobby: hosting \"%s\"" % name, deadline)
         client = Game(EXE, WORKDIR, ["+norender", "/autonet", "client", "/lan", "/gamename", name, "/name",
                                      "tst_trooper"], b,
                       {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": os.path.join(b, "speaker.raw"),
                        "SDL_DISKAUDIOFILEIN": tone, "SK_CONSOLE": "voice.speak 1;voice.sendpreset %d" % preset})
-        bound = ok and client.wait_for("voice: the talker speaks for slot 1", deadline)
+        bound = ok and bound_in_mission(client, deadline)
         # Where the host's output stood when the client began to speak.
         start = size(speaker)
         result = {"bound": bound}
@@ -106,7 +119,12 @@ def round_trip(preset):
             result["during"] = best
             result["before"] = band_ratio(before) if before else (0.0, 0.0)
         text = "\nhost:\n" + host.text(KEEP) + "\nclient:\n" + client.text(KEEP)
-        lines = [l for l in host.lines if "voice: slot 1 spoke" in l]
+        lines = [l[l.index("voice:"):] for l in host.lines if "voice: slot 1 spoke" in l]
+        teams = {}
+        for l in host.lines:
+            m = re.search(r"character \d+ created: team (\d), player ([01])$", l)
+            if m:
+                teams[m.group(2)] = m.group(1)
     why = ""
     if not result["bound"]:
         why = "the client's talker was not bound to its slot"
@@ -123,6 +141,8 @@ def round_trip(preset):
             why = "the 1 kHz band stood out before the client spoke: %.1f" % result["before"][0]
         print("preset 4: %s; the 1 kHz band over its neighbours %.1f (level %.0f) while speaking, %.1f before"
               % (lines[0] if lines else "-", ratio, level, result["before"][0]))
+    elif teams.get("0") is None or teams.get("0") == teams.get("1"):
+        why = "the two players are not on different teams: %s" % teams
     elif result["spoke"]:
         why = "a client sending to its own team only was heard by the other team's host"
     if result["codes"] != (0, 0):
