@@ -17,6 +17,7 @@
 
 #include "FuzzSocketIo.h"
 #include "Source/net/GameVoiceChat.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
