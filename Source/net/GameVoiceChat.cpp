@@ -176,15 +176,30 @@ void SendCaptured(const VoiceHeadsetBlock& b, int source) {
         }
     uint16_t& seq = s_engine->sequence;
     switch (mode.mode) {
-    case 2:
+    case 2: {
         h.sequence = seq;
-        for (int l = 0; l < kSlots; ++l)
-            if (hearing >> l & 1u) {
-                h.target = static_cast<uint8_t>(l);
-                CountSend(l, SendBlock(h, b.data, b.bytes, l));
+        // A client knows only the host's machine: listeners it has no way to reach go in one
+        // packet through the host, which hands them on.
+        uint64_t relay = 0;
+        for (int l = 0; l < kSlots; ++l) {
+            if ((hearing >> l & 1u) == 0) continue;
+            if (IsNetworkGame() && !GetAmHost() && !NetIsPeerActive(l)) {
+                relay |= uint64_t{1} << l;
+                continue;
             }
+            h.target = static_cast<uint8_t>(l);
+            CountSend(l, SendBlock(h, b.data, b.bytes, l));
+        }
+        if (relay != 0) {
+            h.toAll = true;
+            h.targetMask = relay;
+            const bool ok = SendBlock(h, b.data, b.bytes, kHostEndpoint);
+            for (int l = 0; l < kSlots; ++l)
+                if (relay >> l & 1u) CountSend(l, ok);
+        }
         seq = static_cast<uint16_t>((seq + 1) % kVoiceSequenceModulo);
         break;
+    }
     case 3:
         seq = static_cast<uint16_t>((seq + 1) % kVoiceSequenceModulo);
         h.sequence = seq;
@@ -309,7 +324,8 @@ void Process(NetPacket* p) {
     targets &= ~(uint64_t{1} << h.source);
     if (peer < kNetHostPeer) targets &= ~(uint64_t{1} << peer);
     if (!h.toAll || targets == 0 || !IsNetworkGame()) return;
-    if (mode == 4 && GetAmHost()) Forward(a.view, targets, 4);
+    // Through the host: every to-all packet in mode 4, and a mode-2 client's listeners it cannot reach.
+    if ((mode == 4 || mode == 2) && GetAmHost()) Forward(a.view, targets, 4);
     if (mode == 3) Forward(a.view, targets, 3);
 }
 

@@ -276,3 +276,42 @@ TEST_F(GameVoiceChatTest, TheTeamPresetSendsToTheOwnTeamOnlyDirectlyOrOnceThroug
 }
 
 }  // namespace
+
+TEST_F(GameVoiceChatTest, DirectVoiceReachesAPlayerWhoseMachineTheClientDoesNotKnowThroughTheHost) {
+    NetworkGame(false);
+    NetSetLocalSlot(0, 0);
+    NetResetPeer(5);   // a client knows the host's machine and player, not the other clients'
+    for (int slot : {0, 3, 5}) {
+        SetPlayerSlotInUse(slot, true);
+        SetNetPlayerTeam(slot, 1);
+    }
+    VoiceChatStart(true, 20.0f);
+    SetLocalVoicePlayer(0);
+    GetVoiceRoutingTable()->SetVoiceTransportMode({2, 6}, true);
+    s_sent.clear();
+    for (int i = 0; i < 45; ++i) {
+        CaptureStep();
+        VoiceChatStep(kStep);
+    }
+    const std::vector<int> sent = SentTargets();
+    ASSERT_FALSE(sent.empty());
+    int direct = 0, relayed = 0;
+    for (int t : sent) {
+        EXPECT_TRUE(t == 3 || t == -static_cast<int>(Bit(5))) << t;
+        (t == 3 ? direct : relayed) += 1;
+    }
+    EXPECT_EQ(direct, relayed) << "each block once to 3 and once through the host for 5";
+
+    // The host, in the same mode, hands such a packet on to its one listener alone.
+    VoiceChatStop();
+    NetworkGame(true);
+    NetSetAmHost(true);
+    NetSetPeerAddress(5, Address(4005));
+    VoiceChatStart(true, 20.0f);
+    SetLocalVoicePlayer(0);
+    GetVoiceRoutingTable()->SetVoiceTransportMode({2, 6}, true);
+    VoiceChatStep(kStep);
+    s_sent.clear();
+    Arrive({Voice(3, 0, Bit(5), true)}, 4003);
+    EXPECT_EQ(SentTargets(), (std::vector<int>{5}));
+}
