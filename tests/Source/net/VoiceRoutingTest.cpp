@@ -6,6 +6,7 @@
 #include "Source/net/GameVoiceChat.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
@@ -186,6 +187,16 @@ TEST_F(VoiceRoutingTest, ATeamChangeHasTheNextStepApplyThePresetsAgain) {
     VoiceChatStop();
     EXPECT_EQ(GetVoiceRoutingTable(), nullptr);
     EXPECT_FALSE(IsVoiceChatStarted());
+}
+
+TEST_F(VoiceRoutingTest, AnotherPlayerLeavingKeepsTheTalkerBoundAndItsOwnSlotLeavingUnbindsIt) {
+    SetLocalVoicePlayer(3);
+    NetPlayerLeft(5);
+    EXPECT_EQ(talker->GetPlayerSlot(), 3);
+    EXPECT_TRUE(routing->IsLocalVoiceSlot(3));
+    NetPlayerLeft(3);
+    EXPECT_EQ(talker->GetPlayerSlot(), VoiceTalker::kNoSlot);
+    EXPECT_FALSE(routing->IsLocalVoiceSlot(3));
 }
 
 }  // namespace
