@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "LobbyWire.h"
+#include "support/CapturedLog.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetHostGame.h"
 #include "Source/net/LobbySessionState.h"
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetJoinGame.h"
@@ -310,6 +314,12 @@ TEST_F(NetOnlineLobbyTest, APasswordedLobbyPublishesItsDigestAndAJoinRefusesAnot
     EXPECT_EQ(code, 6);
     EXPECT_EQ(GetSessionJoinKey(), GetPasswordCheckValue("abd"));
     ClearJoinError();
+    // None given: the command line's word, which the join key is made of, is checked.
+    SetNetJoinPassword("abd");
+    EXPECT_EQ(BeginSessionJoin(finder, nullptr), nullptr);
+    EXPECT_STREQ(GetPendingJoinError(nullptr), "ifs.mp.joinerrors.password");
+    SetNetJoinPassword(nullptr);
+    ClearJoinError();
     NetJoinGame* join = BeginSessionJoin(finder, "abc");
     ASSERT_NE(join, nullptr);
     EXPECT_EQ(GetPendingJoinError(nullptr), nullptr);
@@ -320,6 +330,60 @@ TEST_F(NetOnlineLobbyTest, APasswordedLobbyPublishesItsDigestAndAJoinRefusesAnot
     // No password: no digest published, and nothing to compare on a join.
     SetSessionPassword(nullptr);
     EXPECT_STREQ(GetSessionPasswordDigest(), "");
+}
+
+// Every joiner's socket address reads 0.0.0.0 on the online service: the host lobby tells
+// joiners apart by online id. One user's wrong passwords silence that user only, and a second
+// user joins beside the first.
+TEST_F(NetOnlineLobbyTest, TheHostLobbyTellsJoinersApartByTheirOnlineIds) {
+    s_lobbyClockMicros = 1000000;
+    NetSetClockCounter(LobbyClock, 1000000);
+    NetResetTransport(false);
+    ResetLobbySessionState();
+    NetSetLocalSlot(0, 0);
+    SetNetLoginName(0, "host");
+    SetSessionPassword("right");
+    Host();
+    CapturedLog log;
+    auto lobby = std::make_unique<CNetHostGame>();
+    uint16_t sequence = 0;
+    auto request = [&](uint64_t id, const char* name, uint32_t key) {
+        JoinRequest r;
+        r.key = key;
+        StringCopy(r.name, name, sizeof r.name);
+        BitStream s;
+        s.BeginWrite();
+        WriteJoinRequest(s, r);
+        s.EndWrite();
+        std::vector<uint8_t> d = {4, static_cast<uint8_t>(sequence), static_cast<uint8_t>(sequence >> 8), 0, 1};
+        ++sequence;
+        const NetPacket* p = s.Front();
+        d.insert(d.end(), p->Buffer() + p->payloadStart_, p->Buffer() + p->payloadStart_ + s.GetWrittenBytes());
+        s.FreePackets();
+        velmora::local::Inject(true, id, d.data(), static_cast<uint32_t>(d.size()));
+        AdvanceLobbyClock(0.5f);
+        NetAdvanceClock(false);
+        NetPollSdkPackets();
+        lobby->Update();
+    };
+    const uint64_t mallory = 0x77, bob = 0x88, carol = 0x99;
+    // (A refused online joiner hears no answer: the service carries packets to lobby members only.)
+    for (int i = 0; i < 7; ++i) request(mallory, "mallory", 1234);
+    EXPECT_NE(log.All().find("lobby: online id 119 gave 5 wrong passwords and is ignored for 60 s"), std::string::npos)
+        << log.All();
+    request(mallory, "mallory", GetSessionJoinKey());
+    EXPECT_FALSE(NetIsPeerActive(1)) << "silenced, even with the right key";
+    request(bob, "bob", GetSessionJoinKey());
+    request(carol, "carol", GetSessionJoinKey());
+    for (int slot : {1, 2}) {
+        ASSERT_TRUE(NetIsPeerActive(slot)) << "slot " << slot << "\n" << log.All();
+        EXPECT_EQ(NetGetPeerAddress(slot)->onlineId, slot == 1 ? bob : carol);
+    }
+    EXPECT_NE(log.All().find("lobby: slot 2 joined: carol"), std::string::npos) << log.All();
+    lobby->BeginLeave();
+    lobby.reset();
+    NetSetLocalSlot(0, -1);
+    NetSetClockCounter(nullptr, 0);
 }
 
 }  // namespace
