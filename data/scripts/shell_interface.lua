@@ -312,6 +312,8 @@ function ifs_mp_signin:Update()
     self.waiting = false
     print("ifs_mp_signin: done", done)
     if done > 0 then
+        -- Signed in: the player is known online by the persona name.
+        ScriptCB_SetConnectType("Velmora")
         ScriptCB_PushScreen("ifs_mp_main")
     else
         self.rows = {"The sign-in failed:", ScriptCB_LastSignInError()}
