@@ -10,6 +10,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostGame.h"
+#include "Source/net/NetPostLoadGame.h"
 #include "Source/net/LobbySessionState.h"
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetJoinGame.h"
@@ -67,6 +68,40 @@ protected:
         NetSetConnectionType(0);
         NetCloseShell(1);
         NetSetAmHost(false);
+    }
+    // A join request of user `id` on the host side of the service, read by the transport half a
+    // second later.
+    static void InjectJoinRequest(uint64_t id, const char* name, uint32_t key) {
+        static uint16_t sequence = 0;
+        JoinRequest r;
+        r.key = key;
+        StringCopy(r.name, name, sizeof r.name);
+        BitStream s;
+        s.BeginWrite();
+        WriteJoinRequest(s, r);
+        s.EndWrite();
+        std::vector<uint8_t> d = {4, static_cast<uint8_t>(sequence), static_cast<uint8_t>(sequence >> 8), 0, 1};
+        ++sequence;
+        const NetPacket* p = s.Front();
+        d.insert(d.end(), p->Buffer() + p->payloadStart_, p->Buffer() + p->payloadStart_ + s.GetWrittenBytes());
+        s.FreePackets();
+        velmora::local::Inject(true, id, d.data(), static_cast<uint32_t>(d.size()));
+        AdvanceLobbyClock(0.5f);
+        NetAdvanceClock(false);
+        NetPollSdkPackets();
+    }
+    // The network clock by hand and a fresh transport, the host's own player in slot 0.
+    static void BeginHostClock() {
+        s_lobbyClockMicros = 1000000;
+        NetSetClockCounter(LobbyClock, 1000000);
+        NetResetTransport(false);
+        ResetLobbySessionState();
+        NetSetLocalSlot(0, 0);
+        SetNetLoginName(0, "host");
+    }
+    static void EndHostClock() {
+        NetSetLocalSlot(0, -1);
+        NetSetClockCounter(nullptr, 0);
     }
     static velmora::api::IMatchmaking* M() { return VelmoraFactory::GetInstance()->GetMatchmaking(); }
     // Hosts through the session service until the lobby is entered.
@@ -336,34 +371,13 @@ TEST_F(NetOnlineLobbyTest, APasswordedLobbyPublishesItsDigestAndAJoinRefusesAnot
 // joiners apart by online id. One user's wrong passwords silence that user only, and a second
 // user joins beside the first.
 TEST_F(NetOnlineLobbyTest, TheHostLobbyTellsJoinersApartByTheirOnlineIds) {
-    s_lobbyClockMicros = 1000000;
-    NetSetClockCounter(LobbyClock, 1000000);
-    NetResetTransport(false);
-    ResetLobbySessionState();
-    NetSetLocalSlot(0, 0);
-    SetNetLoginName(0, "host");
+    BeginHostClock();
     SetSessionPassword("right");
     Host();
     CapturedLog log;
     auto lobby = std::make_unique<CNetHostGame>();
-    uint16_t sequence = 0;
     auto request = [&](uint64_t id, const char* name, uint32_t key) {
-        JoinRequest r;
-        r.key = key;
-        StringCopy(r.name, name, sizeof r.name);
-        BitStream s;
-        s.BeginWrite();
-        WriteJoinRequest(s, r);
-        s.EndWrite();
-        std::vector<uint8_t> d = {4, static_cast<uint8_t>(sequence), static_cast<uint8_t>(sequence >> 8), 0, 1};
-        ++sequence;
-        const NetPacket* p = s.Front();
-        d.insert(d.end(), p->Buffer() + p->payloadStart_, p->Buffer() + p->payloadStart_ + s.GetWrittenBytes());
-        s.FreePackets();
-        velmora::local::Inject(true, id, d.data(), static_cast<uint32_t>(d.size()));
-        AdvanceLobbyClock(0.5f);
-        NetAdvanceClock(false);
-        NetPollSdkPackets();
+        InjectJoinRequest(id, name, key);
         lobby->Update();
     };
     const uint64_t mallory = 0x77, bob = 0x88, carol = 0x99;
@@ -382,8 +396,31 @@ TEST_F(NetOnlineLobbyTest, TheHostLobbyTellsJoinersApartByTheirOnlineIds) {
     EXPECT_NE(log.All().find("lobby: slot 2 joined: carol"), std::string::npos) << log.All();
     lobby->BeginLeave();
     lobby.reset();
-    NetSetLocalSlot(0, -1);
-    NetSetClockCounter(nullptr, 0);
+    EndHostClock();
+}
+
+// The same in a running game: a player already in it does not hide a newcomer whose socket
+// address reads the same 0.0.0.0.
+TEST_F(NetOnlineLobbyTest, ARunningGameAdmitsASecondOnlinePlayer) {
+    BeginHostClock();
+    Host();
+    NetAddress playing{};
+    playing.onlineId = 0x88;
+    NetSetPeerAddress(1, playing);
+    SetPlayerSlotInUse(1, true);
+    NetSetSlotCount(2);
+    CapturedLog log;
+    {
+        CNetPostLoadHostGame game;
+        InjectJoinRequest(0x99, "carol", GetSessionJoinKey());
+        game.Update();
+        ASSERT_TRUE(NetIsPeerActive(2)) << log.All();
+        EXPECT_EQ(NetGetPeerAddress(2)->onlineId, 0x99u);
+        game.Quit();
+    }
+    SetPlayerSlotInUse(1, false);
+    NetSetSlotCount(0);
+    EndHostClock();
 }
 
 }  // namespace
