@@ -11,12 +11,16 @@ Round 1 (send preset 4, everyone): the host logs the client's slot speaking and 
 blocks at about five a second (one voice packet every 200 ms), and the host's output carries the
 tone: the 1 kHz band stands far above its neighbours while the client speaks, and not before.
 Round 2 (send preset 1, own team; the two players are on different teams): the host hears
-nothing of the client. Usage: voice_tone.py SKIRMORA2 WORKDIR.
+nothing of the client. With ONLINEPEER both games play online instead of on the LAN (no /lan):
+signed in to the local online service that `onlinepeer serve` holds, each under its persona, the
+voice packets travelling as the service's packets. Usage: voice_tone.py SKIRMORA2 WORKDIR
+[ONLINEPEER].
 """
 import math
 import os
 import re
 import struct
+import subprocess
 import sys
 import tempfile
 import time
@@ -25,6 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from netgame import Game  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
+PEER = sys.argv[3] if len(sys.argv) > 3 else None
 KEEP = ("lobby:", "join:", "voice:", "FATAL", "ERROR", "    #", "SUMMARY")
 RATE = 48000   # the host's output: 48 kHz stereo, 16-bit
 
@@ -81,22 +86,42 @@ def bound_in_mission(client, deadline):
     return False
 
 
-def round_trip(preset):
+def online(persona, port):
+    """The mode's command-line switch and the environment of a game under `persona`."""
+    if port is None:
+        return ["/lan"], {}
+    return [], {"SK_SIGNIN_PERSONA": persona, "SK_VELMORA_LOOPBACK": port}
+
+
+def start_service():
+    """`onlinepeer serve` on a free port: the process and the port it printed (None on the LAN)."""
+    if PEER is None:
+        return None, None
+    env = dict(os.environ, SK_SIGNIN_PERSONA="tst_service", SK_VELMORA_LOOPBACK="0")
+    p = subprocess.Popen([PEER, "serve", "--seconds", "240"], env=env, stdout=subprocess.PIPE, text=True)
+    m = re.match(r"service port (\d+)$", p.stdout.readline().strip())
+    return p, m.group(1) if m else None
+
+
+def round_trip(preset, port):
     tag = os.getpid() % 100000
     name = "tstvoice%d%d" % (preset, tag)
+    host_mode, host_env = online("tst_host", port)
+    client_mode, client_env = online("tst_trooper", port)
     with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         tone, speaker = os.path.join(b, "tone.raw"), os.path.join(a, "speaker.raw")
         write_tone(tone)
         deadline = time.monotonic() + 200
-        host = Game(EXE, WORKDIR, ["+norender", "/autonet", "host", "/lan", "/gamename", name, "/playercount", "2",
-                                   "tst1"], a,
+        host = Game(EXE, WORKDIR, ["+norender", "/autonet", "host", *host_mode, "/gamename", name, "/playercount",
+                                   "2", "tst1"], a,
                     {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": speaker,
-                     "SDL_DISKAUDIOFILEIN": os.path.join(a, "silence.raw"), "SK_CONSOLE": "voice.speak 1"})
+                     "SDL_DISKAUDIOFILEIN": os.path.join(a, "silence.raw"), "SK_CONSOLE": "voice.speak 1", **host_env})
         ok = host.wait_for("lobby: hosting \"%s\"" % name, deadline)
-        client = Game(EXE, WORKDIR, ["+norender", "/autonet", "client", "/lan", "/gamename", name, "/name",
+        client = Game(EXE, WORKDIR, ["+norender", "/autonet", "client", *client_mode, "/gamename", name, "/name",
                                      "tst_trooper"], b,
                       {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": os.path.join(b, "speaker.raw"),
-                       "SDL_DISKAUDIOFILEIN": tone, "SK_CONSOLE": "voice.speak 1;voice.sendpreset %d" % preset})
+                       "SDL_DISKAUDIOFILEIN": tone, "SK_CONSOLE": "voice.speak 1;voice.sendpreset %d" % preset,
+                       **client_env})
         bound = ok and bound_in_mission(client, deadline)
         # Where the host's output stood when the client began to speak.
         start = size(speaker)
@@ -152,4 +177,15 @@ def round_trip(preset):
     return not why
 
 
-sys.exit(0 if round_trip(4) and round_trip(1) else 1)
+service, service_port = start_service()
+try:
+    if PEER is not None and service_port is None:
+        print("onlinepeer serve printed no port")
+        passed = False
+    else:
+        passed = round_trip(4, service_port) and round_trip(1, service_port)
+finally:
+    if service is not None:
+        service.terminate()
+        service.wait(10)
+sys.exit(0 if passed else 1)
