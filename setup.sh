@@ -10,7 +10,7 @@ shift || true
 
 PACKAGES=(cmake ninja-build g++ pkg-config python3
           libgtest-dev libgmock-dev libbenchmark-dev
-          libsdl2-dev zlib1g-dev liblua5.1-0-dev libgsm1-dev
+          libsdl2-dev zlib1g-dev liblua5.1-0-dev libgsm1-dev libutfcpp-dev
           libepoxy-dev libgl1-mesa-dri libsdl2-ttf-dev fonts-liberation2 fontconfig
           libg15daemon-client-dev libfontconfig-dev libfreetype-dev
           libtinygltf-dev nlohmann-json3-dev libpng-dev libsquish-dev libsndfile1-dev

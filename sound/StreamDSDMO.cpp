@@ -206,7 +206,7 @@ bool StreamDSDMO::ProcessInput(uint8_t* data, uint32_t length) {
 
 uint32_t StreamDSDMO::ProcessOutput(uint8_t* data, uint32_t room) {
     void* made = nullptr;
-    if (FAILED(DSMediaBuffer::CreateMediaBuffer(data, room, IID_IMediaBuffer, &made, nullptr))) return 0;
+    if (FAILED(DSMediaBuffer::CreateMediaBuffer(data, room, IID_IMediaBuffer, &made, &output_buffer_))) return 0;
     auto* wrapper = static_cast<DSMediaBuffer*>(static_cast<IMediaBuffer*>(made));
     DMO_OUTPUT_DATA_BUFFER out{wrapper, 0, 0, 0};
     DWORD status = 0;

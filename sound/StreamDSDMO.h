@@ -84,6 +84,8 @@ private:
     IMediaObject* object_ = nullptr;
     IMediaObjectInPlace* in_place_ = nullptr;
     DSMediaBuffer input_buffer_;
+    // The output side's wrapper, pointed afresh at each output buffer (the update thread makes none).
+    DSMediaBuffer output_buffer_;
     StreamBufferCursor input_;
     uint8_t* block_ = nullptr;      // the accumulator
     uint32_t block_capacity_ = 0;

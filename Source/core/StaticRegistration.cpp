@@ -12,6 +12,7 @@
 #include "Source/ai/ConnectivityGraphFollower.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/core/LevelHooks.h"
+#include "Source/core/PlayerProfile.h"
 #include "Source/effects/DecalClass.h"
 #include "Source/effects/LightFlash.h"
 #include "Source/effects/LightningBoltEffectObject.h"
@@ -20,8 +21,12 @@
 #include "Source/effects/ShieldEffect.h"
 #include "Source/gamesound/Music.h"
 #include "Source/net/NetJournal.h"
+#include "Source/net/NetHostServices.h"
 #include "Source/net/NetNearObjects.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/QosTextSwitch.h"
+#include "Source/net/VoiceTalker.h"
 #include "Source/objects/DoorRegistry.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/ObjectIdTable.h"
@@ -190,6 +195,9 @@ void RegisterConsoleEntries() {
     ConsoleRegisterCommand("net.nearobjects", &NearObjectsConsoleCommand);
     ConsoleRegisterCommand("net.sendjournal", &SendJournalConsoleCommand);
     ConsoleRegisterCommand("net.acceptjournals", &AcceptJournalsConsoleCommand);
+    ConsoleRegisterCommand("voice.speak", &VoiceSpeakConsoleCommand);
+    ConsoleRegisterCommand("voice.sendpreset", &VoiceSendPresetConsoleCommand);
+    ConsoleRegisterCommand("voice.receivepreset", &VoiceReceivePresetConsoleCommand);
 }
 
 void RegisterTaskSingletons() {
@@ -277,6 +285,48 @@ int SendJournalConsoleCommand(Console*, uint32_t, const char*) {
     NetStartJournal();
     SK_LOG(LOG_INFORM, "net.sendjournal: sending journal files to the host");
     return 0;
+}
+
+// The first local player's voice switched on ("voice.speak 1") or off ("voice.speak 0"), as the
+// shell's voice switch does.
+int VoiceSpeakConsoleCommand(Console*, uint32_t, const char* arguments) {
+    const char* text = arguments != nullptr ? arguments : "";
+    while (*text == ' ' || *text == '\t') ++text;
+    const bool on = text[0] != '0';
+    // The profile's voice switch too, so that applying the profile keeps the binding.
+    if (PlayerProfile* profile = GetProfile(0)) {
+        profile->voiceChat = on ? 1 : 0;
+        profile->UpdateChecksum();
+    }
+    // Only a network game's player has a slot to speak for.
+    const int slot = IsNetworkGame() ? GetLocalPlayerSlot(0) : -1;
+    SetLocalVoicePlayer(!on || slot < 0 ? VoiceTalker::kNoSlot : slot);
+    return 0;
+}
+
+namespace {
+
+// A voice preset stored and applied at once (1 own team, 2 other team, 3 friends, 4 everyone, 5 nobody).
+int VoicePresetConsoleCommand(const char* arguments, bool sending) {
+    VoiceTalker* talker = GetLocalVoiceTalker();
+    const char* text = arguments != nullptr ? arguments : "";
+    while (*text == ' ' || *text == '\t') ++text;
+    if (talker == nullptr || text[0] < '1' || text[0] > '6' || (text[1] != 0 && text[1] != ' ')) return 0;
+    if (sending)
+        talker->SetSendPreset(text[0] - '0');
+    else
+        talker->SetReceivePreset(text[0] - '0');
+    ApplyVoicePresets(talker);
+    return 0;
+}
+
+}  // namespace
+
+int VoiceSendPresetConsoleCommand(Console*, uint32_t, const char* arguments) {
+    return VoicePresetConsoleCommand(arguments, true);
+}
+int VoiceReceivePresetConsoleCommand(Console*, uint32_t, const char* arguments) {
+    return VoicePresetConsoleCommand(arguments, false);
 }
 
 int AcceptJournalsConsoleCommand(Console*, uint32_t, const char* arguments) {

@@ -51,3 +51,8 @@ int NearObjectsConsoleCommand(Console* console, uint32_t nameHash, const char* a
 int SendJournalConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);
 // "net.acceptjournals [0|1]": the host's switch for taking journal uploads (off at start), set or flipped.
 int AcceptJournalsConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);
+// "voice.speak [0|1]": the local talker speaks for the first local player's slot (1), or for none (0).
+int VoiceSpeakConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);
+// "voice.sendpreset N", "voice.receivepreset N": the local talker's preset stored and applied at once.
+int VoiceSendPresetConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);
+int VoiceReceivePresetConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);

@@ -26,7 +26,7 @@ void PollUpdateRates() {
     if (ticks <= static_cast<uint32_t>(s_period)) return;
     s_lastStamp = counter;
     const float dt = static_cast<float>(ticks) * s_secondsPerTick;
-    VoiceChatUpdate(dt);
+    VoiceChatStep(dt);
     NetPeriodicStep();
     if (RawControllerInputs* state = OvInputManager::GetControllerState(0))
         if (RedKeyboard* keyboard = state->Keyboard()) keyboard->Poll(dt);

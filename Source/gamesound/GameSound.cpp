@@ -87,6 +87,9 @@ const SoundStartSettings& GetSoundStartSettings() { return s_state.settings; }
 
 bool StartSound(int outputType, bool effects) {
     if (s_state.started) return true;
+    // The engine outlives every level: a restart from the front end's options must not land in
+    // the front end's heap, which the next mission's load discards.
+    const int previousHeap = MemHeapSelect(kHeapApplication);
     const SoundStartSettings& s = s_state.settings;
     if (s.silent) {
         s_state.started = Snd::Engine::Start(nullptr, 4, true, 100.0f, true, 48000, 32, nullptr, nullptr);
@@ -113,6 +116,7 @@ bool StartSound(int outputType, bool effects) {
     } else {
         SK_LOG(LOG_WARNING, "sound: no output could be started");
     }
+    MemHeapSelect(previousHeap);
     s_state.heap = kHeapRuntime;
     s_state.accumulator = 0.0f;
     s_state.counterRead = false;

@@ -68,9 +68,12 @@ int TickRate() {
     return rate < 10 ? 20 : rate;
 }
 
-uint32_t SourceIp(int peer) {
+// Whom a peer's join requests count against: its IPv4 address on direct sockets, its online id
+// on the online service, where every peer's socket address reads 0.0.0.0.
+uint64_t SourceKey(int peer) {
     const NetAddress* a = NetGetPeerAddress(peer);
-    return a != nullptr ? NetAddressGetIpPort(*a).first : 0;
+    if (a == nullptr) return 0;
+    return NetUsesDirectSockets() ? NetAddressGetIpPort(*a).first : a->onlineId;
 }
 
 
@@ -251,13 +254,13 @@ void CNetHostGame::Update() {
     SendSessionStates();
 }
 
-bool CNetHostGame::IsSilenced(uint32_t ip, float now) const {
+bool CNetHostGame::IsSilenced(uint64_t ip, float now) const {
     for (const Refusals& r : refusals_)
         if (r.count > 0 && r.ip == ip && now < r.silentUntil) return true;
     return false;
 }
 
-void CNetHostGame::CountWrongKey(uint32_t ip, float now) {
+void CNetHostGame::CountWrongKey(uint64_t ip, float now) {
     Refusals* entry = nullptr;
     Refusals* oldest = &refusals_[0];
     for (Refusals& r : refusals_) {
@@ -274,20 +277,24 @@ void CNetHostGame::CountWrongKey(uint32_t ip, float now) {
     }
     if (++entry->count >= kWrongKeysAnswered && now >= entry->silentUntil) {
         entry->silentUntil = now + kWrongKeyWindow;
-        in_addr a{};
-        a.s_addr = ip;
-        char text[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &a, text, sizeof text);
+        char text[32] = {};
+        if (NetUsesDirectSockets()) {
+            in_addr a{};
+            a.s_addr = static_cast<uint32_t>(ip);
+            inet_ntop(AF_INET, &a, text, sizeof text);
+        } else {
+            std::snprintf(text, sizeof text, "online id %llu", static_cast<unsigned long long>(ip));
+        }
         SK_LOG(LOG_WARNING, "lobby: %s gave %d wrong passwords and is ignored for %d s", text, entry->count,
                static_cast<int>(kWrongKeyWindow));
     }
 }
 
-int CNetHostGame::CountUnconfirmed(uint32_t ip) const {
+int CNetHostGame::CountUnconfirmed(uint64_t ip) const {
     int n = 0;
     for (int slot = 0; slot < kSlots; ++slot)
         if (NetIsPeerActive(slot) && players_[slot].admittedAt >= 0.0f && !players_[slot].confirmed &&
-            SourceIp(slot) == ip)
+            SourceKey(slot) == ip)
             ++n;
     return n;
 }
@@ -307,8 +314,8 @@ void CNetHostGame::ReadJoinRequests(float now) {
         const NetAddress* from = NetGetPeerAddress(sender);
         bool known = from == nullptr;
         for (int slot = 0; slot < kSlots && !known; ++slot)
-            known = NetIsPeerActive(slot) && !IsLocal(slot) && NetAddressSameIpPort(*NetGetPeerAddress(slot), *from);
-        const uint32_t ip = SourceIp(sender);
+            known = NetIsPeerActive(slot) && !IsLocal(slot) && NetSameEndpoint(slot, sender);
+        const uint64_t ip = SourceKey(sender);
         // A further address of a source with four unconfirmed slots waits for one of them.
         if (known || IsSilenced(ip, now) || CountUnconfirmed(ip) >= kUnconfirmedPerAddress) {
             FreeNetPacket(p);

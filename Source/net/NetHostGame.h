@@ -55,8 +55,9 @@ private:
         float kickDeadline = 0.0f;
         float admittedAt = -1.0f;   // admitted by this lobby (-1: not)
     };
+    // Per source: an IPv4 address, or an online id on the online service.
     struct Refusals {
-        uint32_t ip = 0;
+        uint64_t ip = 0;
         float windowStart = 0.0f;
         int32_t count = 0;
         float silentUntil = 0.0f;
@@ -70,9 +71,9 @@ private:
     void DropPlayer(int slot);
     void SendSessionStates();
     void SendSessionState(int slot);
-    bool IsSilenced(uint32_t ip, float now) const;
-    void CountWrongKey(uint32_t ip, float now);
-    int CountUnconfirmed(uint32_t ip) const;
+    bool IsSilenced(uint64_t ip, float now) const;
+    void CountWrongKey(uint64_t ip, float now);
+    int CountUnconfirmed(uint64_t ip) const;
 
     float nextSend_ = 0.0f;
     int revision_ = 0;

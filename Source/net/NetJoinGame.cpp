@@ -432,9 +432,11 @@ NetJoinGame* CreateNetJoinGame(CNetFindGame* finder) { return new (std::nothrow)
 
 NetJoinGame* BeginSessionJoin(CNetFindGame* finder, const char* password) {
     SetSessionPassword(password);
-    if (password != nullptr && password[0] != 0 && !NetUsesDirectSockets()) {
+    // The word the join request's key is made of: the command line's wins, as in GetSessionJoinKey.
+    const char* word = GetNetSettings().joinPassword[0] != 0 ? GetNetSettings().joinPassword : password;
+    if (word != nullptr && word[0] != 0 && !NetUsesDirectSockets()) {
         uint8_t digest[64];
-        MakePasswordDigest(password, digest);
+        MakePasswordDigest(word, digest);
         const char* published = finder != nullptr ? finder->GetPasswordDigest() : nullptr;
         // Compared in constant time: how far a guess matches does not show in the answer's timing.
         uint8_t difference = published == nullptr ? 1 : 0;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include <utf8cpp/utf8.h>
+
 #include "Source/net/Leaderboard.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetOnlineLobby.h"
@@ -72,45 +74,20 @@ void ClearConnectPresence() {
     Service()->GetFriends()->ClearRichPresence("connect");
 }
 
-// One code point of UTF-8 at text; its length in *used (0: an invalid sequence of 1 byte).
-uint32_t DecodeUtf8(const unsigned char* text, int* used) {
-    const unsigned char c = text[0];
-    int n = 0;
-    uint32_t cp = 0;
-    uint32_t least = 0;
-    if (c < 0x80) {
-        *used = 1;
-        return c;
-    } else if ((c & 0xE0) == 0xC0) {
-        n = 2, cp = c & 0x1F, least = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3, cp = c & 0x0F, least = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4, cp = c & 0x07, least = 0x10000;
-    }
-    for (int i = 1; i < n; ++i) {
-        if ((text[i] & 0xC0) != 0x80) n = 0;
-        if (n == 0) break;
-        cp = (cp << 6) | (text[i] & 0x3F);
-    }
-    if (n == 0 || cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        *used = 0;
-        return 0;
-    }
-    *used = n;
-    return cp;
-}
-
 // The name with "?" for each invalid sequence and each code point above 128, at most 255 bytes.
 void FillPersonaCache(const char* name) {
     std::memset(s_persona.text, 0, sizeof s_persona.text);
     size_t out = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(name);
-    while (*p != 0) {
-        int used = 0;
-        uint32_t cp = DecodeUtf8(p, &used);
-        p += used > 0 ? used : 1;
-        if (used == 0 || cp > 128) cp = '?';
+    const char* p = name;
+    const char* const end = name + std::strlen(name);
+    while (p != end) {
+        uint32_t cp = '?';
+        try {
+            cp = utf8::next(p, end);
+        } catch (const utf8::exception&) {
+            ++p;   // an invalid or cut sequence: one "?" for its first byte
+        }
+        if (cp > 128) cp = '?';
         char bytes[2];
         size_t k = 1;
         if (cp < 0x80) {

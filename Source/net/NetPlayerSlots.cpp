@@ -16,6 +16,7 @@
 #include "Source/net/NetTickCode.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
+#include "Source/net/VoiceTalker.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/PlayerView.h"
@@ -114,7 +115,9 @@ void NetPlayerLeft(int slot) {
 
     OnNetPlayerLeft(slot);
     ClearPlayerRosterDirty(slot);
-    SetLocalVoicePlayer(255);
+    // Only a talker that spoke for the leaving slot is unbound.
+    if (const VoiceTalker* talker = GetLocalVoiceTalker(); talker != nullptr && talker->GetPlayerSlot() == slot)
+        SetLocalVoicePlayer(255);
 
     if (IsHostWorld()) {
         OnAdminPlayerRemoved(slot);

@@ -132,7 +132,7 @@ void CNetPostLoadHostGame::ReadJoinRequests() {
         const NetAddress* from = NetGetPeerAddress(sender);
         bool known = from == nullptr;
         for (int slot = 0; slot < kSlots && !known; ++slot)
-            known = NetIsPeerActive(slot) && !IsLocal(slot) && NetAddressSameIpPort(*NetGetPeerAddress(slot), *from);
+            known = NetIsPeerActive(slot) && !IsLocal(slot) && NetSameEndpoint(slot, sender);
         if (known) {
             FreeNetPacket(p);
             continue;

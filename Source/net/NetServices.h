@@ -10,7 +10,8 @@
 // Reads the dedicated-server configuration named by the raw command line.
 void LoadDedicatedServerConfig(const char* rawCommandLine);
 
-void VoiceChatUpdate(float dt);
+// Every 1/30 s: presets, received packets, captured blocks sent, playback scheduled.
+void VoiceChatStep(float dt);
 // Voice chat over the sound engine: started with the engine (playback when
 // it has an output) and stopped before it.
 void VoiceChatStart(bool playback, float rate);

@@ -161,6 +161,8 @@ void DropSilentPlayers(float now) {
     const int count = std::clamp(NetGetSlotCount(), 0, kNetPlayerSlots);
     for (int slot = 0; slot < count; ++slot) {
         if (!NetIsPeerActive(slot) || !IsPlayerSlotInUse(slot)) continue;
+        // The host's own players send it nothing: they are never silent.
+        if (GetLocalPlayerIndex(slot) >= 0) continue;
         const float limit = GetNetPlayer(slot).leaving_ != 0 ? kLeavingSilence : kHostSilence;
         if (now - NetGetPeerLastHeard(slot) <= limit) continue;
         SK_LOG(LOG_INFORM, "session: slot %d dropped: silent", slot);

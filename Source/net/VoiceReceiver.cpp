@@ -57,3 +57,14 @@ const VoiceSourceState& VoiceReceiver::Source(int slot) const {
     static const VoiceSourceState kNone;
     return slot >= 0 && slot < kVoiceRoutingSlots ? sources_[slot] : kNone;
 }
+
+void VoiceReceiver::NoteUnderrun(int slot) {
+    if (slot < 0 || slot >= kVoiceRoutingSlots) return;
+    VoiceSourceState& s = sources_[slot];
+    if (s.underruns > 0) s.meanUnderrunGap = 0.5f * s.meanUnderrunGap + 0.5f * (clock_ - s.lastUnderrun);
+    ++s.underruns;
+    s.lastUnderrun = clock_;
+    s.interval = 1.0f;
+}
+
+int VoiceReceiver::Underruns(int slot) const { return Source(slot).underruns; }

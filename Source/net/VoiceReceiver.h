@@ -22,6 +22,9 @@ struct VoiceSourceState {
     float interval = 1.0f;      // smoothed seconds between blocks
     int lastPayload = 0;        // block bytes of the last packet
     int lostBlocks = 0;
+    int underruns = 0;
+    float lastUnderrun = 0.0f;
+    float meanUnderrunGap = 0.0f;
     bool active = false;
 };
 
@@ -51,6 +54,10 @@ public:
     // count of sources closed.
     int Step(float seconds);
     const VoiceSourceState& Source(int slot) const;
+    // A started source's channel ran dry: counted, and its interval back to a second so that
+    // its queue waits deeper.
+    void NoteUnderrun(int slot);
+    int Underruns(int slot) const;
     const VoiceReceiveCounts& Counts() const { return counts_; }
     float GetClock() const { return clock_; }
     void Reset() { *this = VoiceReceiver{}; }

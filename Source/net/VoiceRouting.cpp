@@ -68,6 +68,27 @@ void VoiceRouting::SetRemoteSlotDevices(int slot, bool receiving, bool sending) 
     SetBit(live_.enables[1], slot, sending);
 }
 
+void VoiceRouting::SetRemoteSlotRows(int slot, bool present) {
+    if (!Valid(slot) || IsLocalVoiceSlot(slot)) return;
+    const bool on = present && !IsMuted(slot);
+    for (int x = 0; x < kSlots; ++x) {
+        SetBit(live_.send[slot], x, on && x != slot);
+        SetBit(live_.receive[slot], x, on && x != slot);
+    }
+    SetBit(live_.enables[0], slot, on);
+    SetBit(live_.enables[1], slot, on);
+}
+
+void VoiceRouting::SetMuted(int slot, bool muted) {
+    if (!Valid(slot)) return;
+    if (muted)
+        muted_ |= uint64_t{1} << slot;
+    else
+        muted_ &= ~(uint64_t{1} << slot);
+}
+
+bool VoiceRouting::IsMuted(int slot) const { return Valid(slot) && (muted_ >> slot & 1u) != 0; }
+
 void VoiceRouting::SetTalking(int slot, bool talking) {
     if (!Valid(slot)) return;
     if (talking)
@@ -165,6 +186,12 @@ void DestroyVoiceRouting() {
 }
 
 bool IsVoiceChatStarted() { return s_installed; }
+
+void FillRemoteVoiceRows() {
+    VoiceRouting* r = GetVoiceRoutingTable();
+    if (r == nullptr) return;
+    for (int slot = 0; slot < VoiceRouting::kSlots; ++slot) r->SetRemoteSlotRows(slot, IsPlayerSlotInUse(slot));
+}
 
 void ResetVoiceSlot(int slot) {
     if (VoiceRouting* r = GetVoiceRoutingTable()) r->ResetSlot(slot);

@@ -44,6 +44,13 @@ public:
     void SetSlotActive(int slot, bool active, bool receiving, bool sending);
     // A remote player's device states as voice chat learns them (not a local slot).
     void SetRemoteSlotDevices(int slot, bool receiving, bool sending);
+    // A remote player's rows in a network session: present and not muted, it may send to and
+    // hear everybody here (its own machine's presets chose its listeners); otherwise nobody.
+    // A local slot is left alone.
+    void SetRemoteSlotRows(int slot, bool present);
+    // A muted player is neither heard here nor forwarded by this machine.
+    void SetMuted(int slot, bool muted);
+    bool IsMuted(int slot) const;
     bool IsLocalVoiceSlot(int slot) const;
     int GetLocalSlotCount() const { return localCount_; }
     int GetLocalSlot(int n) const { return n >= 0 && n < localCount_ ? localSlots_[n] : 255; }
@@ -85,6 +92,7 @@ private:
 
     Rows live_{};
     Rows saved_{};
+    uint64_t muted_ = 0;
     uint8_t localSlots_[kMaxLocalSlots] = {};
     int localCount_ = 0;
     VoiceTransportMode mode_;
@@ -99,6 +107,8 @@ VoiceRouting* GetVoiceRoutingTable();
 VoiceRouting* CreateVoiceRouting();
 void DestroyVoiceRouting();
 bool IsVoiceChatStarted();
+// Every remote slot's rows from the session: in use and not muted, everybody; else nobody.
+void FillRemoteVoiceRows();
 // Tests: a slot talking (or not) at the clock's time, the clock, the whole table cleared.
 void SetVoiceSlotTalking(int slot, bool talking);
 void SetVoiceClock(float seconds);

@@ -2,6 +2,7 @@
 
 #include "Source/net/NetHostServices.h"
 #include "Source/net/VoiceRoutingServices.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ void VoiceTalker::SetPlayerSlot(int slot) {
         ++s_boundCount;
     }
     slot_ = slot;
+    if (slot == kNoSlot)
+        SK_LOG(LOG_INFORM, "voice: the talker speaks for no slot");
+    else
+        SK_LOG(LOG_INFORM, "voice: the talker speaks for slot %d", slot);
 }
 
 void VoiceTalker::SetSendPreset(int preset) {

@@ -17,7 +17,10 @@
 #pragma once
 
 class VoiceHeadset;
-class VoiceDecoder;
+namespace GameVoiceChat {
+class Decoder;
+}
+using VoiceDecoder = GameVoiceChat::Decoder;
 
 class VoiceTalker {
 public:

@@ -312,6 +312,8 @@ function ifs_mp_signin:Update()
     self.waiting = false
     print("ifs_mp_signin: done", done)
     if done > 0 then
+        -- Signed in: the player is known online by the persona name.
+        ScriptCB_SetConnectType("Velmora")
         ScriptCB_PushScreen("ifs_mp_main")
     else
         self.rows = {"The sign-in failed:", ScriptCB_LastSignInError()}
@@ -671,7 +673,8 @@ end
 -- The voice options: the headset on or off, the send and receive presets
 -- (left and right change them).
 MpScreen("ifs_mp_voice", "Voice")
-local presetNames = {"own team", "other team", "friends", "everyone", "nobody"}
+-- 6: not set (voice chat without sound keeps its presets unapplied).
+local presetNames = {"own team", "other team", "friends", "everyone", "nobody", "not set"}
 function ifs_mp_voice:Show()
     local send, receive = ScriptCB_GetVoiceSendPreset(), ScriptCB_GetVoiceReceivePreset()
     self.rows = {"Headset: " .. (ScriptCB_GetVoiceEnable() and "on" or "off"),

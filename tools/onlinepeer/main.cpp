@@ -1,6 +1,10 @@
 // onlinepeer: a user of the online service signed in through the game's
 // online sign-in (the sign-in provider's persona, SK_SIGNIN_PERSONA; friends
 // from SK_VELMORA_FRIENDS; the service's loopback port SK_VELMORA_LOOPBACK).
+//   onlinepeer serve [--seconds S]
+//       signs in, so holding the service when it is the first on the port,
+//       prints `service port P` and serves until S seconds (default 60)
+//       passed: the service games in online mode sign in to.
 //   onlinepeer wait-join [--seconds S]
 //       signs in, prints `signed in as "NAME" service port P`, then waits up
 //       to S seconds (default 10) for a friend's game-join request and prints
@@ -72,7 +76,8 @@ using Clock = std::chrono::steady_clock;
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: onlinepeer wait-join [--seconds S]\n"
+                 "usage: onlinepeer serve [--seconds S]\n"
+                 "       onlinepeer wait-join [--seconds S]\n"
                  "       onlinepeer send-join --to NAME --connect TEXT [--seconds S]\n"
                  "       onlinepeer host --game NAME [--mission M] [--limit N] [--seconds S]\n"
                  "       onlinepeer find [--join] [--seconds S]\n"
@@ -108,6 +113,17 @@ bool SignIn(Clock::time_point until) {
         return false;
     }
     return true;
+}
+
+int Serve(Clock::time_point until) {
+    if (!SignIn(until)) return 1;
+    std::printf("service port %u\n", static_cast<unsigned>(velmora::local::LoopbackServicePort()));
+    std::fflush(stdout);
+    while (Clock::now() < until) {
+        PumpOnlineService();
+        Pause();
+    }
+    return 0;
 }
 
 int WaitJoin(Clock::time_point until) {
@@ -384,7 +400,7 @@ int main(int argc, char** argv) {
     double limit = 16;
     bool join = false;
     bool launch = false;
-    double seconds = mode == "host" ? 30.0 : mode == "find" ? 5.0 : mode == "lobby" ? 20.0 : 10.0;
+    double seconds = mode == "serve" ? 60.0 : mode == "host" ? 30.0 : mode == "find" ? 5.0 : mode == "lobby" ? 20.0 : 10.0;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--join") {
@@ -413,7 +429,8 @@ int main(int argc, char** argv) {
     }
     const auto until = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000.0));
     int status = 2;
-    if (mode == "wait-join") status = WaitJoin(until);
+    if (mode == "serve") status = Serve(until);
+    else if (mode == "wait-join") status = WaitJoin(until);
     else if (mode == "send-join" && to != nullptr && connect != nullptr) status = SendJoin(to, connect, until);
     else if (mode == "host" && game != nullptr) status = Host(game, mission, static_cast<int>(limit), until);
     else if (mode == "find") status = Find(join, until);

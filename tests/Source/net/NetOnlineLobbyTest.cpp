@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "LobbyWire.h"
+#include "support/CapturedLog.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetHostGame.h"
+#include "Source/net/NetPostLoadGame.h"
 #include "Source/net/LobbySessionState.h"
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetJoinGame.h"
@@ -63,6 +68,40 @@ protected:
         NetSetConnectionType(0);
         NetCloseShell(1);
         NetSetAmHost(false);
+    }
+    // A join request of user `id` on the host side of the service, read by the transport half a
+    // second later.
+    static void InjectJoinRequest(uint64_t id, const char* name, uint32_t key) {
+        static uint16_t sequence = 0;
+        JoinRequest r;
+        r.key = key;
+        StringCopy(r.name, name, sizeof r.name);
+        BitStream s;
+        s.BeginWrite();
+        WriteJoinRequest(s, r);
+        s.EndWrite();
+        std::vector<uint8_t> d = {4, static_cast<uint8_t>(sequence), static_cast<uint8_t>(sequence >> 8), 0, 1};
+        ++sequence;
+        const NetPacket* p = s.Front();
+        d.insert(d.end(), p->Buffer() + p->payloadStart_, p->Buffer() + p->payloadStart_ + s.GetWrittenBytes());
+        s.FreePackets();
+        velmora::local::Inject(true, id, d.data(), static_cast<uint32_t>(d.size()));
+        AdvanceLobbyClock(0.5f);
+        NetAdvanceClock(false);
+        NetPollSdkPackets();
+    }
+    // The network clock by hand and a fresh transport, the host's own player in slot 0.
+    static void BeginHostClock() {
+        s_lobbyClockMicros = 1000000;
+        NetSetClockCounter(LobbyClock, 1000000);
+        NetResetTransport(false);
+        ResetLobbySessionState();
+        NetSetLocalSlot(0, 0);
+        SetNetLoginName(0, "host");
+    }
+    static void EndHostClock() {
+        NetSetLocalSlot(0, -1);
+        NetSetClockCounter(nullptr, 0);
     }
     static velmora::api::IMatchmaking* M() { return VelmoraFactory::GetInstance()->GetMatchmaking(); }
     // Hosts through the session service until the lobby is entered.
@@ -310,6 +349,12 @@ TEST_F(NetOnlineLobbyTest, APasswordedLobbyPublishesItsDigestAndAJoinRefusesAnot
     EXPECT_EQ(code, 6);
     EXPECT_EQ(GetSessionJoinKey(), GetPasswordCheckValue("abd"));
     ClearJoinError();
+    // None given: the command line's word, which the join key is made of, is checked.
+    SetNetJoinPassword("abd");
+    EXPECT_EQ(BeginSessionJoin(finder, nullptr), nullptr);
+    EXPECT_STREQ(GetPendingJoinError(nullptr), "ifs.mp.joinerrors.password");
+    SetNetJoinPassword(nullptr);
+    ClearJoinError();
     NetJoinGame* join = BeginSessionJoin(finder, "abc");
     ASSERT_NE(join, nullptr);
     EXPECT_EQ(GetPendingJoinError(nullptr), nullptr);
@@ -320,6 +365,62 @@ TEST_F(NetOnlineLobbyTest, APasswordedLobbyPublishesItsDigestAndAJoinRefusesAnot
     // No password: no digest published, and nothing to compare on a join.
     SetSessionPassword(nullptr);
     EXPECT_STREQ(GetSessionPasswordDigest(), "");
+}
+
+// Every joiner's socket address reads 0.0.0.0 on the online service: the host lobby tells
+// joiners apart by online id. One user's wrong passwords silence that user only, and a second
+// user joins beside the first.
+TEST_F(NetOnlineLobbyTest, TheHostLobbyTellsJoinersApartByTheirOnlineIds) {
+    BeginHostClock();
+    SetSessionPassword("right");
+    Host();
+    CapturedLog log;
+    auto lobby = std::make_unique<CNetHostGame>();
+    auto request = [&](uint64_t id, const char* name, uint32_t key) {
+        InjectJoinRequest(id, name, key);
+        lobby->Update();
+    };
+    const uint64_t mallory = 0x77, bob = 0x88, carol = 0x99;
+    // (A refused online joiner hears no answer: the service carries packets to lobby members only.)
+    for (int i = 0; i < 7; ++i) request(mallory, "mallory", 1234);
+    EXPECT_NE(log.All().find("lobby: online id 119 gave 5 wrong passwords and is ignored for 60 s"), std::string::npos)
+        << log.All();
+    request(mallory, "mallory", GetSessionJoinKey());
+    EXPECT_FALSE(NetIsPeerActive(1)) << "silenced, even with the right key";
+    request(bob, "bob", GetSessionJoinKey());
+    request(carol, "carol", GetSessionJoinKey());
+    for (int slot : {1, 2}) {
+        ASSERT_TRUE(NetIsPeerActive(slot)) << "slot " << slot << "\n" << log.All();
+        EXPECT_EQ(NetGetPeerAddress(slot)->onlineId, slot == 1 ? bob : carol);
+    }
+    EXPECT_NE(log.All().find("lobby: slot 2 joined: carol"), std::string::npos) << log.All();
+    lobby->BeginLeave();
+    lobby.reset();
+    EndHostClock();
+}
+
+// The same in a running game: a player already in it does not hide a newcomer whose socket
+// address reads the same 0.0.0.0.
+TEST_F(NetOnlineLobbyTest, ARunningGameAdmitsASecondOnlinePlayer) {
+    BeginHostClock();
+    Host();
+    NetAddress playing{};
+    playing.onlineId = 0x88;
+    NetSetPeerAddress(1, playing);
+    SetPlayerSlotInUse(1, true);
+    NetSetSlotCount(2);
+    CapturedLog log;
+    {
+        CNetPostLoadHostGame game;
+        InjectJoinRequest(0x99, "carol", GetSessionJoinKey());
+        game.Update();
+        ASSERT_TRUE(NetIsPeerActive(2)) << log.All();
+        EXPECT_EQ(NetGetPeerAddress(2)->onlineId, 0x99u);
+        game.Quit();
+    }
+    SetPlayerSlotInUse(1, false);
+    NetSetSlotCount(0);
+    EndHostClock();
 }
 
 }  // namespace

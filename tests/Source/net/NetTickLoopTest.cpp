@@ -551,6 +551,29 @@ TEST_F(NetTickLoopTest, AWaitingMachineWithoutASlotIsLetGoFiveSecondsIntoTheEndW
     NetSetClockCounter(nullptr, 0);
 }
 
+// A playing host drops a remote player silent for more than 15 s, never its own player,
+// whose peer hears nothing from it.
+TEST_F(NetTickLoopTest, AHostDropsASilentRemotePlayerButNotItsOwn) {
+    NetSetClockCounter(TestClock, 1000000);
+    NetAdvanceClock(false);
+    BeHost(0x5, 70);
+    SetDedicated(false);
+    NetSetLocalSlot(0, 0);
+    for (int slot : {0, 2}) {
+        SetPlayerSlotInUse(slot, true);
+        NetSetPeerAddress(slot, Loopback(static_cast<uint16_t>(4000 + slot)));
+    }
+    NetHostReceive();
+    for (int slot : {0, 2})
+        if (float* heard = NetGetPeerLastHeardRef(slot)) *heard = GetNetTime() - 16.0f;
+    NetHostReceive();
+    EXPECT_TRUE(NetIsPeerActive(0)) << "the host's own player";
+    EXPECT_FALSE(NetIsPeerActive(2)) << "16 s without a word";
+    NetSetLocalSlot(0, -1);
+    for (int slot : {0, 2}) SetPlayerSlotInUse(slot, false);
+    NetSetClockCounter(nullptr, 0);
+}
+
 // A kick vote names a slot in use other than the voter's own, one vote runs
 // at a time and a voter starts at most one in 30 s.
 TEST_F(NetTickLoopTest, KickVotesForAFreeSlotOrTheVotersOwnAreRefused) {

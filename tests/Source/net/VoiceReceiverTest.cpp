@@ -80,7 +80,7 @@ protected:
     static void Arrive(const std::vector<std::vector<uint8_t>>& packets, float step = 1.0f / 30.0f) {
         for (const auto& v : packets) s_inbound.push_back({Datagram(v), Address(4003)});
         NetReceivePending();
-        VoiceChatUpdate(step);
+        VoiceChatStep(step);
     }
 };
 

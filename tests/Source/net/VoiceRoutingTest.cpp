@@ -3,8 +3,10 @@
 // four conditions of CanHear, and slots without routing (50 and above).
 #include <gtest/gtest.h>
 
+#include "Source/net/GameVoiceChat.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
@@ -15,9 +17,12 @@
 
 namespace {
 
+constexpr int kNoHeadset = 200;   // no capture device of that number is listed
+
 class VoiceRoutingTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SetVoiceHeadsetDevice(kNoHeadset);   // a machine without a microphone: the talker only hears
         VoiceChatStart(true, 20.0f);
         routing = GetVoiceRoutingTable();
         talker = GetLocalVoiceTalker();
@@ -32,6 +37,7 @@ protected:
     }
     void TearDown() override {
         VoiceChatStop();
+        SetVoiceHeadsetDevice(255);
         for (int slot = 0; slot < 8; ++slot) {
             SetPlayerSlotInUse(slot, false);
             SetPlayerOnlineId(slot, 0);
@@ -159,13 +165,13 @@ TEST_F(VoiceRoutingTest, SlotsFromFiftyHaveNoRoutingAndChangeNothing) {
 
 TEST_F(VoiceRoutingTest, ATeamChangeHasTheNextStepApplyThePresetsAgain) {
     SetLocalVoicePlayer(3);
-    VoiceChatUpdate(1.0f / 30.0f);
+    VoiceChatStep(1.0f / 30.0f);
     EXPECT_TRUE(routing->IsSendAllowed(3, 5)) << "send preset 1 from the start: own team";
     EXPECT_TRUE(routing->IsReceiveAllowed(3, 6)) << "receive preset 4: everyone";
-    VoiceChatUpdate(1.0f / 30.0f);
+    VoiceChatStep(1.0f / 30.0f);
     SetNetPlayerTeam(5, 2);
     EXPECT_TRUE(routing->IsSendAllowed(3, 5)) << "only at the step";
-    VoiceChatUpdate(1.0f / 30.0f);
+    VoiceChatStep(1.0f / 30.0f);
     EXPECT_FALSE(routing->IsSendAllowed(3, 5));
     EXPECT_TRUE(routing->IsSendAllowed(3, 4));
 
@@ -181,6 +187,16 @@ TEST_F(VoiceRoutingTest, ATeamChangeHasTheNextStepApplyThePresetsAgain) {
     VoiceChatStop();
     EXPECT_EQ(GetVoiceRoutingTable(), nullptr);
     EXPECT_FALSE(IsVoiceChatStarted());
+}
+
+TEST_F(VoiceRoutingTest, AnotherPlayerLeavingKeepsTheTalkerBoundAndItsOwnSlotLeavingUnbindsIt) {
+    SetLocalVoicePlayer(3);
+    NetPlayerLeft(5);
+    EXPECT_EQ(talker->GetPlayerSlot(), 3);
+    EXPECT_TRUE(routing->IsLocalVoiceSlot(3));
+    NetPlayerLeft(3);
+    EXPECT_EQ(talker->GetPlayerSlot(), VoiceTalker::kNoSlot);
+    EXPECT_FALSE(routing->IsLocalVoiceSlot(3));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "Source/core/MissionListServices.h"
 #include "Source/core/PlayerProfile.h"
+#include "Source/net/GameVoiceChat.h"
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerTable.h"
@@ -27,6 +28,7 @@ protected:
         delete g_netFindGame;
         g_netFindGame = nullptr;
         VoiceChatStop();
+        SetVoiceHeadsetDevice(255);
         ResetVoiceRouting();
         for (int slot = 0; slot < 4; ++slot) {
             SetPlayerSlotInUse(slot, false);
@@ -81,6 +83,7 @@ TEST_F(OnlineScreensCallbacksTest, VoicePresetsAndPermissions) {
     EXPECT_EQ(Eval("ScriptCB_GetVoiceReceivePreset()"), "5");
     EXPECT_EQ(Eval("ScriptCB_GetVoiceSendStatus()"), "0");
     ASSERT_EQ(Run("ScriptCB_SetVoiceSendPreset(2)"), 0);
+    SetVoiceHeadsetDevice(200);   // no microphone: the talker only hears
     VoiceChatStart(true, 1.0f);
     EXPECT_EQ(Eval("ScriptCB_GetVoiceSendPreset()"), "1") << "the talker's own";
     ASSERT_EQ(Run("ScriptCB_SetVoiceSendPreset(3) ScriptCB_SetVoiceReceivePreset(5)"), 0);

@@ -13,6 +13,7 @@
 #include "Source/effects/ColorControl.h"
 #include "Source/effects/HDREffect.h"
 #include "Source/effects/ParticleLod.h"
+#include "Source/net/GameVoiceChat.h"
 #include "Source/net/NetServices.h"
 #include "Source/net/VoiceTalker.h"
 #include "Graphics/interface/MovieSubtitles.h"
@@ -24,6 +25,7 @@ class ProfileApplyTest : public ProfileShellTest {
 protected:
     void TearDown() override {
         VoiceChatStop();
+        SetVoiceHeadsetDevice(255);
         SetSubtitlesEnabled(true);
         SetPropDistanceScale(1.0f);
         ProfileShellTest::TearDown();
@@ -103,6 +105,7 @@ TEST_F(ProfileApplyTest, TheShellBindsTheVoiceTalkerOnlyWhenVoiceChatIsOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.voiceStarted << " " << int(c.voiceChat));
         LeaveShell();
+        SetVoiceHeadsetDevice(200);   // no microphone: the speakers carry the voices
         if (c.voiceStarted) VoiceChatStart(true, 20.0f);
         PlayerProfile* p = GetProfile(0);
         p->voiceChat = c.voiceChat;
