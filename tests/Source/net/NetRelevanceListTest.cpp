@@ -14,9 +14,11 @@
 #include "Source/hud/MapModel.h"
 #include "Source/net/NetRankSet.h"
 #include "Source/net/NetRelevanceList.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/GameObject.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/CommandPostClass.h"
+#include "Source/posts/FlagItem.h"
 #include "base/NameHash.h"
 #include "tests/Source/objects/TestBodyControllable.h"
 
@@ -269,6 +271,46 @@ TEST_F(NetRelevanceListTest, APostsVehicleHostAndItsDependentsAreAlwaysKept) {
     EXPECT_EQ(view[0], near);
     EXPECT_EQ(view[1], hover);
     EXPECT_EQ(view[2], gunner);
+}
+
+// A carried flag and its carrier are in every view list however far they
+// are, the carrier's dependents right behind it, after the ranked objects
+// (which give way); a flag lying alone is kept without a carrier.
+TEST_F(NetRelevanceListTest, ACarriedFlagAndItsCarrierAreAlwaysKept) {
+    FlagItemClass flagClass(HashName("tst_flag"));
+    EntityDesc desc;
+    desc.placement.Row(3) = Vector3(1800, 0, 0);
+    std::unique_ptr<FlagItem> flag(static_cast<FlagItem*>(flagClass.CreateObject(desc)));
+    ASSERT_NE(flag, nullptr);
+    TestThing* body = Make(1, Vector3(1800, 0, 2));
+    TestThing* pack = Make(10, Vector3(1801, 0, 2));
+    body->dependents_ = {pack};
+    Character::ResetAll();
+    Character* carrier = Character::TakeFreeRecord();
+    ASSERT_NE(carrier, nullptr);
+    TestBodyControllable unit(body);
+    carrier->SetUnit(&unit);
+
+    NetRelevanceList ranked;
+    ranked.Begin(Vector3(0, 0, 0), Vector3(0, 0, 1));
+    for (int i = 0; i < 64; ++i) ranked.Rank(Make(1, Vector3(0, 0, static_cast<float>(i + 2))));
+    GameObject* view[kNetRelevanceViewLimit] = {};
+    ASSERT_EQ(BuildClientRelevanceList(view, ranked, nullptr), kNetRelevanceViewLimit);
+    EXPECT_EQ(view[62], flag.get()) << "a flag alone";
+    EXPECT_EQ(view[61], ranked.Get(61));
+
+    flag->SetCarrier(carrier);
+    ASSERT_EQ(BuildClientRelevanceList(view, ranked, nullptr), kNetRelevanceViewLimit);
+    EXPECT_EQ(view[59], ranked.Get(59));
+    EXPECT_EQ(view[60], flag.get());
+    EXPECT_EQ(view[61], body);
+    EXPECT_EQ(view[62], pack);
+
+    flag->SetCarrier(nullptr);
+    carrier->SetUnit(nullptr);
+    flag.reset();
+    FlagItem::ReleaseAll();
+    Character::ResetAll();
 }
 
 // The map's marked objects are always in a client's view list, after the
