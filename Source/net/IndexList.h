@@ -1,8 +1,7 @@
 // Fixed-capacity record tables with a free list threaded through them: the
-// net object list keeps its 512 entries in an IndexList512, the per-update
-// object slot map of the game-update writer its 128 records in an
-// IndexList128. Taking a record pops the free list (the lowest index freed
-// last comes first); the highest index in use bounds every walk.
+// net object list keeps its 512 entries in an IndexList512 (IndexList128 is
+// the smaller size). Taking a record pops the free list (the lowest index
+// freed last comes first); the highest index in use bounds every walk.
 //
 //   IndexList512<NetObjectEntry> list;
 //   int i = list.Take();                 // -1 when full

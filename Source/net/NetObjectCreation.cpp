@@ -94,7 +94,10 @@ EntityClass* ReadEntityClassRef(BitStream& s, bool* unknown) {
 }
 
 void WriteObjectEntry(BitStream& s, GameObject* object, int viewSlot) {
-    const int staticIndex = IsLevelPlacedKind(object->GetObjectKind()) ? GetStaticNetIndex(object) : -1;
+    WriteObjectEntry(s, object, viewSlot, IsLevelPlacedKind(object->GetObjectKind()) ? GetStaticNetIndex(object) : -1);
+}
+
+void WriteObjectEntry(BitStream& s, GameObject* object, int viewSlot, int staticIndex) {
     s.WriteBool(staticIndex >= 0);
     if (staticIndex >= 0) {
         s.WriteBits(static_cast<uint32_t>(staticIndex), 8);

@@ -32,6 +32,8 @@ EntityClass* ReadEntityClassRef(BitStream& s, bool* unknown);
 
 // Dynamic objects travel with the view slot the section gave them.
 void WriteObjectEntry(BitStream& s, GameObject* object, int viewSlot);
+// The same with the object's static index already found (-1: a dynamic object).
+void WriteObjectEntry(BitStream& s, GameObject* object, int viewSlot, int staticIndex);
 void WriteObjectEntryEnd(BitStream& s);
 enum class NetEntryRead { kEntry, kEnd, kBroken };
 // kBroken: the entry names a static index or slot with no object (its state cannot be followed).

@@ -41,6 +41,7 @@ struct HostSlot {
     SlotState state = SlotState::kEmpty;
     KtlHandleRef<KtlHandled> object;
     int32_t handleId = 0;
+    uint32_t handleSlot = 0;    // the object's live-handle slot when it was set
     bool soldier = false;
     uint32_t sentTick = 0;      // kNew: the first update that carried the record
     int32_t team = 0;           // the team the last record carried
@@ -108,8 +109,9 @@ int ViewerOf(int slot) {
     return ValidPlayer(watched) ? watched : slot;
 }
 
-// The held slots by object: open addressing over twice the slot count; the
-// lowest slot of an object held twice is found.
+// The held slots by the object each stored: open addressing over twice the
+// slot count; the lowest slot of an object held twice is found. (A stored
+// object may have died: the finder checks the slot against the live one.)
 class HeldSlots {
 public:
     HeldSlots() { std::fill(std::begin(keys_), std::end(keys_), nullptr); }
@@ -147,6 +149,12 @@ void ApplyHeard(HostView& v, uint32_t heard, bool heardAny) {
     }
 }
 
+// For a live object: whether the slot's reference yields it, from the stored
+// words alone (the same answer as its Get, without the live-id table).
+bool HoldsLive(const HostSlot& s, const GameObject* live) {
+    return s.object.StoredObject() == live && s.handleId == live->GetHandleId() && s.handleSlot == live->GetHandleSlot();
+}
+
 void Remove(HostSlot& s, uint32_t tick) {
     s.removing = true;
     s.removalTick = tick;
@@ -155,6 +163,7 @@ void Remove(HostSlot& s, uint32_t tick) {
     s.state = SlotState::kEmpty;
     s.object.Set(nullptr);
     s.handleId = 0;
+    s.handleSlot = 0;
 }
 
 void WriteRemovals(BitStream& stream, const HostView& v) {
@@ -287,7 +296,7 @@ void WriteObjectUpdates(BitStream& stream, int d) {
     int slotOf[kNetRelevanceViewLimit];
     HeldSlots held;
     for (int s = 0; s < kSlots; ++s)
-        if (v.slots[s].state != SlotState::kEmpty) held.Add(v.slots[s].object.Get(), s);
+        if (v.slots[s].state != SlotState::kEmpty) held.Add(v.slots[s].object.StoredObject(), s);
     for (int i = 0; i < count; ++i) {
         slotOf[i] = kNoEntrySlot;
         GameObject* o = list[i];
@@ -296,7 +305,7 @@ void WriteObjectUpdates(BitStream& stream, int d) {
             slotOf[i] = kStaticEntry;
             continue;
         }
-        if (const int s = held.Find(o); s >= 0) {
+        if (const int s = held.Find(o); s >= 0 && HoldsLive(v.slots[s], o)) {
             marked[s] = true;
             slotOf[i] = s;
             HostSlot& h = v.slots[s];
@@ -324,6 +333,7 @@ void WriteObjectUpdates(BitStream& stream, int d) {
         h.state = SlotState::kNew;
         h.object.Set(o);
         h.handleId = o->GetHandleId();
+        h.handleSlot = o->GetHandleSlot();
         h.soldier = o->GetObjectKind() == 1;
         h.sentTick = host;
         slotOf[i] = free;
@@ -358,12 +368,13 @@ void WriteObjectUpdates(BitStream& stream, int d) {
         GameObject* o = list[i];
         if (o == nullptr) continue;
         const bool isStatic = slotOf[i] == kStaticEntry;
-        if (isStatic ? GetStaticNetIndex(o) < 0 : slotOf[i] < 0) continue;
+        const int staticIndex = isStatic ? GetStaticNetIndex(o) : -1;
+        if (isStatic ? staticIndex < 0 : slotOf[i] < 0) continue;
         if (stream.GetWrittenBytes() - start > budget || budget == 0) {
             if (!isStatic && player.starvation_[slotOf[i]] < 255) ++player.starvation_[slotOf[i]];
             continue;
         }
-        WriteObjectEntry(stream, o, isStatic ? kNoViewSlot : slotOf[i]);
+        WriteObjectEntry(stream, o, isStatic ? kNoViewSlot : slotOf[i], staticIndex);
         WriteNetCheckValue(stream);
         if (!isStatic) player.starvation_[slotOf[i]] = 0;
         player.lastObjectWriteTick_ = host;

@@ -1,7 +1,9 @@
 // One host frame's objects to rank, gathered once and ranked for each viewer:
 // each object's grid sphere (which decides whether it is near enough to be a
-// candidate at all) and its ranking facts, kept as arrays so that the range
-// and distance pass over all objects runs without branches.
+// candidate at all), its ranking facts and, where the score depends on the
+// distance alone, the score's factors, kept as arrays so that the range,
+// distance and score pass runs over four objects at a time without
+// branches (the other scores are taken one by one).
 //
 //   NetRankSet set;
 //   set.Clear();
@@ -21,6 +23,7 @@
 class NetRankSet {
 public:
     static constexpr int kCapacity = 512;
+    static_assert(kCapacity % 4 == 0);
 
     void Clear() { count_ = 0; }
     // Adds the object (unless its radius is kNetLargeRadius or more, or the
@@ -37,14 +40,26 @@ public:
     static bool InRange(const Vector3& center, float radius, const Vector3& viewPosition);
 
 private:
-    float boundX_[kCapacity];
-    float boundY_[kCapacity];
-    float boundZ_[kCapacity];
-    float boundRadius2_[kCapacity];
-    float centerX_[kCapacity];
-    float centerY_[kCapacity];
-    float centerZ_[kCapacity];
+    // Zeroes the four entries from i (a multiple of 4) in every array the
+    // four-at-a-time pass reads.
+    void ClearGroup(int i);
+
+    // Capacity a multiple of 4, each array aligned for the four-at-a-time pass.
+    alignas(16) float boundX_[kCapacity];
+    alignas(16) float boundY_[kCapacity];
+    alignas(16) float boundZ_[kCapacity];
+    alignas(16) float boundRadius2_[kCapacity];
+    alignas(16) float centerX_[kCapacity];
+    alignas(16) float centerY_[kCapacity];
+    alignas(16) float centerZ_[kCapacity];
+    alignas(16) float radius_[kCapacity];       // the drawn sphere's
+    alignas(16) float nearFactor_[kCapacity];
+    alignas(16) float farFactor_[kCapacity];
+    alignas(16) float farEdge_[kCapacity];
+    alignas(16) float dropBeyond_[kCapacity];
     bool rankable_[kCapacity];
+    bool shaped_[kCapacity];        // scored by the factors
+    GameObject* objects_[kCapacity];
     NetRankFacts facts_[kCapacity];
     int count_ = 0;
 };

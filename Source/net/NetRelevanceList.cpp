@@ -1,9 +1,11 @@
 #include "Source/net/NetRelevanceList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "Source/core/MissionSession.h"
 #include "Source/hud/MapDisplayServices.h"
@@ -198,6 +200,43 @@ bool NetRelevanceList::Score(const NetRankFacts& facts, float* score) const {
     return ScoreFacts(facts, std::sqrt(D3DXVec3LengthSq(&v)), viewer_, direction_, score);
 }
 
+bool NetRelevanceList::ScoreAt(const NetRankFacts& facts, float length, float* score) const {
+    return ScoreFacts(facts, length, viewer_, direction_, score);
+}
+
+// ScoreFacts's factors, for the facts whose score depends on the distance alone.
+bool GetNetScoreShape(const NetRankFacts& facts, NetScoreShape* shape) {
+    using Group = NetRankFacts::Group;
+    constexpr float kNever = std::numeric_limits<float>::infinity();
+    NetScoreShape s;
+    s.farEdge = kNever;
+    s.dropBeyond = kNever;
+    switch (facts.group) {
+    case Group::kCritical: s.nearFactor = s.farFactor = 0.0f; break;
+    case Group::kCharacter:
+        if (facts.targetable) return false;
+        s.farEdge = 200.0f;
+        s.farFactor = 2.0f;
+        break;
+    case Group::kVehicle:
+        if (facts.idle) return false;
+        s.nearFactor = s.farFactor = facts.fastVehicle ? 0.07f : 0.6f;
+        break;
+    case Group::kNearOnly: s.dropBeyond = 35.0f; break;
+    case Group::kIdleNear:
+        if (facts.idle) {
+            s.dropBeyond = 50.0f;
+        } else {
+            s.farEdge = 200.0f;
+            s.farFactor = 2.0f;
+        }
+        break;
+    case Group::kFixed: s.nearFactor = s.farFactor = facts.multiplier; break;
+    }
+    *shape = s;
+    return true;
+}
+
 void NetRelevanceList::InsertAt(int index, GameObject* object, float score) {
     if (index < 0 || index >= kCapacity) return;
     count_ = std::min(count_ + 1, kCapacity);
@@ -236,7 +275,6 @@ void NetRelevanceList::RankAll(const NetRankFacts* const* facts, const float* le
     // Keys order by score, then arrival: a score is finite and not negative
     // (a zero of either sign counts as +0), so its bits order as it does.
     uint64_t keys[kBatch];
-    float scores[kBatch];
     int m = 0;
     for (int i = 0; i < n; ++i) {
         float score = 0.0f;
@@ -244,16 +282,20 @@ void NetRelevanceList::RankAll(const NetRankFacts* const* facts, const float* le
         score = score + 0.0f;
         uint32_t bits;
         std::memcpy(&bits, &score, sizeof bits);
-        scores[i] = score;
         keys[m++] = uint64_t{bits} << 32 | static_cast<uint32_t>(i);
     }
-    const int keep = std::min(m, kCapacity);
-    if (m > keep) std::nth_element(keys, keys + keep, keys + m);
+    GameObject* objects[kBatch];
+    for (int i = 0; i < n; ++i) objects[i] = facts[i]->object;
+    TakeBest(keys, m, objects);
+}
+
+void NetRelevanceList::TakeBest(uint64_t* keys, int n, GameObject* const* objects) {
+    const int keep = std::min(n, kCapacity);
+    if (n > keep) std::nth_element(keys, keys + keep, keys + n);
     std::sort(keys, keys + keep);
     for (int j = 0; j < keep; ++j) {
-        const int i = static_cast<int>(keys[j] & 0xFFFFFFFFu);
-        objects_[j] = facts[i]->object;
-        scores_[j] = scores[i];
+        objects_[j] = objects[keys[j] & 0xFFFFFFFFu];
+        scores_[j] = std::bit_cast<float>(static_cast<uint32_t>(keys[j] >> 32));
         MarkSeen(objects_[j]);
     }
     count_ = keep;

@@ -39,6 +39,18 @@ struct NetRankFacts {
 // False for an object that is never ranked.
 bool GatherNetRankFacts(GameObject* object, NetRankFacts* facts);
 
+// The score of most facts as a function of the surface distance d alone:
+// d * (d > farEdge ? farFactor : nearFactor) when d > 1, else 0; not listed
+// when d > dropBeyond. False for facts whose score also looks at the view
+// (an idle vehicle's facing, a character that may be a recent target).
+struct NetScoreShape {
+    float nearFactor = 1.0f;
+    float farFactor = 1.0f;
+    float farEdge = 0.0f;
+    float dropBeyond = 0.0f;
+};
+bool GetNetScoreShape(const NetRankFacts& facts, NetScoreShape* shape);
+
 class NetRelevanceList {
 public:
     static constexpr int kCapacity = 64;
@@ -67,12 +79,18 @@ public:
     bool Score(GameObject* object, float* score) const;
     // The same from the object's gathered facts.
     bool Score(const NetRankFacts& facts, float* score) const;
+    // The same with the facts' centre `length` from the viewer position.
+    bool ScoreAt(const NetRankFacts& facts, float length, float* score) const;
     // Rank by the gathered facts.
     void Rank(const NetRankFacts& facts);
     // The same list as ranking each in turn (equal scores in arrival order),
     // chosen and sorted once instead of inserted one by one; lengths2[i] is
     // the squared distance of facts[i]'s centre from the viewer position.
     void RankAll(const NetRankFacts* const* facts, const float* lengths2, int n);
+    // Into an empty list, the best 64 of n scored objects: keys[j] holds a
+    // finite score's bits (not negative, a zero as +0) over the index of its
+    // object in `objects`, an index rising in arrival order. Reorders keys.
+    void TakeBest(uint64_t* keys, int n, GameObject* const* objects);
 
 private:
     friend int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetRelevanceList& primary,

@@ -1,30 +1,43 @@
 #include "Source/net/NetUpdateSlotMap.h"
 
-#include "Source/net/IndexList.h"
-#include "base/IdTable.h"
+#include <algorithm>
+#include <iterator>
 
 namespace {
-// The id table keeps one key slot empty so that every probe ends.
 constexpr int kMaxSlots = 127;
-IndexList128<NetUpdateSlot> s_records;
-IdTable<uint32_t, 128> s_byId;   // handle id -> record index + 1
+// Handle ids hashed multiplicatively (neighbouring ids land apart) into a
+// table at most half full, probed upwards; id 0 marks an empty key.
+constexpr int kKeyBits = 8;
+constexpr int kKeys = 1 << kKeyBits;
+static_assert(kKeys >= 2 * kMaxSlots);
+NetUpdateSlot s_records[kMaxSlots];
+int s_count = 0;
+uint32_t s_keys[kKeys] = {};
+uint8_t s_recordOf[kKeys];
+
+int Home(uint32_t handleId) { return static_cast<int>((handleId * 0x9E3779B1u) >> (32 - kKeyBits)); }
+
+// The key slot holding the id, or the empty one where it would go.
+int Probe(uint32_t handleId) {
+    int i = Home(handleId);
+    while (s_keys[i] != handleId && s_keys[i] != 0) i = (i + 1) & (kKeys - 1);
+    return i;
+}
 }  // namespace
 
 void ResetNetUpdateSlotMap() {
-    s_records.Clear();
-    s_byId.Clear();
+    std::fill(std::begin(s_keys), std::end(s_keys), 0u);
+    s_count = 0;
 }
 
 const NetUpdateSlot* AddNetUpdateSlot(uint32_t handleId, int viewSlot, bool isNew) {
-    // (Insert refuses a handle id already mapped.)
     if (handleId == 0 || viewSlot < 0 || viewSlot >= 63) return nullptr;
-    if (s_records.Count() >= kMaxSlots) return nullptr;
-    const int index = s_records.Take();
-    if (index < 0 || !s_byId.Insert(handleId, static_cast<uint32_t>(index) + 1)) {
-        s_records.Return(index);
-        return nullptr;
-    }
-    NetUpdateSlot& r = s_records[index];
+    if (s_count >= kMaxSlots) return nullptr;
+    const int k = Probe(handleId);
+    if (s_keys[k] == handleId) return nullptr;
+    s_keys[k] = handleId;
+    s_recordOf[k] = static_cast<uint8_t>(s_count);
+    NetUpdateSlot& r = s_records[s_count++];
     r.handleId = handleId;
     r.viewSlot = viewSlot;
     r.isNew = isNew;
@@ -32,8 +45,9 @@ const NetUpdateSlot* AddNetUpdateSlot(uint32_t handleId, int viewSlot, bool isNe
 }
 
 const NetUpdateSlot* FindNetUpdateSlot(uint32_t handleId) {
-    const uint32_t v = s_byId.Find(handleId);
-    return v == 0 ? nullptr : s_records.Get(static_cast<int>(v) - 1);
+    if (handleId == 0) return nullptr;
+    const int k = Probe(handleId);
+    return s_keys[k] == handleId ? &s_records[s_recordOf[k]] : nullptr;
 }
 
-int NetUpdateSlotCount() { return s_records.Count(); }
+int NetUpdateSlotCount() { return s_count; }

@@ -8,7 +8,7 @@
 //   AddNetUpdateSlot(object->GetHandleId(), 5, true);     // the object section
 //   if (const NetUpdateSlot* s = FindNetUpdateSlot(id)) Write(s->viewSlot);
 //
-// At most 127 objects (a 128-record pool keyed by a 128-key id table).
+// At most 127 objects; adding and finding take a probe or two.
 // Main thread only.
 #pragma once
 

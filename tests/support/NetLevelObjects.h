@@ -15,6 +15,7 @@
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/GameModel.h"
 #include "Source/posts/CommandBuildingClass.h"
+#include "Source/posts/CommandPost.h"
 #include "Source/posts/EntityBuildingAnimatedArmed.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/posts/EntityMine.h"
@@ -71,5 +72,7 @@ inline void PlaceNetLevelObjects(NetLevelObjectClasses& k) {
 inline void RemoveNetLevelObjects(NetLevelObjectClasses& k) {
     for (Entity* e : k.placed) delete e;
     k.placed.clear();
+    // The command building's post stays in the post table until unload deletes it.
+    DeleteCommandPosts();
     ClearStaticNetTable();
 }

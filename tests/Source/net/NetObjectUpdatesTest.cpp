@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Source/collision/CollisionManager.h"
@@ -255,6 +256,35 @@ TEST_F(NetObjectUpdatesTest, AReplicaTakesItsLevelCopysNameWhetherTheCopyIsThere
     EXPECT_EQ(AdoptLevelCopyName(&cls_, Vector3(12, 0, 0)), 0u);
     ClearClientLevelCopies();
     StringPool::Free();
+}
+
+// An object made in the memory of a held one that died (the same address,
+// another handle) is a newcomer: the old slot is emptied and the client
+// makes a replica of its own from a record, not the dead one's kept.
+TEST_F(NetObjectUpdatesTest, AnObjectMadeWhereAHeldOneDiedGetsARecordOfItsOwn) {
+    alignas(NetTestCrate) unsigned char storage[sizeof(NetTestCrate)];
+    EntityDesc desc;
+    desc.placement.Row(3) = Vector3(4, 0, 4);
+    auto* first = new (storage) NetTestCrate(&cls_, desc);
+    AddCrate(Vector3(8, 0, 8));
+    ASSERT_TRUE(Exchange(400));
+    GetNetPlayer(kClient).hostTickHeard_ = 400;
+    ASSERT_TRUE(Exchange(401));
+    const int slot = GetHostViewSlot(kClient, first);
+    ASSERT_NE(slot, kNoViewSlot);
+    ASSERT_NE(GetViewSlotObject(slot), nullptr);
+    const int32_t oldReplica = GetViewSlotObject(slot)->GetHandleId();
+    first->~NetTestCrate();
+    desc.placement.Row(3) = Vector3(-6, 0, 3);
+    auto* second = new (storage) NetTestCrate(&cls_, desc);
+    ASSERT_TRUE(Exchange(402));
+    const int now = GetHostViewSlot(kClient, second);
+    ASSERT_NE(now, kNoViewSlot);
+    GameObject* replica = GetViewSlotObject(now);
+    ASSERT_NE(replica, nullptr);
+    EXPECT_NE(replica->GetHandleId(), oldReplica) << "made from a record";
+    EXPECT_NEAR(replica->GetMatrix().Row(3).x, -6.0f, 0.01f);
+    second->~NetTestCrate();
 }
 
 // More than 63 candidates: 63 slots, the rest wait; a large or distant object is no candidate.

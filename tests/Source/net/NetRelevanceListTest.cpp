@@ -3,16 +3,22 @@
 // object they follow; the 63-object view list with the objects always kept.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "Source/collision/CollisionObject.h"
 #include "Source/core/MissionSession.h"
 #include "Source/hud/MapDisplayServices.h"
 #include "Source/hud/MapModel.h"
+#include "Source/net/NetRankSet.h"
 #include "Source/net/NetRelevanceList.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/GameObject.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/CommandPostClass.h"
+#include "Source/posts/FlagItem.h"
 #include "base/NameHash.h"
 #include "tests/Source/objects/TestBodyControllable.h"
 
@@ -153,6 +159,72 @@ TEST_F(NetRelevanceListTest, RankingAllAtOnceIsRankingOneByOne) {
     }
 }
 
+// A frame's gathered set ranks for each viewer the list that ranking its
+// candidates one by one builds (the grid sphere in range, the first `limit`
+// candidates, unranked ones counted): every kind's score, the 35 and 50-unit
+// edges, the 200-unit doubling, idle vehicles' facing, large and far objects,
+// ties; behind an entry already listed too.
+TEST_F(NetRelevanceListTest, AGatheredSetRanksAsCandidatesOneByOne) {
+    const struct {
+        int32_t kind;
+        bool idle;
+    } kinds[] = {{1, false}, {21, false}, {2, false}, {3, false}, {12, true}, {2, true}, {8, false}, {9, false},
+                 {10, true}, {10, false}, {15, false}, {17, false}, {20, false}, {16, false}, {0, false}};
+    const float distances[] = {0.0f, 0.5f, 20.0f, 34.5f, 36.0f, 49.0f, 52.0f, 150.0f, 199.5f, 201.0f, 260.0f, 1500.0f, 1999.0f, 2150.0f, 2900.0f};
+    const float radii[] = {0.0f, 1.0f, 6.0f, 700.0f, 1200.0f};
+    std::vector<TestThing*> objects;
+    for (int i = 0; i < 300; ++i) {
+        const auto& k = kinds[i % std::size(kinds)];
+        const float angle = static_cast<float>(i % 8) * 0.785398f;
+        const float distance = distances[(i / 3) % std::size(distances)];
+        const float radius = radii[(i / 7) % std::size(radii)];
+        TestThing* o = Make(k.kind, Vector3(std::sin(angle), 0.0f, std::cos(angle)) * distance, radius, k.idle);
+        static_cast<CollisionObject&>(*o).SetCenter(o->GetMatrix().Row(3));
+        static_cast<CollisionObject&>(*o).SetBoundRadius(radius);
+        objects.push_back(o);
+    }
+    NetRankSet set;
+    set.Clear();
+    for (TestThing* o : objects) set.Add(o);
+    const struct {
+        const char* name;
+        Vector3 at;
+        Vector3 facing;
+        int limit;
+        bool prefilled;
+    } viewers[] = {
+        {"centre", Vector3(0, 0, 0), Vector3(0, 0, 1), kNetCandidateLimit, false},
+        {"off centre", Vector3(120, 3, -40), Vector3(-1, 0, 0.2f), kNetCandidateLimit, false},
+        {"at the range's edge", Vector3(1990, 0, 0), Vector3(1, 0, 0), kNetCandidateLimit, false},
+        {"few candidates", Vector3(10, 0, 10), Vector3(0, 0, -1), 40, false},
+        {"behind a listed entry", Vector3(0, 0, 0), Vector3(0, 0, 1), kNetCandidateLimit, true},
+    };
+    for (const auto& v : viewers) {
+        NetRelevanceList one, all;
+        one.Begin(v.at, v.facing);
+        all.Begin(v.at, v.facing);
+        if (v.prefilled) {
+            TestThing* first = Make(1, Vector3(0, 0, 30));
+            one.Rank(first);
+            all.Rank(first);
+        }
+        int candidates = 0;
+        for (TestThing* o : objects) {
+            const float r = o->GetBoundRadius();
+            if (!(r < kNetLargeRadius) || !NetRankSet::InRange(o->GetBoundCenter(), r, v.at)) continue;
+            if (candidates++ == v.limit) break;
+            one.Rank(o);
+        }
+        set.RankAround(all, v.limit);
+        ASSERT_GT(one.Count(), 8) << v.name;
+        ASSERT_EQ(all.Count(), one.Count()) << v.name;
+        for (int i = 0; i < one.Count(); ++i) {
+            EXPECT_EQ(all.Get(i), one.Get(i)) << v.name << ", rank " << i;
+            EXPECT_EQ(all.GetScore(i), one.GetScore(i)) << v.name << ", rank " << i;
+        }
+    }
+}
+
 // A dependent ranked further back moves up right behind the object it
 // follows and leaves its old place; one ranked before it stays where it is.
 TEST_F(NetRelevanceListTest, DependentsSitRightBehindWhatTheyFollow) {
@@ -199,6 +271,46 @@ TEST_F(NetRelevanceListTest, APostsVehicleHostAndItsDependentsAreAlwaysKept) {
     EXPECT_EQ(view[0], near);
     EXPECT_EQ(view[1], hover);
     EXPECT_EQ(view[2], gunner);
+}
+
+// A carried flag and its carrier are in every view list however far they
+// are, the carrier's dependents right behind it, after the ranked objects
+// (which give way); a flag lying alone is kept without a carrier.
+TEST_F(NetRelevanceListTest, ACarriedFlagAndItsCarrierAreAlwaysKept) {
+    FlagItemClass flagClass(HashName("tst_flag"));
+    EntityDesc desc;
+    desc.placement.Row(3) = Vector3(1800, 0, 0);
+    std::unique_ptr<FlagItem> flag(static_cast<FlagItem*>(flagClass.CreateObject(desc)));
+    ASSERT_NE(flag, nullptr);
+    TestThing* body = Make(1, Vector3(1800, 0, 2));
+    TestThing* pack = Make(10, Vector3(1801, 0, 2));
+    body->dependents_ = {pack};
+    Character::ResetAll();
+    Character* carrier = Character::TakeFreeRecord();
+    ASSERT_NE(carrier, nullptr);
+    TestBodyControllable unit(body);
+    carrier->SetUnit(&unit);
+
+    NetRelevanceList ranked;
+    ranked.Begin(Vector3(0, 0, 0), Vector3(0, 0, 1));
+    for (int i = 0; i < 64; ++i) ranked.Rank(Make(1, Vector3(0, 0, static_cast<float>(i + 2))));
+    GameObject* view[kNetRelevanceViewLimit] = {};
+    ASSERT_EQ(BuildClientRelevanceList(view, ranked, nullptr), kNetRelevanceViewLimit);
+    EXPECT_EQ(view[62], flag.get()) << "a flag alone";
+    EXPECT_EQ(view[61], ranked.Get(61));
+
+    flag->SetCarrier(carrier);
+    ASSERT_EQ(BuildClientRelevanceList(view, ranked, nullptr), kNetRelevanceViewLimit);
+    EXPECT_EQ(view[59], ranked.Get(59));
+    EXPECT_EQ(view[60], flag.get());
+    EXPECT_EQ(view[61], body);
+    EXPECT_EQ(view[62], pack);
+
+    flag->SetCarrier(nullptr);
+    carrier->SetUnit(nullptr);
+    flag.reset();
+    FlagItem::ReleaseAll();
+    Character::ResetAll();
 }
 
 // The map's marked objects are always in a client's view list, after the
