@@ -38,10 +38,12 @@ GameObject* DrivenObject(GameObject* speaker) {
     return other != nullptr ? other->GetEntity() : nullptr;
 }
 
-// A prone soldier is subject kind 6.
+// A soldier aiming through its zoom is subject kind 5, else a prone one 6.
 int32_t SoldierKind(const GameObject* subject) {
     if (subject == nullptr || !subject->IsKindOf(EntitySoldier::kTypeId)) return 0;
-    return static_cast<const EntitySoldier*>(subject)->GetState() == SoldierState::Prone ? 6 : 0;
+    const auto* soldier = static_cast<const EntitySoldier*>(subject);
+    if (soldier->IsZoomed()) return 5;
+    return soldier->GetState() == SoldierState::Prone ? 6 : 0;
 }
 
 }  // namespace

@@ -365,6 +365,24 @@ TEST_F(SoldierFrame, AimRaysFromTheEyeAndMuzzle) {
     EXPECT_NEAR(bot->GetAimDirection().z, std::cos(0.3f), 2e-3f);
 }
 
+// The subject kind a soldier gives the chatter context: 5 while it aims through its zoom (in any
+// posture), else 6 while prone.
+TEST_F(SoldierFrame, ItsZoomAndProneStateGiveTheChatterSubjectKind) {
+    SetupAI();
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0));
+    EntitySoldier* target = Spawn(Vector3(6, 50, 0));
+    auto kind = [&] { return (ChatterContext(s, target) >> Chatter::kSubjectKindShift) & 7u; };
+    EXPECT_EQ(kind(), 0u);
+    ASSERT_TRUE(s->SetState(SoldierState::Prone));
+    EXPECT_EQ(kind(), 6u);
+    s->SetZoomStep(1);
+    EXPECT_EQ(kind(), 5u);
+    ASSERT_TRUE(s->SetState(SoldierState::Stand));
+    EXPECT_EQ(kind(), 5u);
+    s->SetZoomStep(0);
+    EXPECT_EQ(kind(), 0u);
+}
+
 TEST_F(SoldierFrame, ASeatWithTheSeatAimMarkAimsForItsRider) {
     EntitySoldier* s = Spawn(Vector3(3, 50, 4));
     Character* ch = Character::TakeFreeRecord();
