@@ -46,6 +46,14 @@ int32_t SoldierKind(const GameObject* subject) {
     return soldier->GetState() == SoldierState::Prone ? 6 : 0;
 }
 
+// The alert level of the subject's character while an AI unit controller steers it (negative: none).
+float AlertValue(const GameObject* subject) {
+    const Controllable* unit = subject != nullptr ? subject->GetControllable() : nullptr;
+    const Controller* c = unit != nullptr ? unit->GetController() : nullptr;
+    if (c == nullptr || !c->IsKindOf(UnitController::kTypeId) || unit->GetCharacter() == nullptr) return -1.0f;
+    return unit->GetCharacter()->GetAlertLevel();
+}
+
 }  // namespace
 
 void InstallAIChatterHooks() {
@@ -55,5 +63,6 @@ void InstallAIChatterHooks() {
     hooks.isSteered = &IsSteered;
     hooks.drivenObject = &DrivenObject;
     hooks.soldierKind = &SoldierKind;
+    hooks.aiValue = &AlertValue;
     SetUnitChatterHooks(hooks);
 }
