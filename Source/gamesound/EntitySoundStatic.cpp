@@ -34,7 +34,8 @@ EntitySoundStatic::EntitySoundStatic(const EntitySoundClass* cls, const EntityDe
 void EntitySoundStatic::StartPlaying() {
     if (soundHash_ == 0) return;
     ref_.Resolve(soundHash_);
-    instance_.Play(ref_, &position_, nullptr, true);
+    // Out of reach it waits for its run to start it.
+    if (InReach()) instance_.Play(ref_, &position_, nullptr, true);
 }
 
 bool EntitySoundStatic::InReach() const {

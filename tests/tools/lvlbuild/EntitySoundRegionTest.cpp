@@ -147,6 +147,33 @@ TEST_F(EntitySoundRegions, AStaticSoundBeyondItsRegionsReachWaitsWithoutAVoice) 
     Snd::g_listeners[0].position_ = origin;
 }
 
+// 70 m away the drone's definition (200 m) would take a voice at the mission's start, but the region's
+// 20 m do not reach: no voice starts (a looping voice kept there disturbed the start of other sounds) until
+// the listener walks in.
+TEST_F(EntitySoundRegions, AStaticSoundWithinItsDefinitionsReachButNotItsRegionsStartsNoVoice) {
+    Load("region \"soundstatic tst_drone 2\" sphere 0 0 30 20 0 0\n");
+    ASSERT_EQ(GetEntitySoundCount(), 1);
+    Vector3 eye(0.0f, 0.0f, -40.0f);
+    const Vector3* const origin = Snd::g_listeners[0].position_;
+    Snd::g_listeners[0].position_ = &eye;
+    const uint32_t plays = SoundRef::GetPlayCount();
+    StartAllEntitySounds();
+    for (int i = 0; i < 5; ++i) {
+        GameSoundScope::Step(0.1f);
+        Frame(0.1f, 0.1f * float(i + 1));
+    }
+    EXPECT_EQ(SoundRef::GetPlayCount(), plays) << "no start out of the region's reach";
+    EXPECT_EQ(GameSoundScope::Playing("tst_drone"), 0);
+    eye.z = 15.0f;
+    for (int i = 0; i < 3; ++i) {
+        GameSoundScope::Step(0.1f);
+        Frame(0.1f, 0.6f + 0.1f * float(i));
+    }
+    EXPECT_EQ(GameSoundScope::Playing("tst_drone"), 1);
+    EXPECT_EQ(SoundRef::GetPlayCount(), plays + 1);
+    Snd::g_listeners[0].position_ = origin;
+}
+
 TEST_F(EntitySoundRegions, AStreamedSoundTakesItsVoiceOnlyWhileTheMissionRuns) {
     Load("region \"soundstream tst_wind 2\" sphere 0 0 9 10 0 0\n"
          "region \"soundstream tst_wind\" sphere 0 0 5 10 0 0\n");
