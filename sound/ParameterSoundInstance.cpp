@@ -27,7 +27,13 @@ struct LayerVoice {
     LayerVoice* next = nullptr;
     float start = 0.0f;
     float stop = 3.4028235e38f;
-    bool mapped = false;   // some entry of the sound names this voice's layer
+    bool mapped = false;          // some entry of the sound names this voice's layer
+    bool applied = false;         // the multipliers were given to the voice once
+    uint16_t properties = 0;      // the properties its mappings control (PropertyBit)
+    uint8_t termFirst = 0;        // its plan terms: [termFirst, termEnd)
+    uint8_t termEnd = 0;
+    // With one term at most a multiplier: the runs of its gain, pitch and pan (none: the factor that stays 1).
+    uint8_t plainRun[3] = {};
     LayerControl control;
 };
 
@@ -41,7 +47,18 @@ ParameterSoundInstance* s_instances = nullptr;
 
 float Spread(float spread) { return (SoundRandomFloat() - 0.5f) * 2.0f * spread; }
 
-bool IsPlaying(const Voice& v) { return GetPlayState(v) == SourceTransport::kPlay; }
+// Kept out of line: the curve path of SetParameter stays small.
+[[gnu::noinline]] void MultiplyRuns(float* factor, float* end, float by) {
+    for (; factor != end; ++factor) LayerControl::MultiplyFinite(*factor, by);
+}
+
+// GetPlayState(v) == kPlay, read from the bits.
+bool IsPlaying(const Voice& v) {
+    const uint16_t t = v.transport_;
+    if ((t & SourceTransport::kRequests) && !(t & SourceTransport::kAcknowledged))
+        return (t & SourceTransport::kPlayRequest) != 0;
+    return (t & SourceTransport::kPlaying) != 0;
+}
 
 void StopCounted(Voice& v) {
     v.GetBusLink().OnStop(GetPlayState(v));
@@ -134,8 +151,13 @@ bool ParameterSoundInstance::SetParameterSound(const ParameterSound* sound) {
         v.source_velocity_ = &velocity_;
         GetVoiceOutputGroup().AddIdleVoice(&v);
     }
-    for (const ParameterEntry* e = sound->entries; e; e = e->next)
-        if (LayerVoice* lv = VoiceOfLayer(e->layerId)) lv->mapped = true;
+    for (const ParameterEntry* e = sound->entries; e; e = e->next) {
+        LayerVoice* lv = VoiceOfLayer(e->layerId);
+        if (lv == nullptr) continue;
+        lv->mapped = true;
+        for (const ParameterMapping* m = e->mappings; m; m = m->next)
+            if (const int index = MappedProperty(*m); index >= 0) lv->properties |= PropertyBit(index);
+    }
     layers_ = sound->layered;
     sound_ = sound;
     BuildPlan();
@@ -145,7 +167,6 @@ bool ParameterSoundInstance::SetParameterSound(const ParameterSound* sound) {
 void ParameterSoundInstance::BuildPlan() {
     planned_ = false;
     planParameters_ = 0;
-    int bindings = 0;
     for (const ParameterEntry* e = sound_->entries; e; e = e->next)
         for (const ParameterMapping* m = e->mappings; m; m = m->next) {
             uint32_t* end = planHash_ + planParameters_;
@@ -153,23 +174,49 @@ void ParameterSoundInstance::BuildPlan() {
             if (planParameters_ == kPlanParameters) return;
             planHash_[planParameters_++] = m->parameterHash;
         }
+    // The mappings in parameter order, each with its run.
+    struct Slot {
+        const LayerVoice* voice;
+        uint8_t run, property;
+    } slots[kPlanBindings];
+    int runs = 0, count = 0;
     for (int p = 0; p < planParameters_; ++p) {
-        planFirst_[p] = static_cast<uint8_t>(bindings);
+        planFirstRun_[p] = static_cast<uint8_t>(runs);
         for (const ParameterEntry* e = sound_->entries; e; e = e->next) {
-            LayerVoice* lv = VoiceOfLayer(e->layerId);
+            const LayerVoice* lv = VoiceOfLayer(e->layerId);
             if (lv == nullptr) continue;
             for (const ParameterMapping* m = e->mappings; m; m = m->next) {
                 if (m->parameterHash != planHash_[p]) continue;
-                const int index = m->propertyIndex != ParameterMapping::kUnresolved
-                                      ? m->propertyIndex
-                                      : ControllablePropertyIndex(m->propertyHash);
+                const int index = MappedProperty(*m);
                 if (index < 0) continue;   // changes nothing
-                if (bindings == kPlanBindings) return;
-                plan_[bindings++] = {static_cast<const SoundCurve*>(m->curve), lv->control.MultiplierSlot(index)};
+                if (count == kPlanBindings) return;
+                const auto* curve = static_cast<const SoundCurve*>(m->curve);
+                if (runs == planFirstRun_[p] || planCurve_[runs - 1] != curve) planCurve_[runs++] = curve;
+                slots[count++] = {lv, static_cast<uint8_t>(runs - 1), static_cast<uint8_t>(index)};
             }
         }
     }
-    planFirst_[planParameters_] = static_cast<uint8_t>(bindings);
+    planFirstRun_[planParameters_] = static_cast<uint8_t>(runs);
+    planRunCount_ = static_cast<uint8_t>(runs);
+    std::fill(planFactor_, planFactor_ + runs, 1.0f);
+    planFactor_[kPlanBindings] = 1.0f;
+    int terms = 0;
+    planAssigns_ = true;
+    for (LayerVoice* lv = voices_; lv; lv = lv->next) {
+        lv->termFirst = static_cast<uint8_t>(terms);
+        std::fill(std::begin(lv->plainRun), std::end(lv->plainRun), static_cast<uint8_t>(kPlanBindings));
+        uint16_t seen = 0;
+        for (int s = 0; s < count; ++s) {
+            if (slots[s].voice != lv) continue;
+            planTerms_[terms++] = {slots[s].run, slots[s].property};
+            if (slots[s].property == kPropertyGain) lv->plainRun[0] = slots[s].run;
+            if (slots[s].property == kPropertyPitch) lv->plainRun[1] = slots[s].run;
+            if (slots[s].property == kPropertyPan) lv->plainRun[2] = slots[s].run;
+            if (seen & PropertyBit(slots[s].property)) planAssigns_ = false;
+            seen |= PropertyBit(slots[s].property);
+        }
+        lv->termEnd = static_cast<uint8_t>(terms);
+    }
     planned_ = true;
 }
 
@@ -189,6 +236,10 @@ LayerVoice* ParameterSoundInstance::VoiceOfLayer(uint32_t layerId) const {
 
 void ParameterSoundInstance::ResetMultipliers() {
     if (sound_ == nullptr) return;
+    if (planned_) {
+        std::fill(planFactor_, planFactor_ + planRunCount_, 1.0f);
+        return;
+    }
     for (LayerVoice* lv = voices_; lv; lv = lv->next)
         if (lv->mapped) lv->control.Reset();
 }
@@ -196,26 +247,17 @@ void ParameterSoundInstance::ResetMultipliers() {
 void ParameterSoundInstance::SetParameter(uint32_t hash, float value, bool direct) {
     if (sound_ == nullptr) return;
     if (planned_) {
-        const int p = static_cast<int>(std::find(planHash_, planHash_ + planParameters_, hash) - planHash_);
+        int p = 0;
+        while (p < planParameters_ && planHash_[p] != hash) ++p;
         if (p == planParameters_) return;
-        const Binding* b = plan_ + planFirst_[p];
-        const Binding* const end = plan_ + planFirst_[p + 1];
+        const int end = planFirstRun_[p + 1];
         if (direct) {
-            const float factor = LayerControl::FiniteFactor(value);
-            for (; b != end; ++b) LayerControl::MultiplyFinite(*b->multiplier, factor);
+            MultiplyRuns(planFactor_ + planFirstRun_[p], planFactor_ + end, LayerControl::FiniteFactor(value));
             return;
         }
-        // Layers mapped through one curve share its value at `value`.
-        const SoundCurve* lastCurve = nullptr;
-        float factor = 1.0f;
-        for (; b != end; ++b) {
-            if (b->curve == nullptr) continue;
-            if (b->curve != lastCurve) {
-                lastCurve = b->curve;
-                factor = LayerControl::FiniteFactor(lastCurve->Evaluate(value));
-            }
-            LayerControl::MultiplyFinite(*b->multiplier, factor);
-        }
+        for (int r = planFirstRun_[p]; r < end; ++r)
+            if (const SoundCurve* curve = planCurve_[r])
+                LayerControl::MultiplyFinite(planFactor_[r], LayerControl::FiniteFactor(curve->Evaluate(value)));
         return;
     }
     for (const ParameterEntry* e = sound_->entries; e; e = e->next) {
@@ -228,27 +270,53 @@ void ParameterSoundInstance::SetParameter(uint32_t hash, float value, bool direc
     }
 }
 
-void ParameterSoundInstance::ApplyMultipliers() {
-    if (flags_ & kHasTime) SetParameter(kParameterTime, elapsed_, false);
-    // Every voice an entry names (a layer two entries name takes the same values twice).
-    for (LayerVoice* lv = voices_; lv; lv = lv->next) {
-        if (!lv->mapped) continue;
-        Voice& v = lv->voice;
-        const LayerValues values = lv->control.ValuesOf(*lv->layer->definition);
-        v.GetBusLink().SetGain(v, values.gain);
-        v.SetPitch(values.pitch);
+// A property none of the layer's mappings controls keeps the value its first apply wrote (its multiplier stays
+// 1); gain and pitch, which every restart varies, are written each time.
+[[gnu::always_inline]] inline void ParameterSoundInstance::ApplyMultipliers(LayerVoice& lv) {
+    const uint16_t set = lv.applied ? lv.properties : kAllProperties;
+    lv.applied = true;
+    Voice& v = lv.voice;
+    const DefinitionBase& d = *lv.layer->definition;
+    if (planned_ && planAssigns_ && (set & ~kPlainProperties) == 0) {
+        // Gain, pitch and pan straight from their runs' factors.
+        const float* f = planFactor_;
+        v.SetPitch(ScaledPitch(d.pitch, f[lv.plainRun[1]]));
+        if (set & PropertyBit(kPropertyPan)) v.SetPanValue(ScaledPan(d.pan, f[lv.plainRun[2]]));
+        v.voice_flags_ |= Voice::kRecomputePriority;
+        v.GetBusLink().SetGain(v, ScaledGain(d.gain, f[lv.plainRun[0]]));
+        return;
+    }
+    LayerControl& control = lv.control;
+    if (planned_) {
+        float* m = control.MultiplierSlot(0);
+        const PlanTerm* t = planTerms_ + lv.termFirst;
+        const PlanTerm* const end = planTerms_ + lv.termEnd;
+        if (planAssigns_) {
+            // Each multiplier has one term at most: its run's factor, the others stay 1.
+            for (; t != end; ++t) m[t->property] = planFactor_[t->run];
+        } else {
+            control.Reset();
+            for (; t != end; ++t) LayerControl::MultiplyFinite(m[t->property], planFactor_[t->run]);
+        }
+    }
+    const LayerValues values = control.ValuesOf(d, set);
+    v.SetPitch(values.pitch);
+    if (set & PropertyBit(kPropertyReverbSend)) {
         v.reverb_send_ = values.reverbSend;
         v.source_flags_ |= Source::kReverbChanged;
-        v.SetPanValue(values.pan);
-        Source3D::Properties& p = v.properties_3d_;
+    }
+    if (set & PropertyBit(kPropertyPan)) v.SetPanValue(values.pan);
+    Source3D::Properties& p = v.properties_3d_;
+    if (set & kDistanceProperties) {
         p.minDistance = values.minDistance;
         p.muteDistance = values.muteDistance;
         p.maxDistance = values.maxDistance;
-        p.rollOff = values.rollOff;
-        p.first = values.first;
-        p.innerDistance = values.innerDistance;
-        v.voice_flags_ |= Voice::kRecomputePriority;
     }
+    if (set & PropertyBit(kPropertyRollOff)) p.rollOff = values.rollOff;
+    if (set & PropertyBit(kPropertyFirst3D)) p.first = values.first;
+    if (set & PropertyBit(kPropertyInnerDistance)) p.innerDistance = values.innerDistance;
+    v.voice_flags_ |= Voice::kRecomputePriority;
+    v.GetBusLink().SetGain(v, control.GainOf(d));
 }
 
 int ParameterSoundInstance::Update(float dt) {
@@ -272,8 +340,10 @@ int ParameterSoundInstance::Update(float dt) {
         }
         transport_.SetState(request);
     }
-    const bool playing = transport_.GetState() == SourceTransport::kPlay;
-    if (playing && layers_) {
+    if (transport_.GetState() == SourceTransport::kPlay && layers_) {
+        // The time parameter is the run's time after this step.
+        const float next = elapsed_ + dt;
+        if (flags_ & kHasTime) SetParameter(kParameterTime, next, false);
         for (LayerVoice* lv = voices_; lv; lv = lv->next) {
             Voice& v = lv->voice;
             if (IsPlaying(v)) {
@@ -282,11 +352,12 @@ int ParameterSoundInstance::Update(float dt) {
                 // A layer whose sample ended starts again until its window closes.
                 v.Restart(true);
             }
+            // Every voice an entry names (a layer two entries name takes the same values twice).
+            if (lv->mapped) ApplyMultipliers(*lv);
         }
         if (elapsed_ >= end_) transport_.SetRequest(SourceTransport::kStop);
-        elapsed_ += dt;
+        elapsed_ = next;
     }
-    if (sound_ && playing) ApplyMultipliers();
     return transport_.GetState();
 }
 

@@ -77,25 +77,31 @@ private:
     void DropSound();
     LayerVoice* VoiceOfLayer(uint32_t layerId) const;
     void BuildPlan();
-    void ApplyMultipliers();
+    void ApplyMultipliers(LayerVoice& voice);
 
     static constexpr int kPlanParameters = 8;
     static constexpr int kPlanBindings = 24;
 
     SourceTransport transport_;
     LayerVoice* voices_ = nullptr;
-    // The sound's mappings grouped by parameter, each with its curve and the
-    // multiplier it scales, in entry and mapping order, made when
-    // the sound is set; a sound with more than fits walks its entries.
-    struct Binding {
-        const SoundCurve* curve;   // none: only direct values apply
-        float* multiplier;                // in the voice's layer control
+    // The sound's mappings grouped by parameter, in entry and mapping order,
+    // as runs of mappings through one curve: a step multiplies each run's
+    // factor (its curve read once a call), and the update gives each mapped
+    // layer the product of its terms' run factors. Made when the sound is
+    // set; a sound with more than fits walks its entries.
+    struct PlanTerm {
+        uint8_t run;        // the factor
+        uint8_t property;   // the layer's multiplier it scales
     };
     bool planned_ = false;
+    bool planAssigns_ = false;   // no multiplier has two terms
     uint8_t planParameters_ = 0;
+    uint8_t planRunCount_ = 0;
     uint32_t planHash_[kPlanParameters] = {};
-    uint8_t planFirst_[kPlanParameters + 1] = {};
-    Binding plan_[kPlanBindings] = {};
+    uint8_t planFirstRun_[kPlanParameters + 1] = {};
+    const SoundCurve* planCurve_[kPlanBindings] = {};   // none: only direct values apply
+    float planFactor_[kPlanBindings + 1] = {};           // the last one stays 1
+    PlanTerm planTerms_[kPlanBindings] = {};            // by layer voice, in voice order
     ParameterSoundInstance* next_ = nullptr;
     bool linked_ = false;
     float elapsed_ = 0.0f;

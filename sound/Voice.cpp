@@ -405,10 +405,4 @@ void DestroyVoices() {
 
 int ActiveVoiceCount() { return GetVoiceOutputGroup().ActiveVoiceCount(); }
 
-int GetPlayState(const SourceTransport& t) {
-    if ((t.transport_ & SourceTransport::kRequests) && !(t.transport_ & SourceTransport::kAcknowledged))
-        return t.GetRequest();
-    return t.GetState();
-}
-
 }  // namespace Snd

@@ -141,6 +141,10 @@ void DestroyVoices();
 int ActiveVoiceCount();
 // The requested state while a request is pending (and not acknowledged),
 // else the current state.
-int GetPlayState(const SourceTransport& transport);
+inline int GetPlayState(const SourceTransport& t) {
+    if ((t.transport_ & SourceTransport::kRequests) && !(t.transport_ & SourceTransport::kAcknowledged))
+        return t.GetRequest();
+    return t.GetState();
+}
 
 }  // namespace Snd

@@ -38,10 +38,20 @@ GameObject* DrivenObject(GameObject* speaker) {
     return other != nullptr ? other->GetEntity() : nullptr;
 }
 
-// A prone soldier is subject kind 6.
+// A soldier aiming through its zoom is subject kind 5, else a prone one 6.
 int32_t SoldierKind(const GameObject* subject) {
     if (subject == nullptr || !subject->IsKindOf(EntitySoldier::kTypeId)) return 0;
-    return static_cast<const EntitySoldier*>(subject)->GetState() == SoldierState::Prone ? 6 : 0;
+    const auto* soldier = static_cast<const EntitySoldier*>(subject);
+    if (soldier->IsZoomed()) return 5;
+    return soldier->GetState() == SoldierState::Prone ? 6 : 0;
+}
+
+// The alert level of the subject's character while an AI unit controller steers it (negative: none).
+float AlertValue(const GameObject* subject) {
+    const Controllable* unit = subject != nullptr ? subject->GetControllable() : nullptr;
+    const Controller* c = unit != nullptr ? unit->GetController() : nullptr;
+    if (c == nullptr || !c->IsKindOf(UnitController::kTypeId) || unit->GetCharacter() == nullptr) return -1.0f;
+    return unit->GetCharacter()->GetAlertLevel();
 }
 
 }  // namespace
@@ -53,5 +63,6 @@ void InstallAIChatterHooks() {
     hooks.isSteered = &IsSteered;
     hooks.drivenObject = &DrivenObject;
     hooks.soldierKind = &SoldierKind;
+    hooks.aiValue = &AlertValue;
     SetUnitChatterHooks(hooks);
 }

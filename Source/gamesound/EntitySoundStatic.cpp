@@ -2,6 +2,8 @@
 
 #include "Source/gamesound/SoundClasses.h"
 #include "base/MemoryPool.h"
+#include "sound/Source3D.h"
+#include "sound/SoundDefinitions.h"
 #include "sound/Voice.h"
 
 namespace {
@@ -32,10 +34,27 @@ EntitySoundStatic::EntitySoundStatic(const EntitySoundClass* cls, const EntityDe
 void EntitySoundStatic::StartPlaying() {
     if (soundHash_ == 0) return;
     ref_.Resolve(soundHash_);
-    instance_.Play(ref_, &position_, nullptr, true);
+    // Out of reach it waits for its run to start it.
+    if (InReach()) instance_.Play(ref_, &position_, nullptr, true);
+}
+
+bool EntitySoundStatic::InReach() const {
+    if (ref_.GetKind() != SoundRef::kSound) return true;
+    const Snd::SoundDefinition* d = ref_.GetSoundDefinition();
+    if (d == nullptr || !(d->flags3d & 1)) return true;
+    Snd::Source3D::Properties distances = d->properties3d;
+    Snd::Source3D probe;
+    probe.properties_ = &distances;
+    ApplyTo(probe);
+    probe.source_position_ = &position_;
+    probe.UpdateListener();
+    return probe.DistanceGain() > 0.0f;
 }
 
 bool EntitySoundStatic::Run(float) {
+    // Beyond its own distances a sound without a voice waits: a voice started there (the definition's
+    // distances may reach farther) would be ended at once and started again every frame.
+    if (instance_.GetVoice() == nullptr && !InReach()) return ref_.GetTarget() != 0;
     if (Snd::Voice* voice = instance_.Update(ref_, &position_, nullptr)) ApplyTo(*voice);
     // A one-shot repeats back to back.
     if (!instance_.IsActive() && ref_.GetTarget() != 0) instance_.Play(ref_, &position_, nullptr, true);

@@ -1,7 +1,8 @@
 // EntitySoundStatic: a sound definition (or layered sound) played at a point
 // over and over: a one-shot starts again as soon as it ends. Its task moves the
-// voice and writes the set distance overrides into it each frame; one whose
-// sound never resolved is deleted at its first run.
+// voice and writes the set distance overrides into it each frame; out of the
+// listener's reach it waits without a voice. One whose sound never resolved is
+// deleted at its first run.
 //
 //   EntitySoundStatic* s = ...CreateObject(desc);   // from the pool "EntitySoundStatic"
 //   s->StartPlaying();                               // StartAllEntitySounds at mission start
@@ -35,6 +36,9 @@ public:
     const SoundRef& GetRef() const { return ref_; }
 
 private:
+    // Whether the listener is within the sound's distances (with the set overrides).
+    bool InReach() const;
+
     SoundInstance instance_;
     SoundRef ref_;
 };

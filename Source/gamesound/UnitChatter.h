@@ -84,7 +84,7 @@ struct UnitChatterHooks {
     GameObject* (*drivenObject)(GameObject* speaker) = nullptr;
     // The AI value of the subject's controller (negative: none).
     float (*aiValue)(const GameObject* subject) = nullptr;
-    // Subject kind 5 or 6 for a soldier's state, else 0.
+    // Subject kind 5 (a soldier aiming through its zoom) or 6 (a prone one), else 0.
     int32_t (*soldierKind)(const GameObject* subject) = nullptr;
 };
 void SetUnitChatterHooks(const UnitChatterHooks& hooks);

@@ -2,6 +2,7 @@
 // builder from a copy of the sample sources with edits, beside hard links to
 // the build's other levels:
 //   CopyLevelsWithSourceEdits(folder, {{"scripts/tst1.lua", "old text", "new text"}}, "mission");
+//   CopyLevelsWithSourceEdits(folder, edits, std::vector<std::string>{"mission", "tst1"});   // both rebuilt
 // Process tests then run the game in that folder. The edit kNoGraph takes
 // tst1's connectivity graph away: the units placed in it (whose deathmatch
 // agent holds without a graph) then stand where they are placed.
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +30,7 @@ inline const SourceEdit kNoGraph{"_lvl_pc/tst1.lvl.txt", "graph \"graphs/tst1.gr
 // A game folder of the build's levels whose `level` is rebuilt by the level
 // builder from a copy of the sample sources with the edits (each text found once).
 inline void CopyLevelsWithSourceEdits(const std::string& folder, const std::vector<SourceEdit>& edits,
-                                      const std::string& level = "tst1") {
+                                      const std::vector<std::string>& rebuilt) {
     namespace fs = std::filesystem;
     const fs::path sources = fs::path(folder) / "sources";
     fs::copy(fs::path(SK_SOURCE_DIR) / "data", sources, fs::copy_options::recursive);
@@ -48,16 +50,25 @@ inline void CopyLevelsWithSourceEdits(const std::string& folder, const std::vect
         const fs::path target = levels / fs::relative(entry.path(), built);
         if (entry.is_directory()) {
             fs::create_directories(target);
-        } else if (entry.path() != built / (level + ".lvl") && entry.path().filename() != "vidmode.ini") {
+        } else if (std::find(rebuilt.begin(), rebuilt.end(), fs::relative(entry.path(), built).replace_extension().string()) ==
+                       rebuilt.end() &&
+                   entry.path().filename() != "vidmode.ini") {
             std::error_code linked;   // links may not lead outside the game's folder
             fs::create_hard_link(entry.path(), target, linked);
             if (linked) fs::copy_file(entry.path(), target);
         }
     }
-    const std::string log = folder + "/lvlbuild.log";
-    const std::string command = "'" + std::string(SK_BINARY_DIR) + "/tools/lvlbuild' --root '" + sources.string() +
-                                "' -o '" + (levels / (level + ".lvl")).string() + "' '" +
-                                (sources / "_lvl_pc" / (level + ".lvl.txt")).string() + "' > '" + log + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadTextFile(log);
+    for (const std::string& level : rebuilt) {
+        const std::string log = folder + "/lvlbuild.log";
+        const std::string command = "'" + std::string(SK_BINARY_DIR) + "/tools/lvlbuild' --root '" +
+                                    sources.string() + "' -o '" + (levels / (level + ".lvl")).string() + "' '" +
+                                    (sources / "_lvl_pc" / (level + ".lvl.txt")).string() + "' > '" + log + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << ReadTextFile(log);
+    }
+}
+
+inline void CopyLevelsWithSourceEdits(const std::string& folder, const std::vector<SourceEdit>& edits,
+                                      const std::string& level = "tst1") {
+    CopyLevelsWithSourceEdits(folder, edits, std::vector<std::string>{level});
 }
 

@@ -50,6 +50,7 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/core/StaticRegistration.h"
 #include "Source/effects/LightFlash.h"
+#include "Source/gamesound/EntitySoundStatic.h"
 #include "Source/gamesound/FoleyFX.h"
 #include "Source/gamesound/FoleyFXGroup.h"
 #include "Source/gamesound/VehicleEngine.h"
@@ -318,8 +319,9 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
         // The flyers' danger box over the plateau, counted once a level.
         EXPECT_EQ(GetDangerRegionCount(), 1);
         EXPECT_TRUE(FlyRegionManager::IsInDanger(Vector3(55, 600, -45), 0.0f));
-        // The foley sets and groups, once a level; the engines (hover, flyer and every soldier's jet pack) and
-        // their threshold nodes of this level only.
+        // The generator's hum region, the foley sets and groups, once a level; the engines (hover, flyer and
+        // every soldier's jet pack) and their threshold nodes of this level only.
+        EXPECT_EQ(EntitySoundStatic::GetPool().GetInUse(), 1u);
         EXPECT_EQ(CountFoleyFX(), 2);
         EXPECT_EQ(CountFoleyFXGroups(), 2);
         if (round == 0) engines = CountVehicleEngines();

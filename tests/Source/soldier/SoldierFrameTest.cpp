@@ -365,6 +365,24 @@ TEST_F(SoldierFrame, AimRaysFromTheEyeAndMuzzle) {
     EXPECT_NEAR(bot->GetAimDirection().z, std::cos(0.3f), 2e-3f);
 }
 
+// The subject kind a soldier gives the chatter context: 5 while it aims through its zoom (in any
+// posture), else 6 while prone.
+TEST_F(SoldierFrame, ItsZoomAndProneStateGiveTheChatterSubjectKind) {
+    SetupAI();
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0));
+    EntitySoldier* target = Spawn(Vector3(6, 50, 0));
+    auto kind = [&] { return (ChatterContext(s, target) >> Chatter::kSubjectKindShift) & 7u; };
+    EXPECT_EQ(kind(), 0u);
+    ASSERT_TRUE(s->SetState(SoldierState::Prone));
+    EXPECT_EQ(kind(), 6u);
+    s->SetZoomStep(1);
+    EXPECT_EQ(kind(), 5u);
+    ASSERT_TRUE(s->SetState(SoldierState::Stand));
+    EXPECT_EQ(kind(), 5u);
+    s->SetZoomStep(0);
+    EXPECT_EQ(kind(), 0u);
+}
+
 TEST_F(SoldierFrame, ASeatWithTheSeatAimMarkAimsForItsRider) {
     EntitySoldier* s = Spawn(Vector3(3, 50, 4));
     Character* ch = Character::TakeFreeRecord();
@@ -750,6 +768,33 @@ public:
     bool takes15 = false;
     int32_t followers = 0;
 };
+
+// The subject state of the chatter context: the alert level band of the subject's character while an AI
+// unit steers it (1 below 0.4, 2 below 0.8, else 3); none without the AI unit or the character.
+TEST_F(SoldierFrame, ItsCharactersAlertLevelUnderAnAIUnitGivesTheChatterSubjectState) {
+    SetupAI();
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0));
+    EntitySoldier* target = Spawn(Vector3(6, 50, 0));
+    auto state = [&] { return (ChatterContext(s, target) >> Chatter::kSubjectStateShift) & 3u; };
+    Character* ch = Character::TakeFreeRecord();
+    ASSERT_NE(ch, nullptr);
+    ch->SetUnit(s);
+    s->SetCharacter(ch);
+    EXPECT_EQ(state(), 0u) << "no controller";
+    auto* unit = new RecordingUnit(s);
+    s->SetController(unit, true);
+    const struct {
+        float alert;
+        uint32_t state;
+    } cases[] = {{0.0f, 1u}, {0.39f, 1u}, {0.4f, 2u}, {0.79f, 2u}, {0.8f, 3u}, {1.0f, 3u}};
+    for (const auto& c : cases) {
+        ch->SetAlertLevel(c.alert);
+        EXPECT_EQ(state(), c.state) << c.alert;
+    }
+    s->SetCharacter(nullptr);
+    EXPECT_EQ(state(), 0u) << "no character";
+    ch->SetUnit(nullptr);
+}
 
 TEST_F(SoldierFrame, ASquadCommandOrdersAFollowerToFollowAndTheOthersToJoin) {
     ASSERT_EQ(Run("orders = '' OnCharacterIssueAICommand(function(c, k) orders = orders .. c .. ':' .. k .. ';' end)"), "");

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         RegionRulesTest::SetUp();
         sound = std::make_unique<GameSoundScope>();
-        sound->Define({{"tst_hum", false, true}, {"tst_wind", true, true, true}});
+        sound->Define({{"tst_hum", false, true}, {"tst_wind", true, true, true}, {"tst_drone", true, true}});
         staticFactory = std::make_unique<SoundStaticRegionFactory>();
         streamFactory = std::make_unique<SoundStreamRegionFactory>();
         spaceFactory = std::make_unique<SoundSpaceRegionFactory>();
@@ -117,6 +117,61 @@ TEST_F(EntitySoundRegions, AStaticSoundPlaysWithItsDistancesAndRepeatsAOneShot) 
     DeleteAllEntitySounds();
     EXPECT_EQ(GetEntitySoundCount(), 0);
     EXPECT_EQ(GameSoundScope::Playing("tst_hum"), 0) << "a deleted sound stops its voice";
+}
+
+// The drone's definition reaches 200 m, its region 20 m. 280 m away its start at the mission's start fails,
+// and it is not tried again every frame while the listener stays out of the region's reach; once the
+// listener walks in, it plays.
+TEST_F(EntitySoundRegions, AStaticSoundBeyondItsRegionsReachWaitsWithoutAVoice) {
+    Load("region \"soundstatic tst_drone 2\" sphere 0 0 30 20 0 0\n");
+    ASSERT_EQ(GetEntitySoundCount(), 1);
+    Vector3 eye(0.0f, 0.0f, -250.0f);
+    const Vector3* const origin = Snd::g_listeners[0].position_;
+    Snd::g_listeners[0].position_ = &eye;
+    StartAllEntitySounds();
+    const uint32_t plays = SoundRef::GetPlayCount();
+    for (int i = 0; i < 10; ++i) {
+        GameSoundScope::Step(0.1f);
+        Frame(0.1f, 0.1f * float(i + 1));
+    }
+    EXPECT_EQ(SoundRef::GetPlayCount(), plays) << "no start tried out of reach";
+    EXPECT_EQ(GameSoundScope::Playing("tst_drone"), 0);
+    EXPECT_EQ(GetEntitySoundCount(), 1) << "a waiting sound is kept";
+    eye.z = 15.0f;
+    for (int i = 0; i < 3; ++i) {
+        GameSoundScope::Step(0.1f);
+        Frame(0.1f, 1.1f + 0.1f * float(i));
+    }
+    EXPECT_EQ(GameSoundScope::Playing("tst_drone"), 1);
+    EXPECT_EQ(SoundRef::GetPlayCount(), plays + 1) << "a looping voice in reach is started once";
+    Snd::g_listeners[0].position_ = origin;
+}
+
+// 70 m away the drone's definition (200 m) would take a voice at the mission's start, but the region's
+// 20 m do not reach: no voice starts (a looping voice kept there disturbed the start of other sounds) until
+// the listener walks in.
+TEST_F(EntitySoundRegions, AStaticSoundWithinItsDefinitionsReachButNotItsRegionsStartsNoVoice) {
+    Load("region \"soundstatic tst_drone 2\" sphere 0 0 30 20 0 0\n");
+    ASSERT_EQ(GetEntitySoundCount(), 1);
+    Vector3 eye(0.0f, 0.0f, -40.0f);
+    const Vector3* const origin = Snd::g_listeners[0].position_;
+    Snd::g_listeners[0].position_ = &eye;
+    const uint32_t plays = SoundRef::GetPlayCount();
+    StartAllEntitySounds();
+    for (int i = 0; i < 5; ++i) {
+        GameSoundScope::Step(0.1f);
+        Frame(0.1f, 0.1f * float(i + 1));
+    }
+    EXPECT_EQ(SoundRef::GetPlayCount(), plays) << "no start out of the region's reach";
+    EXPECT_EQ(GameSoundScope::Playing("tst_drone"), 0);
+    eye.z = 15.0f;
+    for (int i = 0; i < 3; ++i) {
+        GameSoundScope::Step(0.1f);
+        Frame(0.1f, 0.6f + 0.1f * float(i));
+    }
+    EXPECT_EQ(GameSoundScope::Playing("tst_drone"), 1);
+    EXPECT_EQ(SoundRef::GetPlayCount(), plays + 1);
+    Snd::g_listeners[0].position_ = origin;
 }
 
 TEST_F(EntitySoundRegions, AStreamedSoundTakesItsVoiceOnlyWhileTheMissionRuns) {
