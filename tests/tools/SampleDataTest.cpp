@@ -164,7 +164,7 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE"), ChunkTag("inst")).size(), 3u);
     // The bunker's and the rock props' collision meshes, the world's regions (an ambient one round bunker1, AI cover round bunker2, the
-    // flyers' danger box over the plateau, the mirror floor beside cp1, the flyer's landing box) and its patrol path.
+    // flyers' danger box over the plateau, the mirror floor beside cp1, the flyer's landing box, the generator's hum by bunker1) and its patrol path.
     ASSERT_EQ(Kept(ChunkTag("coll")).size(), 2u);
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[0], ChunkTag("NAME")), std::vector<std::string>{"tst_bunker"});
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[1], ChunkTag("NAME")), std::vector<std::string>{"tst_rock"});
@@ -172,7 +172,8 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
               (std::vector<std::string>{"tst1", "cp1_capture", "cp2_capture", "damage_pit 5 personscale=1 automekscale=1",
                                         "shadow directional=0.3 colortop=40,40,60 colorbottom=25,25,25",
                                         "aivis stand=0.8 crouch=0.5", "danger_plateau", "reflection",
-                                        "flyer_landing", "rumble tst_quake tst_quake_fx", "soundtrigger tst_cp2_calls"}));
+                                        "flyer_landing", "rumble tst_quake tst_quake_fx", "soundtrigger tst_cp2_calls",
+                                        "soundstatic tst_hologram_hum 2"}));
     EXPECT_EQ(Kept(ChunkTag("path")).size(), 1u);
     EXPECT_EQ(Kept(ChunkTag("tsr_")).size(), 1u);   // cp2's sound trigger groups and set
 }
