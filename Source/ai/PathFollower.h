@@ -60,6 +60,9 @@ public:
     int32_t GetActionKind() const { return actionEnd_ != 0.0f ? actionKind_ : 0; }
     // Holds the unit for the given seconds (the follower's action timer).
     void Pause(float seconds);
+    // The stuck check alone (level, kind 7 message). Update skips it for a flyer, whose agent runs it while
+    // the flyer is in the air.
+    void CheckStuck(float dt);
 
 private:
     void Begin();
@@ -69,7 +72,6 @@ private:
     void SetupLeg(const Vector3& from, AIPathNode* node);
     void Steer();
     bool ShortcutBlocked() const;
-    void CheckStuck(float dt);
     Vector3 UnitPosition() const;
 
     AIPath* path_ = nullptr;

@@ -1,5 +1,7 @@
 #include "Source/ai/UnitFlyAgent.h"
 
+#include <algorithm>
+
 #include "Source/ai/AIPath.h"
 #include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/AIUnitControl.h"
@@ -22,6 +24,10 @@
 #include "Source/vehicles/EntityFlyerClass.h"
 #include "Source/vehicles/VehicleSpawn.h"
 #include "Source/weapons/WeaponInvisibility.h"
+
+namespace {
+constexpr float kStuckCheckStep = 1.0f;   // the most still time one think counts
+}  // namespace
 
 UnitAgent* NewUnitFlyAgent(UnitController* owner) { return new (std::nothrow) UnitFlyAgent(owner); }
 
@@ -173,12 +179,17 @@ bool UnitFlyAgent::FindLandingHint() {
     return true;
 }
 
-void UnitFlyAgent::Think(float) {
+void UnitFlyAgent::Think(float dt) {
     EntityFlyer* f = Flyer();
     AIUnitControl& control = GetControl();
-    // A follower stuck for good: the flyer is destroyed where the rules run.
-    if (f != nullptr && !IsMultiplayerClient() && control.GetPathFollower() != nullptr &&
-        control.GetPathFollower()->GetStuckLevel() == 2) {
+    // The follower skips its stuck check for a flyer: it runs here, in the air only (a flyer on the ground,
+    // taking off or landing stands still by intent). A think counts at most 1 s of still time: thinks come up
+    // to 4 s apart, and a follower that began just before this one has had no time to move its 2 m.
+    // Stuck for good: the flyer is destroyed where the rules run.
+    PathFollower* follower = control.GetPathFollower();
+    if (f != nullptr && follower != nullptr && f->IsFlying() && !follower->IsFinished())
+        follower->CheckStuck(std::min(dt, kStuckCheckStep));
+    if (f != nullptr && !IsMultiplayerClient() && follower != nullptr && follower->GetStuckLevel() == 2) {
         const DamageOwner none;
         f->Kill(&none, false);
         return;

@@ -47,7 +47,9 @@ public:
     static constexpr const char* kTypeName = "Normal";
     static constexpr const char* kDescriptorName = "normal_shader.xml";
     static constexpr int32_t kFlags = 40;
-    static constexpr ShaderTechniqueRow kRows[] = {{1, {0x42}}, {1, {0x42}}, {1, {0x42}}, {1, {0x42}}, {1, {0x42}}};
+    // The alpha-tested (2) and shadowed (4) techniques write their colour only; a second pass lays the
+    // far-fade alpha over the same pixels, which the sky fog reads to show the near scene.
+    static constexpr ShaderTechniqueRow kRows[] = {{1, {0x42}}, {1, {0x42}}, {2, {0x42, 0x21}}, {1, {0x42}}, {2, {0x42, 0x21}}};
     static void FillTables(ShaderPathTables& tables);
 
     ~pcNormalShader() override;

@@ -2,14 +2,18 @@
 // departure time and then takes off toward a post; with no landing hint
 // within 80 m it keeps flying from post to post; the landing hints it takes
 // on each leg; a transport's outbound and inbound legs; escorting a vehicle;
-// message answers.
+// a flyer held still in the air is destroyed; message answers.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "FlyerWorld.h"
+#include "Source/ai/AIUnitControl.h"
 #include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/BaseHint.h"
+#include "Source/ai/PathFollower.h"
+#include "Source/ai/AIUtil.h"
 #include "Source/ai/UnitAgentFactory.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitFlyAgent.h"
@@ -317,5 +321,75 @@ TEST_F(FlyAgent, ATransportLandedOutboundHeadsBackToAPostItsTeamSpawnsAt) {
     DeleteCommandPosts();
     SetMissionTimeForTests(-1.0f);
 }
+
+// Its follower skips the stuck check for a flyer: the agent runs it, so a flyer that stops dead in the air on its
+// way to a post is destroyed once its 3 s still time has passed; held as long on the ground it stays whole. A think
+// counts at most 1 s: a follower that has just begun is not stuck after one long think.
+struct StillCase {
+    bool flying;
+    float thinkSeconds;
+    int thinksWhole;   // thinks after which it is still whole
+    bool destroyedAtTheNext;
+    const char* what;
+};
+
+class FlyAgentHeldStill : public FlyAgent, public ::testing::WithParamInterface<StillCase> {};
+
+TEST_P(FlyAgentHeldStill, InTheAirItIsDestroyedOnTheGroundItIsNot) {
+    const StillCase& c = GetParam();
+    InitCommandPostTables();
+    CommandPostClass bare;
+    PlainObject home(cls.get(), EntityDesc()), away(cls.get(), EntityDesc());
+    PlaceTwoPosts(home, away);
+    ASSERT_NE(CreateCommandPost(&home, &bare), nullptr);
+    ASSERT_NE(CreateCommandPost(&away, &bare), nullptr);
+    SetupAI();   // the movement pools
+    EntityFlyer* f = nullptr;
+    UnitFlyAgent* a = Piloted(&f);
+    ASSERT_NE(a, nullptr);
+    SetMissionTimeForTests(1.0f);
+    a->Step(0.1f, false);
+    a->Step(0.1f, false);
+    SetMissionTimeForTests(4.5f);
+    a->Step(0.1f, false);
+    a->Step(0.1f, false);
+    ASSERT_EQ(a->GetState(), UnitFlyAgent::kFlyToPost);
+    // In the air before the way begins (lifting it later would count as a move); set down after it (from the
+    // ground the way is blocked at once).
+    if (c.flying) f->InitAsFlying();
+    // The way to the far post as the planner hands it over (the controller here has no agent to pass it on; the
+    // agent may have drawn the post it stands on).
+    a->GetControl().MoveAlong(Vector3(0, 20, 300));
+    if (!c.flying) f->InitAsLanded();
+    const PathFollower* follower = a->GetControl().GetPathFollower();
+    ASSERT_NE(follower, nullptr) << "on its way to a post";
+    // The flyer does not move: nothing updates it here. A think: the unit control's update before it (the
+    // follower's own update skips the check).
+    float now = 4.5f;
+    const auto think = [&] {
+        SetMissionTimeForTests(now += c.thinkSeconds);
+        a->GetControl().Update(c.thinkSeconds);
+        a->Step(c.thinkSeconds, false);
+    };
+    for (int i = 0; i < c.thinksWhole; ++i) {
+        think();
+        ASSERT_EQ(a->GetControl().GetPathFollower(), follower) << "the same way after think " << i + 1;
+    }
+    EXPECT_TRUE(f->IsAlive()) << "still for " << c.thinksWhole << " thinks";
+    EXPECT_EQ(follower->GetStuckLevel(), 0) << "progress is still being waited for";
+    think();
+    EXPECT_EQ(f->IsAlive(), !c.destroyedAtTheNext) << "after one more think";
+    agent.reset();
+    CleanupAI();
+    DeleteCommandPosts();
+    SetMissionTimeForTests(-1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlyAgentHeldStill,
+                         ::testing::Values(StillCase{false, 1.0f, 3, false, "OnTheGround"},
+                                           StillCase{true, 1.0f, 3, true, "InTheAirAThinkASecond"},
+                                           StillCase{true, 4.0f, 3, true, "InTheAirAThinkEvery4s"},
+                                           StillCase{true, 4.0f, 0, false, "InTheAirOneLongThinkAfterTheWayBegan"}),
+                         [](const ::testing::TestParamInfo<StillCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 // one lit, textured quad each through techniques 1 (opaque), 2 (alpha
 // tested), 3 (translucent) and 4 (shadow receiving), probed at chosen
 // pixels and compared whole against tests/Graphics/PC/golden/normal_techniques.png;
+// the same quads under the sky fog, which keeps what every technique wrote;
 // and a lit grid whose pixels follow Direct3D 9's vertex lighting formula.
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/DrawRecord.h"
@@ -15,6 +16,7 @@
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/shaders/pcNormalShader.h"
+#include "Graphics/PC/shaders/pcSkyFogShader.h"
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/RedOmniLight.h"
 #include "base/NameHash.h"
@@ -183,6 +185,82 @@ TEST_F(GlNormalShader, LevelZeroTechniquesOneToFour) {
     EXPECT_EQ(testsupport::CompareGolden(std::string(SK_SOURCE_DIR) + "/tests/Graphics/PC/golden/normal_techniques.png",
                                          kSize, kSize, pixels),
               "");
+}
+
+// The sky fog lays the far scene wherever the near scene left the destination alpha low: a quad of every opaque
+// technique (1, alpha tested 2, shadow receiving 4) keeps its pixels, drawn over a clear of alpha 0; only the
+// cut-out's transparent block and the background take the fog's magenta.
+TEST_F(GlNormalShader, EveryOpaqueTechniqueKeepsItsPixelsUnderTheSkyFog) {
+    ASSERT_EQ(GetShaderSupport(), 0u);
+    Texture("tst_quads", 8, 8, Blocks(0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF));
+    Texture("tst_cutout", 8, 8, Blocks(0xFFFF0000, 0x0000FF00, 0xFF0000FF, 0xFFFFFFFF));
+    Texture("tst_shadow", 1, 1, {128, 128, 128, 255});
+    Texture("linear_ramp", 2, 1, {255, 255, 255, 255, 255, 255, 255, 255});   // no far fade: alpha 1
+    RedTexture* far = Texture("tst_far", 1, 1, {255, 0, 255, 255});
+
+    pcRedShader* opaque = Make(0x1, "tst_quads");
+    pcRedShader* cutout = Make(0x3, "tst_cutout");
+    pcRedShader* shadowed = Make(0x1, "tst_quads");
+    pcRedPrimitive* a = Quad(8, 8);
+    pcRedPrimitive* b = Quad(72, 8);
+    pcRedPrimitive* d = Quad(72, 72);
+    pcRedShader* fog = CreateShaderInstance(HashName("SkyFog"), 0x202, nullptr, 0, 0, nullptr, nullptr, 32.0f);
+    ASSERT_NE(fog, nullptr);
+    shaders_.push_back(fog);
+    ASSERT_EQ(fog->GetTypeHash(), pcSkyFogShader::TypeHash());
+    static_cast<pcSkyFogShader*>(fog)->fogTexture_ = far;
+    pcRedPrimitive* screen = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, 0x202, 20, 4, 0, false);
+    ASSERT_NE(screen, nullptr);
+    primitives_.push_back(screen);
+    const float corners[20] = {-1, -1, 1, 0, 1, -1, 1, 1, 0, 0, 1, -1, 1, 1, 1, 1, 1, 1, 1, 0};
+    std::memcpy(screen->LockVertices(), corners, sizeof corners);
+    screen->UnlockVertices();
+
+    LightSet lights;
+    lights.ambient.colour = Vector4(1, 1, 1, 1);
+    SetClearColor(0x00404040);   // alpha 0: the far scene shows where nothing is drawn
+    BeginFrame();
+    BeginScene();
+    SetInScenePass(true);
+    SetPixelSpace(kSize, kSize);
+    SetCurrentLightSet(&lights);
+    const Matrix4 world = Matrix4::Identity();
+    SubmitPrimitive(a, opaque, &world, 0xFFFFFFFF, kDrawNow, nullptr, 0, nullptr);
+    SubmitPrimitive(b, cutout, &world, 0xFFFFFFFF, kDrawNow, nullptr, 0, nullptr);
+    ShadowReception reception;
+    reception.enabled = true;
+    reception.texture = RedTexture::Find(HashName("tst_shadow"));
+    reception.projector[0] = Vector4(0, 0, 0, 0.5f);
+    reception.projector[1] = Vector4(0, 0, 0, 0.5f);
+    reception.projector[2] = Vector4(0, 0, 0, 1.0f);
+    SetShadowReception(reception);
+    SubmitPrimitive(d, shadowed, &world, 0xFFFFFFFF, kDrawNow, nullptr, 0, nullptr);
+    SubmitPrimitive(screen, fog, GetIdentityMatrix(), 0xFFFFFFFF, 0x200, nullptr, 0, nullptr);
+    FlushDrawQueues();
+    SetInScenePass(false);
+    EndScene();
+    EndFrame();
+    std::vector<uint32_t> pixels = ReadFrontBuffer(GetD3DDevice(), kSize, kSize);
+    ASSERT_EQ(pixels.size(), size_t(kSize) * kSize);
+
+    const uint32_t magenta = 0xFFFF00FF;
+    struct Probe {
+        int x, y;
+        uint32_t expected;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {20, 20, 0xFFFF0000, "1: opaque"},       {44, 44, 0xFFFFFFFF, "1: opaque"},
+        {84, 20, 0xFFFF0000, "2: kept block"},   {108, 20, magenta, "2: cut-out block"},
+        {84, 84, 0xFF800000, "4: shadowed"},     {108, 108, 0xFF808080, "4: shadowed"},
+        {20, 100, magenta, "nothing drawn"},     {2, 2, magenta, "nothing drawn"},
+    };
+    for (const Probe& p : probes) {
+        const uint32_t got = pixels[size_t(p.y) * kSize + p.x] | 0xFF000000u;
+        EXPECT_TRUE(testsupport::NearColour(got, p.expected))
+            << p.what << " at (" << p.x << ", " << p.y << "): got " << testsupport::HexColour(got) << ", expected "
+            << testsupport::HexColour(p.expected);
+    }
 }
 
 // A white grid of 14 x 14 cells (8 pixels each) lit through the fixed-function

@@ -73,7 +73,9 @@ protected:
 };
 
 // One table: material flags, record flags, alpha and shadows at level 0 give
-// the queue, the technique and the pass's states.
+// the queue, the technique and the last pass's states. Techniques 2 and 4 end
+// with their far-fade pass: alpha only, on the depth the first pass laid
+// (their first pass's pixels are probed in NormalShaderGlTest).
 TEST_F(NormalShaderTest, LevelZeroQueuesTechniquesAndStates) {
     Start(RecordingProfile::FixedFunction());
     MakeQuad();
@@ -88,13 +90,13 @@ TEST_F(NormalShaderTest, LevelZeroQueuesTechniquesAndStates) {
     const Case cases[] = {
         {"opaque", 0x1, 0, 255, false, true, 1, 1, FALSE, FALSE, any, TRUE, any, 15},
         {"alpha 254", 0x1, 0, 254, false, true, 16, 3, TRUE, FALSE, any, TRUE, D3DBLEND_INVSRCALPHA, 7},   // blended
-        {"alpha-tested", 0x3, 0, 255, false, true, 1, 2, FALSE, TRUE, 127, TRUE, any, 7},
+        {"alpha-tested", 0x3, 0, 255, false, true, 1, 2, FALSE, FALSE, any, FALSE, any, 8},
         {"alpha-tested fading", 0x3, 0, 100, false, true, 16, 3, TRUE, TRUE, 50, FALSE, D3DBLEND_INVSRCALPHA, 7},
         {"translucent", 0x5, 0, 255, false, true, 16, 3, TRUE, TRUE, 1, FALSE, D3DBLEND_INVSRCALPHA, 7},
         {"additive", 0x45, 0, 255, false, true, 16, 3, TRUE, TRUE, 1, FALSE, D3DBLEND_ONE, 7},
         {"no depth write", 0x1, 0x20, 255, false, true, 1, 1, FALSE, FALSE, any, FALSE, any, 15},
-        {"shadowed", 0x1, 0, 255, true, true, 1, 4, FALSE, FALSE, any, TRUE, any, 7},
-        {"shadowed alpha-tested", 0x3, 0, 255, true, true, 1, 4, FALSE, TRUE, 127, TRUE, any, 7},
+        {"shadowed", 0x1, 0, 255, true, true, 1, 4, FALSE, FALSE, any, FALSE, any, 8},
+        {"shadowed alpha-tested", 0x3, 0, 255, true, true, 1, 4, FALSE, FALSE, any, FALSE, any, 8},
         {"unlit refuses the shadow", 0x1, 0x10, 255, true, true, 1, 1, FALSE, FALSE, any, TRUE, any, 15},
         {"outside the scene", 0x1, 0, 255, false, false, 1, 0, FALSE, FALSE, any, TRUE, any, 7},
     };
@@ -123,6 +125,9 @@ TEST_F(NormalShaderTest, LevelZeroQueuesTechniquesAndStates) {
             EXPECT_EQ(State(D3DRS_DESTBLEND), c.destBlend);
         }
         EXPECT_EQ(State(D3DRS_COLORWRITEENABLE), c.colourWrite);
+        if (c.colourWrite == 8) {
+            EXPECT_EQ(State(D3DRS_ZFUNC), DWORD(D3DCMP_EQUAL));
+        }
         EndScene();
     }
 }
