@@ -32,6 +32,9 @@ struct TargetState {
     // The size of the bound target, known from the last target set through
     // SetRenderTarget (else the device is asked).
     bool boundKnown = false;
+    IDirect3DSurface9* boundSurface = nullptr;   // what the device holds while boundKnown
+    IDirect3DSurface9* boundDepth = nullptr;
+    bool depthKnown = false;
     UINT boundWidth = 0;
     UINT boundHeight = 0;
     // The device holds `viewport` (sent since the target was bound): the same again is not resent.
@@ -157,12 +160,21 @@ void SetRenderTarget(RedTexture* texture, IDirect3DSurface9* depthStencil) {
     if (device == nullptr) return;
     IDirect3DSurface9* surface = texture != nullptr ? texture->TopSurface() : nullptr;
     s_t.target = surface != nullptr ? texture : nullptr;
-    s_t.boundKnown = SUCCEEDED(device->SetRenderTarget(0, surface != nullptr ? surface : s_t.backBuffer));
+    // A target or depth surface the device already holds is not sent again
+    // (the device keeps it referenced while bound, so the pointer stays its own).
+    IDirect3DSurface9* bind = surface != nullptr ? surface : s_t.backBuffer;
+    if (!s_t.boundKnown || s_t.boundSurface != bind) {
+        s_t.boundKnown = SUCCEEDED(device->SetRenderTarget(0, bind));
+        s_t.boundSurface = bind;
+        s_t.viewportSent = false;   // binding a target resets the device's viewport: the full one is sent again
+    }
     s_t.boundWidth = surface != nullptr ? texture->width : s_t.backBufferWidth;
     s_t.boundHeight = surface != nullptr ? texture->height : s_t.backBufferHeight;
-    device->SetDepthStencilSurface(depthStencil);
+    if (!s_t.depthKnown || s_t.boundDepth != depthStencil) {
+        s_t.depthKnown = SUCCEEDED(device->SetDepthStencilSurface(depthStencil));
+        s_t.boundDepth = depthStencil;
+    }
     if (surface != nullptr) surface->Release();
-    s_t.viewportSent = false;   // binding a target resets the device's viewport: the full one is sent again
     SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
@@ -485,6 +497,7 @@ void SetInScenePass(bool on) { s_t.inScenePass = on; }
 bool IsInScenePass() { return s_t.inScenePass; }
 
 void InitRenderTargetState(IDirect3DSurface9* backBuffer, IDirect3DSurface9* depthStencil, UINT width, UINT height) {
+    s_t.boundKnown = s_t.depthKnown = false;   // a new or reset device binds its own surfaces
     s_t.backBuffer = backBuffer;
     s_t.backBufferWidth = width;
     s_t.backBufferHeight = height;
@@ -499,6 +512,8 @@ void InitRenderTargetState(IDirect3DSurface9* backBuffer, IDirect3DSurface9* dep
 
 void ReleaseRenderTargetState() {
     s_t.boundKnown = false;
+    s_t.depthKnown = false;
+    s_t.boundSurface = s_t.boundDepth = nullptr;
     s_t.viewportSent = false;
     s_t.backBuffer = nullptr;
     s_t.depthStencil = nullptr;

@@ -134,6 +134,36 @@ void HDREffect::SetProperty(ChunkCursor& scope) {
     SetBloomEnabled(GetVideoSettings().hdr != 0);
 }
 
+namespace {
+// The bloom's copies leave their targets bound; the frame's target, depth
+// target and viewport come back once, when the copies are done (or one failed).
+class CopyTargets {
+public:
+    explicit CopyTargets(pcHDRShader* hdr) : hdr_(hdr), target_(GetRenderTarget()), depth_(GetDepthStencilTarget()) {
+        GetViewportFractions(viewport_);
+        hdr_->keepTarget_ = true;
+    }
+    ~CopyTargets() { Done(); }
+    CopyTargets(const CopyTargets&) = delete;
+    CopyTargets& operator=(const CopyTargets&) = delete;
+
+    void Done() {
+        if (hdr_ == nullptr) return;
+        hdr_->keepTarget_ = false;
+        hdr_ = nullptr;
+        if (GetRenderTarget() == target_ && GetDepthStencilTarget() == depth_) return;
+        SetRenderTarget(target_, depth_);
+        SetViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+    }
+
+private:
+    pcHDRShader* hdr_;
+    RedTexture* target_;
+    IDirect3DSurface9* depth_;
+    float viewport_[4] = {};
+};
+}  // namespace
+
 void HDREffect::Render(uint32_t flags) {
     auto* hdr = shader_ != nullptr && shader_->GetTypeHash() == pcHDRShader::TypeHash()
                     ? static_cast<pcHDRShader*>(shader_)
@@ -155,6 +185,7 @@ void HDREffect::Render(uint32_t flags) {
     GetBackBufferSize(&width, &height);
     CopyBackBufferInto(RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)}, copy, nullptr);
     // 3. Bright pass: the viewport reduced into the centre of the work target.
+    CopyTargets copies(hdr);
     hdr->source_ = copy;
     hdr->target_ = target_;
     hdr->valueA_ = params_.threshold;
@@ -174,7 +205,8 @@ void HDREffect::Render(uint32_t flags) {
         if (!SubmitTargetQuad(hdr, grown, grown)) return;
         if (i + 1 < params_.passes) std::swap(source, destination);
     }
-    // 6. Combine the last destination over the bound target.
+    // 6. Combine the last destination over the frame's target.
+    copies.Done();
     hdr->source_ = destination;
     hdr->target_ = nullptr;
     hdr->valueB_ = params_.intensity;

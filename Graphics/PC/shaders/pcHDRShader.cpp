@@ -36,6 +36,13 @@ void EndPass1(pcRedShader*, uint32_t, uint32_t) {
     for (DWORD i = 0; i < kStages; ++i) SetTexture(i, nullptr);
 }
 
+// A copy of the source into the bound target.
+void CopyDraw(const pcHDRShader* self, DrawRecord* r) {
+    SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    for (DWORD i = 0; i < kStages; ++i) SetTexture(i, self->source_);
+    r->primitive->Draw();
+}
+
 void DrawPass1(pcRedShader* shader, DrawRecord* r, uint32_t) {
     const pcHDRShader* self = Self(shader);
     SetVertexDeclaration(self->format_);
@@ -70,10 +77,13 @@ void DrawPass1(pcRedShader* shader, DrawRecord* r, uint32_t) {
         r->primitive->Draw();
         return;
     }
+    if (self->keepTarget_) {
+        SetRenderTarget(self->target_, nullptr);
+        CopyDraw(self, r);
+        return;
+    }
     TargetScope scope(self->target_);
-    SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    for (DWORD i = 0; i < kStages; ++i) SetTexture(i, self->source_);
-    r->primitive->Draw();
+    CopyDraw(self, r);
 }
 
 }  // namespace

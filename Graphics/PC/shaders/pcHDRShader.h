@@ -4,6 +4,8 @@
 // sizes and sample offsets as constants, and puts back the render target,
 // depth-stencil target and viewport it found; mode 3 combines the source
 // onto the current target (a 2x multiply by "white", then an additive draw).
+// With keepTarget_ a copy leaves its target bound instead: the owner puts the
+// frame's target back once after a run of copies.
 //
 //   auto* hdr = static_cast<pcHDRShader*>(CreateShaderInstance(HashName("hdr"), 0x202, ...));
 //   hdr->source_ = frameCopy; hdr->target_ = GetRenderTargetTexture(1); hdr->mode_ = 0; hdr->valueA_ = 0.6f;
@@ -39,4 +41,5 @@ public:
     float spread_ = 0.5f;
     float valueC_ = 0.25f;
     uint32_t mode_ = 0;
+    bool keepTarget_ = false;
 };

@@ -123,6 +123,64 @@ TEST_F(RenderTargetsTest, AViewportIsSentOnceUntilItChangesAndAgainAfterEveryTar
     EXPECT_EQ(device(), (std::vector<DWORD>{400, 300, 400, 300}));
 }
 
+TEST_F(RenderTargetsTest, ASurfaceTheDeviceHoldsIsNotBoundAgainButItsFullViewportIs) {
+    Start(RecordingProfile::FixedFunction());   // 800 x 600 back buffer
+    RedTexture* a = GetRenderTargetTexture(1);
+    RedTexture* b = GetRenderTargetTexture(2);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    IDirect3DSurface9* depth = GetDepthStencilTarget();
+    ASSERT_NE(depth, nullptr);
+    const auto binds = [&](size_t from) {
+        std::vector<std::string> out;
+        for (const std::string& l : LinesSince(from))
+            if (l.rfind("SetRenderTarget(", 0) == 0 || l.rfind("SetDepthStencilSurface(", 0) == 0)
+                out.push_back(l.substr(0, l.find('(')));
+        return out;
+    };
+    const auto deviceTarget = [] {
+        IDirect3DSurface9* s = nullptr;
+        GetD3DDevice()->GetRenderTarget(0, &s);
+        if (s != nullptr) s->Release();
+        return s;
+    };
+    const auto topSurface = [](RedTexture* t) {
+        IDirect3DSurface9* s = t->TopSurface();
+        if (s != nullptr) s->Release();
+        return s;
+    };
+    IDirect3DSurface9* backBuffer = nullptr;
+    GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    ASSERT_NE(backBuffer, nullptr);
+    backBuffer->Release();
+    struct Step {
+        RedTexture* target;
+        bool depth;
+        std::vector<std::string> sent;
+    };
+    const std::vector<std::string> both{"SetRenderTarget", "SetDepthStencilSurface"};
+    const std::vector<std::string> none;
+    const Step steps[] = {
+        {a, false, both},  {a, false, none},  {b, false, {"SetRenderTarget"}},
+        {b, true, {"SetDepthStencilSurface"}}, {nullptr, true, {"SetRenderTarget"}}, {nullptr, true, none},
+    };
+    int i = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(i++);
+        SetViewport(0.5f, 0.5f, 0.5f, 0.5f);   // a bind not sent must still leave the full viewport
+        const size_t from = Device()->CallLines().size();
+        SetRenderTarget(step.target, step.depth ? depth : nullptr);
+        EXPECT_EQ(binds(from), step.sent);
+        EXPECT_EQ(deviceTarget(), step.target != nullptr ? topSurface(step.target) : backBuffer);
+        D3DVIEWPORT9 v{};
+        GetD3DDevice()->GetViewport(&v);
+        const UINT w = step.target != nullptr ? step.target->width : 800u;
+        EXPECT_EQ(v.X, 0u);
+        EXPECT_EQ(v.Width, w);
+        EXPECT_EQ(GetViewport().Width, w);
+    }
+}
+
 TEST_F(RenderTargetsTest, BrightnessTintsEveryFogColour) {
     Start(RecordingProfile::FixedFunction());
     SetSceneBrightness(0.5f);

@@ -10,6 +10,7 @@
 
 #include "Graphics/PC/RenderDeviceFixture.h"
 #include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/TestShaders.h"
 #include "Graphics/PC/VideoSettings.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/shaders/pcHDRShader.h"
@@ -164,6 +165,68 @@ TEST_F(Bloom, TheCombineReadsTheLastBlurDestination) {
         }
     }
     EXPECT_EQ(Draw(kReflectionPassFlag), std::make_pair(0, 0)) << "nothing in the reflection pass";
+}
+
+TEST_F(Bloom, TheCopiesDrawIntoTheirTargetsAndTheCombineOntoTheFramesTargetAndViewport) {
+    Begin(RecordingProfile::PixelShader20());
+    // One-pass techniques without programs: the passes reach the device as plain draws.
+    TestPipe pipe;
+    pipe.level = 1;
+    pipe.techniqueCount = 4;
+    for (uint32_t t = 0; t < 4; ++t) pipe.techniques.push_back({t, {TestPass{}}});
+    ASSERT_TRUE(ReadShaderBytes(ShaderChunkBytes("hdr", "hdr", {pipe})));
+    DestroyAllEffects();
+    CreateAllEffects();   // the bloom's instance over the definition
+    SetBloomOption(1);
+    ASSERT_TRUE(Read({{HDREffect::kPassesKey, 3.0f}}));
+    ASSERT_TRUE(GetHDREffect()->IsActive());
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(GetD3DDevice()->GetRenderTarget(0, &back), S_OK);
+    back->Release();
+    BeginScene();
+    SetRenderTarget(nullptr, GetDepthStencilTarget());
+    SetViewport(0.0f, 0.5f, 1.0f, 0.5f);   // the lower view of two
+    const D3DVIEWPORT9 view = GetViewport();
+    const size_t from = Device()->CallLines().size();
+    GetHDREffect()->Render(0);
+    // The target and viewport the device holds at each draw, from the call log.
+    std::vector<std::string> targets, viewports;
+    std::string target = "frame", viewport = "view";
+    for (const std::string& l : LinesSince(from)) {
+        if (l.rfind("SetRenderTarget(0, ", 0) == 0) target = l.substr(19, l.size() - 20);
+        if (l.rfind("SetViewport(", 0) == 0) viewport = l.substr(12, l.size() - 13);
+        if (l.rfind("DrawPrimitive(", 0) == 0) {
+            targets.push_back(target);
+            viewports.push_back(viewport);
+        }
+    }
+    std::string log;
+    for (const std::string& l : LinesSince(from)) log += l + "\n";
+    ASSERT_EQ(targets.size(), 6u) << "bright pass, three blur passes, the combine's two draws\n" << log;
+    const std::string work = targets[0], other = targets[1];
+    EXPECT_NE(work, "frame");
+    EXPECT_NE(other, "frame");
+    EXPECT_NE(work, other);
+    EXPECT_EQ(targets, (std::vector<std::string>{work, other, work, other, targets[4], targets[4]}));
+    EXPECT_NE(targets[4], work);
+    EXPECT_NE(targets[4], other);
+    const std::string full = "0, 0, " + std::to_string(GetHDREffect()->GetTarget()->width) + ", " +
+                             std::to_string(GetHDREffect()->GetTarget()->height) + ", 0, 1065353216";
+    EXPECT_EQ(viewports[0], full);
+    const std::string lower = std::to_string(view.X) + ", " + std::to_string(view.Y) + ", " +
+                              std::to_string(view.Width) + ", " + std::to_string(view.Height) + ", 0, 1065353216";
+    EXPECT_EQ(viewports[4], lower) << "the combine covers the view it was given";
+    EXPECT_EQ(viewports[5], lower);
+    IDirect3DSurface9* bound = nullptr;
+    ASSERT_EQ(GetD3DDevice()->GetRenderTarget(0, &bound), S_OK);
+    bound->Release();
+    EXPECT_EQ(bound, back) << "the frame's target is bound again";
+    EXPECT_EQ(GetRenderTarget(), nullptr);
+    D3DVIEWPORT9 v{};
+    GetD3DDevice()->GetViewport(&v);
+    EXPECT_EQ(std::make_pair(v.Y, v.Height), std::make_pair(view.Y, view.Height));
+    EndScene();
+    SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
 TEST_F(Bloom, WithoutPixelShadersNothingDrawsAndThePictureKeepsItsBrightness) {
