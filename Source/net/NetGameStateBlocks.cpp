@@ -55,6 +55,7 @@ enum BlockId : uint32_t {
     kKickVote = 7,
     kNextMission = 8,
     kMissionClock = 9,
+    kCharacterTeams = 10,
 };
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kNetPlayerSlots; }
@@ -474,6 +475,95 @@ void ReadStatistics(BitStream& s) {
     st->SetCurrentPoints(v[4]);
 }
 
+// ---- Block 10: every character's team -------------------------------------
+// A bot that never spawns is in no soldier update: its team reaches a client
+// only here. Sent to each destination from its first update on (a late joiner
+// too) and after every change, until confirmed.
+
+constexpr int kCharacterCountBits = 10;
+constexpr int kTeamBits = 3;
+static_assert(Character::kMaxCharacters < (1 << kCharacterCountBits));
+static_assert(Team::kTeamCount <= (1 << kTeamBits));
+
+struct CharacterTeams {
+    int32_t count = 0;
+    int8_t team[Character::kMaxCharacters] = {};
+};
+CharacterTeams s_teams;
+int64_t s_teamsTick = -1;
+// The host tick of the first update written to each destination (0: none yet).
+int64_t s_teamsFirstTick[kNetPlayerSlots] = {};
+
+CharacterTeams ReadCharacterTeams() {
+    CharacterTeams out;
+    out.count = std::min(Character::GetCount(), Character::kMaxCharacters);
+    for (int32_t i = 0; i < out.count; ++i) {
+        const Character* c = GetCharacter(i);
+        const int32_t team = c != nullptr ? c->GetTeamIndex() : 0;
+        out.team[i] = static_cast<int8_t>(team >= 0 && team < Team::kTeamCount ? team : 0);
+    }
+    return out;
+}
+
+bool TeamsDiffer(const CharacterTeams& a, const CharacterTeams& b) {
+    return a.count != b.count || std::memcmp(a.team, b.team, static_cast<size_t>(a.count)) != 0;
+}
+
+void WriteCharacterTeams(BitStream& s) {
+    const int d = GetNetDestinationPlayer();
+    const bool link = IsHostLinkUpdate();
+    if (!link && !ValidSlot(d)) return;
+    const int64_t tick = GetNetHostTick();
+    if (tick != 0) {
+        if (const CharacterTeams now = ReadCharacterTeams(); TeamsDiffer(s_teams, now)) {
+            s_teams = now;
+            s_teamsTick = tick;
+        }
+        if (!link && s_teamsFirstTick[d] == 0) s_teamsFirstTick[d] = tick;
+    }
+    if (!link) {
+        const int64_t owed = std::max(s_teamsTick, s_teamsFirstTick[d]);
+        if (owed <= 0 || HasConfirmed(d, owed)) return;
+    }
+    s.WriteBits(kCharacterTeams, kIdBits);
+    s.WriteBits(static_cast<uint32_t>(s_teams.count), kCharacterCountBits);
+    for (int32_t i = 0; i < s_teams.count; ++i) s.WriteBits(static_cast<uint32_t>(s_teams.team[i]), kTeamBits);
+}
+
+bool IsLocalPlayersSlot(int slot) {
+    for (int local = 0; local < GetLocalPlayerCount(); ++local)
+        if (GetLocalPlayerSlot(local) == slot) return true;
+    return false;
+}
+
+// Whole rounds: a move into a full team waits for the moves out of it.
+void ApplyCharacterTeams(const CharacterTeams& teams) {
+    const int32_t count = std::min(teams.count, Character::GetCount());
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (int32_t i = 0; i < count; ++i) {
+            Character* c = GetCharacter(i);
+            if (c == nullptr || c->GetTeamIndex() == teams.team[i]) continue;
+            // The local players' own choices travel to the host and come back in the roster.
+            if (c->IsHuman() && IsLocalPlayersSlot(c->GetPlayerIndex())) continue;
+            moved |= c->ChangeTeam(teams.team[i]);
+        }
+    }
+}
+
+void ReadCharacterTeamsBlock(BitStream& s) {
+    CharacterTeams teams;
+    const int32_t count = static_cast<int32_t>(s.ReadBits(kCharacterCountBits));
+    // Entries past the characters a client can hold are read and dropped.
+    for (int32_t i = 0; i < count; ++i) {
+        const auto team = static_cast<int8_t>(s.ReadBits(kTeamBits));
+        if (i < Character::kMaxCharacters) teams.team[i] = team;
+    }
+    teams.count = std::min(count, Character::kMaxCharacters);
+    if (IsNetParticipant() || s.ReadPastEnd()) return;
+    ApplyCharacterTeams(teams);
+}
+
 // ---- Block 1: view targets ------------------------------------------------
 
 struct ViewTarget {
@@ -698,6 +788,8 @@ void WriteGameStateBlocks(BitStream& stream) {
         if (!IsHostLinkUpdate()) WriteStatistics(stream, d);
     }
     if (!(IsHostLinkUpdate() && ValidSlot(d))) {
+        // Ahead of the mission's end: its statistics are shown with these teams.
+        WriteCharacterTeams(stream);
         WriteTeamScores(stream);
         for (int team = 0; team < kHeroTeams; ++team) WriteHeroBlock(stream, team);
         WriteMapMarkers(stream);
@@ -723,6 +815,7 @@ void ReadGameStateBlocks(BitStream& stream) {
             case kKickVote: ReadKickVoteBlock(stream); break;
             case kNextMission: ReadNextMission(stream); break;
             case kMissionClock: ReadMissionClockBlock(stream); break;
+            case kCharacterTeams: ReadCharacterTeamsBlock(stream); break;
             default: break;   // an unknown id carries nothing
         }
     }
@@ -747,6 +840,8 @@ void ResetGameStateBlocks() {
     s_clock = Clock{};
     s_clockTick = -1;
     s_loggedClockStep = -1;
+    s_teams = CharacterTeams{};
+    s_teamsTick = -1;
     std::fill(s_loggedScores, s_loggedScores + 4, -1);
     ResetPlayerGameStateBlocks(-1);
     ResetKickState();
@@ -759,6 +854,7 @@ void ResetPlayerGameStateBlocks(int slot) {
     }
     if (!ValidSlot(slot)) return;
     s_stats[slot] = PlayerStats{};
+    s_teamsFirstTick[slot] = 0;
     s_views[slot] = CachedView{};
     if (IsNetParticipant() && !IsOwnLocalSlot(slot) && LiveTarget(slot) != nullptr) SetPlayerViewTarget(nullptr, slot);
 }

@@ -4,7 +4,8 @@
 // section ends with id 0. Ids: 1 view targets, 2 team scores, 3 hero state
 // (teams 0-2), 4 map markers, 5 mission over with the statistics, 6 the
 // destination's statistics, 7 the kick vote (every update while it runs),
-// 8 the next mission, 9 the mission clock. Blocks 5 and 8 change only once
+// 8 the next mission, 9 the mission clock, 10 every character's team (from a
+// destination's first update on). Blocks 5 and 8 change only once
 // every player confirmed their last change.
 //
 //   WriteGameStateBlocks(stream);   // host, for GetNetDestinationPlayer()

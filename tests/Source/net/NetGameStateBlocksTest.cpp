@@ -1,10 +1,12 @@
 // The game-state blocks: a changed block travels until the client confirms
 // it, then the section is the terminating id alone; team scores are clamped
 // to their fields; the next mission's name arrives whole; unknown ids carry
-// nothing; the kick vote goes in every update while it runs.
+// nothing; the kick vote goes in every update while it runs; every
+// character's team reaches a client from its first update on.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Source/core/MissionListServices.h"
 #include "Source/net/BitStream.h"
@@ -194,6 +196,89 @@ TEST_F(NetGameStateBlocksTest, TheKickVoteGoesInEveryUpdateWhileItRuns) {
     EXPECT_EQ(GetKickVoteCount(), 0);
     EXPECT_FALSE(HasPlayerVotedKick(kClient));
     SetPlayerSlotInUse(1, false);
+}
+
+// Characters 0-2 are players (2 the client's own), 3-7 bots that never spawned:
+// no soldier update carries their teams. A client, a late joiner too, gets the
+// host's teams from its first update on and after each change; its own
+// player's team stays its own choice. A count past the character array is
+// read whole and dropped.
+TEST_F(NetGameStateBlocksTest, EveryCharactersTeamReachesAClientFromItsFirstUpdate) {
+    constexpr int kCharacters = 8;
+    for (int i = 0; i < kCharacters; ++i) {
+        Character* c = Character::TakeFreeRecord();
+        c->playerIndex = i < 3 ? i : -1;
+        ASSERT_TRUE(c->JoinTeam(1 + i % 2));
+    }
+    auto teams = [] {
+        std::vector<int> out;
+        for (int i = 0; i < Character::GetCount(); ++i) out.push_back(GetCharacter(i)->GetTeamIndex());
+        return out;
+    };
+    // The client's own guesses before it reads (host and client share the characters here).
+    auto guess = [](const std::vector<int>& t) {
+        for (int i = 0; i < static_cast<int>(t.size()); ++i) GetCharacter(i)->JoinTeam(t[i]);
+    };
+    struct Step {
+        const char* what;
+        int moveBot, moveTo;   // the host's change first (-1 none)
+        bool rejoin;           // the slot left and a late joiner took it
+        std::vector<int> clientHeld;
+    } steps[] = {
+        {"the first update", -1, 0, false, {2, 1, 2, 1, 2, 1, 2, 1}},
+        {"a bot moved on the host", 5, 1, false, {1, 2, 1, 2, 1, 2, 1, 2}},
+        {"a late joiner, nothing changed", -1, 0, true, {2, 1, 1, 1, 2, 2, 2, 1}},
+    };
+    uint32_t tick = 60;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.moveBot >= 0) ASSERT_TRUE(GetCharacter(step.moveBot)->JoinTeam(step.moveTo));
+        if (step.rejoin) {
+            ResetPlayerGameStateBlocks(kClient);
+            GetNetPlayer(kClient).hostTickHeard_ = 0;
+        }
+        SetNetHostTick(tick);
+        const std::vector<int> host = teams();
+        BitStream s;
+        s.BeginWrite();
+        WriteGameStateBlocks(s);
+        s.WriteBits(0x3C, 8);
+        s.EndWrite();
+        guess(step.clientHeld);
+        BecomeClient();
+        s.BeginRead();
+        ReadGameStateBlocks(s);
+        EXPECT_EQ(s.ReadBits(8), 0x3Cu);
+        BecomeHost();
+        s.FreePackets();
+        std::vector<int> expected = host;
+        expected[kClient] = step.clientHeld[kClient];
+        EXPECT_EQ(teams(), expected);
+        guess(host);
+        GetNetPlayer(kClient).hostTickHeard_ = tick;
+        SetNetHostTick(tick + 5);
+        EXPECT_EQ(WriteAndMaybeRead(false), 4) << "confirmed: the end id alone";
+        tick += 10;
+    }
+
+    const std::vector<int> before = teams();
+    BitStream s;
+    s.BeginWrite();
+    s.WriteBits(10, 4);
+    s.WriteBits(1000, 10);
+    for (int i = 0; i < 1000; ++i) s.WriteBits(i < kCharacters ? 3 : 7, 3);
+    s.WriteBits(0, 4);
+    s.WriteBits(0x5A, 8);
+    s.EndWrite();
+    BecomeClient();
+    s.BeginRead();
+    ReadGameStateBlocks(s);
+    EXPECT_EQ(s.ReadBits(8), 0x5Au) << "the reader ends where the writer did";
+    BecomeHost();
+    s.FreePackets();
+    std::vector<int> moved(kCharacters, 3);
+    moved[kClient] = before[kClient];
+    EXPECT_EQ(teams(), moved);
 }
 
 }  // namespace
