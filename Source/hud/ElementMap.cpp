@@ -153,6 +153,8 @@ ElementMap::ElementMap(const char* name, InitCallback callback, void* context)
     refreshTarget_.Init(&OnRefreshTarget, this);
     refreshPost_.Init(&OnRefreshPost, this);
     refreshMarker_.Init(&OnRefreshMarker, this);
+    GetEnableListener().Init(&OnEnableEvent, this);
+    GetDisableListener().Init(&OnDisableEvent, this);
     SetMapNorthAngle(0.0f, false);
     char n[64];
     for (int m = 0; m < kModes; ++m) {
@@ -705,6 +707,20 @@ void ElementMap::OnRefreshPost(const EventData& d, void* c) {
 }
 void ElementMap::OnRefreshMarker(const EventData& d, void* c) {
     if (const int i = SlotOf(d, kMapMarkers); i >= 0) static_cast<ElementMap*>(c)->RefreshMarkerSlot(i);
+}
+
+void ElementMap::OnEnableEvent(const EventData&, void* context) {
+    auto* map = static_cast<ElementMap*>(context);
+    map->SetState(kShowing);
+    map->Element::Update(0.001f);
+    map->NotifyVisibility();
+}
+
+void ElementMap::OnDisableEvent(const EventData&, void* context) {
+    auto* map = static_cast<ElementMap*>(context);
+    map->SetState(kHiding);
+    map->Element::Update(0.001f);
+    map->NotifyVisibility();
 }
 
 void ElementMap::OnToggleMode(const EventData& d, void* context) {

@@ -139,6 +139,9 @@ private:
     static void OnRefreshTarget(const EventData& data, void* context);
     static void OnRefreshPost(const EventData& data, void* context);
     static void OnRefreshMarker(const EventData& data, void* context);
+    // The element's enable and disable events, followed by the objective-list and large-map events.
+    static void OnEnableEvent(const EventData& data, void* context);
+    static void OnDisableEvent(const EventData& data, void* context);
 
     ElementBitmapMasked* backdrop_[kModes] = {};
     ElementModel3D* fov_[kModes] = {};

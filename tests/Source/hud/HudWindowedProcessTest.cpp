@@ -3,7 +3,8 @@
 // it: once the player has spawned through the spawn screen, the control tip
 // of the first seconds on foot shows in the layout's tool-tip line (its
 // yellow across the lower middle of the view), and the large map's hint
-// control opens the hint page over the paused game until Return. On the
+// control opens the hint page over the paused game until Return, the health
+// panel shown in play hidden beneath it. On the
 // pop-up test mission: the selection pop-up's panel shows over the paused
 // game, whose timer stands still. On the kill-line test mission a bot's kill
 // shows its line in the message text. On the HUD test mission: team 1's 37
@@ -57,6 +58,21 @@ int PanelPixels(const std::vector<uint8_t>& rgb, int width, int height) {
         for (int x = width * 20 / 100; x < width * 80 / 100; ++x) {
             const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
             if (p[0] < 90 && p[1] > 150 && p[2] > 120 && p[1] > p[2]) ++n;
+        }
+    return n;
+}
+
+// Pixels of the health panel at the view's lower left: its health number's green (90, 230, 90), its bar's blue
+// (60, 160, 230) and its frame's teal.
+int HealthPanelPixels(const std::vector<uint8_t>& rgb, int width, int height) {
+    int n = 0;
+    for (int y = height * 78 / 100; y < height * 99 / 100; ++y)
+        for (int x = 0; x < width * 35 / 100; ++x) {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            const bool green = p[1] > 200 && p[0] < 140 && p[2] < 140;
+            const bool blue = p[0] < 100 && p[1] > 135 && p[1] < 190 && p[2] > 205;
+            const bool teal = p[0] < 90 && p[1] > 150 && p[2] > 120 && p[1] > p[2];
+            if (green || blue || teal) ++n;
         }
     return n;
 }
@@ -173,6 +189,8 @@ TEST(HudWindowedProcess, TheSamplesHintPageShowsOverThePausedGameUntilReturn) {
     ASSERT_FALSE(run.window.empty()) << ReadTextFile(log);
     const pid_t child = run.child;
     const bool spawned = SpawnThroughOk(run, log);
+    int width = 0, height = 0;
+    const int playing = spawned ? MostPixels(run.window, shot, 8, 300, HealthPanelPixels, "hud_hint_playing.rgb", &width, &height) : 0;
     // M until the large map shows (the objectives and hints are offered there), then Q, the hint control.
     bool large = false, shown = false;
     for (int attempt = 0; spawned && attempt < 8 && !shown; ++attempt) {
@@ -185,8 +203,8 @@ TEST(HudWindowedProcess, TheSamplesHintPageShowsOverThePausedGameUntilReturn) {
         PressKey(run.window, "q");
         shown = WaitForLogText(log, "text pop-up 1 shows", child, 5);
     }
-    int width = 0, height = 0;
     const int best = shown ? MostPixels(run.window, shot, 4, 1 << 30, PanelPixels, "hud_hint_window.rgb", &width, &height) : 0;
+    const int healthUnder = shown ? MostPixels(run.window, shot, 2, 1 << 30, HealthPanelPixels, "hud_hint_health.rgb", &width, &height) : 0;
     // The page stays until Return, a fresh Accept.
     const bool stayed = shown && ReadTextFile(log).find("text pop-up 1 closed") == std::string::npos;
     bool closed = false;
@@ -207,6 +225,8 @@ TEST(HudWindowedProcess, TheSamplesHintPageShowsOverThePausedGameUntilReturn) {
                   HashName("level.tst1.hint1"));
     EXPECT_NE(text.find(page), std::string::npos) << text;
     EXPECT_GE(best, 200) << "panel-frame pixels in a " << width << " x " << height << " window";
+    EXPECT_GE(playing, 300) << "health-panel pixels in play";
+    EXPECT_LT(healthUnder, 30) << "health-panel pixels under the hint page";
     EXPECT_TRUE(stayed) << text;
     EXPECT_TRUE(closed) << text;
     EXPECT_LT(after, 50) << "the panel after Return";

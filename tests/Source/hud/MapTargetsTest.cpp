@@ -12,6 +12,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/hud/ElementMap.h"
 #include "Source/hud/ElementTarget.h"
+#include "Source/hud/HudGameEventServices.h"
 #include "Source/hud/HudMapServices.h"
 #include "Source/hud/MapModel.h"
 #include "Source/hud/TargetTracker.h"
@@ -193,6 +194,42 @@ TEST_F(MapElementTest, TheToggleCyclesSmallAndLargeAndDoesNothingInSpawnMode) {
     map->SetMode(HUD::ElementMap::kSpawn);
     fire();
     EXPECT_EQ(map->GetMode(), HUD::ElementMap::kSpawn);
+}
+
+// Hiding the HUD for a pop-up or a class change sends the map's disable event; the enable event sent on closing
+// brings the map back in the mode it had, with the objective list of the large map.
+TEST_F(MapElementTest, TheMapsOwnEnableAndDisableEventsHideItAndBringItBackInItsMode) {
+    HudLayout l;
+    l.Item("FileInfo", "tst").End();
+    l.Item("Map", "m").Prop("EventEnable", {"player1.map.enable"}).Prop("EventDisable", {"player1.map.disable"}).End();
+    ASSERT_TRUE(Load(l));
+    auto* map = dynamic_cast<HUD::ElementMap*>(HUD::Element::FindByHash(HashName("m")));
+    ASSERT_NE(map, nullptr);
+    HudProbe listOn, listOff, enable;
+    ASSERT_TRUE(listOn.Attach("player1.objectivelist.enable"));
+    ASSERT_TRUE(listOff.Attach("player1.objectivelist.disable"));
+    ASSERT_TRUE(enable.Attach("player1.map.enable"));
+    auto shown = [&] { return map->GetState() == HUD::Element::kShowing || map->GetState() == HUD::Element::kShown; };
+    map->SetMode(HUD::ElementMap::kLarge);
+    ASSERT_TRUE(shown());
+    ASSERT_TRUE(map->AreObjectivesShown());
+    const int offBefore = listOff.calls;
+    HideHudForPlayer(0, true);
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(map->AreObjectivesShown());
+    EXPECT_GT(listOff.calls, offBefore);
+    for (int i = 0; i < 10; ++i) map->Element::Update(0.1f);
+    EXPECT_EQ(map->GetState(), HUD::Element::kHidden);
+    EXPECT_FALSE(map->RedGroupElement::IsVisible());
+    const int onBefore = listOn.calls;
+    HUD::EventData d;
+    d.SetInt(enable.listener.GetEvent(), 1);
+    d.Fire();
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(map->RedGroupElement::IsVisible());
+    EXPECT_EQ(map->GetMode(), HUD::ElementMap::kLarge);
+    EXPECT_TRUE(map->AreObjectivesShown());
+    EXPECT_GT(listOn.calls, onBefore);
 }
 
 TEST_F(MapElementTest, TheEditorMovingTheMapMovesTheCurrentModesPosition) {
