@@ -575,7 +575,9 @@ bool EntitySoldier::PoseWithAnimator(BoneMatrixTable& bones, const Matrix4& rend
     const bool staggered = state_ == SoldierState::Stand && (controlFlags_ & kControlStaggerStand) != 0;
     animator_->SetState(staggered ? SoldierAnimator::kStaggeredStand : static_cast<int32_t>(state_), render,
                         comboAnimation_);
-    animator_->SetWeaponBank(hand != nullptr ? hand->GetAnimationBank() : GetAnimationBank());
+    // A weapon without a bank of its own poses with the soldier's (the default one).
+    const int32_t handBank = hand != nullptr ? hand->GetAnimationBank() : -1;
+    animator_->SetWeaponBank(handBank != -1 ? handBank : GetAnimationBank());
     if (hand != nullptr) {
         animator_->SetAlert(animationHold_ > 0.0f);
         const int32_t fire = hand->GetWeaponState();

@@ -153,9 +153,8 @@ TEST(AmbientSoundProcess, TheGeneratorsHumIsHeardByBunker1) {
 // moves), the music bus at 0, the player standing at team 1's spawn while the bots set off from cp1 past
 // it: their steps on the grass come as short bursts (a step is 0.2 s), one after another. With the
 // terrain's foley group (0x26c04c0e) renamed, the same start is silent: what is heard is the ground's foley.
-// Disabled while it fails: a running bot's animator finds no lower-body clip for its run (its rifle bank's
-// moves count as upper-body ones and the parent bank has none), so its feet stay at their bind height
-// (0.1 m), no foot ever strikes and the run is silent.
+// Disabled while it fails: the steps are heard now (0.5 s windows of rms 15-55 from 1.5 s to 4 s on the
+// grass, 0 without the ground's group) but stay below the burst level of 150 and fade as the bots pass.
 TEST(AmbientSoundWindowedProcess, DISABLED_TheBotsFootstepsAreHeardLeavingCp1FromTheGroundsFoley) {
     if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "runs under xvfb-run (CTest: ambient_sound_process_under_xvfb)";

@@ -36,6 +36,8 @@
 #include "Source/objects/EntityGeometryClass.h"
 #include "Source/objects/ControllableClass.h"
 #include "Source/objects/GameModel.h"
+#include "Source/soldier/SoldierAnimationTables.h"
+#include "Source/soldier/SoldierAnimator.h"
 #include "Source/soldier/SoldierAnimatorLowRes.h"
 #include "Source/soldier/SoldierDraw.h"
 #include "Source/soldier/SoldierLevelServices.h"
@@ -530,6 +532,100 @@ TEST_F(SoldierLowDetailDrawTest, LowDetailTakesTheLowDetailModelAndTheLowResolut
     EntitySoldier* own = OwnSoldier();
     ASSERT_EQ(Draw(own, 1), 1u);
     EXPECT_EQ(body.draws.size(), 1u);
+}
+
+
+// A drawn soldier over the animation tables, its skeleton with legs and feet: a run whose thighs swing
+// lifts each foot off its bind height (0.1 m) and the draw's feet see it.
+class SoldierAnimatedDrawTest : public SoldierDrawTest {
+protected:
+    static constexpr uint32_t kThighRight = 0xF6EFF696u, kFootLeft = 0x1AF77461u, kFootRight = 0x2F06FA86u;
+    void SetUp() override {
+        SoldierDrawTest::SetUp();
+        using J = AnimationChunkWriter::Joint;
+        std::vector<J> joints = SoldierSkeletonJoints();
+        joints.push_back(J{kThighRight, kHips, {}, {-0.1f, -0.1f, 0}});
+        joints.push_back(J{kFootLeft, kThighLeft, {}, {0, -0.7f, 0}});
+        joints.push_back(J{kFootRight, kThighRight, {}, {0, -0.7f, 0}});
+        ASSERT_TRUE(LoadTestSkeletonBank("human", joints));
+        ASSERT_TRUE(LoadSoldierClips("human_rifle", {SoldierClip("human_rifle_stand_idle_emote", 31),
+                                                     StridingClip("human_rifle_stand_walkforward", 31, 1.2f),
+                                                     StridingClip("human_rifle_stand_runforward", 21, 4.0f)}));
+        ASSERT_TRUE(trooper->SetProperty(0x7012f6cdu, "human"));   // SkeletonName
+        ASSERT_NE(trooper->Skeleton, nullptr);
+        BuildSoldierAnimationTables();
+        ASSERT_TRUE(SoldierAnimationTablesBuilt());
+        SetFrameStep(kDt);
+    }
+    void TearDown() override {
+        SetFrameStep(0.0f);
+        SoldierDrawTest::TearDown();
+    }
+    // A clip moving forward at `speed` whose thighs swing 40 degrees either way, out of phase.
+    static AnimationChunkWriter::Animation StridingClip(const char* name, uint16_t frames, float speed) {
+        AnimationChunkWriter::Animation a = SoldierClip(name, frames, speed);
+        auto swing = [frames](float phase) {
+            std::vector<Quaternion> keys;
+            for (int f = 0; f < frames; ++f) {
+                const float angle = 0.7f * std::sin(2.0f * 3.14159265f * f / (frames - 1) + phase);
+                keys.push_back(Quaternion(std::sin(angle / 2), 0, 0, std::cos(angle / 2)));
+            }
+            return keys;
+        };
+        for (AnimationChunkWriter::Channel& c : a.channels)
+            if (c.joint == kThighLeft) c.rotations = swing(0.0f);
+        AnimationChunkWriter::Channel right;
+        right.joint = kThighRight;
+        right.rotations = swing(3.14159265f);
+        right.position = Vector3(-0.1f, -0.1f, 0);
+        a.channels.push_back(right);
+        return a;
+    }
+};
+
+TEST_F(SoldierAnimatedDrawTest, ARunningSoldierWhoseWeaponNamesNoBankLiftsItsFeetFromTheirBindHeight) {
+    EntitySoldier* s = Drawn();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->GetWeapon(0)->GetAnimationBank(), -1);   // the weapon class names no animation bank
+    s->SetOnGround(true);
+    struct Case {
+        const char* what;
+        float speed;
+        uint32_t lower;   // the lower body's clip at the end
+        bool striding;
+    } cases[] = {
+        {"standing", 0.0f, HashNameCrc("human_rifle_stand_idle_emote"), false},
+        {"running at 4 m/s", 4.0f, HashNameCrc("human_rifle_stand_runforward"), true},
+        {"running at 8.5 m/s", 8.5f, HashNameCrc("human_rifle_stand_runforward"), true},
+    };
+    Vector3 at(0, 0, 0);
+    for (const Case& c : cases) {
+        float low = 1.0f, high = -1.0f;
+        s->SetVelocity(Vector3(0, 0, c.speed));
+        for (int frame = 0; frame < 45; ++frame) {
+            BeginFrame();
+            at.z += c.speed * kDt;
+            Matrix4 m = Matrix4::Identity();
+            m.Row(3) = at;
+            s->SetMatrix(m);
+            ASSERT_EQ(Draw(s), 1u) << c.what;
+            EndFrame();
+            if (frame >= 15) {   // after the blend into the move
+                low = std::min(low, s->GetFootHeight(0));
+                high = std::max(high, s->GetFootHeight(0));
+            }
+        }
+        ASSERT_NE(s->GetAnimator(), nullptr) << c.what;
+        EXPECT_EQ(ClipName(s->GetAnimator()->GetLowerAnimation()), c.lower) << c.what;
+        if (c.striding) {
+            EXPECT_GT(high - low, 0.1f) << c.what << ": " << low << " to " << high;
+            EXPECT_GT(high, 0.15f) << c.what;
+        } else {
+            EXPECT_NEAR(low, 0.1f, 1e-3f) << c.what;
+            EXPECT_NEAR(high, 0.1f, 1e-3f) << c.what;
+        }
+    }
+    EXPECT_GT(GetSoldierDrawStats().fullDetailPoses, 0u);
 }
 
 }  // namespace
