@@ -125,8 +125,9 @@ bool EntityWalker::PhysicsStep(float dt) {
 }
 
 void EntityWalker::UpdateSceneSphere(float dt) {
-    if (IsNetworkGame() && !NetSmoothObject(this, dt)) return;
+    // The sphere follows the drawn walker: a client's smoothed replica is drawn away from its collision bounds.
     Vector3 centre = GetBoundCenter();
+    if (IsNetworkGame() && NetSmoothObject(this, dt)) centre += GetDisplayMatrix().Row(3) - GetPosition();
     float radius = GetBoundRadius();
     const GameModel* geometry = GetGeometry();
     const RedDirectionalLight* sun = GetShadowLight();
