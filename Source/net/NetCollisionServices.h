@@ -24,7 +24,10 @@ void NetUnregisterObject(GameObject* object);
 bool NetSkipObjectUpdate(GameObject* object, float& timeStep);
 bool NetSkipObjectUpdate(GameObject* object, float&& timeStep);
 // The network smoothing step of a replicated object after the collision pass:
-// true when it corrected the object's render position.
+// true when it corrected the object's render position, that is on a client
+// for a replica with a net index whose drawn pose (GetDisplayMatrix, the
+// record's shown pose) stands away from its simulated position; a host's own
+// objects, and any object outside a network game, are drawn where they are.
 bool NetSmoothObject(GameObject* object, float timeStep);
 // The pose-history step of a replicated vehicle's per-tick update (its
 // record step): true when the caller goes on with its display-side work for
@@ -37,8 +40,7 @@ bool NetRecordPose(GameObject* object, float timeStep, float nearDistance, float
 // The matrix a client shows a replicated vehicle at: its record's shown pose
 // on a client for an object with a net index, else its own world matrix.
 const Matrix4& NetShownPose(const GameObject* object);
-// Test seam of the smoothing step and what it was asked.
-void SetNetSmoothingCorrects(bool corrects);
+// Calls of the smoothing step so far.
 int GetNetSmoothCallCount();
 // Host of a network game: the reliable events that rebuild a new debris cluster (kind 3) and
 // re-create one piece come to rest (kind 4) on every client. `source` is the cluster's class

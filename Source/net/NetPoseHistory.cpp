@@ -294,6 +294,24 @@ bool NetRecordPose(GameObject* object, float timeStep, float nearDistance, float
 }
 
 const Matrix4& NetShownPose(const GameObject* object) {
-    if (const NetPoseHistory* record = ClientRecordOf(object)) return record->GetShownAt();
+    if (const NetPoseHistory* record = ClientRecordOf(object); record != nullptr && record->GetShownCount() > 0)
+        return record->GetShownAt();
     return object->GetMatrix();
 }
+
+namespace {
+int s_smoothCalls = 0;
+}
+
+bool NetSmoothObject(GameObject* object, float) {
+    if (object == nullptr) return false;
+    ++s_smoothCalls;
+    // Only a client draws a replica away from where it is simulated; a host's own objects are shown as they are.
+    if (ClientRecordOf(object) == nullptr) return false;
+    const Matrix4& shown = object->GetDisplayMatrix();
+    if (!Finite(shown)) return false;
+    const Vector3 moved = shown.Row(3) - object->GetPosition();
+    return D3DXVec3LengthSq(&moved) > 0.0f;
+}
+
+int GetNetSmoothCallCount() { return s_smoothCalls; }

@@ -104,8 +104,10 @@ bool EntityWalker::PhysicsStep(float dt) {
     UpdateAim();
     k.UpdateSeatWeapons(this, &bones_, GetMatrix(), &velocity_, dt, 0.0f, 0.0f, 0.0f);
     if (Controllable* pilot = GetPilot()) pilot->UpdateWeapons(GetMatrix(), &velocity_, -1, false, 0.0f, 0.0f, 0.0f, dt);
+    // The pose history takes this step first, so that the scene sphere goes with the pose drawn for it.
+    const bool recorded = RecordNetPose(dt);
     UpdateSceneSphere(dt);
-    if (RecordNetPose(dt) && IsNetworkGame() && !IsMultiplayerClient() && GetInterpolationSlot() >= 0) {
+    if (recorded && IsNetworkGame() && !IsMultiplayerClient() && GetInterpolationSlot() >= 0) {
         const int slot = GetInterpolationSlot();
         StoreInterpolatedMatrix(slot, &GetMatrix());
         StoreInterpolatedValue(body_ != nullptr ? body_->GetPlayTime() : 0.0f, slot, 0);
@@ -125,8 +127,9 @@ bool EntityWalker::PhysicsStep(float dt) {
 }
 
 void EntityWalker::UpdateSceneSphere(float dt) {
-    if (IsNetworkGame() && !NetSmoothObject(this, dt)) return;
+    // The sphere follows the drawn walker: a client's smoothed replica is drawn away from its collision bounds.
     Vector3 centre = GetBoundCenter();
+    if (IsNetworkGame() && NetSmoothObject(this, dt)) centre += GetDisplayMatrix().Row(3) - GetPosition();
     float radius = GetBoundRadius();
     const GameModel* geometry = GetGeometry();
     const RedDirectionalLight* sun = GetShadowLight();

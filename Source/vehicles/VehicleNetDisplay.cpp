@@ -9,7 +9,7 @@
 void StoreVehicleNetDisplay(GameObject* vehicle, float timeStep, const float* values, int count) {
     if (vehicle == nullptr || !IsNetworkGame()) return;
     if (NetSmoothObject(vehicle, timeStep))
-        vehicle->RedSceneObject::SetCenter(vehicle->GetCurrentMatrix().Row(3) +
+        vehicle->RedSceneObject::SetCenter(vehicle->GetDisplayMatrix().Row(3) +
                                            (vehicle->GetBoundCenter() - vehicle->GetPosition()));
     if (GetNetFrameLock() || !IsPresentingWorld()) return;
     const int slot = NetCheckObjectIndex(vehicle->GetInterpolationSlot(), vehicle);

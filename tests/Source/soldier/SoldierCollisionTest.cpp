@@ -396,9 +396,7 @@ TEST_F(ResponseTest, SmoothingMovesTheSceneSphereAndAPresentingHostStoresRenderS
     Matrix4 shown = s->GetMatrix();
     shown.Row(3) = Vector3(10, 5, 3);
     StoreInterpolatedMatrix(3, &shown);
-    SetNetSmoothingCorrects(true);
     s->PostCollisionStep(kDt);
-    SetNetSmoothingCorrects(false);
     SetNetClientViewActive(false);
     NetEnterTickPhase();
     const Vector3 offset = s->GetBoundCenter() - s->GetPosition();

@@ -1162,3 +1162,75 @@ TEST_F(SoldierFrame, OnAClientTheTicksRecordTheSoldiersPoseHistory) {
     SetNetGameActive(false);
     NetCloseShell(1);
 }
+
+namespace smoothing_path {
+void SimulateTick(float seconds, bool) { RunThreadSchedules(false, false, seconds); }
+float Flat(const Vector3& v) { return std::hypot(v.x, v.z); }   // the sphere stands above the collision centre
+}  // namespace smoothing_path
+
+// A replica's drawn pose and scene sphere after the ticks of a frame. On a client a host bot's mirror last shown
+// 3 units away converges toward where the tick put it, and its scene sphere goes with the pose drawn; the
+// client's own soldier is shown where it is. A host draws its own soldiers where they are, whatever their records.
+TEST_F(SoldierFrame, OnAClientAReplicasSceneSphereFollowsItsSmoothedPoseAndAHostsOwnStayPut) {
+    using smoothing_path::Flat;
+    FlatGround();
+    EntitySoldier* own = Spawn(Vector3(2, 20, 2), 0);
+    EntitySoldier* bot = Spawn(Vector3(6, 20, 2));
+    ASSERT_TRUE(own != nullptr && bot != nullptr);
+    struct Case {
+        const char* role;
+        bool host;
+        bool botSmoothed;
+    };
+    const Case cases[] = {{"client", false, true}, {"host", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role);
+        NetCloseShell(1);
+        SetNetGamePending(true);
+        SetNetGameActive(true);
+        NetSetAmHost(c.host);
+        SetHostEndpointIndex(c.host ? 0 : -1);
+        NetSetLocalSlot(0, 0);
+        NetSetTickRate(20, 1);
+        NetResetTickClocks();
+        int slot = 31;
+        for (EntitySoldier* s : {own, bot}) {
+            s->SetInterpolationSlot(slot);
+            Matrix4 last = s->GetMatrix();
+            if (s == bot) last.Row(3) += Vector3(3, 0, 0);
+            // Last shown in the tick before the one stepped (tick 100, sampled at 101 ticks).
+            GetNetPoseHistory(slot++)->Init(last, s->GetPlayerIndex(), s->GetObjectKind(), 100 * 0.05f);
+        }
+        if (c.host) {
+            RunThreadSchedules(false, false, 0.05f);
+        } else {
+            SetNetClientSimulation(&smoothing_path::SimulateTick);
+            NetSetClientStateTick(100);
+            SetLocalNetTick(101);
+            NetClientPredict();
+            SetNetClientSimulation(nullptr);
+        }
+        const Vector3 drawn = bot->GetDisplayMatrix().Row(3);
+        const Vector3 offset = bot->GetBoundCenter() - bot->GetPosition();
+        if (c.botSmoothed) {
+            const Vector3 shown = GetNetPoseHistory(32)->GetShown(0).Row(3);
+            EXPECT_GT(Length(shown - bot->GetPosition()), 0.1f) << "converging, not yet there";
+            EXPECT_LT(Length(shown - bot->GetPosition()), 3.0f) << "moved toward the tick's pose";
+            EXPECT_NEAR(Length(drawn - shown), 0.0f, 1e-5f);
+            EXPECT_NEAR(Length(bot->GetBoundingSphere().center - (shown + offset)), 0.0f, 1e-4f);
+        } else {
+            EXPECT_EQ(&bot->GetDisplayMatrix(), &bot->GetMatrix());
+            EXPECT_LT(Flat(bot->GetBoundingSphere().center - bot->GetBoundCenter()), 1e-4f);
+        }
+        EXPECT_NEAR(Length(own->GetDisplayMatrix().Row(3) - own->GetPosition()), 0.0f, 1e-5f);
+        EXPECT_LT(Flat(own->GetBoundingSphere().center - own->GetBoundCenter()), 1e-4f);
+    }
+    for (EntitySoldier* s : {own, bot}) s->SetInterpolationSlot(-1);
+    NetSetAmHost(false);
+    SetHostEndpointIndex(-1);
+    NetSetLocalSlot(0, -1);
+    NetResetTickClocks();
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    NetCloseShell(1);
+}

@@ -4,6 +4,12 @@
 // keeping the one the client has.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetPoseHistory.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/objects/Controllable.h"
 #include "Source/vehicles/WalkerAnimationStates.h"
 #include "Source/vehicles/WalkerBlend.h"
@@ -65,6 +71,52 @@ TEST_F(WalkerReplication, AClientWalkerTakesTheHostsStanceStateAndLegPhasesFrame
                  host->GetAnimationState() == WalkerAnimationStates::kWalkRightLeft;
     }
     EXPECT_TRUE(walked) << "the host walked its strides";
+}
+
+// The scene sphere of a walking walker in a network game. A client's replica, last shown 3 units aside, converges
+// toward where each step puts it and its sphere goes with the pose drawn; a host's own walker is drawn where it
+// is simulated and its sphere keeps to its collision bounds.
+TEST_F(WalkerReplication, TheSceneSphereFollowsTheDrawnWalkerOnAClientAndTheCollisionBoundsOnAHost) {
+    LoadBank({});
+    cls = Walker("tst_walker", OneLegPair());
+    struct Case {
+        const char* role;
+        bool host;
+    };
+    for (const Case& c : {Case{"client", false}, Case{"host", true}}) {
+        SCOPED_TRACE(c.role);
+        EntityWalker* w = MakeWalker(cls, Vector3(c.host ? 40.0f : 0.0f, 2, 0));
+        ASSERT_NE(w, nullptr);
+        NetCloseShell(1);
+        SetNetGamePending(true);
+        SetNetGameActive(true);
+        NetSetAmHost(c.host);
+        SetHostEndpointIndex(c.host ? 0 : -1);
+        NetResetTickClocks();   // outside the re-stepping every step is a new, last tick
+        w->SetInterpolationSlot(40);
+        Matrix4 aside = w->GetMatrix();
+        aside.Row(3) += Vector3(3, 0, 0);
+        GetNetPoseHistory(40)->Init(aside, -1, w->GetObjectKind(), GetNetClientSteps().sampleTime - 1.0f / 60.0f);
+        WalkerFrame(w, 1.0f);
+        const Vector3 drawn = w->GetDisplayMatrix().Row(3);
+        const Vector3 aimed = drawn - w->GetPosition();
+        const Vector3 centre = w->GetBoundingSphere().center - w->GetBoundCenter();
+        if (c.host) {
+            EXPECT_EQ(&w->GetDisplayMatrix(), &w->GetMatrix());
+            EXPECT_LT(std::hypot(centre.x, centre.z), 1e-4f);
+        } else {
+            EXPECT_GT(D3DXVec3Length(&aimed), 0.1f) << "still converging";
+            EXPECT_LT(D3DXVec3Length(&aimed), 3.0f) << "toward the step's pose";
+            EXPECT_LT(std::hypot(centre.x - aimed.x, centre.z - aimed.z), 1e-4f);
+        }
+        w->SetInterpolationSlot(-1);
+    }
+    NetSetAmHost(false);
+    SetHostEndpointIndex(-1);
+    NetResetTickClocks();
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    NetCloseShell(1);
 }
 
 // A walker killed on the host falls on the client too: the death state and
