@@ -236,15 +236,18 @@ TEST(HudWindowedProcess, TheSamplesHintPageShowsOverThePausedGameUntilReturn) {
 }
 
 // Pixels of a kill line in the message text at the view's top left: the friendly blue (1, 86, 213) or the
-// enemy red (223, 32, 32) of the victim's side, as the text draws them over the sky (about (46, 116, 220) for
-// the blue); the troopers' dark blue is too dark to count.
+// enemy red (223, 32, 32) of the victim's side, as the text draws them over a lit sky (about (46, 116, 220) for
+// the blue) or over a black one (the colour's own hue, its edges darker, with no red or no blue at all); the
+// troopers' dark blue is too dark and too red to count.
 int KillLinePixels(const std::vector<uint8_t>& rgb, int width, int height) {
     int n = 0;
     for (int y = height * 3 / 100; y < height * 25 / 100; ++y)
         for (int x = width * 1 / 100; x < width * 62 / 100; ++x) {
             const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-            const bool blue = p[2] > 180 && p[2] - p[0] > 100 && p[1] < 170;
-            const bool red = p[0] > 180 && p[0] - p[2] > 100 && p[1] < 130;
+            const bool blue = (p[2] > 180 && p[2] - p[0] > 100 && p[1] < 170) ||
+                              (p[0] < 20 && p[2] > 60 && p[2] > p[1] + 40);
+            const bool red = (p[0] > 180 && p[0] - p[2] > 100 && p[1] < 130) ||
+                             (p[2] < 20 && p[0] > 60 && p[0] > p[1] + 40);
             if (blue || red) ++n;
         }
     return n;
