@@ -40,6 +40,31 @@
 
 namespace {
 
+// A fresh folder under /tmp named from a mkdtemp pattern, removed with what the run left in it when the test ends
+// (also when an assertion ends it early).
+struct RuntimeFolder {
+    char path[64] = {};
+    bool made = false;
+    explicit RuntimeFolder(const char* pattern) {
+        std::snprintf(path, sizeof path, "%s", pattern);
+        made = mkdtemp(path) != nullptr;
+    }
+    ~RuntimeFolder() {
+        std::error_code ignored;
+        if (made) std::filesystem::remove_all(path, ignored);
+    }
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+};
+
+// Sends the signal to a game started by the test and waits for it: its wait status.
+int StopProcess(pid_t child, int signal) {
+    kill(child, signal);
+    int status = -1;
+    waitpid(child, &status, 0);
+    return status;
+}
+
 // Pixels of the tool-tip line's colour (255, 230, 140) in the view's lower middle band.
 int TipPixels(const std::vector<uint8_t>& rgb, int width, int height) {
     int n = 0;
@@ -121,8 +146,9 @@ int MostPixels(const std::string& window, const std::string& shot, int seconds, 
 
 TEST(HudWindowedProcess, AControlTipShowsInTheToolTipLineOnFootAfterTheSpawn) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    char runtimeDir[] = "/tmp/sk-hud-tip-XXXXXX";
-    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const RuntimeFolder folder("/tmp/sk-hud-tip-XXXXXX");
+    ASSERT_TRUE(folder.made);
+    const char* runtimeDir = folder.path;
     const std::string log = std::string(SK_BINARY_DIR) + "/hud_tip_run.log";
     const std::string shot = std::string(runtimeDir) + "/window.rgb";
     const SpawnScreenRun run = StartOnSpawnScreenAsTeam1(runtimeDir, log);
@@ -132,22 +158,19 @@ TEST(HudWindowedProcess, AControlTipShowsInTheToolTipLineOnFootAfterTheSpawn) {
     const bool spawned = SpawnThroughOk(run, log);
     int width = 0, height = 0;
     const int best = spawned ? MostPixels(run.window, shot, 90, 40, TipPixels, "hud_tip_window.rgb", &width, &height) : 0;
-    kill(child, SIGTERM);
-    int status = -1;
-    waitpid(child, &status, 0);
+    const int status = StopProcess(child, SIGTERM);
     const std::string text = ReadTextFile(log);
     ASSERT_TRUE(run.opened) << text;
     ASSERT_TRUE(spawned) << text;
     EXPECT_GE(best, 40) << "tool-tip pixels in a " << width << " x " << height << " window";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeDir, ignored);
 }
 
 TEST(HudWindowedProcess, TheSelectionPopupsPanelShowsOverThePausedGame) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    char runtimeDir[] = "/tmp/sk-hud-popup-XXXXXX";
-    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const RuntimeFolder folder("/tmp/sk-hud-popup-XXXXXX");
+    ASSERT_TRUE(folder.made);
+    const char* runtimeDir = folder.path;
     const std::string log = std::string(SK_BINARY_DIR) + "/hud_popup_run.log";
     const std::string shot = std::string(runtimeDir) + "/window.rgb";
     // The spawn display confirms by itself; a second in, the script opens the pop-up.
@@ -158,17 +181,13 @@ TEST(HudWindowedProcess, TheSelectionPopupsPanelShowsOverThePausedGame) {
     // Six seconds over the paused game: the panel stays, the script's two-second timer does not elapse.
     int width = 0, height = 0;
     const int best = shown ? MostPixels(window, shot, 6, 1 << 30, PanelPixels, "hud_popup_window.rgb", &width, &height) : 0;
-    kill(child, window.empty() ? SIGKILL : SIGTERM);
-    int status = -1;
-    waitpid(child, &status, 0);
+    const int status = StopProcess(child, window.empty() ? SIGKILL : SIGTERM);
     const std::string text = ReadTextFile(log);
     ASSERT_FALSE(window.empty()) << text;
     ASSERT_TRUE(shown) << text;
     EXPECT_GE(best, 200) << "panel-frame pixels in a " << width << " x " << height << " window";
     EXPECT_EQ(text.find("tstpopup: second timer elapsed"), std::string::npos) << "the paused game ran its timer";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeDir, ignored);
 }
 
 // The text after the last `label` in the log, up to its line's end; empty when none.
@@ -180,8 +199,9 @@ std::string LastLoggedLine(const std::string& log, const std::string& label) {
 
 TEST(HudWindowedProcess, TheSamplesHintPageShowsOverThePausedGameUntilReturn) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    char runtimeDir[] = "/tmp/sk-hud-hint-XXXXXX";
-    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const RuntimeFolder folder("/tmp/sk-hud-hint-XXXXXX");
+    ASSERT_TRUE(folder.made);
+    const char* runtimeDir = folder.path;
     const std::string log = std::string(SK_BINARY_DIR) + "/hud_hint_run.log";
     const std::string shot = std::string(runtimeDir) + "/window.rgb";
     const SpawnScreenRun run = StartOnSpawnScreenAsTeam1(runtimeDir, log);
@@ -213,9 +233,7 @@ TEST(HudWindowedProcess, TheSamplesHintPageShowsOverThePausedGameUntilReturn) {
         closed = WaitForLogText(log, "text pop-up 1 closed", child, 5);
     }
     const int after = closed ? MostPixels(run.window, shot, 2, 1 << 30, PanelPixels, "hud_hint_closed.rgb", &width, &height) : 0;
-    kill(child, SIGTERM);
-    int status = -1;
-    waitpid(child, &status, 0);
+    const int status = StopProcess(child, SIGTERM);
     const std::string text = ReadTextFile(log);
     ASSERT_TRUE(spawned) << text;
     ASSERT_TRUE(large) << text;
@@ -231,8 +249,6 @@ TEST(HudWindowedProcess, TheSamplesHintPageShowsOverThePausedGameUntilReturn) {
     EXPECT_TRUE(closed) << text;
     EXPECT_LT(after, 50) << "the panel after Return";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeDir, ignored);
 }
 
 // Pixels of a kill line in the message text at the view's top left: the friendly blue (1, 86, 213) or the
@@ -255,8 +271,9 @@ int KillLinePixels(const std::vector<uint8_t>& rgb, int width, int height) {
 
 TEST(HudWindowedProcess, ABotsKillShowsItsLineInTheMessageText) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    char runtimeDir[] = "/tmp/sk-hud-kill-XXXXXX";
-    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const RuntimeFolder folder("/tmp/sk-hud-kill-XXXXXX");
+    ASSERT_TRUE(folder.made);
+    const char* runtimeDir = folder.path;
     const std::string log = std::string(SK_BINARY_DIR) + "/hud_kill_run.log";
     const std::string shot = std::string(runtimeDir) + "/window.rgb";
     // The script spawns the player and two hurt bots of the two sides facing each other.
@@ -272,9 +289,7 @@ TEST(HudWindowedProcess, ABotsKillShowsItsLineInTheMessageText) {
     // The line stays 5 s; screenshots from the kill on.
     const bool killed = spawned && WaitForLogText(log, "tstkillline: kill by bot", child, 120);
     const int best = killed ? MostPixels(window, shot, 5, 1 << 30, KillLinePixels, "hud_kill_window.rgb", &width, &height) : 0;
-    kill(child, window.empty() ? SIGKILL : SIGTERM);
-    int status = -1;
-    waitpid(child, &status, 0);
+    const int status = StopProcess(child, window.empty() ? SIGKILL : SIGTERM);
     const std::string text = ReadTextFile(log);
     ASSERT_FALSE(window.empty()) << text;
     ASSERT_TRUE(spawned) << text;
@@ -282,14 +297,13 @@ TEST(HudWindowedProcess, ABotsKillShowsItsLineInTheMessageText) {
     EXPECT_LT(calm, 20) << "line-coloured pixels before the kill";
     EXPECT_GE(best, calm + 150) << "kill-line pixels in a " << width << " x " << height << " window";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeDir, ignored);
 }
 
 TEST(HudWindowedProcess, TheHudTestMissionShowsTeamOnesReinforcements) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    char runtimeDir[] = "/tmp/sk-hud-teams-XXXXXX";
-    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const RuntimeFolder folder("/tmp/sk-hud-teams-XXXXXX");
+    ASSERT_TRUE(folder.made);
+    const char* runtimeDir = folder.path;
     const std::string log = std::string(SK_BINARY_DIR) + "/hud_teams_run.log";
     const std::string shot = std::string(runtimeDir) + "/window.rgb";
     // The spawn display confirms by itself ("spawn.Auto 1").
@@ -300,17 +314,13 @@ TEST(HudWindowedProcess, TheHudTestMissionShowsTeamOnesReinforcements) {
     int width = 0, height = 0;
     const int best =
         spawned ? MostPixels(window, shot, 30, 60, TeamCountPixels, "hud_teams_window.rgb", &width, &height) : 0;
-    kill(child, window.empty() ? SIGKILL : SIGTERM);
-    int status = -1;
-    waitpid(child, &status, 0);
+    const int status = StopProcess(child, window.empty() ? SIGKILL : SIGTERM);
     const std::string text = ReadTextFile(log);
     ASSERT_FALSE(window.empty()) << text;
     ASSERT_TRUE(spawned) << text;
     EXPECT_TRUE(text.find("tsthud: team 1 reinforcements 37") != std::string::npos) << text;
     EXPECT_GE(best, 60) << "pixels of the count in a " << width << " x " << height << " window";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeDir, ignored);
 }
 
 // Pixels of the capture bar's own-team blue (1, 86, 213) at the right edge of the view.
@@ -326,8 +336,9 @@ int CaptureBarPixels(const std::vector<uint8_t>& rgb, int width, int height) {
 
 TEST(HudWindowedProcess, ThePlayerTakingANeutralPostSeesTheCaptureBarFill) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    char runtimeDir[] = "/tmp/sk-hud-capture-XXXXXX";
-    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const RuntimeFolder folder("/tmp/sk-hud-capture-XXXXXX");
+    ASSERT_TRUE(folder.made);
+    const char* runtimeDir = folder.path;
     const std::string log = std::string(SK_BINARY_DIR) + "/hud_capture_run.log";
     const std::string shot = std::string(runtimeDir) + "/window.rgb";
     // The script spawns the player in the post's capture region; the capture takes 6 s.
@@ -339,17 +350,13 @@ TEST(HudWindowedProcess, ThePlayerTakingANeutralPostSeesTheCaptureBarFill) {
     const int best =
         spawned ? MostPixels(window, shot, 30, 300, CaptureBarPixels, "hud_capture_window.rgb", &width, &height) : 0;
     const bool captured = spawned && WaitForLogText(log, "tstcapture: FinishCapture", child, 60);
-    kill(child, window.empty() ? SIGKILL : SIGTERM);
-    int status = -1;
-    waitpid(child, &status, 0);
+    const int status = StopProcess(child, window.empty() ? SIGKILL : SIGTERM);
     const std::string text = ReadTextFile(log);
     ASSERT_FALSE(window.empty()) << text;
     ASSERT_TRUE(spawned) << text;
     EXPECT_TRUE(captured) << text;
     EXPECT_GE(best, 300) << "pixels of the bar in a " << width << " x " << height << " window";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeDir, ignored);
 }
 
 // The paused view before the editor's list view shows.
@@ -371,8 +378,9 @@ int ListPixels(const std::vector<uint8_t>& rgb, int width, int height) {
 
 TEST(HudWindowedProcess, TheLoadingScreenShowsThenTheEditorListsTheElementsOverThePausedGame) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    char runtimeDir[] = "/tmp/sk-hud-editor-XXXXXX";
-    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const RuntimeFolder folder("/tmp/sk-hud-editor-XXXXXX");
+    ASSERT_TRUE(folder.made);
+    const char* runtimeDir = folder.path;
     const std::string log = std::string(SK_BINARY_DIR) + "/hud_editor_run.log";
     const std::string shot = std::string(runtimeDir) + "/window.rgb";
     setenv("SK_CONSOLE", "hud.Editor 1", 1);
@@ -404,9 +412,7 @@ TEST(HudWindowedProcess, TheLoadingScreenShowsThenTheEditorListsTheElementsOverT
                  window + " End");
         listed = MostPixels(window, shot, 20, width * height / 50, ListPixels, "hud_editor_window.rgb", &width, &height);
     }
-    kill(child, window.empty() ? SIGKILL : SIGTERM);
-    int status = -1;
-    waitpid(child, &status, 0);
+    const int status = StopProcess(child, window.empty() ? SIGKILL : SIGTERM);
     const std::string text = ReadTextFile(log);
     ASSERT_FALSE(window.empty()) << text;
     ASSERT_TRUE(spawned) << text;
@@ -414,8 +420,6 @@ TEST(HudWindowedProcess, TheLoadingScreenShowsThenTheEditorListsTheElementsOverT
     ASSERT_TRUE(editing) << text;
     EXPECT_GE(listed, width * height / 50) << "the list view's panel and lines";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeDir, ignored);
 }
 
 }  // namespace
