@@ -142,6 +142,13 @@ void SendObjectiveStateEvent(uint32_t objective, int32_t state, uint64_t mask) {
     e->state = static_cast<uint32_t>(state);
 }
 
+// A new objective sends nothing of its own: its state event carries it.
+void SendObjectiveAddedMessage(uint32_t, uint32_t, int32_t) {}
+
+// The lists' own news: `SetObjectiveStateOnLists` queues the one event for all of
+// them (and for a host with no lists), so a list's change adds none.
+void SendObjectiveStateMessage(uint32_t, int32_t) {}
+
 void SendObjectiveStateEvents(uint64_t mask) {
     uint32_t key = 0;
     int32_t state = 0;

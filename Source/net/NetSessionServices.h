@@ -141,7 +141,8 @@ void SendDoorStateEvent(uint32_t objectId, uint64_t mask);
 void SendDoorStateEvents(uint64_t mask);
 void SendObjectiveStateEvent(uint32_t objective, int32_t state, uint64_t mask);
 void SendObjectiveStateEvents(uint64_t mask);
-// The host's objective news for every player: a new objective, an objective's new state.
+// An objective list's news on the host: nothing is queued by them; the
+// registry's `SetObjectiveStateOnLists` sends the state event.
 void SendObjectiveAddedMessage(uint32_t key, uint32_t target, int32_t team);
 void SendObjectiveStateMessage(uint32_t key, int32_t state);
 // The post-load roster news about a slot.

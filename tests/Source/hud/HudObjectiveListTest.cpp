@@ -16,7 +16,9 @@
 #include "Source/hud/HudObjectiveList.h"
 #include "Source/hud/ObjectiveDisplayServices.h"
 #include "Source/hud/ObjectiveList.h"
+#include "Source/net/NetEvents.h"
 #include "Source/net/NetObjectiveServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/script/ScriptRegistration.h"
 #include "base/Localize.h"
@@ -174,6 +176,35 @@ TEST_F(HudObjectives, TheNamePicksThePlayerAndTheRegistryOwnsWhatItTook) {
     EXPECT_EQ(HUD::Element::GetCount(), elements - 1);
     EXPECT_EQ(HUD::ObjectiveList::FindForPlayer(0), nullptr);
     EXPECT_EQ(ObjectiveList::Count(), 0);
+}
+
+// On a network host each objective change through the script is one event for
+// the clients, however many lists show it.
+TEST_F(HudObjectives, AHostsObjectiveChangeIsOneEventForTheClients) {
+    ASSERT_NE(LoadList(), nullptr);
+    ASSERT_NE(LoadList("player2objectives"), nullptr);
+    ASSERT_EQ(GetObjectiveListCount(), 2);
+    ResetNetEvents();
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetAmHost(true);
+    SetPlayerSlotInUse(5, true);   // a client to address
+    const uint32_t before = GetNetEventRingHead();
+    ASSERT_EQ(Run("AddMissionObjective(1, 'tst.obj.a') ActivateObjective('tst.obj.a')"), "");
+    const uint32_t afterActivate = GetNetEventRingHead();
+    ASSERT_EQ(Run("CompleteObjective('tst.obj.a')"), "");
+    const uint32_t afterComplete = GetNetEventRingHead();
+    const NetEvent* last = GetNetEventRecord(afterComplete - 1);
+    EXPECT_EQ(last->kind, kNetEventObjectiveState);
+    EXPECT_EQ(last->objectId, HashName("tst.obj.a"));
+    EXPECT_EQ(last->state, 3u);
+    SetPlayerSlotInUse(5, false);
+    NetSetAmHost(false);
+    SetNetGameActive(false);
+    SetNetGamePending(false);
+    ResetNetEvents();
+    EXPECT_EQ(afterActivate - before, 1u) << "adding sends nothing; activating one event";
+    EXPECT_EQ(afterComplete - afterActivate, 1u);
 }
 
 }  // namespace
