@@ -112,6 +112,15 @@ void OnIndexBuffersDeviceReset(int flags) {
 void InitIndexBuffers() {
     static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropBuffersIn);
     (void)s_hooked;
+    // Made again without an unload: the lists give up their references; a buffer
+    // still held lives on until its holder lets it go.
+    for (pcRedIndexBuffer** list : {&s_static, &s_dynamic})
+        for (pcRedIndexBuffer* b = *list; b != nullptr;) {
+            pcRedIndexBuffer* next = b->next_;
+            b->next_ = nullptr;
+            b->Release();
+            b = next;
+        }
     s_static = nullptr;
     s_dynamic = nullptr;
     AddDeviceResetCallback(&OnIndexBuffersDeviceReset);

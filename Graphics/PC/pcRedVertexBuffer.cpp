@@ -54,6 +54,14 @@ void DestroyList(pcRedVertexBuffer* b) {
     }
 }
 
+// Unlinks and drops the list's reference of each.
+void ReleaseList(pcRedVertexBuffer* b) {
+    ForEachInList(b, [](pcRedVertexBuffer* v) {
+        v->next_ = nullptr;
+        v->Release();
+    });
+}
+
 // A discarded level heap: the buffers made while it was current leave the
 // stride tables and the private list (a stride left without buffers leaves
 // its table); the next level makes its own.
@@ -214,8 +222,15 @@ void OnVertexBuffersDeviceReset(int flags) {
 void InitVertexBuffers() {
     static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropBuffersIn);
     (void)s_hooked;
-    s_static.Clear();
-    s_dynamic.Clear();
+    // Made again without an unload: the lists give up their references; a buffer
+    // still held lives on until its holder lets it go.
+    for (StrideTable* table : {&s_static, &s_dynamic}) {
+        for (uint32_t i = 0; i < StrideTable::kEntries; ++i)
+            if (table->keys[i] != 0) ReleaseList(table->values[i]);
+        table->Clear();
+    }
+    ReleaseList(s_private);
+    ReleaseList(s_privateStatic);
     s_dynamicStrideCount = 0;
     s_private = nullptr;
     s_privateStatic = nullptr;

@@ -378,3 +378,17 @@ TEST_F(RendererTest, CursorTakesLevelZeroWithTheHotSpotClamped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A video option applied again in the shell: the device objects of the first
+// application are released or taken over, none left behind.
+TEST_F(RendererTest, ApplyingTheDisplayModeAgainLeavesNoDeviceObjectBehind) {
+    Start(RecordingProfile::FixedFunction());
+    const uint32_t live = d3d_->LiveObjects();
+    ApplyDisplayMode();
+    ApplyDisplayMode();
+    EXPECT_EQ(d3d_->LiveObjects(), live);
+}
+
+}  // namespace
