@@ -90,7 +90,7 @@ inline MissionShots TakeMissionScreenshots(const std::string& name, int count, i
     if (mkdtemp(runtimeDir) == nullptr) return out;
     const std::string log = std::string(SK_BINARY_DIR) + "/" + name + "_run.log";
     if (consoleLines != nullptr) setenv("SK_CONSOLE", consoleLines, 1);
-    setenv("SK_LOG_LEVEL", "1", 1);   // the log names the player's spawn
+    setenv("SK_LOG_LEVEL", "0", 1);   // the log names the player's spawn and counts the frames drawn
     const pid_t child =
         StartWindowedGame(runtimeDir, log, nullptr, mission, workDir, bots == MissionBots::kNone ? "+noai" : nullptr);
     unsetenv("SK_CONSOLE");
@@ -106,6 +106,8 @@ inline MissionShots TakeMissionScreenshots(const std::string& name, int count, i
     // The local player in the scene (a loaded machine may take long to get there), then the mission drawing.
     WaitForLogText(log, "character 0 spawned", child, 60);
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    // And at least 40 frames drawn since (a loaded machine may have drawn a handful in those 3 s).
+    WaitForFramesAfterLogText(log, "character 0 spawned", 40, child, 60);
     out.rgb.resize(static_cast<size_t>(count));
     out.taken = true;
     for (int i = 0; i < count && out.taken; ++i) {

@@ -41,3 +41,29 @@ inline bool WaitForLogCount(const std::string& path, const std::string& text, in
 }
 
 inline int RunShell(const std::string& command) { return std::system(command.c_str()); }
+
+// True once the renderer's once-a-second frame lines ("frame N:", logged at the
+// verbose level) after the first `text` span at least `frames` frames; false when
+// the child ended or `seconds` passed first. A loaded machine draws slowly: this
+// waits for what was drawn, not for the wall clock.
+inline bool WaitForFramesAfterLogText(const std::string& path, const std::string& text, int frames, pid_t child,
+                                      int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string file = ReadTextFile(path);
+        const size_t mark = file.find(text);
+        long first = -1, last = -1;
+        for (size_t at = mark == std::string::npos ? mark : file.find("|frame ", mark); at != std::string::npos;
+             at = file.find("|frame ", at + 1)) {
+            char* end = nullptr;
+            const long n = std::strtol(file.c_str() + at + 7, &end, 10);
+            if (end == nullptr || *end != ':') continue;
+            if (first < 0) first = n;
+            last = n;
+        }
+        if (first >= 0 && last - first >= frames) return true;
+        if (waitpid(child, nullptr, WNOHANG) != 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
