@@ -179,7 +179,7 @@ TEST_F(WalkerReplication, APoseRebuiltOnUseEqualsThePoseRebuiltAfterEveryRead) {
         {"turning in place", 24, 0.0f, 1.0f, 2, false},
         {"walking back", 30, -1.0f, 0.0f, 1, false},
         {"turning while walking", 24, 1.0f, -0.6f, 2, false},
-        {"dying", 120, 0.0f, 0.0f, 4, true},
+        {"dying", 300, 0.0f, 0.0f, 1, true},
     };
     const int joints = client->GetPoseMatrices().GetJointCount();
     ASSERT_GT(joints, 1);
@@ -187,7 +187,8 @@ TEST_F(WalkerReplication, APoseRebuiltOnUseEqualsThePoseRebuiltAfterEveryRead) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.kill) host->Kill(nullptr, false);
-        for (int f = 0; f < step.frames; ++f) {
+        // A dead walker's host goes at the end of its fade: the steps stop at the dead state.
+        for (int f = 0; f < step.frames && client->GetAnimationState() != WalkerAnimationStates::kDead; ++f) {
             WalkerFrame(host, step.forward, step.turn);
             ASSERT_TRUE(DeliverUpdate(host, client).aligned);
             ASSERT_TRUE(DeliverUpdate(host, everyRead).aligned);
