@@ -6,6 +6,7 @@
 #include "Source/net/NetClassSerials.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameQueries.h"
+#include "Source/net/NetHostEndpoints.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetPoseHistory.h"
 #include "Source/net/NetReplicaLog.h"
@@ -348,7 +349,8 @@ void WriteNetObjectRef(BitStream& s, const GameObject* object) {
 }
 
 GameObject* ReadNetObjectRef(BitStream& s) {
-    if (s.ReadBool()) return GetStaticNetObject(static_cast<int>(s.ReadBits(8)), false);
+    // A world state between host endpoints names the host-world objects, an update a client's twins.
+    if (s.ReadBool()) return GetStaticNetObject(static_cast<int>(s.ReadBits(8)), IsHostLinkUpdate());
     return GetViewSlotObject(static_cast<int>(s.ReadBits(6)));
 }
 
