@@ -12,6 +12,7 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetChatLog.h"
 #include "Source/net/NetClientObjects.h"
+#include "Source/net/NetHostLinkObjects.h"
 #include "Source/net/NetObjectUpdates.h"
 #include "Source/net/NetStaticWorld.h"
 #include "Source/net/NetViewSlots.h"
@@ -216,6 +217,7 @@ void NetLevelLoad(bool missionLoad) {
     SetUpdateRates();
     ReservePool("NetObj", 128);
     ResetDoorRegistry();
+    ForgetHostLinkReplicas();
 
     s_roles.inShell = !missionLoad;
     if (missionLoad) {

@@ -118,9 +118,9 @@ int NetVectorWidth(float maxMagnitude) {
     const double scaled = static_cast<double>(maxMagnitude) * 20.0;
     if (!(scaled >= 2.0)) return 1;   // the whole part is at most 1 (or not a number)
     const uint64_t n = scaled >= 4294967296.0 ? uint64_t{4294967296} : static_cast<uint64_t>(scaled);
-    for (int w = 2; w < 32; ++w)
-        if ((uint64_t{1} << (w - 1)) >= n) return w;
-    return 32;
+    // The least w from 2 with 2^(w - 1) >= n, at most 32.
+    const int w = static_cast<int>(std::bit_width(n - 1)) + 1;
+    return w < 32 ? w : 32;
 }
 
 void WriteNetVector(BitStream& s, const Vector3& v, float maxMagnitude, int width) {

@@ -9,6 +9,7 @@
 #include "Source/net/NetClientUpdate.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameStateBlocks.h"
+#include "Source/net/NetHostLinkObjects.h"
 #include "Source/net/NetHostTick.h"
 #include "Source/net/NetLatency.h"
 #include "Source/net/NetObjectUpdates.h"
@@ -182,6 +183,11 @@ void WriteGameUpdate(BitStream& stream) {
     s_quiet = false;
     if (!ValidSlot(d)) {
         ResetNetUpdateSlotMap();
+        // A world state for the host endpoints carries every object.
+        if (IsHostLinkUpdate()) {
+            WriteHostLinkObjects(stream);
+            WriteNetCheckValue(stream);
+        }
         WriteGameStateBlocks(stream);
         WriteNetCheckValue(stream);
         return;
@@ -229,7 +235,8 @@ void WriteGameUpdate(BitStream& stream) {
 bool ReadGameUpdate(BitStream& stream) {
     LeaderboardReadGameUpdate();
     ResetNetPrecision();
-    const int d = GetLocalPlayerSlot(0);
+    // A world state is read for no player (the world part of a host-link update).
+    const int d = IsHostLinkUpdate() ? -1 : GetLocalPlayerSlot(0);
     s_destination = d;
     const int32_t code = ReadTickCode(stream);
     if (code < 0) return false;
@@ -249,6 +256,10 @@ bool ReadGameUpdate(BitStream& stream) {
     ReadPlayerRosterSection(stream);
     if (mask != before) NetAnnounceSlotChanges(before, mask);
     if (!ValidSlot(d)) {
+        if (IsHostLinkUpdate()) {
+            if (!ReadHostLinkObjects(stream)) return true;
+            ReadNetCheckValue(stream);
+        }
         ReadGameStateBlocks(stream);
         ReadNetCheckValue(stream);
         return true;

@@ -6,6 +6,7 @@
 #include "Source/net/NetClassSerials.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameQueries.h"
+#include "Source/net/NetHostEndpoints.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetPoseHistory.h"
 #include "Source/net/NetReplicaLog.h"
@@ -23,6 +24,7 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
+#include "base/KtlHandled.h"
 #include "base/Log.h"
 
 namespace {
@@ -198,6 +200,50 @@ GameObject* ReadObjectCreation(BitStream& s, int slot) {
     return replica;
 }
 
+GameObject* ReadHostLinkCreation(BitStream& s, uint32_t hostId, GameObject* kept) {
+    bool unknown = false;
+    EntityClass* cls = ReadEntityClassRef(s, &unknown);
+    if (s.ReadBool()) {
+        s.ReadBits(6);   // the owner: a mirror's replica is not seated from the record
+        s.ReadBool();
+    }
+    Quaternion rotation(0.0f, 0.0f, 0.0f, 1.0f);
+    ReadNetQuaternion(s, &rotation);
+    Vector3 position(0.0f, 0.0f, 0.0f);
+    ReadNetPosition(s, &position);
+    if (cls == nullptr || hostId == 0) {
+        ++s_unknownClasses;
+        SK_LOG(LOG_VERBOSE, "world state: creation record for id %u names %s; state abandoned", hostId,
+               unknown ? "an unknown class" : "no class");
+        return nullptr;
+    }
+    GameObject* replica = kept != nullptr && kept->GetClass() == cls ? kept : nullptr;
+    if (replica == nullptr) {
+        EntityDesc desc;
+        desc.placement = PoseOf(Finite(rotation) ? rotation : Quaternion(0.0f, 0.0f, 0.0f, 1.0f),
+                                Finite(position) ? position : Vector3(0.0f, 0.0f, 0.0f));
+        // The replica takes the main host's handle id.
+        KtlHandled::SetNextId(static_cast<int32_t>(hostId));
+        Entity* made = cls->CreateObject(desc);
+        replica = made != nullptr ? made->AsGameObject() : nullptr;
+        if (replica == nullptr) {
+            SK_LOG(LOG_WARNING, "world state: class %u made no replica for id %u", cls->GetSerial(), hostId);
+            delete made;
+            return nullptr;
+        }
+        replica->Initialize();
+        LogReplicaCreated(replica);
+    }
+    const int kind = replica->GetObjectKind();
+    if (IsSoldierKind(kind)) ReadCharacterRef(s);
+    if (IsPostHostKind(kind)) s.ReadBits(4);
+    const uint32_t t = s.ReadBits(3);
+    const int team = t == kNoTeam ? 0 : static_cast<int>(t);
+    if (replica->GetTeam() != team) replica->SetTeam(team);
+    replica->ReadNetCreate(s);
+    return replica;
+}
+
 GameObject* ClientCreateObject(int slot, EntityClass* cls, int owner, int controller, const Quaternion& rotation,
                                const Vector3& position, Character* character, int team) {
     if (slot < 0 || slot >= kViewSlotCount || cls == nullptr) return nullptr;
@@ -303,7 +349,8 @@ void WriteNetObjectRef(BitStream& s, const GameObject* object) {
 }
 
 GameObject* ReadNetObjectRef(BitStream& s) {
-    if (s.ReadBool()) return GetStaticNetObject(static_cast<int>(s.ReadBits(8)), false);
+    // A world state between host endpoints names the host-world objects, an update a client's twins.
+    if (s.ReadBool()) return GetStaticNetObject(static_cast<int>(s.ReadBits(8)), IsHostLinkUpdate());
     return GetViewSlotObject(static_cast<int>(s.ReadBits(6)));
 }
 

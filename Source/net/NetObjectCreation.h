@@ -41,6 +41,10 @@ NetEntryRead ReadObjectEntry(BitStream& s, uint32_t hostTick);
 
 void WriteObjectCreation(BitStream& s, GameObject* object);
 GameObject* ReadObjectCreation(BitStream& s, int slot);
+// A state mirror's reading of the record of the main host's object `hostId`: `kept` (its replica so far) when it
+// is of the record's class, else a new replica made with the host's handle id. Null when the record names no
+// class or the class made none (the rest of the world state cannot be followed).
+GameObject* ReadHostLinkCreation(BitStream& s, uint32_t hostId, GameObject* kept);
 // Makes (or, for a slot holding a replica of the same class, reuses) the
 // slot's replica and keeps its creation record. Null when the class made none.
 GameObject* ClientCreateObject(int slot, EntityClass* cls, int owner, int controller, const Quaternion& rotation,

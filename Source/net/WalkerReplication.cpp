@@ -83,7 +83,7 @@ void EntityWalker::ReadNetUpdate(BitStream& s, NetObjState*) {
     ReadNetCheckValue(s);
     for (int i = 0; i < legPairCount_; ++i) ReadWalkerLegPair(s, *legPairs_[i]);
     ReadNetCheckValue(s);
-    PoseSkeleton();
+    MarkPosePending();
     NoteWalkerState(false);
     ReadControlAxes(s, *this);
     ReadVitals(s, *this, true);
@@ -122,7 +122,8 @@ void EntityWalker::ReadAnimationBlock(BitStream& s) {
     // The state indexes the class's animation table: one past it keeps the current state.
     const bool known = class_ != nullptr && state < class_->GetAnimationCount();
     const bool changed = known && state != states_.GetState();
-    if (changed) StartAnimationState(state);
+    // The new state's pose waits with the rest of the read's (the blends follow).
+    if (changed && states_.StartState(state)) MarkPosePending();
     // Into the dead state the blends keep their own times (only the weights are taken).
     const bool keepTimes = changed && state == WalkerAnimationStates::kDead;
     const auto read = keepTimes ? ReadWalkerBlendWeights : ApplyWalkerBlend;
@@ -173,7 +174,7 @@ void EntityWalker::ReadNetTransform(BitStream& s) {
     ReadNetVector(s, &velocity_, kVehicleMotionMax, kNetAutoWidth);
     ReadAnimationBlock(s);
     for (int i = 0; i < legPairCount_; ++i) ReadWalkerLegPair(s, *legPairs_[i]);
-    PoseSkeleton();
+    MarkPosePending();
     ReadControlAxes(s, *this);
     footStates_ = s.ReadBits(32);
     splashBits_ = s.ReadBits(32);

@@ -305,6 +305,7 @@ void EntityWalker::ApplyImpulse(const Vector3& direction, float magnitude, bool 
 
 bool EntityWalker::Run(float dt) {
     if (NetSkipObjectUpdate(this, dt)) return true;
+    PoseIfPending();
     Controllable::Run(dt);
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     if (IsMultiplayerClient() && VehicleSpawn::InNetStartWindow()) return false;
@@ -563,6 +564,7 @@ void EntityWalker::OnDestroyed() {
 
 void EntityWalker::Render(int, float alpha, uint32_t passFlags) {
     if (class_ == nullptr) return;
+    PoseIfPending();
     for (int i = 0; i < turretCount_; ++i)
         if (!turrets_[i]->IsVisibleTo(GetCurrentCameraView())) return;
     const GameModel* geometry = GetGeometry();
@@ -634,6 +636,7 @@ void EntityWalker::ApplyReplicatedTimes() {
 
 void EntityWalker::ComputeCameraMatrix(Matrix4* out, int32_t, float dt) {
     if (out == nullptr || class_ == nullptr) return;
+    PoseIfPending();
     const float cy = std::cos(aimYaw_), sy = std::sin(aimYaw_), cp = std::cos(aimPitch_), sp = std::sin(aimPitch_);
     Vector3 direction;
     TransformDirection(&direction, Vector3(sy * cp, sp, cy * cp), GetMatrix());

@@ -198,6 +198,14 @@ public:
     void ApplyBodyTilt();
     void RemoveBodyTilt();
     void PoseSkeleton();
+    // A replica's read leaves its pose pending: the first user (its step, its
+    // draw, its camera, the bone accessors) rebuilds it once, however many
+    // reads came before.
+    void MarkPosePending() { posePending_ = true; }
+    bool IsPosePending() const { return posePending_; }
+    void PoseIfPending() {
+        if (posePending_) PoseSkeleton();
+    }
     void ClearFootContacts();
     void SendAnimationEvent(int event);
     void StartAnimationState(int state);
@@ -218,8 +226,15 @@ public:
 
     // ---- Queries ----
     EntityWalkerClass* GetWalkerClass() const { return class_; }
-    BoneMatrixTable& GetBoneMatrixTable() { return bones_; }
-    const BoneMatrixTable& GetBoneMatrixTable() const { return bones_; }
+    // The bone accessors bring a pending pose up to date first.
+    BoneMatrixTable& GetBoneMatrixTable() {
+        PoseIfPending();
+        return bones_;
+    }
+    const BoneMatrixTable& GetBoneMatrixTable() const {
+        const_cast<EntityWalker*>(this)->PoseIfPending();
+        return bones_;
+    }
     int GetFootCount() const { return footCount_; }
     uint32_t GetFootStates() const { return footStates_; }
     // 0 outside 0..foot count - 1.
@@ -255,7 +270,10 @@ public:
     int32_t GetPassengerCount() const;
     // The rider of the pilot seat (null when empty).
     Controllable* GetPilot() const;
-    const BoneMatrices64& GetPoseMatrices() const { return matrices_; }
+    const BoneMatrices64& GetPoseMatrices() const {
+        const_cast<EntityWalker*>(this)->PoseIfPending();
+        return matrices_;
+    }
     // Root speed of the walk x the model scale (0: the walker does not advance when walking).
     float GetWalkSpeed() const;
     PostCollision& GetPostCollision() { return postCollision_; }
@@ -343,5 +361,6 @@ private:
     bool mapTarget_ = false;
     bool destroyed_ = false;
     bool loggedNoWalk_ = false;
+    bool posePending_ = false;
     PostCollision postCollision_{this};
 };

@@ -70,6 +70,7 @@ const Matrix4& EntityWalker::GetDisplayMatrix() const { return NetShownPose(this
 
 bool EntityWalker::PhysicsStep(float dt) {
     if (NetSkipObjectUpdate(this, dt)) return true;
+    PoseIfPending();
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     if (class_ == nullptr) return true;
     if ((state_ & kDying) != 0 && states_.GetState() == WalkerAnimationStates::kDead) return true;
@@ -276,6 +277,7 @@ void EntityWalker::RemoveBodyTilt() {
 }
 
 void EntityWalker::PoseSkeleton() {
+    posePending_ = false;
     if (matrices_.GetSkeleton() == nullptr) return;
     // A pose that would give a non-finite matrix keeps the previous one.
     const int n = std::clamp(matrices_.GetJointCount(), 0, BonePose64::kMaxJoints);

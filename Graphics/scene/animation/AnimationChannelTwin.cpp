@@ -114,9 +114,7 @@ void AnimationChannelTwin<N>::RefreshRootOffset() {
         rootOffset_ = Vector3();
         return;
     }
-    BoneKey key;
-    SampleAt(&key, 0, position);
-    rootOffset_ = key.position;
+    rootOffset_ = SamplePositionAt(0, position);
 }
 
 template <int N>
@@ -127,20 +125,54 @@ void AnimationChannelTwin<N>::DecodeAt(int channel, unsigned frame, Quaternion* 
 }
 
 template <int N>
+float AnimationChannelTwin<N>::Locate(float p, unsigned* frame) const {
+    const int frames = animation_->frameCount;
+    if (!(p >= 0.0f)) p = 0.0f;
+    if (p > 1.0f) p = 1.0f;
+    const float x = static_cast<float>(frames - 1) * p;
+    unsigned n = static_cast<unsigned>(x);
+    if (n > static_cast<unsigned>(frames - 1)) n = static_cast<unsigned>(frames - 1);
+    *frame = n;
+    return x - static_cast<float>(n);
+}
+
+template <int N>
+Vector3 AnimationChannelTwin<N>::SamplePositionAt(int channel, float p) {
+    const AnimationChannelRecord& record = animation_->channels[channel];
+    const int frames = animation_->frameCount;
+    Vector3 p0, p1;
+    if (frames <= 1) {
+        DecodePosition(record, positions_[channel], 0, &p0);
+        return p0;
+    }
+    unsigned n = 0;
+    const float t = Locate(p, &n);
+    if (interpolate && t > 0.0f && n + 1 < static_cast<unsigned>(frames)) {
+        DecodePositionPair(record, positions_[channel], n, &p0, &p1);
+        return p0 + (p1 - p0) * t;
+    }
+    DecodePosition(record, positions_[channel], n, &p0);
+    if (!interpolate || t <= 0.0f) return p0;
+    if (looping) {
+        DecodePosition(record, positions_[channel], 1, &p1);
+        p1 += p0;
+    } else {
+        p1 = p0;
+    }
+    return p0 + (p1 - p0) * t;
+}
+
+template <int N>
 void AnimationChannelTwin<N>::SampleAt(BoneKey* out, int channel, float p) {
     const int frames = animation_->frameCount;
     if (frames <= 1) {
         DecodeAt(channel, 0, &out->rotation, &out->position);
         return;
     }
-    if (!(p >= 0.0f)) p = 0.0f;
-    if (p > 1.0f) p = 1.0f;
-    const float x = static_cast<float>(frames - 1) * p;
-    unsigned n = static_cast<unsigned>(x);
-    if (n > static_cast<unsigned>(frames - 1)) n = static_cast<unsigned>(frames - 1);
+    unsigned n = 0;
+    const float t = Locate(p, &n);
     Quaternion r0, r1;
     Vector3 p0, p1;
-    const float t = x - static_cast<float>(n);
     if (interpolate && t > 0.0f && n + 1 < static_cast<unsigned>(frames)) {
         // Frames n and n + 1 in one decode.
         const AnimationChannelRecord& record = animation_->channels[channel];
@@ -192,9 +224,7 @@ void AnimationChannelTwin<N>::GetRootMotion(Vector3* out) {
         *out = Vector3();
         return;
     }
-    BoneKey key;
-    SampleAt(&key, 0, position);
-    const Vector3 s = key.position;
+    const Vector3 s = SamplePositionAt(0, position);
     const Vector3 old = rootOffset_;
     rootOffset_ = s;
     const bool wrapped = looping && (reversed ? previousPosition < position : previousPosition > position);
@@ -202,10 +232,9 @@ void AnimationChannelTwin<N>::GetRootMotion(Vector3* out) {
         *out = s - old;
         return;
     }
-    BoneKey end, start;
-    SampleAt(&end, 0, reversed ? 0.0f : 1.0f);
-    SampleAt(&start, 0, reversed ? 1.0f : 0.0f);
-    *out = (end.position - old) + (s - start.position);
+    const Vector3 end = SamplePositionAt(0, reversed ? 0.0f : 1.0f);
+    const Vector3 start = SamplePositionAt(0, reversed ? 1.0f : 0.0f);
+    *out = (end - old) + (s - start);
 }
 
 template class AnimationChannelTwin<32>;

@@ -86,6 +86,10 @@ private:
     void Bind(const Animation* animation);
     // Channel c at position p, through the caches.
     void SampleAt(BoneKey* out, int channel, float p);
+    // Its position alone (the root offset and root motion need no rotation).
+    Vector3 SamplePositionAt(int channel, float p);
+    // The frame position p (clamped to 0..1) falls on, and the fraction towards the next.
+    float Locate(float p, unsigned* frame) const;
     void DecodeAt(int channel, unsigned frame, Quaternion* rotation, Vector3* positionOut);
 
     RotationCache rotations_[N];

@@ -99,7 +99,7 @@ TEST_F(NetFieldCodecsTest, VectorsCostOneBitWhenZeroAndDeriveTheirWidth) {
         float max;
         int width;
     };
-    for (const Case c : {Case{5.0f, 8}, Case{0.05f, 1}, Case{0.1f, 2}, Case{3.2f, 7}, Case{3.25f, 8}, Case{1e9f, 32}})
+    for (const Case c : {Case{5.0f, 8}, Case{0.05f, 1}, Case{0.1f, 2}, Case{3.2f, 7}, Case{3.25f, 8}, Case{6.4f, 8}, Case{6.5f, 9}, Case{5120.0f, 18}, Case{1e9f, 32}})
         EXPECT_EQ(NetVectorWidth(c.max), c.width) << c.max;
 
     WriteNetVector(s, Vector3{0.0f, 0.0001f, 0.0f}, 5.0f, -1);

@@ -17,6 +17,8 @@
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetObjectCreation.h"
 #include "Source/net/NetObjectList.h"
+#include "Source/net/NetHostEndpoints.h"
+#include "Source/net/NetHostLinkObjects.h"
 #include "Source/net/NetObjectUpdates.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
@@ -393,6 +395,60 @@ public:
     using NetTestCrate::NetTestCrate;
     int32_t GetObjectKind() const override { return 17; }
 };
+
+// An armed level building (a static kind a world state lists).
+class ArmedStaticCrate : public NetTestCrate {
+public:
+    using NetTestCrate::NetTestCrate;
+    int32_t GetObjectKind() const override { return 15; }
+};
+
+// A world state between host endpoints names a level object by its static
+// index as the host-world object, in its entry and in references; an update
+// for a client names the twin.
+TEST_F(NetObjectUpdatesTest, AWorldStateNamesLevelObjectsAsTheirHostWorldObjects) {
+    ClearStaticNetTable();
+    ArmedStaticCrate building(&cls_, EntityDesc{});
+    BeClient();
+    ArmedStaticCrate twin(&cls_, EntityDesc{});
+    BeHost();
+    ASSERT_EQ(RegisterStaticNetTwin(&building, &twin), 0);
+    ASSERT_TRUE(building.RegisterAsStatic());   // a world state lists registered objects
+    struct Case {
+        const char* update;
+        bool hostLink;
+        GameObject* named;
+    };
+    for (const Case& c : {Case{"world state", true, &building}, Case{"client update", false, &twin}}) {
+        SCOPED_TRACE(c.update);
+        SetHostLinkUpdate(c.hostLink);
+        SetNetDestinationPlayer(c.hostLink ? -1 : kClient);
+        ResetNetUpdateSlotMap();
+        building.SetPosition(Vector3(7, 8, 9));
+        BitStream s;
+        s.BeginWrite();
+        ResetNetCheckCounter();
+        if (c.hostLink) WriteHostLinkObjects(s);
+        WriteNetObjectRef(s, &building);
+        s.EndWrite();
+        building.SetPosition(Vector3(0, 0, 0));
+        twin.SetPosition(Vector3(0, 0, 0));
+        s.BeginRead();
+        ResetNetCheckCounterReader();
+        if (c.hostLink) EXPECT_TRUE(ReadHostLinkObjects(s));
+        EXPECT_EQ(ReadNetObjectRef(s), c.named);
+        EXPECT_FALSE(s.ReadPastEnd());
+        s.FreePackets();
+        if (c.hostLink) {
+            EXPECT_NEAR(building.GetMatrix().Row(3).y, 8.0f, 0.01f) << "the entry went to the host-world object";
+            EXPECT_EQ(twin.GetMatrix().Row(3).y, 0.0f);
+        }
+    }
+    SetHostLinkUpdate(false);
+    SetNetDestinationPlayer(-1);
+    building.Unregister();
+    ClearStaticNetTable();
+}
 
 // Static objects travel by static index into their client-world twins;
 // references name static objects, the update's slots, or nothing; a damage

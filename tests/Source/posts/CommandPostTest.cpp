@@ -55,6 +55,11 @@
 #include "support/PathLevel.h"
 #include "tests/Source/soldier/SoldierWorld.h"
 #include "Source/net/BitStream.h"
+#include "Source/net/NetSessionServices.h"
+#include "Source/net/NetStaticWorld.h"
+#include "base/ThreadSchedule.h"
+#include "base/ThreadBucket.h"
+#include "base/ThreadScheduler.h"
 #include "tests/support/CapturedLog.h"
 
 namespace {
@@ -871,6 +876,60 @@ TEST_F(CommandPostTest, AClientCommandBuildingFollowsTheHostsStateAndItsPostStop
     EXPECT_EQ(client->GetState(), EntityBuilding::kBuilt);
     EXPECT_TRUE(clientPost->IsRunning());
     EXPECT_TRUE(log.Contains("replica: cp4 rebuilt"));
+}
+
+// The key of the bucket of the main primary schedule that holds `task` (INT_MIN: none holds it).
+int32_t MainBucketKeyOf(const Thread* task) {
+    const ThreadSchedule& schedule = GetThreadSchedule(ThreadScheduleId::MainPrimary);
+    for (ThreadBucket* b = schedule.FirstBucket(); b != nullptr; b = schedule.NextBucket(b))
+        for (Thread* t = b->FirstTask(); t != nullptr; t = ThreadBucket::NextTask(t))
+            if (t == task) return b->GetKey();
+    return INT_MIN;
+}
+
+// A pure client of a one-world game keeps the level's command buildings, taken
+// from the session's static world: a running post's task starts again at the
+// post's own priority and group, then the building's animation; a stopped post
+// stays stopped. The host leaves both as they are.
+TEST_F(CommandPostTest, APureClientRestartsARunningPostAndThenItsBuildingsAnimationFromTheStaticWorld) {
+    CollisionPrimitive base;
+    base.SetSphere(2.0f);
+    postRoot->collisionModel.AddBody(new CollisionBodyPrimitive(HashName("base"), Matrix4::Identity(), 0, base));
+    CommandPost* running = MakePost(1);
+    CommandPost* stopped = MakePost(2, Vector3(40, 0, 0));
+    ASSERT_NE(running, nullptr);
+    ASSERT_NE(stopped, nullptr);
+    stopped->Stop();
+    CommandBuilding* building = hosts[0].get();
+    struct Case {
+        const char* role;
+        bool host;
+    };
+    for (const Case& c : {Case{"host", true}, Case{"pure client", false}}) {
+        SCOPED_TRACE(c.role);
+        // The post's task off its bucket and the animation stopped, as a load in another schedule pair leaves them.
+        running->Start(5, 1);
+        building->StopThreads();
+        SetNetGameActive(true);
+        SetNetGamePending(true);
+        SetSingleWorldNet(true);
+        NetSetAmHost(c.host);
+        SetHostEndpointIndex(c.host ? 0 : -1);
+        ASSERT_EQ(IsMultiplayerClient(), !c.host);
+        CapturedLog log;
+        NetRegisterStaticWorld(false);
+        ASSERT_GE(GetStaticNetIndex(building), 0);
+        EXPECT_EQ(MainBucketKeyOf(running), c.host ? -5 : -CommandPost::kPriority);
+        EXPECT_EQ(building->IsRunning(), !c.host);
+        if (!c.host) EXPECT_EQ(MainBucketKeyOf(building), -EntityBuildingAnimated::kThreadPriority);
+        EXPECT_FALSE(stopped->IsRunning());
+        EXPECT_EQ(log.Contains("replica: cp1 ("), !c.host);
+        ClearStaticNetTable();
+        NetSetAmHost(false);
+        SetHostEndpointIndex(-1);
+        SetNetGameActive(false);
+        SetNetGamePending(false);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,17 @@
 // state past the wreck ignored, and the path state only while nobody drives.
 #include <gtest/gtest.h>
 
+#include "Source/net/BitStream.h"
+#include "Source/net/NetGameUpdate.h"
+#include "Source/net/NetHostEndpoints.h"
+#include "Source/net/NetHostLinkObjects.h"
+#include "Source/net/NetObjectList.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionServices.h"
+#include "Source/net/NetTickCode.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/EntityDeleteQueue.h"
 #include "tests/Source/vehicles/FlyerWorld.h"
 #include "tests/Source/vehicles/NetRoundTrip.h"
 
@@ -88,6 +98,78 @@ TEST_F(FlyerReplication, TheTickHistoryCarriesTheFlightOnlyInTheAir) {
     EXPECT_TRUE(t.aligned);
     EXPECT_EQ(t.bits, 115 + 3 + 12);
     EXPECT_EQ(replay->GetFlightState(), EntityFlyer::kFlightLanded);
+}
+
+// A state mirror takes the main host's flyer from the world states: a replica
+// made under the host's handle id in the host's flight, the same replica
+// following it state after state, gone once a world state no longer lists it.
+TEST_F(FlyerReplication, AStateMirrorKeepsTheHostsFlyerUnderItsHandleIdFromTheWorldStates) {
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetAmHost(true);
+    SetHostEndpointIndex(0);
+    CreateNetObjectList();
+    EntityFlyer* host = MakeFlying(Vector3(0, 60, 0));
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(NetObjectListCount(), 1);
+    const uint32_t id = static_cast<uint32_t>(host->GetHandleId()) & 0xFFFFu;
+    uint32_t tick = 100;
+    NetSetLastHostTickHeard(tick);
+    SetTickCodeReference(tick);
+    // One world state, as the main host writes it and a state mirror (endpoint 1) reads it.
+    const auto relay = [&] {
+        NetSetAmHost(true);
+        SetHostEndpointIndex(0);
+        SetNetHostTick(++tick);
+        BitStream s;
+        s.BeginWrite();
+        SetHostLinkUpdate(true);
+        ResetNetCheckCounter();
+        SetNetDestinationPlayer(-1);
+        WriteGameUpdate(s);
+        s.EndWrite();
+        NetSetAmHost(false);
+        SetHostEndpointIndex(1);
+        s.BeginRead();
+        ResetNetCheckCounterReader();
+        const bool read = ReadGameUpdate(s);
+        const bool whole = !s.ReadPastEnd();
+        SetHostLinkUpdate(false);
+        s.FreePackets();
+        return read && whole;
+    };
+    ASSERT_TRUE(relay());
+    EntityFlyer* replica = static_cast<EntityFlyer*>(GetHostLinkReplica(id));
+    ASSERT_NE(replica, nullptr);
+    ASSERT_NE(replica, host);
+    NetUnregisterObject(replica);   // the mirror's own: the main host's list holds only its flyer
+    EXPECT_EQ(static_cast<uint32_t>(replica->GetHandleId()) & 0xFFFFu, id);
+    EXPECT_EQ(replica->GetClass(), host->GetClass());
+    for (int i = 0; i < 20; ++i) {
+        FlyerFrame(host, 0.6f);
+        ASSERT_TRUE(relay()) << "state " << i;
+        ASSERT_EQ(GetHostLinkReplica(id), replica) << "state " << i;
+        EXPECT_EQ(replica->GetFlightState(), host->GetFlightState());
+        const Vector3 d = replica->GetMatrix().Row(3) - host->GetMatrix().Row(3);
+        EXPECT_LT(D3DXVec3Length(&d), 0.05f) << "state " << i;
+        EXPECT_NEAR(replica->GetGear(), host->GetGear(), 0.002f);
+    }
+    EXPECT_EQ(GetHostLinkReplicaCount(), 1);
+    KtlHandleRef<GameObject> mirrored;
+    mirrored.Set(replica);
+    delete host;
+    ASSERT_EQ(NetObjectListCount(), 0);
+    ASSERT_TRUE(relay());
+    EXPECT_EQ(GetHostLinkReplica(id), nullptr);
+    EXPECT_EQ(GetHostLinkReplicaCount(), 0);
+    FreeQueuedEntities();
+    EXPECT_EQ(mirrored.Get(), nullptr) << "the mirror's replica went";
+    ClearNetObjectList();
+    SetHostEndpointIndex(-1);
+    NetSetAmHost(false);
+    NetSetLastHostTickHeard(0);
+    SetNetGameActive(false);
+    SetNetGamePending(false);
 }
 
 }  // namespace

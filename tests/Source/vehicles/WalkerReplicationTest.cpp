@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPoseHistory.h"
@@ -154,6 +155,56 @@ TEST_F(WalkerReplication, AStatePastTheClassTableKeepsThePreviousState) {
     EXPECT_TRUE(t.aligned);
     EXPECT_EQ(client->GetAnimationState(), WalkerAnimationStates::kTurnLeft);
     EXPECT_NEAR(client->GetHealth(), 0.3f * host->GetMaxHealth(), 0.01f * host->GetMaxHealth()) << "the fields after the state were read";
+}
+
+// A client's replica rebuilds its pose once, when it is next used, however many
+// entries it read before; that pose is, bit for bit, the one rebuilt after every
+// read, through standing, strides, turns, walking back, and death.
+TEST_F(WalkerReplication, APoseRebuiltOnUseEqualsThePoseRebuiltAfterEveryRead) {
+    ASSERT_NO_FATAL_FAILURE(MakePair());
+    EntityWalker* everyRead = MakeWalker(cls, Vector3(20, 2, 0));
+    ASSERT_NE(everyRead, nullptr);
+    everyRead->StopThreads();
+    struct Step {
+        const char* what;
+        int frames;
+        float forward, turn;
+        int readsPerUse;
+        bool kill;
+    };
+    const Step steps[] = {
+        {"standing", 3, 0.0f, 0.0f, 1, false},
+        {"setting off", 12, 1.0f, 0.0f, 1, false},
+        {"striding, three reads a use", 45, 1.0f, 0.0f, 3, false},
+        {"turning in place", 24, 0.0f, 1.0f, 2, false},
+        {"walking back", 30, -1.0f, 0.0f, 1, false},
+        {"turning while walking", 24, 1.0f, -0.6f, 2, false},
+        {"dying", 300, 0.0f, 0.0f, 1, true},
+    };
+    const int joints = client->GetPoseMatrices().GetJointCount();
+    ASSERT_GT(joints, 1);
+    int states = 0, last = -1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.kill) host->Kill(nullptr, false);
+        // A dead walker's host goes at the end of its fade: the steps stop at the dead state.
+        for (int f = 0; f < step.frames && client->GetAnimationState() != WalkerAnimationStates::kDead; ++f) {
+            WalkerFrame(host, step.forward, step.turn);
+            ASSERT_TRUE(DeliverUpdate(host, client).aligned);
+            ASSERT_TRUE(DeliverUpdate(host, everyRead).aligned);
+            everyRead->PoseSkeleton();
+            EXPECT_TRUE(client->IsPosePending());
+            if (host->GetAnimationState() != last) ++states, last = host->GetAnimationState();
+            if ((f + 1) % step.readsPerUse != 0) continue;
+            const BoneMatrices64& used = client->GetPoseMatrices();
+            EXPECT_FALSE(client->IsPosePending());
+            for (int j = 0; j < joints; ++j)
+                ASSERT_EQ(std::memcmp(&used.GetMatrix(j), &everyRead->GetPoseMatrices().GetMatrix(j), sizeof(Matrix4)), 0)
+                    << "frame " << f << ", joint " << j;
+        }
+    }
+    EXPECT_GE(states, 4) << "the steps went through several animation states";
+    EXPECT_EQ(client->GetAnimationState(), WalkerAnimationStates::kDead);
 }
 
 }  // namespace
