@@ -219,29 +219,33 @@ struct Restored {
 Restored s_restored{};
 }  // namespace
 
+namespace {
+// One kind's recorded values back in its cache (laid out by key), the keys
+// noted for ReconcileRestoredStates; the recording is left empty.
+template <uint32_t N>
+void RestoreInCache(Recording<N>& recording, DWORD* cache, uint32_t* restored, uint32_t& restoredCount) {
+    for (uint32_t i = 0; i < recording.count; ++i) {
+        const Recorded e = recording.entries[i];
+        cache[e.key] = e.value;
+        recording.recorded[e.key] = false;
+        if (restoredCount < N) restored[restoredCount++] = e.key;
+    }
+    recording.count = 0;
+}
+
+static_assert(dx::StateManager_DX::kStages == kCachedStages &&
+                  dx::StateManager_DX::kStageStates == kCachedStageStates &&
+                  dx::StateManager_DX::kSamplers == kCachedSamplers &&
+                  dx::StateManager_DX::kSamplerStates == kCachedSamplerStates,
+              "the caches and the state manager key their states alike");
+}  // namespace
+
 void RestoreRecordedStatesInCaches() {
     s_caches.recording = false;
     Restored& r = s_restored;
-    const auto& rs = s_caches.renderRecording;
-    for (uint32_t i = 0; i < rs.count; ++i) {
-        render_state_detail::g_renderStates[rs.entries[i].key] = rs.entries[i].value;
-        if (r.renderCount < kCachedRenderStates) r.render[r.renderCount++] = rs.entries[i].key;
-    }
-    const auto& ts = s_caches.stageRecording;
-    for (uint32_t i = 0; i < ts.count; ++i) {
-        const uint32_t k = ts.entries[i].key;
-        s_caches.stageStates[k / kCachedStageStates][k % kCachedStageStates] = ts.entries[i].value;
-        if (r.stageCount < kStageKeys) r.stage[r.stageCount++] = k;
-    }
-    const auto& ss = s_caches.samplerRecording;
-    for (uint32_t i = 0; i < ss.count; ++i) {
-        const uint32_t k = ss.entries[i].key;
-        s_caches.samplerStates[k / kCachedSamplerStates][k % kCachedSamplerStates] = ss.entries[i].value;
-        if (r.samplerCount < kSamplerKeys) r.sampler[r.samplerCount++] = k;
-    }
-    s_caches.renderRecording.Clear();
-    s_caches.stageRecording.Clear();
-    s_caches.samplerRecording.Clear();
+    RestoreInCache(s_caches.renderRecording, render_state_detail::g_renderStates, r.render, r.renderCount);
+    RestoreInCache(s_caches.stageRecording, &s_caches.stageStates[0][0], r.stage, r.stageCount);
+    RestoreInCache(s_caches.samplerRecording, &s_caches.samplerStates[0][0], r.sampler, r.samplerCount);
     RestoreSavedPassTransforms();
 }
 
@@ -250,16 +254,10 @@ void ReconcileRestoredStates() {
     if (dx::StateManager_DX* sm = GetStateManager()) {
         for (uint32_t i = 0; i < r.renderCount; ++i)
             sm->SetRenderState(static_cast<D3DRENDERSTATETYPE>(r.render[i]), render_state_detail::g_renderStates[r.render[i]]);
-        for (uint32_t i = 0; i < r.stageCount; ++i) {
-            const uint32_t k = r.stage[i];
-            sm->SetTextureStageState(k / kCachedStageStates, static_cast<D3DTEXTURESTAGESTATETYPE>(k % kCachedStageStates),
-                                     s_caches.stageStates[k / kCachedStageStates][k % kCachedStageStates]);
-        }
-        for (uint32_t i = 0; i < r.samplerCount; ++i) {
-            const uint32_t k = r.sampler[i];
-            sm->SetSamplerState(k / kCachedSamplerStates, static_cast<D3DSAMPLERSTATETYPE>(k % kCachedSamplerStates),
-                                s_caches.samplerStates[k / kCachedSamplerStates][k % kCachedSamplerStates]);
-        }
+        const DWORD* stages = &s_caches.stageStates[0][0];
+        for (uint32_t i = 0; i < r.stageCount; ++i) sm->SetTextureStageStateByKey(r.stage[i], stages[r.stage[i]]);
+        const DWORD* samplers = &s_caches.samplerStates[0][0];
+        for (uint32_t i = 0; i < r.samplerCount; ++i) sm->SetSamplerStateByKey(r.sampler[i], samplers[r.sampler[i]]);
     }
     r.renderCount = r.stageCount = r.samplerCount = 0;
 }

@@ -185,6 +185,7 @@ void GetBackBufferSize(UINT* width, UINT* height) {
     *width = s_t.backBufferWidth;
     *height = s_t.backBufferHeight;
 }
+IDirect3DSurface9* GetBackBufferSurface() { return s_t.backBuffer; }
 float GetDepthScale() { return s_t.depthScale; }
 
 void SetViewport(float left, float top, float width, float height) {

@@ -31,6 +31,9 @@ void SetRenderTarget(RedTexture* texture, IDirect3DSurface9* depthStencil);
 RedTexture* GetRenderTarget();
 // The back buffer's size in pixels (0 x 0 before a display mode).
 void GetBackBufferSize(UINT* width, UINT* height);
+// The back buffer the renderer holds (no reference for the caller); null
+// before the device is up and while it is being reset.
+IDirect3DSurface9* GetBackBufferSurface();
 IDirect3DSurface9* GetDepthStencilTarget();
 // 65535 while a D16 surface is bound, else 16777215.
 float GetDepthScale();

@@ -64,6 +64,10 @@ void StateManager_DX::CaptureDeviceState() {
     std::memcpy(static_cast<void*>(requested_), current_, sizeof(State));
     for (std::vector<Entry>* list : {&renderList_, &stageList_, &samplerList_, &textureList_, &generalList_})
         list->clear();
+    std::memset(samplerQueued_, 0, sizeof samplerQueued_);
+    heldCount_ = 0;
+    heldMin_ = kSamplers;
+    samplersReadKnown_ = false;
 }
 
 void StateManager_DX::Queue(std::vector<Entry>& list, uint8_t kind, uint32_t index, uint32_t sub) {
@@ -79,11 +83,12 @@ void StateManager_DX::QueueRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 void StateManager_DX::QueueTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     Queue(stageList_, kTextureStageState, stage, type);
     requested_->stageStates[stage][type] = value;
+    if (type == D3DTSS_COLOROP) samplersReadKnown_ = false;
 }
 
-void StateManager_DX::QueueSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+void StateManager_DX::QueueSamplerState(uint32_t sampler, uint32_t type) {
+    samplerQueued_[sampler][type] = true;
     Queue(samplerList_, kSamplerState, sampler, type);
-    requested_->samplerStates[sampler][type] = value;
 }
 
 void StateManager_DX::QueueTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
@@ -101,6 +106,7 @@ void StateManager_DX::SetPixelShader(IDirect3DPixelShader9* shader) {
     if (requested_->pixelShader == shader) return;
     Queue(generalList_, kPixelShader, 0, 0);
     requested_->pixelShader = shader;
+    samplersReadKnown_ = false;
 }
 
 void StateManager_DX::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
@@ -127,7 +133,57 @@ size_t StateManager_DX::Pending() const {
     return renderList_.size() + stageList_.size() + samplerList_.size() + textureList_.size() + generalList_.size();
 }
 
-void StateManager_DX::Flush() {
+uint32_t StateManager_DX::SamplersRead() const {
+    const State& req = *requested_;
+    if (req.pixelShader != nullptr) return kSamplers;
+    uint32_t n = 0;
+    while (n < kStages && req.stageStates[n][D3DTSS_COLOROP] != D3DTOP_DISABLE) ++n;
+    if (n > 0 && n < kStages) {
+        const DWORD last = req.stageStates[n - 1][D3DTSS_COLOROP];
+        if (last == D3DTOP_BUMPENVMAP || last == D3DTOP_BUMPENVMAPLUMINANCE) ++n;
+    }
+    return n;
+}
+
+void StateManager_DX::Flush() { Send(kSamplers); }
+
+void StateManager_DX::FlushForDraw() {
+    if (!samplersReadKnown_) {
+        samplersRead_ = SamplersRead();
+        samplersReadKnown_ = true;
+    }
+    Send(samplersRead_);
+}
+
+void StateManager_DX::SendSamplerStates(uint32_t samplersRead) {
+    State& cur = *current_;
+    const State& req = *requested_;
+    // The waiting entries are looked at again only when this draw reads one of them.
+    const size_t from = samplersRead > heldMin_ ? 0 : heldCount_;
+    size_t kept = from;
+    uint32_t keptMin = from == 0 ? kSamplers : heldMin_;
+    for (size_t i = from; i < samplerList_.size(); ++i) {
+        const Entry e = samplerList_[i];
+        const DWORD value = req.samplerStates[e.index][e.sub];
+        if (cur.samplerStates[e.index][e.sub] == value) {
+            samplerQueued_[e.index][e.sub] = false;
+            continue;
+        }
+        if (e.index >= samplersRead) {
+            samplerList_[kept++] = e;
+            if (e.index < keptMin) keptMin = e.index;
+            continue;
+        }
+        samplerQueued_[e.index][e.sub] = false;
+        device_->SetSamplerState(e.index, static_cast<D3DSAMPLERSTATETYPE>(e.sub), value);
+        cur.samplerStates[e.index][e.sub] = value;
+    }
+    samplerList_.resize(kept);
+    heldCount_ = kept;
+    heldMin_ = keptMin;
+}
+
+void StateManager_DX::Send(uint32_t samplersRead) {
     static int32_t* const s_numSetTex = PerFrameCounter("numSetTex");
     static int32_t* const s_numSetVShader = PerFrameCounter("numSetVShader");
     static int32_t* const s_numSetPShader = PerFrameCounter("numSetPShader");
@@ -147,12 +203,7 @@ void StateManager_DX::Flush() {
         device_->SetTextureStageState(e.index, static_cast<D3DTEXTURESTAGESTATETYPE>(e.sub), value);
         cur.stageStates[e.index][e.sub] = value;
     }
-    for (const Entry& e : samplerList_) {
-        const DWORD value = req.samplerStates[e.index][e.sub];
-        if (cur.samplerStates[e.index][e.sub] == value) continue;
-        device_->SetSamplerState(e.index, static_cast<D3DSAMPLERSTATETYPE>(e.sub), value);
-        cur.samplerStates[e.index][e.sub] = value;
-    }
+    if (samplerList_.size() != heldCount_ || samplersRead > heldMin_) SendSamplerStates(samplersRead);
     for (const Entry& e : textureList_) {
         if (cur.textures[e.index] == req.textures[e.index]) continue;
         device_->SetTexture(e.index, req.textures[e.index]);
@@ -196,24 +247,19 @@ void StateManager_DX::Flush() {
             break;
         }
     }
-    for (std::vector<Entry>* list : {&renderList_, &stageList_, &samplerList_, &textureList_, &generalList_})
-        list->clear();
+    for (std::vector<Entry>* list : {&renderList_, &stageList_, &textureList_, &generalList_}) list->clear();
 }
 
 }  // namespace dx
 
-namespace {
-dx::StateManager_DX* s_stateManager = nullptr;
-}
+dx::StateManager_DX* state_manager_detail::g_stateManager = nullptr;
 
 void CreateStateManager(IDirect3DDevice9* device) {
     DeleteStateManager();
-    if (device != nullptr) s_stateManager = new dx::StateManager_DX(device);
+    if (device != nullptr) state_manager_detail::g_stateManager = new dx::StateManager_DX(device);
 }
 
 void DeleteStateManager() {
-    delete s_stateManager;
-    s_stateManager = nullptr;
+    delete state_manager_detail::g_stateManager;
+    state_manager_detail::g_stateManager = nullptr;
 }
-
-dx::StateManager_DX* GetStateManager() { return s_stateManager; }

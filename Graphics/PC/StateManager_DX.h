@@ -9,7 +9,11 @@
 //
 // A request equal to the requested copy is dropped; a state changed and set
 // back before a draw leaves two entries that the send turns into no call.
-// Transforms are always sent. Main thread only.
+// Transforms are always sent. A draw (FlushForDraw) leaves the sampler states
+// of samplers it does not read waiting: with no pixel shader those of the
+// stages from the first disabled one on. They go with the first draw that
+// reads them, or with Flush, and a state set back meanwhile costs no call.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -61,9 +65,24 @@ public:
             QueueTextureStageState(stage, type, value);
     }
     void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-        if (sampler < kSamplers && static_cast<uint32_t>(type) < kSamplerStates &&
-            requested_->samplerStates[sampler][type] != value)
-            QueueSamplerState(sampler, type, value);
+        if (sampler >= kSamplers || static_cast<uint32_t>(type) >= kSamplerStates) return;
+        DWORD& requested = requested_->samplerStates[sampler][type];
+        if (requested == value) return;
+        requested = value;
+        if (!samplerQueued_[sampler][type]) QueueSamplerState(sampler, type);
+    }
+    // The same by key, sampler x kSamplerStates + type (the state caches' order).
+    void SetSamplerStateByKey(uint32_t key, DWORD value) {
+        if (key >= kSamplers * kSamplerStates) return;
+        DWORD& requested = (&requested_->samplerStates[0][0])[key];
+        if (requested == value) return;
+        requested = value;
+        if (!(&samplerQueued_[0][0])[key]) QueueSamplerState(key / kSamplerStates, key % kSamplerStates);
+    }
+    // A texture-stage state by key, stage x kStageStates + type.
+    void SetTextureStageStateByKey(uint32_t key, DWORD value) {
+        if (key < kStages * kStageStates && (&requested_->stageStates[0][0])[key] != value)
+            QueueTextureStageState(key / kStageStates, static_cast<D3DTEXTURESTAGESTATETYPE>(key % kStageStates), value);
     }
     void SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
         if (stage < kStages && requested_->textures[stage] != texture) QueueTexture(stage, texture);
@@ -78,6 +97,13 @@ public:
     // Sends what differs, in the order render, texture-stage, sampler states,
     // textures, then the rest as queued; empties every list.
     void Flush();
+    // As Flush, before a draw: sampler states of samplers the draw does not
+    // read stay queued.
+    void FlushForDraw();
+    // The samplers a draw with the requested states reads: all with a pixel
+    // shader, else those of the stages before the first disabled one (and the
+    // stage after a bump-mapping one).
+    uint32_t SamplersRead() const;
 
     IDirect3DDevice9* Device() const { return device_; }
     // Entries waiting in all lists (tests and the benchmark).
@@ -107,10 +133,13 @@ private:
     };
 
     static void Queue(std::vector<Entry>& list, uint8_t kind, uint32_t index, uint32_t sub);
+    void Send(uint32_t samplersRead);
+    void SendSamplerStates(uint32_t samplersRead);
     // The changes of the inline setters: queued and requested.
     void QueueRenderState(D3DRENDERSTATETYPE state, DWORD value);
     void QueueTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
-    void QueueSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
+    // A sampler state newly requested: its one entry.
+    void QueueSamplerState(uint32_t sampler, uint32_t type);
     void QueueTexture(DWORD stage, IDirect3DBaseTexture9* texture);
 
     IDirect3DDevice9* device_;
@@ -121,11 +150,23 @@ private:
     std::vector<Entry> samplerList_;
     std::vector<Entry> textureList_;
     std::vector<Entry> generalList_;
+    // A sampler state has one entry at most; the first heldCount_ entries of
+    // samplerList_ wait for a draw that reads sampler heldMin_ or above.
+    bool samplerQueued_[kSamplers][kSamplerStates] = {};
+    size_t heldCount_ = 0;
+    uint32_t heldMin_ = kSamplers;
+    // SamplersRead() as of the last draw; again when a colour operation or the pixel shader changes.
+    uint32_t samplersRead_ = kSamplers;
+    bool samplersReadKnown_ = false;
 };
 
 }  // namespace dx
 
+namespace state_manager_detail {
+extern dx::StateManager_DX* g_stateManager;
+}
+
 // Deletes the existing manager and makes one for the device (null: none).
 void CreateStateManager(IDirect3DDevice9* device);
 void DeleteStateManager();
-dx::StateManager_DX* GetStateManager();
+inline dx::StateManager_DX* GetStateManager() { return state_manager_detail::g_stateManager; }

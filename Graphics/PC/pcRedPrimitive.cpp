@@ -121,13 +121,13 @@ void pcRedPrimitive::Draw() {
     SetStreamSource(0, vertexBuffer_);
     if (indexBuffer_ != nullptr) {
         SetIndices(indexBuffer_);
-        if (sm != nullptr) sm->Flush();
+        if (sm != nullptr) sm->FlushForDraw();
         device->DrawIndexedPrimitive(type_, static_cast<INT>(firstVertex_), 0, vertexCount_, firstIndex_,
                                      primitiveCount_);
         ++*c.drawIndexed;
         ++s_drawCalls;
     } else if (primitiveCount_ > 0) {
-        if (sm != nullptr) sm->Flush();
+        if (sm != nullptr) sm->FlushForDraw();
         device->DrawPrimitive(type_, firstVertex_, primitiveCount_);
         ++*c.draw;
         ++s_drawCalls;

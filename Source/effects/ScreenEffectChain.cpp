@@ -73,11 +73,16 @@ bool CopyBackBufferInto(const RECT& from, RedTexture* target, const RECT* to) {
         if (level != nullptr) level->Release();
         return false;
     }
-    IDirect3DSurface9* back = nullptr;
+    // The renderer's own back buffer, else the device is asked.
     bool copied = false;
-    if (SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && back != nullptr) {
-        copied = SUCCEEDED(device->StretchRect(back, &from, level, to, D3DTEXF_NONE));
-        back->Release();
+    if (IDirect3DSurface9* held = GetBackBufferSurface()) {
+        copied = SUCCEEDED(device->StretchRect(held, &from, level, to, D3DTEXF_NONE));
+    } else {
+        IDirect3DSurface9* back = nullptr;
+        if (SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && back != nullptr) {
+            copied = SUCCEEDED(device->StretchRect(back, &from, level, to, D3DTEXF_NONE));
+            back->Release();
+        }
     }
     level->Release();
     return copied;

@@ -21,7 +21,6 @@ void BeginPass(pcRedShader*, uint32_t, uint32_t) {
     SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     SetSampler(0, D3DTADDRESS_WRAP, D3DTEXF_LINEAR);
-    SetSampler(1, D3DTADDRESS_WRAP, D3DTEXF_LINEAR);
     if (GetGpuFeatures().pixelShaderLevel == 0) SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
 }
 
@@ -33,6 +32,7 @@ void DrawPass(pcRedShader* shader, DrawRecord* record, uint32_t) {
     if (self->texture0_ != nullptr) SetStageOp(0, D3DTOP_MODULATE, D3DTA_TFACTOR, D3DTA_TEXTURE);
     else SetStageOp(0, D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_CURRENT);
     if (self->texture1_ != nullptr) {
+        SetSampler(1, D3DTADDRESS_WRAP, D3DTEXF_LINEAR);   // stage 1 reads it only here
         SetStageOps(1, D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTOP_MODULATE, D3DTA_TFACTOR, D3DTA_TEXTURE);
         DisableStage(2);
     } else {

@@ -307,7 +307,11 @@ protected:
         bool enabled = false;
     };
 
-    void Log(const char* method, HRESULT result, std::initializer_list<uint64_t> args);
+    // A device whose Direct3D logs nothing (the null and GL devices) returns here.
+    void Log(const char* method, HRESULT result, std::initializer_list<uint64_t> args) {
+        if (logs_) LogCall(method, result, args);
+    }
+    void LogCall(const char* method, HRESULT result, std::initializer_list<uint64_t> args);
     // Register, count and the first register's four floats (as bits).
     void LogConstants(const char* method, HRESULT result, UINT first, UINT count, const float* data);
     void SetDefaultStates();
@@ -319,6 +323,7 @@ protected:
     HRESULT CheckDraw(const char* method, D3DPRIMITIVETYPE type, UINT primitiveCount);
 
     std::shared_ptr<RecordingShared> shared_;
+    bool logs_ = false;   // the options' log switch, fixed when the Direct3D is made
     IDirect3D9* d3d_;
     UINT adapter_;
     HWND focusWindow_;

@@ -52,6 +52,7 @@ RecordingDevice::RecordingDevice(std::shared_ptr<RecordingShared> shared, IDirec
       vertexConstants_(size_t{kVertexConstantSlots} * 4, 0.0f),
       pixelConstants_(size_t{kPixelConstantSlots} * 4, 0.0f) {
     ++shared_->liveObjects;
+    logs_ = shared_->options.log;
     if (d3d_ != nullptr) d3d_->AddRef();
     MakeSwapChain();
     SetDefaultStates();
@@ -83,7 +84,7 @@ ULONG RecordingDevice::Release() {
 
 HRESULT RecordingDevice::Answer(const char* method, HRESULT normal) { return shared_->Answer(method, normal); }
 
-void RecordingDevice::Log(const char* method, HRESULT result, std::initializer_list<uint64_t> args) {
+void RecordingDevice::LogCall(const char* method, HRESULT result, std::initializer_list<uint64_t> args) {
     shared_->Log(method, result, args);
 }
 

@@ -1,12 +1,18 @@
 // The state caches and the state manager on the recording device: dropped
 // requests, pass recording and its restore, sending only what differs at a
-// draw, transforms, textures used per frame, the cull mirror.
+// draw, sampler states waiting for a draw that reads them, transforms,
+// textures used per frame, the cull mirror.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Graphics/PC/RenderStateCache.h"
+#include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/StateManager_DX.h"
 #include "Graphics/PC/StatisticsRegistry.h"
 #include "RenderDeviceFixture.h"
+#include "platform/win32/Win32.h"
 #include "support/CapturedLog.h"
 
 namespace {
@@ -208,6 +214,109 @@ TEST_F(RenderStateCacheTest, SeedingReadsTheDeviceAndSetsTheFixedDefaults) {
     EXPECT_EQ(GetCachedTextureStageState(1, D3DTSS_COLOROP), static_cast<DWORD>(D3DTOP_DISABLE));
     EXPECT_EQ(GetCachedSamplerState(0, D3DSAMP_ADDRESSU), static_cast<DWORD>(D3DTADDRESS_WRAP));
     EXPECT_EQ(GetCachedTexture(0), nullptr);
+}
+
+// On a window with the focus, so that a lost device is reset between frames.
+class RenderStateCacheOnWindowTest : public RenderStateCacheTest {
+protected:
+    void SetUp() override {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "SkStateCacheTest";
+        RegisterClassA(&wc);
+        window_ = CreateWindowExA(0, "SkStateCacheTest", "s", WS_CAPTION, 0, 0, 200, 200, nullptr, nullptr, nullptr,
+                                  nullptr);
+        ASSERT_NE(window_, nullptr);
+        RenderDeviceOptions o;
+        o.window = window_;
+        Start(RecordingProfile::Shader11(96), o);
+        SetFocus(window_);
+        BeginFrame();
+    }
+    void TearDown() override {
+        RenderStateCacheTest::TearDown();
+        DestroyWindow(window_);
+    }
+    HWND window_ = nullptr;
+};
+
+// A draw leaves a sampler state it does not read queued: with no pixel shader
+// the samplers of the stages from the first disabled one on. The state goes
+// with the first draw that reads it, also across a target switch and a reset.
+TEST_F(RenderStateCacheOnWindowTest, ASamplerStateWaitsForTheFirstDrawThatReadsItsSampler) {
+    const auto draw = [] {   // a strip through the renderer's draw call
+        pcRedPrimitive* strip = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, 2, 12, 4, 0, false);
+        ASSERT_NE(strip, nullptr);
+        strip->Draw();
+        strip->Release();
+    };
+    const auto onDevice = [this] {
+        DWORD v = 0;
+        Device()->GetSamplerState(2, D3DSAMP_MAGFILTER, &v);
+        return v;
+    };
+    const DWORD tokens[] = {0xFFFF0101u, 0x0000FFFFu};   // ps_1_1, end
+    IDirect3DPixelShader9* ps = nullptr;
+    ASSERT_EQ(Device()->CreatePixelShader(tokens, &ps), S_OK);
+    const auto stages = [](DWORD one, DWORD two) {
+        SetTextureStageState(1, D3DTSS_COLOROP, one);
+        SetTextureStageState(2, D3DTSS_COLOROP, two);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> between;   // after the change, before the draw
+        bool sent;
+    };
+    const Case cases[] = {
+        {"stage 1 off: sampler 2 unread", [] {}, false},
+        {"stages 1 and 2 on", [&] { stages(D3DTOP_MODULATE, D3DTOP_MODULATE); }, true},
+        {"stage 1 on, stage 2 off", [&] { stages(D3DTOP_MODULATE, D3DTOP_DISABLE); }, false},
+        {"stage 1 bump-maps with stage 2's texture", [&] { stages(D3DTOP_BUMPENVMAP, D3DTOP_DISABLE); }, true},
+        {"a pixel shader reads every sampler", [&] { GetStateManager()->SetPixelShader(ps); }, true},
+        {"set back before the draw", [] { SetSamplerState(2, D3DSAMP_MAGFILTER, D3DTEXF_POINT); }, false},
+        {"a target switch, then stage 2 on",
+         [&] {
+             SetRenderTarget(GetRenderTargetTexture(1), nullptr);
+             stages(D3DTOP_MODULATE, D3DTOP_MODULATE);
+         },
+         true},
+        {"a reset, the state again, then stage 2 on",
+         [&] {
+             // A lost device reset between frames: the device and the caches start again from the defaults.
+             d3d_->Script("TestCooperativeLevel", {D3DERR_DEVICENOTRESET});
+             const size_t resets = Device()->CountCalls("Reset");
+             EndFrame();
+             BeginFrame();
+             ASSERT_EQ(Device()->CountCalls("Reset"), resets + 1);
+             ASSERT_EQ(onDevice(), static_cast<DWORD>(D3DTEXF_POINT));
+             SetSamplerState(2, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+             stages(D3DTOP_MODULATE, D3DTOP_MODULATE);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSamplerState(2, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        stages(D3DTOP_DISABLE, D3DTOP_DISABLE);
+        GetStateManager()->Flush();
+        ASSERT_EQ(onDevice(), static_cast<DWORD>(D3DTEXF_POINT));
+
+        SetSamplerState(2, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        c.between();
+        const size_t calls = Device()->CountCalls("SetSamplerState");
+        draw();
+        EXPECT_EQ(onDevice(), static_cast<DWORD>(c.sent ? D3DTEXF_LINEAR : D3DTEXF_POINT));
+        EXPECT_EQ(Device()->CountCalls("SetSamplerState") - calls, c.sent ? 1u : 0u);
+        // Once a draw reads it, the device holds what the caches hold.
+        stages(D3DTOP_MODULATE, D3DTOP_MODULATE);
+        draw();
+        EXPECT_EQ(onDevice(), GetCachedSamplerState(2, D3DSAMP_MAGFILTER));
+        GetStateManager()->SetPixelShader(nullptr);
+        SetRenderTarget(nullptr, GetDepthStencilTarget());
+    }
+    stages(D3DTOP_DISABLE, D3DTOP_DISABLE);
+    GetStateManager()->Flush();
+    ps->Release();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/RenderStateCache.h"
+#include "Graphics/PC/TestShaders.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/VideoSettings.h"
@@ -21,10 +23,13 @@
 #include "Graphics/scene/Renderable.h"
 #include "Source/effects/BlurEffect.h"
 #include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/HDREffect.h"
 #include "Source/effects/LetterboxEffectRenderable.h"
 #include "Source/effects/ScopeBlurEffect.h"
 #include "Source/effects/ScreenEffectChain.h"
+#include "Source/effects/ScreenFilterEffect.h"
 #include "Source/effects/VideoEffectRenderable.h"
+#include "Source/objects/DamageServices.h"
 #include "base/ChunkWriter.h"
 #include "base/NameHash.h"
 #include "support/MemoryLevel.h"
@@ -281,6 +286,90 @@ TEST_F(ScreenEffects, NothingSurvivesIntoTheNextMission) {
         EXPECT_EQ(ScopeBlurEffect::GetScopeStrength(0), 0u) << round;
         EXPECT_EQ(Draw(ScopeBlurEffect::Get()).draws, 0u) << round;
     }
+}
+
+// The blur, a bloom of five passes and a flash, three frames on each kind of
+// definition: at every draw the device holds on the samplers the draw reads
+// (all with a pixel shader, else those of the stages before the first
+// disabled one) what the state caches hold, however few states were sent.
+TEST_F(ScreenEffects, EveryDrawOfTheChainReadsTheCachedSamplerStates) {
+    Begin(RecordingProfile::PixelShader20());
+    VideoSettings v = GetVideoSettings();
+    v.hdr = 1;
+    SetVideoSettings(v);
+    for (const bool programs : {false, true}) {
+        SCOPED_TRACE(programs ? "pixel programs" : "no programs");
+        TestPipe pipe;
+        pipe.level = 1;
+        pipe.techniqueCount = 4;
+        TestPass pass;
+        if (programs) {
+            pipe.pixelPrograms = {PixelTokens()};
+            pass.pixelProgram = 0;
+        }
+        for (uint32_t t = 0; t < 4; ++t) pipe.techniques.push_back({t, {pass}});
+        ASSERT_TRUE(ReadShaderBytes(ShaderChunkBytes("hdr", "hdr", {pipe})));
+        ASSERT_TRUE(ReadShaderBytes(ShaderChunkBytes("FilterCopy", "FilterCopy", {pipe})));
+        DestroyAllEffects();
+        CreateAllEffects();
+        ChunkWriter w;
+        w.Begin("ucfb");
+        for (const char* manager : {"Blur", "hdr"}) {
+            w.Begin("fx__");
+            w.U32Chunk("INFO", HashName("tst_chain"));
+            w.Property("effect", {V(manager)});
+            w.Begin("SCOP");
+            w.Property(kEnableKey, {V(1.0f)});
+            w.Property(BlurEffect::kStrengthKey, {V(0.5f)});
+            w.Property(HDREffect::kPassesKey, {V(5.0f)});
+            w.End();
+            w.End();
+        }
+        w.End();
+        bytes_ = w.Bytes();
+        ASSERT_TRUE(ReadMemoryLevel(bytes_));
+        ASSERT_TRUE(BlurEffect::Get()->IsActive());
+        ASSERT_TRUE(GetHDREffect()->IsActive());
+        StartScreenFlash(0, 1e6f, 255, 0, 0, 128);
+
+        int draws = 0, compared = 0, differing = 0;
+        Device()->SetDrawObserver([&](RecordingDevice& d) {
+            ++draws;
+            IDirect3DPixelShader9* ps = nullptr;
+            d.GetPixelShader(&ps);
+            DWORD read = kCachedSamplers;
+            if (ps != nullptr) {
+                ps->Release();
+            } else {
+                DWORD op = D3DTOP_DISABLE;
+                for (read = 0; read < kCachedStages; ++read) {
+                    d.GetTextureStageState(read, D3DTSS_COLOROP, &op);
+                    if (op == D3DTOP_DISABLE) break;
+                }
+            }
+            for (DWORD s = 0; s < read; ++s)
+                for (DWORD t = D3DSAMP_ADDRESSU; t <= D3DSAMP_DMAPOFFSET; ++t) {
+                    DWORD value = 0;
+                    d.GetSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(t), &value);
+                    ++compared;
+                    if (value != GetCachedSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(t))) ++differing;
+                }
+        });
+        for (int frame = 0; frame < 3; ++frame) {
+            BeginFrame();
+            BeginScene();
+            BlurEffect::Get()->Render(0);
+            GetHDREffect()->Render(0);
+            ScreenFilterEffect::Get()->Render(0);
+            EndScene();
+            EndFrame();
+        }
+        Device()->SetDrawObserver(nullptr);
+        EXPECT_GE(draws, 3 * 10) << "blur 2, bloom 8, flash 1 a frame";
+        EXPECT_GE(compared, draws * 13) << "every draw reads at least one sampler";
+        EXPECT_EQ(differing, 0);
+    }
+    ResetLastScreenFlash();
 }
 
 }  // namespace
