@@ -87,6 +87,9 @@ public:
     float GetTanHalfY() const { return tanHalfY_; }
     float GetScaleX() const { return scaleX_; }
     float GetScaleY() const { return scaleY_; }
+    // The sphere test's side-plane factors: sqrt(scale * scale + 1).
+    float GetSecX() const { return secX_; }
+    float GetSecY() const { return secY_; }
     const Vector3& GetBoundsMin() const { return boundsMin_; }
     const Vector3& GetBoundsMax() const { return boundsMax_; }
     int GetGroundEdgeCount() const { return groundEdgeCount_; }

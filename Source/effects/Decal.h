@@ -1,9 +1,12 @@
 // Decal: one textured patch laid on world geometry, owned by its DecalClass:
 // its bounds, age and faded colour, and its own triangle strip of 24-byte
 // vertices (position, colour, texture coordinates). Elements of the pool
-// "Decal"; the arrays are the decal's own.
+// "Decal"; the arrays are the decal's own. Its indices lie inside the joined
+// list the class's strip takes: the first and the last index twice, padded
+// with zeros to a multiple of eight (`indices` is `joined + 1`).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/KtlList.h"
@@ -28,4 +31,7 @@ struct Decal {
     float distanceFade = 0.0f;
     DecalVertex* vertices = nullptr;
     uint16_t* indices = nullptr;
+    uint16_t* joined = nullptr;   // indexCount + 2 indices, then the padding
 };
+// The draw loads a decal's centre and radius as one 16-byte block.
+static_assert(offsetof(Decal, radius) == offsetof(Decal, centre) + 12, "centre and radius adjacent");

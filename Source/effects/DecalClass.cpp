@@ -111,17 +111,22 @@ Decal* DecalClass::AddDecal(const Vector3& centre, float radius, const DecalVert
     void* element = AllocateFromCappedPool(Pool(), kPoolDefault);
     if (element == nullptr) return nullptr;
     auto* d = new (element) Decal;
+    // The joined list: the strip's joins around the indices, padded so the draw can add its base eight at a time.
+    const uint32_t joinedRoom = (indexCount + 2 + 7) & ~7u;
     d->vertices = new (std::nothrow) DecalVertex[vertexCount];
-    d->indices = new (std::nothrow) uint16_t[indexCount];
-    if (d->vertices == nullptr || d->indices == nullptr) {
+    d->joined = new (std::nothrow) uint16_t[joinedRoom]();
+    if (d->vertices == nullptr || d->joined == nullptr) {
         delete[] d->vertices;
-        delete[] d->indices;
+        delete[] d->joined;
         d->~Decal();
         Pool().Free(element);
         return nullptr;
     }
     std::memcpy(d->vertices, vertices, sizeof(DecalVertex) * vertexCount);
+    d->indices = d->joined + 1;
     std::memcpy(d->indices, indices, sizeof(uint16_t) * indexCount);
+    d->joined[0] = indices[0];
+    d->joined[indexCount + 1] = indices[indexCount - 1];
     d->vertexCount = vertexCount;
     d->indexCount = indexCount;
     d->centre = centre;
@@ -141,7 +146,7 @@ void DecalClass::FreeDecal(Decal* d) {
     keptVertices -= d->vertexCount;
     keptIndices -= d->indexCount;
     delete[] d->vertices;
-    delete[] d->indices;
+    delete[] d->joined;
     d->~Decal();
     Pool().Free(d);
     if (s_total > 0) --s_total;

@@ -354,8 +354,7 @@ void OvEffectObject::Remove() {
 }
 
 void OvEffectObject::FollowAttachedObject() {
-    if (!NetIsClient() || GetNetFrameLock()) return;
-    if ((flags_ & kByHandle) == 0 || !HandleMatches()) return;
+    if ((flags_ & kByHandle) == 0 || !NetIsClient() || GetNetFrameLock() || !HandleMatches()) return;
     const auto* go = static_cast<const GameObject*>(attached_);
     Matrix4 rendered = go->GetMatrix();
     GetInterpolatedMatrix(go->GetInterpolationSlot(), &rendered);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <emmintrin.h>
+
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/ShaderFramework.h"
@@ -147,15 +149,15 @@ float ShieldEffect::GetBubbleScale() const {
 
 void ShieldEffect::Render(int, float, uint32_t flags) {
     FollowAttachedObject();
+    const float b = class_->kind == ShieldEffectClass::kBubble ? GetBubbleScale() : 1.0f;
+    if (b == 1.0f) {   // a held or a dome shield draws with its own matrix
+        Draw(GetWorldMatrix(), flags);
+        return;
+    }
     Matrix4 m = GetWorldMatrix();
-    if (class_->kind == ShieldEffectClass::kBubble) {
-        const float b = GetBubbleScale();
-        if (b != 1.0f) {
-            for (int row = 0; row < 3; ++row) {
-                for (int col = 0; col < 3; ++col) m.m[row][col] *= b;
-                m.m[row][3] = 0.0f;
-            }
-        }
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) m.m[row][col] *= b;
+        m.m[row][3] = 0.0f;
     }
     Draw(m, flags);
 }
@@ -169,9 +171,11 @@ void ShieldEffect::Draw(const Matrix4& m, uint32_t flags) {
         // The height axis along the view: the opaque rim outlines the bubble on the screen.
         const Vector3 axis = m.Row(0);
         const float g = std::sqrt(Dot(axis, axis));
-        Matrix4 d = camera != nullptr ? camera->GetWorldMatrix() : Matrix4::Identity();
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col) d.m[row][col] *= g;
+        // The camera's axes times g, their fourth column kept; the shield's position.
+        const Matrix4& view = camera != nullptr ? camera->GetWorldMatrix() : IdentityMatrix;
+        const __m128 scale = _mm_setr_ps(g, g, g, 1.0f);
+        Matrix4 d;
+        for (int row = 0; row < 3; ++row) _mm_storeu_ps(d.m[row], _mm_mul_ps(_mm_loadu_ps(view.m[row]), scale));
         d.Row(3) = position;
         d.m[3][3] = 1.0f;
         shader_->animation_[2] = inside ? kInsideLevel : 0.0f;

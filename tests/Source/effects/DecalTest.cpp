@@ -307,3 +307,205 @@ TEST_F(DecalTest, AClassNeedingASecondTextureWithoutPixelShadersHasNoRenderState
     Add(plain, 10.0f);
     EXPECT_EQ(Draw(), 1u) << "the unlisted class draws nothing";
 }
+
+namespace {
+
+// Deterministic shapes and places for the decal table.
+struct Lcg {
+    uint32_t state;
+    uint32_t Next() { return state = state * 1664525u + 1013904223u; }
+    float Unit() { return static_cast<float>(Next() >> 8) * (1.0f / 16777216.0f); }
+    float Around(float half) { return (Unit() * 2.0f - 1.0f) * half; }
+};
+
+struct Shape {
+    std::vector<DecalVertex> vertices;
+    std::vector<uint16_t> indices;
+};
+
+// `vertices` vertices around `centre` (each with a colour of its own, which the strip replaces) and `indexCount`
+// indices below the vertex count.
+Shape MakeShape(Lcg& r, const Vector3& centre, uint32_t vertices, uint32_t indexCount) {
+    Shape s;
+    for (uint32_t i = 0; i < vertices; ++i)
+        s.vertices.push_back({centre.x + r.Around(1.0f), centre.y + r.Around(0.1f), centre.z + r.Around(1.0f), r.Next(),
+                              r.Unit(), r.Unit()});
+    for (uint32_t i = 0; i < indexCount; ++i) s.indices.push_back(static_cast<uint16_t>(r.Next() % vertices));
+    return s;
+}
+
+// The class's strip built decal by decal from the camera's own sphere test, in list order: what the manager
+// must draw. Also the fields each decal keeps and the class's sums.
+struct Expected {
+    DrawnStrip strip;
+    std::vector<int32_t> visibility;
+    std::vector<float> distanceFade;
+    uint32_t vertexTotal = 0, indexTotal = 0, visibleCount = 0;
+};
+
+Expected BuildOneByOne(const DecalClass* cls, const RedCamera& camera) {
+    Expected e;
+    const Vector3 eye = camera.GetPosition();
+    uint32_t base = 0;
+    for (KtlList<Decal>::Iterator it(cls->decals); const Decal* d = it.Get(); it.Next()) {
+        const Vector3 to = d->centre - eye;
+        const float distanceSquared = Dot(to, to);
+        const int visibility = distanceSquared < DecalManager::kDrawDistance * DecalManager::kDrawDistance
+                                   ? camera.ClassifySphere(d->centre, d->radius, camera.GetFar())
+                                   : -1;
+        e.visibility.push_back(visibility);
+        if (visibility == -1 || e.vertexTotal + d->vertexCount > 0xFFFFu) {
+            e.distanceFade.push_back(0.0f);
+            continue;
+        }
+        float fade = 1.0f;
+        if (distanceSquared > 50.0f * 50.0f)
+            fade = std::fmin(std::fmax((100.0f - std::sqrt(distanceSquared)) / 50.0f, 0.0f), 1.0f);
+        e.distanceFade.push_back(fade);
+        e.vertexTotal += d->vertexCount;
+        e.indexTotal += d->indexCount;
+        ++e.visibleCount;
+        if (!(fade > 0.0f)) continue;
+        const uint32_t alpha = static_cast<uint32_t>(static_cast<float>(d->colour >> 24) * fade);
+        for (uint32_t v = 0; v < d->vertexCount; ++v) {
+            DecalVertex x = d->vertices[v];
+            x.colour = (d->colour & 0x00FFFFFFu) | (alpha << 24);
+            e.strip.vertices.push_back(x);
+        }
+        e.strip.indices.push_back(static_cast<uint16_t>(base + d->indices[0]));
+        for (uint32_t i = 0; i < d->indexCount; ++i)
+            e.strip.indices.push_back(static_cast<uint16_t>(base + d->indices[i]));
+        e.strip.indices.push_back(static_cast<uint16_t>(base + d->indices[d->indexCount - 1]));
+        base += d->vertexCount;
+    }
+    e.strip.primitives = e.strip.indices.size() >= 3 ? static_cast<uint32_t>(e.strip.indices.size() - 2) : 0;
+    return e;
+}
+
+bool SameVertex(const DecalVertex& a, const DecalVertex& b) { return std::memcmp(&a, &b, sizeof(DecalVertex)) == 0; }
+
+}  // namespace
+
+// The strip, the decals' fields and the class's sums equal a build decal by decal, byte for byte, while decals
+// fade in and out, expire, are culled (behind, beside, crossing the near plane, past the draw distance), are
+// dropped as the class's most is exceeded, and the camera moves and turns; shapes of one to nine vertices.
+TEST_F(DecalTest, TheStripEqualsADecalByDecalBuildAsDecalsFadeExpireAreCulledAndDropped) {
+    Begin(RecordingProfile::FixedFunction());
+    DecalClass* cls = Read("tst_table", {{HashName("texture"), {V("tst_scorch")}},
+                                          {HashName("color"), {V(200.0f), V(120.0f), V(40.0f), V(180.0f)}},
+                                          {HashName("LifeTime"), {V(10.0f)}},
+                                          {HashName("FadeInTime"), {V(1.0f)}},
+                                          {HashName("FadeOutTime"), {V(6.0f)}},
+                                          {HashName("MaxDecals"), {V(24.0f)}}});
+    ASSERT_NE(cls, nullptr);
+    Lcg r{12345u};
+    const auto add = [&](const Vector3& centre, float radius, uint32_t vertices, uint32_t indices) {
+        const Shape s = MakeShape(r, centre, vertices, indices);
+        ASSERT_NE(cls->AddDecal(centre, radius, s.vertices.data(), vertices, s.indices.data(), indices), nullptr);
+    };
+    // Placed ones: in front, crossing the near plane, behind, beside, crossing a side, in the fade band, at and
+    // past the draw distance, above, just behind the near plane (inside the side planes), just into the band, and
+    // across the last view's far plane.
+    const struct {
+        Vector3 centre;
+        float radius;
+        uint32_t vertices, indices;
+    } placed[] = {{{0, 0, -10}, 1.5f, 4, 4},  {{0, 0, -0.6f}, 1.0f, 3, 3},   {{0, 0, 20}, 1.0f, 4, 4},
+                  {{-40, 0, -10}, 1.0f, 5, 6}, {{12, 0, -15}, 3.0f, 1, 1},    {{0, 0, -75}, 1.0f, 7, 9},
+                  {{0, 0, -99.5f}, 1.0f, 2, 3}, {{0, 0, -100.0f}, 1.0f, 4, 4}, {{0, 0, -140}, 1.0f, 4, 4},
+                  {{0, 30, -30}, 2.0f, 9, 12}, {{0, 0, 1.2f}, 1.0f, 4, 4},   {{0, 0, -50.5f}, 1.0f, 4, 4},
+                  {{0, 0, -40.5f}, 1.0f, 3, 5}};
+    for (const auto& p : placed) add(p.centre, p.radius, p.vertices, p.indices);
+    // Views: from the origin along -z, turned, moved into the far decals, looking down, and with a far plane
+    // nearer than the draw distance.
+    Matrix4 turned, down;
+    D3DXMatrixRotationY(&turned, 2.5f);
+    D3DXMatrixRotationYawPitchRoll(&down, 0.3f, 1.2f, 0.0f);
+    down.Row(3) = Vector3(0.0f, 40.0f, -20.0f);
+    const struct {
+        Matrix4 matrix;
+        float farClip;
+    } views[] = {{Matrix4::Identity(), 1000.0f}, {turned, 1000.0f}, {At(Vector3(0.0f, 0.0f, -90.0f)), 1000.0f},
+                 {down, 1000.0f}, {Matrix4::Identity(), 40.0f}};
+    // Steps: the time each ages by and how many random decals (1-9 vertices) it adds first; past 24 the oldest go.
+    const struct {
+        float dt;
+        int added;
+    } steps[] = {{0.0f, 0}, {0.5f, 3}, {0.7f, 6}, {2.0f, 8}, {3.5f, 2}, {2.2f, 9}, {1.9f, 0}, {0.6f, 4}, {4.0f, 5}};
+    int drawnDecals = 0, culled = 0, faded = 0;
+    for (size_t step = 0; step < std::size(steps); ++step) {
+        for (int i = 0; i < steps[step].added; ++i) {
+            const Vector3 c(r.Around(70.0f), r.Around(5.0f), r.Around(110.0f) - 30.0f);
+            const uint32_t vertices = 1 + r.Next() % 9;
+            add(c, 0.2f + 3.0f * r.Unit(), vertices, 1 + r.Next() % 12);
+        }
+        EXPECT_LE(cls->decals.Count(), 24u);
+        manager_->Update(steps[step].dt);
+        for (size_t view = 0; view < std::size(views); ++view) {
+            SCOPED_TRACE(testing::Message() << "step " << step << ", view " << view);
+            camera_.SetMatrix(views[view].matrix);
+            camera_.SetNearFar(0.5f, views[view].farClip);
+            const Expected e = BuildOneByOne(cls, camera_);
+            s_strips.clear();
+            SetDrawPassCallback(&ReadBackAndDraw);
+            const uint64_t draws = Draw();
+            SetDrawPassCallback(&DrawPassFixedFunction);
+            EXPECT_EQ(cls->vertexTotal, e.vertexTotal);
+            EXPECT_EQ(cls->indexTotal, e.indexTotal);
+            EXPECT_EQ(cls->visibleCount, e.visibleCount);
+            size_t k = 0;
+            for (KtlList<Decal>::Iterator it(cls->decals); const Decal* d = it.Get(); it.Next(), ++k) {
+                ASSERT_LT(k, e.visibility.size());
+                EXPECT_EQ(d->visibility, e.visibility[k]) << "decal " << k;
+                EXPECT_EQ(d->distanceFade, e.distanceFade[k]) << "decal " << k;
+                culled += e.visibility[k] == -1;
+                faded += e.distanceFade[k] > 0.0f && e.distanceFade[k] < 1.0f;
+            }
+            if (e.strip.vertices.empty()) {
+                EXPECT_EQ(draws, 0u);
+                continue;
+            }
+            ASSERT_EQ(s_strips.size(), 1u);
+            const DrawnStrip& s = s_strips[0];
+            ASSERT_EQ(s.vertices.size(), e.strip.vertices.size());
+            for (size_t v = 0; v < s.vertices.size(); ++v)
+                EXPECT_TRUE(SameVertex(s.vertices[v], e.strip.vertices[v])) << "vertex " << v;
+            EXPECT_EQ(s.indices, e.strip.indices);
+            EXPECT_EQ(s.primitives, e.strip.primitives);
+            drawnDecals += static_cast<int>(e.visibleCount);
+        }
+    }
+    // The table reaches every case it names.
+    EXPECT_GT(drawnDecals, 100);
+    EXPECT_GT(culled, 20);
+    EXPECT_GT(faded, 10);
+}
+
+// Past 65535 vertices a class's strip leaves out the decals that would not fit and draws the rest.
+TEST_F(DecalTest, AStripThatWouldPassSixteenBitVerticesLeavesOutTheDecalsThatDoNotFit) {
+    Begin(RecordingProfile::FixedFunction());
+    DecalClass* cls = Read("tst_big", {{HashName("texture"), {V("tst_scorch")}}});
+    Lcg r{777u};
+    const uint32_t counts[] = {30001, 40001, 5, 35529};
+    for (uint32_t n : counts) {
+        const Shape s = MakeShape(r, Vector3(0.0f, 0.0f, -10.0f), n, n + 3);
+        ASSERT_NE(cls->AddDecal(Vector3(0.0f, 0.0f, -10.0f), 2.0f, s.vertices.data(), n, s.indices.data(), n + 3),
+                  nullptr);
+    }
+    const Expected e = BuildOneByOne(cls, camera_);
+    EXPECT_EQ(e.vertexTotal, 30001u + 5u + 35529u) << "the second waits, the last fits exactly";
+    s_strips.clear();
+    SetDrawPassCallback(&ReadBackAndDraw);
+    const uint64_t draws = Draw();
+    SetDrawPassCallback(&DrawPassFixedFunction);
+    EXPECT_EQ(cls->vertexTotal, e.vertexTotal);
+    EXPECT_EQ(cls->visibleCount, 3u);
+    ASSERT_EQ(draws, 1u);
+    ASSERT_EQ(s_strips.size(), 1u);
+    const DrawnStrip& s = s_strips[0];
+    ASSERT_EQ(s.vertices.size(), e.strip.vertices.size());
+    size_t differing = 0;
+    for (size_t v = 0; v < s.vertices.size(); ++v) differing += !SameVertex(s.vertices[v], e.strip.vertices[v]);
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(s.indices, e.strip.indices);
+}

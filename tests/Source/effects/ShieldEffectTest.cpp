@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/PC/DrawConstants.h"
 #include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/DrawRecord.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
 #include "Graphics/PC/pcRedIndexBuffer.h"
 #include "Graphics/PC/pcRedPrimitive.h"
@@ -437,4 +439,92 @@ TEST_F(ShieldEffectTest, AFramesShieldDrawsPastTheQueuesRoomAllDraw) {
     FlushDrawQueues();
     EndScene();
     EXPECT_EQ(GetDrawCallCount() - before, draws);
+}
+
+namespace {
+
+// The world matrix of each record's first pass, then the device's own draw.
+std::vector<Matrix4> s_drawnWorlds;
+DrawPassCallback s_deviceDraw = nullptr;
+void RecordWorldAndDraw(DrawRecord* record, uint32_t key16, uint32_t pass) {
+    if (pass == 0 && record->world != nullptr) s_drawnWorlds.push_back(*record->world);
+    s_deviceDraw(record, key16, pass);
+}
+
+// The matrix a shield's draw hands the device, made step by step: the bubble's scale on the axes (their fourth
+// column cleared) unless it is 1; on the fixed-function shell the camera's axes times the first axis's length at
+// the shield's position.
+Matrix4 ExpectedWorld(const ShieldEffect* e, const RedCamera& camera) {
+    Matrix4 m = e->GetWorldMatrix();
+    const float b = e->GetClass()->kind == ShieldEffectClass::kBubble ? e->GetBubbleScale() : 1.0f;
+    if (b != 1.0f)
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) m.m[row][col] *= b;
+            m.m[row][3] = 0.0f;
+        }
+    if (e->GetClass()->GetMeshFormat() != ShieldEffectClass::kFixedFormat) return m;
+    const Vector3 axis = m.Row(0);
+    const float g = std::sqrt(Dot(axis, axis));
+    Matrix4 d = camera.GetWorldMatrix();
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) d.m[row][col] *= g;
+    d.Row(3) = m.Row(3);
+    d.m[3][3] = 1.0f;
+    return d;
+}
+
+}  // namespace
+
+// Without pixel shaders: the bubble's camera-facing shell and the dome's own matrix, bit for bit, fading in, held
+// and fading out, under a turned camera.
+TEST_F(ShieldEffectTest, TheDrawnMatrixIsTheCameraFacingShellOrTheDomesOwnBitForBit) {
+    Begin(RecordingProfile::FixedFunction());
+    s_deviceDraw = &DrawPassFixedFunction;
+    Matrix4 turn;
+    D3DXMatrixRotationYawPitchRoll(&turn, 0.7f, -0.2f, 0.1f);
+    turn.Row(3) = Vector3(2.0f, 1.5f, 4.0f);
+    camera_.SetMatrix(turn);
+    Matrix4 placed;
+    D3DXMatrixRotationYawPitchRoll(&placed, 0.4f, 0.3f, 0.0f);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) placed.m[row][col] *= 1.3f;
+    placed.m[0][3] = 0.25f;
+    placed.Row(3) = Vector3(3.0f, 1.0f, -15.0f);
+    std::vector<ShieldEffect*> shields;
+    for (const char* type : {"bubble", "f"}) {
+        ShieldEffectClass* cls = ReadClass(type[0] == 'f' ? "tst_dome" : "tst_bubble",
+                                           {{HashName("Type"), {V(type)}},
+                                            {HashName("radius"), {V(2.5f)}},
+                                            {kFadeIn, {V(0.5f)}},
+                                            {kFadeOut, {V(1.0f)}}});
+        ASSERT_NE(cls, nullptr);
+        ShieldEffect* e = Make(cls);
+        ASSERT_NE(e, nullptr);
+        e->SetMatrix(placed);
+        e->Activate();
+        shields.push_back(e);
+    }
+    EXPECT_EQ(shields[0]->GetClass()->GetMeshFormat(), ShieldEffectClass::kFixedFormat);
+    EXPECT_NE(shields[1]->GetClass()->GetMeshFormat(), ShieldEffectClass::kFixedFormat);
+    // Fading in (bubble scale 0.5 * 1.06 / 0.94), held (1), fading out (0.75).
+    const float steps[] = {0.25f, 0.25f, 2.0f, -0.25f};
+    for (float step : steps) {
+        if (step < 0.0f)
+            for (ShieldEffect* e : shields) e->Remove();
+        Step(std::fabs(step));
+        for (ShieldEffect* e : shields) {
+            SCOPED_TRACE(testing::Message() << (e == shields[0] ? "bubble" : "dome") << ", scale "
+                                            << e->GetBubbleScale());
+            s_drawnWorlds.clear();
+            SetDrawPassCallback(&RecordWorldAndDraw);
+            BeginScene();
+            e->Render(0, 1.0f, 0);
+            FlushDrawQueues();
+            EndScene();
+            SetDrawPassCallback(s_deviceDraw);
+            ASSERT_EQ(s_drawnWorlds.size(), 1u);
+            const Matrix4 expected = ExpectedWorld(e, camera_);
+            EXPECT_EQ(std::memcmp(&s_drawnWorlds[0], &expected, sizeof(Matrix4)), 0);
+        }
+    }
 }
