@@ -627,6 +627,7 @@ TEST_F(OrdnanceFlightTest, OnAClientAShotIsDrawnBetweenItsLastTwoNewTicksAndAHos
         b = static_cast<OrdnanceBullet*>(c->CreateOrdnance(Shot(start, Vector3(1, 0, 0))));
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(drawn(0.5f), start) << "before its first tick";
+        EXPECT_NEAR(model.last.Row(2).x, 1.0f, 1e-5f) << "turned along its flight";
         tick();
         const Vector3 first = *b->GetPosition();
         ASSERT_GT(first.x, 0.5f);
