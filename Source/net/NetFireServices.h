@@ -83,8 +83,9 @@ void SetNetClientShotPrediction(bool on);
 // plays the shot sounds in a network game. On by default.
 bool NetShotSoundsFromMarker();
 void SetNetShotSoundsFromMarker(bool on);
-// Feeds a client's smoothing cache with a remote bullet's position; yields
-// the slot to keep (-1: none).
+// Feeds a client's smoothing cache with a remote bullet's position, one
+// sample a new tick (a tick stepped again adds none); yields the slot to keep
+// (-1: none). A position that is not finite is not stored.
 int32_t NetFeedSmoothing(int32_t slot, int32_t handleId, const Vector3& position);
 // The smoothed position of a remote bullet's slot; false when the cache holds none for it.
 bool NetSmoothedPosition(int32_t slot, int32_t handleId, Vector3* out);

@@ -100,7 +100,10 @@ void NetInterpCache::GetPosition(int32_t slot, Vector3* out) const { GetPosition
 void NetInterpCache::GetMatrix(int32_t slot, Matrix4* out) const { GetMatrix(slot, out, GetNetTickFraction()); }
 
 // The remote shots' and turrets' face of the cache: keyed by the handle id.
+// A tick stepped again from host state adds no sample: the two kept are
+// those of the last two new ticks, which the tick fraction blends.
 int32_t NetFeedSmoothing(int32_t slot, int32_t handleId, const Vector3& position) {
+    if (!GetNetClientSteps().newTick) return slot;
     s_cache.AcquireSlot(slot, 0, static_cast<uint32_t>(handleId));
     s_cache.PutPosition(slot, &position);
     return slot;

@@ -285,9 +285,10 @@ GameObject* MountedTurret::SoldierRider() const {
 }
 
 void MountedTurret::SmoothBoneMatrix(Matrix4* bone) const {
-    if (!IsMultiplayerClient() || smoothSlots_[0] < 0 || owner_ == nullptr || SoldierRider() == nullptr) return;
+    if (!IsMultiplayerClient() || smoothSlots_[0] < 0 || owner_ == nullptr) return;
+    const GameObject* rider = SoldierRider();
     Vector3 forward;
-    if (!NetSmoothedPosition(smoothSlots_[0], owner_->GetHandleId(), &forward) || !IsFinite(forward) ||
+    if (rider == nullptr || !NetSmoothedPosition(smoothSlots_[0], rider->GetHandleId(), &forward) || !IsFinite(forward) ||
         D3DXVec3LengthSq(&forward) < 1e-8f)
         return;
     *bone = FrameFromForward(Normalized(forward), bone->Row(1), bone->Row(3));
@@ -298,10 +299,13 @@ void MountedTurret::RecordNetSamples() {
     if (rider == nullptr) return;
     rider->RedSceneObject::SetCenter(rider->GetPosition());
     if (GetNetFrameLock() || !IsNetworkGame() || !IsPresentingWorld() || owner_ == nullptr) return;
-    const int slot = NetCheckObjectIndex(rider->GetInterpolationSlot(), rider);
-    if (slot < 0) return;
-    // The bone's aim (its forward row) and the first aimer's node position are what a client smooths.
-    const int32_t id = owner_->GetHandleId();
+    // The rider's slot: a listening host's client world names it in its object table, a client holds it in a
+    // view slot.
+    const int index = rider->GetInterpolationSlot();
+    if (NetCheckObjectIndex(index, rider) < 0 && !(IsMultiplayerClient() && GetViewSlotObject(index) == rider)) return;
+    // The bone's aim (its forward row) and the first aimer's node position are what a client smooths, keyed by
+    // the rider: a new rider starts afresh.
+    const int32_t id = rider->GetHandleId();
     smoothSlots_[0] = NetFeedSmoothing(smoothSlots_[0], id, boneMatrix_.Row(2));
     for (Aimer* a : aimers_)
         if (a != nullptr) {

@@ -88,7 +88,8 @@ public:
     void SetBoneMatrix(const Matrix4& matrix);
     // After the collision pass: a soldier rider's scene sphere on its body
     // and, on the machines that smooth remote objects, the bone's aim and the
-    // first aimer's node position into the turret's smoothing slots.
+    // first aimer's node position into the turret's smoothing slots, keyed by
+    // the rider (a client finds its rider in a view slot).
     void RecordNetSamples();
 
     // Entity part.

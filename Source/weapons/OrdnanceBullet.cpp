@@ -156,9 +156,13 @@ bool OrdnanceBullet::Run(float dt) {
     if (!UpdateFlight(dt)) finished_ = 1;
     SetCenter(position_);
     UpdateLight();
-    if (std::fabs(position_.x) > kWorldBox || std::fabs(position_.y) > kWorldBox || std::fabs(position_.z) > kWorldBox)
+    // A position gone non-finite is outside the box too.
+    if (!(std::fabs(position_.x) <= kWorldBox && std::fabs(position_.y) <= kWorldBox &&
+          std::fabs(position_.z) <= kWorldBox))
         return false;
-    if (IsNetworkGame() && IsMultiplayerClient()) netSmoothSlot_ = NetFeedSmoothing(netSmoothSlot_, GetHandleId(), position_);
+    // The frame lock turns the client's smoothing off: the shot is drawn where it is.
+    if (IsNetworkGame() && IsMultiplayerClient() && !GetNetFrameLock())
+        netSmoothSlot_ = NetFeedSmoothing(netSmoothSlot_, GetHandleId(), position_);
     return true;
 }
 

@@ -16,8 +16,14 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPlayerSlots.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
+#include "Source/net/NetViewSlots.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/MountedTurret.h"
@@ -621,4 +627,103 @@ TEST_F(MountedTurretTest, ATurretsAimAnglesAndLookValuesReachItsMirror) {
     EXPECT_NEAR(mirror->GetOverrideYaw(), 0.5f, 1e-4f);
     EXPECT_NEAR(mirror->GetOverridePitch(), 2.0f, 1e-4f);
     EXPECT_NEAR(mirror->GetAimValue(0), -0.25f, 1e-4f);
+}
+
+namespace client_ticks {
+void Simulate(float seconds, bool) { RunThreadSchedules(false, false, seconds); }
+Vector3 Unit(const Vector3& v) { return v * (1.0f / std::sqrt(Dot(v, v))); }
+}  // namespace client_ticks
+
+// The pose a ridden turret takes through the ticks of a network game. On a client whose view slot holds the
+// soldier riding it, the turret's drawn bone (and the seat matrix shots start from) aims between its last two
+// new ticks by the tick fraction; a host, and a client with the frame lock (smoothing off), draw the turret's
+// own bone. A new rider starts afresh: the old rider's samples are not blended in.
+TEST_F(MountedTurretTest, OnAClientARiddenTurretAimsBetweenItsLastTwoTicksAndAHostsTurretAsItIs) {
+    using client_ticks::Unit;
+    cls->firePointBone = cls->bone;
+    cls->byName = true;
+    struct Case {
+        const char* role;
+        bool host;
+        bool frameLock;
+        bool smoothed;
+    };
+    const Case cases[] = {{"client", false, false, true}, {"host", true, false, false}, {"client, frame lock", false, true, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.role);
+        SetNetGamePending(true);
+        SetNetGameActive(true);
+        NetSetAmHost(k.host);
+        SetHostEndpointIndex(k.host ? 0 : -1);
+        SetNetFrameLock(k.frameLock);
+        NetSetTickRate(20, 1);
+        NetResetTickClocks();
+        ClearViewSlotObjects();
+        SetNetClientSimulation(&client_ticks::Simulate);
+        NetSetClientStateTick(100);
+        uint32_t local = 100;
+        auto tick = [&] {
+            if (k.host) {
+                RunThreadSchedules(false, false, 0.05f);
+            } else {
+                SetLocalNetTick(++local);
+                NetClientPredict();
+            }
+        };
+        MountedTurret* t = Make();
+        owner->GetSeatList().InsertHead(&t->GetSeatLink(), static_cast<Controllable*>(t));
+        GameObject* body = Object("EntitySoldier", Vector3(2, 0, 0), 1);
+        body->SetInterpolationSlot(5);
+        if (!k.host) BindViewSlotObject(5, body);
+        Rider rider(body);
+        t->OnSeatChange(&rider);
+        // The drawn bone and the bone the turret holds (the table keeps the turret's own).
+        Matrix4 drawn;
+        auto draw = [&](float fraction) {
+            SetNetTickFraction(fraction);
+            t->UpdateOwnerBones(1.0f / 30.0f, &bones, &drawn);
+            return *bones.Find(cls->bone);
+        };
+        // The samples are taken after the collision pass, before the turret's own step turns it: a tick's
+        // sample is the bone the step before left.
+        const Vector3 before = draw(0.0f).Row(2);
+        t->SetLookInput(1.0f, 0.0f);
+        tick();
+        const Vector3 first = draw(0.0f).Row(2);
+        tick();
+        const Matrix4 held = draw(0.25f);
+        ASSERT_LT(Dot(before, first), 0.9999f) << "the turret turned";
+        const float f = k.frameLock ? 0.0f : 0.25f;
+        const Vector3 expected = k.smoothed ? Unit(before + (first - before) * f) : Vector3(held.Row(2));
+        EXPECT_GT(Dot(Unit(drawn.Row(2)), expected), 0.99999f);
+        Matrix4 seat;
+        t->ComputeSeatMatrix(Matrix4::Identity(), &seat);
+        EXPECT_GT(Dot(Unit(seat.Row(2)), expected), 0.99999f) << "shots start from the drawn aim";
+        const Vector3 offset = seat.Row(3) - held.Row(3);
+        EXPECT_LT(Dot(offset, offset), 1e-10f);
+        if (k.smoothed) {
+            // Another soldier takes the seat: its one sample shows unblended, nothing of the first rider's.
+            Rider next(Object("EntitySoldier", Vector3(3, 0, 0), 1));
+            next.GetEntity()->SetInterpolationSlot(6);
+            BindViewSlotObject(6, next.GetEntity());
+            t->OnSeatChange(&next);
+            tick();
+            draw(0.25f);
+            EXPECT_GT(Dot(Unit(drawn.Row(2)), Vector3(held.Row(2))), 0.99999f);
+            t->OnSeatChange(nullptr);
+        }
+        t->OnSeatChange(nullptr);
+        owner->GetSeatList().Remove(&t->GetSeatLink());
+        ClearViewSlotObjects();
+        t->StopThreads();
+        delete t;
+        turrets.clear();
+    }
+    SetNetClientSimulation(nullptr);
+    SetNetTickFraction(0.0f);
+    SetNetFrameLock(false);
+    NetSetAmHost(false);
+    NetResetTickClocks();
+    SetNetGamePending(false);
+    SetNetGameActive(false);
 }

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,12 @@
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/WaterEffect.h"
 #include "Source/gamesound/SoundRef.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetFireServices.h"
+#include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetTickLoop.h"
+#include "Source/net/NetViewSlots.h"
 #include "Source/objects/TestControllable.h"
 #include "Source/posts/EntityLight.h"
 #include "Graphics/scene/RedLight.h"
@@ -563,6 +569,109 @@ TEST_F(OrdnanceFlightTest, AnUprightGrenadeIsDrawnOnTheWorldsAxesElseTurnedAlong
         c->geometry = nullptr;
         DeleteAllOrdnance();
     }
+}
+
+namespace client_ticks {
+void Simulate(float seconds, bool) { RunThreadSchedules(false, false, seconds); }
+float Length(const Vector3& v) { return D3DXVec3Length(&v); }
+}  // namespace client_ticks
+
+// Where a machine draws a shot through the ticks of a network game. A client draws it where it was made until
+// its first tick, then at its one sample, then between its last two new ticks by the tick fraction; a tick
+// stepped again from host state adds no sample. A host, and a client with the frame lock (smoothing off), draw
+// it where it is and keep no smoothing slot.
+TEST_F(OrdnanceFlightTest, OnAClientAShotIsDrawnBetweenItsLastTwoNewTicksAndAHostDrawsItWhereItIs) {
+    using client_ticks::Length;
+    RecordingModel model;
+    auto* c = static_cast<OrdnanceBulletClass*>(Class("bullet", "tst_slug", {{OrdnanceBulletClass::kPropSpeed, "20"}}));
+    OrdnanceBullet* b = nullptr;
+    c->geometry = &model;
+    GameObject replica(HashName("tst_crate"));
+    struct Case {
+        const char* role;
+        bool host;
+        bool frameLock;
+        bool smoothed;
+    };
+    const Case cases[] = {{"client", false, false, true}, {"host", true, false, false}, {"client, frame lock", false, true, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.role);
+        SetNetGamePending(true);
+        SetNetGameActive(true);
+        NetSetAmHost(k.host);
+        SetHostEndpointIndex(k.host ? 0 : -1);
+        SetNetFrameLock(k.frameLock);
+        NetSetTickRate(20, 1);
+        NetResetTickClocks();
+        ClearViewSlotObjects();
+        SetNetClientSimulation(&client_ticks::Simulate);
+        NetSetClientStateTick(100);
+        uint32_t local = 100;
+        // One frame of the machine's ticks: a client's predicted steps, a host's own tick.
+        auto tick = [&] {
+            if (k.host) {
+                RunThreadSchedules(false, false, 0.05f);
+            } else {
+                SetLocalNetTick(++local);
+                NetClientPredict();
+            }
+        };
+        auto drawn = [&](float fraction) {
+            SetNetTickFraction(fraction);
+            const int draws = model.draws;
+            b->Render(0, 1.0f, 0);
+            EXPECT_EQ(model.draws, draws + 1);
+            return model.last.Row(3);
+        };
+        const Vector3 start(0, 5, 0);
+        b = static_cast<OrdnanceBullet*>(c->CreateOrdnance(Shot(start, Vector3(1, 0, 0))));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(drawn(0.5f), start) << "before its first tick";
+        EXPECT_NEAR(model.last.Row(2).x, 1.0f, 1e-5f) << "turned along its flight";
+        tick();
+        const Vector3 first = *b->GetPosition();
+        ASSERT_GT(first.x, 0.5f);
+        EXPECT_EQ(drawn(0.5f), first) << "one sample, unblended";
+        tick();
+        const Vector3 second = *b->GetPosition();
+        const float f = k.frameLock ? 0.0f : 0.25f;   // the frame lock holds the fraction at 0
+        const Vector3 blend = k.smoothed ? first + (second - first) * f : second;
+        EXPECT_LT(Length(drawn(0.25f) - blend), 1e-4f);
+        if (!k.host) {
+            // Host state for the last tick: it is stepped again, then the next new tick; one sample more.
+            BindViewSlotObject(7, &replica);
+            NetSetClientStateTick(local - 1);
+            tick();
+            const Vector3 now = *b->GetPosition();
+            if (k.smoothed) {
+                EXPECT_LT(Length(drawn(0.0f) - second), 1e-4f) << "the older sample is the last new tick's";
+                EXPECT_LT(Length(drawn(1.0f) - now), 1e-4f);
+            } else {
+                EXPECT_EQ(drawn(0.5f), now);
+            }
+            ClearViewSlotObjects();
+        }
+        EXPECT_EQ(b->GetNetSmoothSlot() >= 0, k.smoothed);
+        DeleteAllOrdnance();
+        b = nullptr;
+    }
+    // A flight gone non-finite ends at its next step, on a client as anywhere.
+    NetSetAmHost(false);
+    SetHostEndpointIndex(-1);
+    SetNetFrameLock(false);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Vector3& dir : {Vector3(nan, 0, 0), Vector3(0, std::numeric_limits<float>::infinity(), 0)}) {
+        ASSERT_NE(c->CreateOrdnance(Shot(Vector3(0, 5, 0), dir)), nullptr);
+        const uint32_t live = Ordnance::GetLiveCount();
+        Frame();
+        EXPECT_EQ(Ordnance::GetLiveCount(), live - 1);
+    }
+    SetNetClientSimulation(nullptr);
+    SetNetTickFraction(0.0f);
+    NetResetTickClocks();
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    c->geometry = nullptr;
 }
 
 TEST_F(OrdnanceFlightTest, OnlyTheFirstObjectAGrenadeTouchesTakesContactDamage) {
