@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <xmmintrin.h>
 
@@ -49,13 +50,13 @@ private:
 // A chosen light's record back as the light (records of chosen lights are never null).
 RedLight& LightOf(const LightRecord* record) { return static_cast<RedLight&>(const_cast<LightRecord&>(*record)); }
 
-// One kind's chosen lights as the set holds them, best first; light and
-// weight entries from `count` on stay zero (scores are not set). The shifts
-// run over constant bounds, so they compile to moves, not calls.
+// One kind's chosen lights as the set holds them, best first; light entries
+// from `count` on stay zero (scores and weights there are not set). The
+// shifts run over constant bounds, so they compile to moves, not calls.
 struct Ranked {
     const LightRecord* lights[4] = {};
     float scores[4];
-    float weights[4] = {};
+    float weights[4];
     int count = 0;
 
     void Insert(RedLight* light, float score, float weight, int limit) {
@@ -208,6 +209,9 @@ struct PointGrid {
     uint16_t cellStart[kGridSide * kGridSide + 1];
     uint16_t cellCount[kGridSide * kGridSide];
     uint16_t entries[kGridEntries];
+    // The entries' lights by groups of four lanes: x, y, z and range of
+    // entries 4g .. 4g + 3 at 16g (cells start at multiples of four).
+    std::vector<float> lanes;
     uint32_t stamp[kGridLights];
     uint32_t query = 0;
 
@@ -290,6 +294,12 @@ struct PointGrid {
         std::fill(cellCount, cellCount + cells, 0);
         for (int i = 0; i < count; ++i)
             forEachCell(i, [&](int c) { entries[cellStart[c] + cellCount[c]++] = static_cast<uint16_t>(i); });
+        lanes.resize(static_cast<size_t>(total) * 4);
+        for (int e = 0; e < total; ++e) {
+            const PointLight& p = points[entries[e]];
+            float* group = lanes.data() + (e & ~3) * 4 + (e & 3);
+            group[0] = p.x, group[4] = p.y, group[8] = p.z, group[12] = p.range;
+        }
         std::fill(stamp, stamp + count, 0u);
         query = 0;
         usable = true;
@@ -420,7 +430,8 @@ bool TakePointLight(RedLight* light, const PointLight& p, uint32_t type, const T
 struct Limits {
     int allowed = -1;
     bool DynamicLights() {
-        if (allowed < 0) allowed = GetVideoSettings().lightingLevel != 0 ? 1 : 0;
+        static const VideoSettings& video = GetVideoSettings();   // the renderer's record, current at every read
+        if (allowed < 0) allowed = video.lightingLevel != 0 ? 1 : 0;
         return allowed != 0;
     }
 };
@@ -439,6 +450,16 @@ struct Limits {
     return static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_mul_ps(reach, reach))));
 }
 
+// ReachMask for a group of four entries of the index, read by lanes.
+[[gnu::always_inline]] inline uint32_t LaneReachMask(const float* group, const Target& t) {
+    const __m128 dx = _mm_sub_ps(_mm_load_ps(group), _mm_set1_ps(t.centre.x));
+    const __m128 dy = _mm_sub_ps(_mm_load_ps(group + 4), _mm_set1_ps(t.centre.y));
+    const __m128 dz = _mm_sub_ps(_mm_load_ps(group + 8), _mm_set1_ps(t.centre.z));
+    const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    const __m128 reach = _mm_add_ps(_mm_set1_ps(t.radius), _mm_load_ps(group + 12));
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_mul_ps(reach, reach))));
+}
+
 [[gnu::always_inline]] inline void WalkPointLights(uint32_t type, const LightSelectionInputs& in, const Target& t, bool dynamicOnly,
                      bool noProjectors, int limit, Limits& limits, Ranked* out) {
     PointGrid& grid = GridOf(type, in);
@@ -450,8 +471,11 @@ struct Limits {
         if (t.box == nullptr && !dynamicOnly && !noProjectors) {
             // A sphere without flags to test: the lanes pick the lights that
             // reach; only those are read and scored, in list order.
+            // One cell's entries are read by lanes; merged ones through their indices.
+            const float* lanes = span != scratch ? grid.lanes.data() + (span - grid.entries) * 4 : nullptr;
             for (int k = 0; k < n; k += 4) {
-                for (uint32_t mask = ReachMask(grid.points, span + k, t); mask != 0; mask &= mask - 1) {
+                const uint32_t reaching = lanes != nullptr ? LaneReachMask(lanes + k * 4, t) : ReachMask(grid.points, span + k, t);
+                for (uint32_t mask = reaching; mask != 0; mask &= mask - 1) {
                     if (!limits.DynamicLights()) return;
                     const int i = span[k + __builtin_ctz(mask)];
                     RedLight* light = grid.lights[i];
@@ -479,9 +503,10 @@ struct Limits {
 
 RedTexture* AmbientTextureOf(uint32_t hash) { return hash != 0 ? RedTexture::Find(hash) : nullptr; }
 
-const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnly, bool noProjectors) {
+[[gnu::always_inline]] inline const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnly,
+                                                     bool noProjectors) {
     if (!IsLightingEnabled()) return GetDefaultLightSet();
-    const LightSelectionInputs& in = GetLightSelectionInputs();
+    static const LightSelectionInputs& in = GetLightSelectionInputs();   // the manager's record: current at every call
     // 1. (the lighting level is read once a walk has a light to test)
     Limits limits;
     const int omniLimit = std::clamp(maxOmni, 0, 4), spotLimit = 1;
@@ -491,7 +516,11 @@ const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnl
     bool useDefault = true;
     // 3. (the two default lights share a score: each goes last)
     Ranked directional;
-    AmbientBlend blend;
+    union Blend {   // written by the blend when it answers true, read only then
+        AmbientBlend b;
+        Blend() {}
+    } storage;
+    AmbientBlend& blend = storage.b;
     const bool blended = !dynamicOnly && !skipRegions && BlendAmbientRegions(t.centre, t.radius, &blend);
     if (blended) {
         useDefault = false;
@@ -557,7 +586,7 @@ const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnl
     set->dynamicOnly = dynamicOnly ? 1 : 0;
     for (int i = 0; i < 2; ++i) {
         set->directional[i] = directional.lights[i];
-        set->directionalWeights[i] = directional.weights[i];
+        set->directionalWeights[i] = i < directional.count ? directional.weights[i] : 0.0f;
     }
     set->directionalCount = static_cast<uint8_t>(directional.count);
     for (int i = 0; i < 4; ++i) set->omni[i] = omni.lights[i];

@@ -14,14 +14,14 @@ namespace {
 
 constexpr uint32_t kMaxVisibleArray = 64;
 
-// The array's regions by the squares of the ground (x, z) their bounds reach
-// for a sphere no wider than kGridWidth, widened a little beyond, so
-// rounding never loses a region: such a sphere tests only the regions of its
-// centre's cell (a mask over the array). A region without a finite bound (or
+// The array's regions by the cells of the ground (x, z) that meet the disc
+// their bounds reach for a sphere no wider than kGridWidth, widened a little
+// beyond, so rounding never loses a region: such a sphere tests only the
+// regions of its centre's cell (a mask over the array). A region without a finite bound (or
 // beyond 1e6) is in every cell and `everywhere`; outside the filed squares
 // only those are near.
 constexpr int kGridSide = 32;
-constexpr float kGridWidth = 16.0f;
+constexpr float kGridWidth = 8.0f;
 constexpr float kGridLimit = 1e6f;
 
 bool WithinGridLimit(float v) { return std::fabs(v) <= kGridLimit; }   // false for NaN
@@ -31,7 +31,7 @@ struct RegionGrid {
     uint64_t everywhere = 0;
     float originX = 0.0f, originZ = 0.0f, endX = 0.0f, endZ = 0.0f, inverseCell = 0.0f;
     float lastX = 0.0f, lastZ = 0.0f;   // nx - 1, nz - 1
-    int nx = 0;
+    int nx = 0, nz = 0;
     uint64_t cells[kGridSide * kGridSide];
 
     // The floor of the offset in cells, held to 0 .. last (NaN 0); never decreasing in the coordinate.
@@ -64,13 +64,14 @@ struct RegionGrid {
         if (minX > maxX) {   // nothing filed: every point lies outside
             originX = originZ = 1.0f;
             endX = endZ = 0.0f;
+            nx = nz = 0;
             return;
         }
         const float cell = std::max(std::max(maxX - minX, maxZ - minZ) / (kGridSide - 1), 1.0f);
         inverseCell = 1.0f / cell;
         originX = minX, originZ = minZ, endX = maxX, endZ = maxZ;
         nx = std::clamp(static_cast<int>((maxX - minX) * inverseCell) + 1, 1, kGridSide);
-        const int nz = std::clamp(static_cast<int>((maxZ - minZ) * inverseCell) + 1, 1, kGridSide);
+        nz = std::clamp(static_cast<int>((maxZ - minZ) * inverseCell) + 1, 1, kGridSide);
         lastX = static_cast<float>(nx - 1);
         lastZ = static_cast<float>(nz - 1);
         std::fill(cells, cells + nx * nz, everywhere);
@@ -78,8 +79,15 @@ struct RegionGrid {
             if (half[i] < 0.0f) continue;
             const int x0 = CellX(x[i] - half[i]), x1 = CellX(x[i] + half[i]);
             const int z0 = CellZ(z[i] - half[i]), z1 = CellZ(z[i] + half[i]);
+            const float cell = 1.0f / inverseCell;
             for (int cz = z0; cz <= z1; ++cz)
-                for (int cx = x0; cx <= x1; ++cx) cells[cz * nx + cx] |= uint64_t{1} << i;
+                for (int cx = x0; cx <= x1; ++cx) {
+                    // The cell's nearest point to the centre, a cell's hundredth wider each way.
+                    const float left = originX + static_cast<float>(cx) * cell, low = originZ + static_cast<float>(cz) * cell;
+                    const float dx = std::max(std::max(left - 0.01f * cell - x[i], x[i] - (left + 1.01f * cell)), 0.0f);
+                    const float dz = std::max(std::max(low - 0.01f * cell - z[i], z[i] - (low + 1.01f * cell)), 0.0f);
+                    if (dx * dx + dz * dz <= half[i] * half[i]) cells[cz * nx + cx] |= uint64_t{1} << i;
+                }
         }
     }
 
@@ -87,10 +95,15 @@ struct RegionGrid {
     // sphere of width at most kGridWidth: no cell of it is near.
     bool MissesAll(const Vector3& p, float radius) const {
         if (boundCount != GetSceneRegionBoundCount() || everywhere != 0) return false;
-        if (!((radius > 0.0f ? radius : 0.0f) <= kGridWidth) || !WithinGridLimit(p.x) || !WithinGridLimit(p.z))
-            return false;
-        if (p.x < originX || p.z < originZ || p.x > endX || p.z > endZ) return true;
-        return cells[CellZ(p.z) * nx + CellX(p.x)] == 0;
+        if (!((radius > 0.0f ? radius : 0.0f) <= kGridWidth)) return false;
+        // Cells by truncation (the cells span the squares): a point before
+        // them by less than a cell takes the first; one outside them lies
+        // beyond every region, unless it is not finite or beyond the limit.
+        const unsigned x = static_cast<unsigned>(_mm_cvttss_si32(_mm_set_ss((p.x - originX) * inverseCell)));
+        const unsigned z = static_cast<unsigned>(_mm_cvttss_si32(_mm_set_ss((p.z - originZ) * inverseCell)));
+        if (x >= static_cast<unsigned>(nx) || z >= static_cast<unsigned>(nz))
+            return WithinGridLimit(p.x) && WithinGridLimit(p.z);
+        return cells[z * static_cast<unsigned>(nx) + x] == 0;
     }
 
     // The regions that may be near a sphere of width at most kGridWidth (by
@@ -122,6 +135,8 @@ struct Lists {
     alignas(16) float boundRadius[kMaxVisibleArray];
     alignas(16) float boundSlope[kMaxVisibleArray];
     uint32_t boundCount = 0;
+    const SceneRegionBound* copied[kMaxVisibleArray];   // the bounds of the copies
+    uint32_t copiedCount = ~0u;
     ShadowRegionFactoryHooks hooks;
     bool factory = false;
 };
@@ -141,8 +156,18 @@ void Empty(KtlList<SceneShadowRegion>& list) {
 
 constexpr int kMaxBlended = 4;
 
+// Copies the array's bounds and builds the grid, unless they are the bounds
+// of the last copy under the same bound count (a view mostly sees the
+// regions the last one saw).
 void CopyBounds(Lists& l) {
     const uint32_t n = l.visibleArrayCount < kMaxVisibleArray ? l.visibleArrayCount : kMaxVisibleArray;
+    const SceneRegionBound* bounds[kMaxVisibleArray];
+    for (uint32_t i = 0; i < n; ++i) bounds[i] = l.visibleArray[i]->bound;
+    if (n == l.copiedCount && l.boundCount == GetSceneRegionBoundCount() && s_grid.boundCount == l.boundCount &&
+        std::equal(bounds, bounds + n, l.copied))
+        return;
+    std::copy(bounds, bounds + n, l.copied);
+    l.copiedCount = n;
     const SceneRegionBound none;
     for (uint32_t i = 0; i < n; ++i) {
         const SceneRegionBound* b = l.visibleArray[i]->bound != nullptr ? l.visibleArray[i]->bound : &none;
