@@ -33,7 +33,7 @@ struct LightSetAmbient {
     Vector4 bottomColour;
 
     // The record opens with the same fields in the same order: one block.
-    void CopyFrom(const LightRecord& light) { std::memcpy(this, &light.flags_, sizeof *this); }
+    void CopyFrom(const LightRecord& light) { std::memcpy(static_cast<void*>(this), &light.flags_, sizeof *this); }
 };
 static_assert(std::is_trivially_copyable_v<LightSetAmbient> && sizeof(LightSetAmbient) == 68);
 static_assert(offsetof(LightRecord, addressMode_) == offsetof(LightSetAmbient, addressMode) &&
