@@ -17,9 +17,9 @@ constexpr uint32_t kMaxVisibleArray = 64;
 // The array's regions by the cells of the ground (x, z) that meet the disc
 // their bounds reach for a sphere no wider than kGridWidth, widened a little
 // beyond, so rounding never loses a region: such a sphere tests only the
-// regions of its centre's cell (a mask over the array). A region without a finite bound (or
-// beyond 1e6) is in every cell and `everywhere`; outside the filed squares
-// only those are near.
+// regions of its centre's cell (a mask over the array). A region without a
+// finite bound (or beyond 1e6) is in every cell and `everywhere`; outside
+// the filed squares only those are near.
 constexpr int kGridSide = 32;
 constexpr float kGridWidth = 8.0f;
 constexpr float kGridLimit = 1e6f;
@@ -79,7 +79,6 @@ struct RegionGrid {
             if (half[i] < 0.0f) continue;
             const int x0 = CellX(x[i] - half[i]), x1 = CellX(x[i] + half[i]);
             const int z0 = CellZ(z[i] - half[i]), z1 = CellZ(z[i] + half[i]);
-            const float cell = 1.0f / inverseCell;
             for (int cz = z0; cz <= z1; ++cz)
                 for (int cx = x0; cx <= x1; ++cx) {
                     // The cell's nearest point to the centre, a cell's hundredth wider each way.
