@@ -20,6 +20,7 @@
 #include "Graphics/scene/RedSpotLight.h"
 #include "Graphics/scene/SceneRegions.h"
 #include "Graphics/scene/ShadowRegions.h"
+#include "base/PlatformAllocator.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ struct PointGrid {
     uint16_t entries[kGridEntries];
     // The entries' lights by groups of four lanes: x, y, z and range of
     // entries 4g .. 4g + 3 at 16g (cells start at multiples of four).
-    std::vector<float> lanes;
+    std::vector<float, PlatformAllocator<float>> lanes;   // outlives the level heaps new takes from
     uint32_t stamp[kGridLights];
     uint32_t query = 0;
 
