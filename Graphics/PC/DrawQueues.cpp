@@ -369,10 +369,14 @@ bool IsPoolMatrix(const Matrix4* matrix) {
     return matrix >= q.matrices && matrix < q.matrices + kDrawMatrixPool;
 }
 
-LightSet* AllocateLightSet() {
+LightSet* TakeLightSet() {
     QueueState& q = Q();
     if (q.lightSetIndex >= kLightSetPool) q.lightSetIndex = 1;
-    LightSet* set = &q.lightSets[q.lightSetIndex++];
+    return &q.lightSets[q.lightSetIndex++];
+}
+
+LightSet* AllocateLightSet() {
+    LightSet* set = TakeLightSet();
     ClearLightSet(*set);
     return set;
 }

@@ -83,6 +83,8 @@ Matrix4* CopyMatrixToPool(const Matrix4& matrix);
 Matrix4* AllocateMatrices(uint32_t n);
 bool IsPoolMatrix(const Matrix4* matrix);
 LightSet* AllocateLightSet();
+// A pool set as the last scene left it, for a caller that writes every field.
+LightSet* TakeLightSet();
 void SetCurrentLightSet(const LightSet* set);
 const LightSet* GetCurrentLightSet();
 LightSet* GetDefaultLightSet();

@@ -11,7 +11,10 @@
 //   SetCurrentLightSet(&set);     // copied into the pool
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "Graphics/PC/LightRecord.h"
 #include "platform/d3d9/D3DXMath.h"
@@ -29,17 +32,14 @@ struct LightSetAmbient {
     Vector4 topColour;
     Vector4 bottomColour;
 
-    void CopyFrom(const LightRecord& light) {
-        flags = light.flags_;
-        id = light.id_;
-        type = light.type_;
-        texture = light.texture_;
-        addressMode = light.addressMode_;
-        colour = light.colour_;
-        topColour = light.topColour_;
-        bottomColour = light.bottomColour_;
-    }
+    // The record opens with the same fields in the same order: one block.
+    void CopyFrom(const LightRecord& light) { std::memcpy(static_cast<void*>(this), &light.flags_, sizeof *this); }
 };
+static_assert(std::is_trivially_copyable_v<LightSetAmbient> && sizeof(LightSetAmbient) == 68);
+static_assert(offsetof(LightRecord, addressMode_) == offsetof(LightSetAmbient, addressMode) &&
+              offsetof(LightRecord, colour_) == offsetof(LightSetAmbient, colour) &&
+              offsetof(LightRecord, topColour_) == offsetof(LightSetAmbient, topColour) &&
+              offsetof(LightRecord, bottomColour_) == offsetof(LightSetAmbient, bottomColour));
 
 struct LightSet {
     LightSetAmbient ambient;

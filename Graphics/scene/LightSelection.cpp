@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <xmmintrin.h>
 
@@ -19,6 +20,7 @@
 #include "Graphics/scene/RedSpotLight.h"
 #include "Graphics/scene/SceneRegions.h"
 #include "Graphics/scene/ShadowRegions.h"
+#include "base/PlatformAllocator.h"
 
 namespace {
 
@@ -46,12 +48,16 @@ private:
     mutable bool hasCamera_ = false;
 };
 
-// One kind's chosen lights, best first; entries from `count` on stay zero.
-// The shifts run over constant bounds, so they compile to moves, not calls.
+// A chosen light's record back as the light (records of chosen lights are never null).
+RedLight& LightOf(const LightRecord* record) { return static_cast<RedLight&>(const_cast<LightRecord&>(*record)); }
+
+// One kind's chosen lights as the set holds them, best first; light entries
+// from `count` on stay zero (scores and weights there are not set). The
+// shifts run over constant bounds, so they compile to moves, not calls.
 struct Ranked {
-    RedLight* lights[4] = {};
-    float scores[4] = {};
-    float weights[4] = {};
+    const LightRecord* lights[4] = {};
+    float scores[4];
+    float weights[4];
     int count = 0;
 
     void Insert(RedLight* light, float score, float weight, int limit) {
@@ -65,38 +71,35 @@ struct Ranked {
             scores[i] = scores[i - 1];
             weights[i] = weights[i - 1];
         }
-        lights[k] = light;
+        lights[k] = &static_cast<const LightRecord&>(*light);
         scores[k] = score;
         weights[k] = weight;
     }
     // Insert for a light scored the same as every entry so far (and room left): it goes last.
     void Append(RedLight* light, float score, float weight) {
-        lights[count] = light;
+        lights[count] = &static_cast<const LightRecord&>(*light);
         scores[count] = score;
         weights[count++] = weight;
     }
 
-    // The first light that projects a texture moves to entry 0 (with its
-    // weight); it is answered, its transform made current.
-    RedLight* TakeProjector() {
-        for (int i = 0; i < count; ++i) {
-            if (lights[i]->texture_ == 0) continue;
-            std::swap(lights[0], lights[i]);
-            std::swap(scores[0], scores[i]);
-            std::swap(weights[0], weights[i]);
-            lights[0]->GetTransform();
-            return lights[0];
-        }
-        return nullptr;
-    }
-
-    // After the kind's walk: its projector moves to entry 0 and becomes the
-    // set's, its specular lights are counted. True when it chose any light.
+    // After the kind's walk: its first light that projects a texture moves
+    // to entry 0 (with its weight), its transform made current, and becomes
+    // the set's projector; its specular lights are counted. True when it
+    // chose any light.
     bool Finish(const LightRecord** projector, uint8_t* specularCount) {
         if (count == 0) return false;
-        if (RedLight* p = TakeProjector()) *projector = p;
-        for (int i = 0; i < count; ++i)
-            if ((lights[i]->flags_ & kLightSpecular) != 0) ++*specularCount;
+        int first = -1;
+        for (int i = 0; i < count; ++i) {
+            if (first < 0 && lights[i]->texture_ != 0) first = i;
+            *specularCount += (lights[i]->flags_ & kLightSpecular) != 0 ? 1 : 0;
+        }
+        if (first >= 0) {
+            std::swap(lights[0], lights[first]);
+            std::swap(scores[0], scores[first]);
+            std::swap(weights[0], weights[first]);
+            LightOf(lights[0]).GetTransform();
+            *projector = lights[0];
+        }
         return true;
     }
 };
@@ -142,7 +145,7 @@ struct alignas(16) PointLight {
 };
 
 // The score of an omni or spot light that reaches, at squared distance d2.
-float PointLightScore(const RedLight& light, const PointLight& p, const Target& t, float d2) {
+[[gnu::always_inline]] inline float PointLightScore(const RedLight& light, const PointLight& p, const Target& t, float d2) {
     const float range = p.range;
     float numerator = Lum(light.colour_), denominator = 1.0f;
     if (range * range < 4.0f * d2) {
@@ -207,15 +210,18 @@ struct PointGrid {
     uint16_t cellStart[kGridSide * kGridSide + 1];
     uint16_t cellCount[kGridSide * kGridSide];
     uint16_t entries[kGridEntries];
+    // The entries' lights by groups of four lanes: x, y, z and range of
+    // entries 4g .. 4g + 3 at 16g (cells start at multiples of four).
+    std::vector<float, PlatformAllocator<float>> lanes;   // outlives the level heaps new takes from
     uint32_t stamp[kGridLights];
     uint32_t query = 0;
 
     // The cell of a coordinate, held to 0 .. n - 1 (the floor of its offset in
     // cells, clamped; NaN 0). Never decreasing in the coordinate.
     static int Cell(float offsetInCells, float last) {
-        float c = offsetInCells >= 0.0f ? offsetInCells : 0.0f;
-        c = c < last ? c : last;
-        return static_cast<int>(c);
+        // max and min in the order that takes NaN to 0, without a branch
+        const __m128 c = _mm_min_ss(_mm_max_ss(_mm_set_ss(offsetInCells), _mm_setzero_ps()), _mm_set_ss(last));
+        return _mm_cvttss_si32(c);
     }
     int CellX(float x) const { return Cell((x - originX) * inverseCell, lastX); }
     int CellZ(float z) const { return Cell((z - originZ) * inverseCell, lastZ); }
@@ -244,10 +250,10 @@ struct PointGrid {
             nx = nz = 0;
             return;
         }
-        // Cells of side c with a margin of c / 2 on each side of every square.
-        const float cell = std::max(std::max(maxX - minX, maxZ - minZ) / (kGridSide - 1), 4.0f);
-        margin = 0.5f * cell;
-        inverseCell = 1.0f / cell;
+        // A margin of half a first cell on each side of every square; the
+        // cells then span the widened squares in at most kGridSide - 1 sides.
+        const float firstCell = std::max(std::max(maxX - minX, maxZ - minZ) / (kGridSide - 1), 4.0f);
+        margin = 0.5f * firstCell;
         minX = minZ = FLT_MAX;
         maxX = maxZ = -FLT_MAX;
         for (int i = 0; i < count; ++i) {
@@ -260,8 +266,10 @@ struct PointGrid {
         originZ = minZ;
         endX = maxX;
         endZ = maxZ;
-        nx = std::clamp(static_cast<int>((maxX - minX) * inverseCell) + 1, 1, kGridSide);
-        nz = std::clamp(static_cast<int>((maxZ - minZ) * inverseCell) + 1, 1, kGridSide);
+        inverseCell = 1.0f / std::max(std::max(maxX - minX, maxZ - minZ) / (kGridSide - 1), firstCell);
+        nx = static_cast<int>((maxX - minX) * inverseCell) + 1;
+        nz = static_cast<int>((maxZ - minZ) * inverseCell) + 1;
+        if (!(nx >= 1 && nz >= 1 && nx <= kGridSide && nz <= kGridSide)) return;   // not met: the whole walk
         lastX = static_cast<float>(nx - 1);
         lastZ = static_cast<float>(nz - 1);
         const int cells = nx * nz;
@@ -287,6 +295,12 @@ struct PointGrid {
         std::fill(cellCount, cellCount + cells, 0);
         for (int i = 0; i < count; ++i)
             forEachCell(i, [&](int c) { entries[cellStart[c] + cellCount[c]++] = static_cast<uint16_t>(i); });
+        lanes.resize(static_cast<size_t>(total) * 4);
+        for (int e = 0; e < total; ++e) {
+            const PointLight& p = points[entries[e]];
+            float* group = lanes.data() + (e & ~3) * 4 + (e & 3);
+            group[0] = p.x, group[4] = p.y, group[8] = p.z, group[12] = p.range;
+        }
         std::fill(stamp, stamp + count, 0u);
         query = 0;
         usable = true;
@@ -311,18 +325,26 @@ struct PointGrid {
     // the padding light up to a multiple of four: one cell's entries (*span),
     // or the merged entries of several cells in `scratch` (room for
     // kMaxCandidates + 3). False when the target takes the whole walk.
-    bool Candidates(const Target& t, const uint16_t** span, int* n, uint16_t* scratch) {
+    [[gnu::always_inline]] bool Candidates(const Target& t, const uint16_t** span, int* n, uint16_t* scratch) {
         *n = 0;
         if (count == 0) return true;
         if (t.box == nullptr && t.radius <= margin && t.radius >= 0.0f) {   // the common case: the centre's cell
-            const float x = t.centre.x, z = t.centre.z;
-            if (!WithinGridLimit(x) || !WithinGridLimit(z)) return false;
-            if (x < originX || z < originZ || x > endX || z > endZ) return true;
-            const int c = CellZ(z) * nx + CellX(x);
+            // Cells by truncation: a point before the squares by less than a
+            // cell takes cell 0 (its lights are tested as any), one farther
+            // off, beyond the grid or not finite converts outside the cells.
+            const unsigned x = static_cast<unsigned>(_mm_cvttss_si32(_mm_set_ss((t.centre.x - originX) * inverseCell)));
+            const unsigned z = static_cast<unsigned>(_mm_cvttss_si32(_mm_set_ss((t.centre.z - originZ) * inverseCell)));
+            if (x >= static_cast<unsigned>(nx) || z >= static_cast<unsigned>(nz)) return true;
+            const unsigned c = z * static_cast<unsigned>(nx) + x;
             *span = entries + cellStart[c];
             *n = cellStart[c + 1] - cellStart[c];
             return true;
         }
+        return WideCandidates(t, span, n, scratch);
+    }
+
+    // Candidates for a box or a sphere wider than the margin.
+    [[gnu::noinline]] bool WideCandidates(const Target& t, const uint16_t** span, int* n, uint16_t* scratch) {
         float x0, x1, z0, z1;
         if (t.box != nullptr) {
             const float* b = t.box;
@@ -379,14 +401,18 @@ struct PointGrid {
 PointGrid s_grids[2];   // omni, spot
 bool s_gridsDirty = true;
 
-PointGrid& GridOf(uint32_t type, const LightSelectionInputs& in) {
-    if (s_gridsDirty) {   // a view is mostly filed as the last one was: rebuilt only when it differs
-        if (!s_grids[0].Matches(*in.omni)) s_grids[0].Build(*in.omni);
-        if (!s_grids[1].Matches(*in.spot)) s_grids[1].Build(*in.spot);
-        s_gridsDirty = false;
-    }
+// A view is mostly filed as the last one was: an index is rebuilt only when it differs.
+[[gnu::noinline]] void RefreshGrids(const LightSelectionInputs& in) {
+    if (!s_grids[0].Matches(*in.omni)) s_grids[0].Build(*in.omni);
+    if (!s_grids[1].Matches(*in.spot)) s_grids[1].Build(*in.spot);
+    s_gridsDirty = false;
+}
+
+[[gnu::always_inline]] inline PointGrid& GridOf(uint32_t type, const LightSelectionInputs& in) {
+    if (s_gridsDirty) [[unlikely]] RefreshGrids(in);
     return s_grids[type == kLightSpot ? 1 : 0];
 }
+
 
 // One light of the walk: false stops it. The light itself is read only for
 // what the flags ask and once it reaches.
@@ -405,14 +431,15 @@ bool TakePointLight(RedLight* light, const PointLight& p, uint32_t type, const T
 struct Limits {
     int allowed = -1;
     bool DynamicLights() {
-        if (allowed < 0) allowed = GetVideoSettings().lightingLevel != 0 ? 1 : 0;
+        static const VideoSettings& video = GetVideoSettings();   // the renderer's record, current at every read
+        if (allowed < 0) allowed = video.lightingLevel != 0 ? 1 : 0;
         return allowed != 0;
     }
 };
 
 // Bit k set when candidate k's light reaches the sphere: PointLightScore's
 // reach test, four lanes at once (the same operations, so the same answers).
-uint32_t ReachMask(const PointLight* points, const uint16_t* k, const Target& t) {
+[[gnu::always_inline]] inline uint32_t ReachMask(const PointLight* points, const uint16_t* k, const Target& t) {
     __m128 x = _mm_load_ps(&points[k[0]].x), y = _mm_load_ps(&points[k[1]].x);
     __m128 z = _mm_load_ps(&points[k[2]].x), range = _mm_load_ps(&points[k[3]].x);
     _MM_TRANSPOSE4_PS(x, y, z, range);
@@ -421,6 +448,16 @@ uint32_t ReachMask(const PointLight* points, const uint16_t* k, const Target& t)
     const __m128 dz = _mm_sub_ps(z, _mm_set1_ps(t.centre.z));
     const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
     const __m128 reach = _mm_add_ps(_mm_set1_ps(t.radius), range);
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_mul_ps(reach, reach))));
+}
+
+// ReachMask for a group of four entries of the index, read by lanes.
+[[gnu::always_inline]] inline uint32_t LaneReachMask(const float* group, const Target& t) {
+    const __m128 dx = _mm_sub_ps(_mm_load_ps(group), _mm_set1_ps(t.centre.x));
+    const __m128 dy = _mm_sub_ps(_mm_load_ps(group + 4), _mm_set1_ps(t.centre.y));
+    const __m128 dz = _mm_sub_ps(_mm_load_ps(group + 8), _mm_set1_ps(t.centre.z));
+    const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    const __m128 reach = _mm_add_ps(_mm_set1_ps(t.radius), _mm_load_ps(group + 12));
     return static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_mul_ps(reach, reach))));
 }
 
@@ -435,8 +472,11 @@ uint32_t ReachMask(const PointLight* points, const uint16_t* k, const Target& t)
         if (t.box == nullptr && !dynamicOnly && !noProjectors) {
             // A sphere without flags to test: the lanes pick the lights that
             // reach; only those are read and scored, in list order.
+            // One cell's entries are read by lanes; merged ones through their indices.
+            const float* lanes = span != scratch ? grid.lanes.data() + (span - grid.entries) * 4 : nullptr;
             for (int k = 0; k < n; k += 4) {
-                for (uint32_t mask = ReachMask(grid.points, span + k, t); mask != 0; mask &= mask - 1) {
+                const uint32_t reaching = lanes != nullptr ? LaneReachMask(lanes + k * 4, t) : ReachMask(grid.points, span + k, t);
+                for (uint32_t mask = reaching; mask != 0; mask &= mask - 1) {
                     if (!limits.DynamicLights()) return;
                     const int i = span[k + __builtin_ctz(mask)];
                     RedLight* light = grid.lights[i];
@@ -464,9 +504,10 @@ uint32_t ReachMask(const PointLight* points, const uint16_t* k, const Target& t)
 
 RedTexture* AmbientTextureOf(uint32_t hash) { return hash != 0 ? RedTexture::Find(hash) : nullptr; }
 
-const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnly, bool noProjectors) {
+[[gnu::always_inline]] inline const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnly,
+                                                     bool noProjectors) {
     if (!IsLightingEnabled()) return GetDefaultLightSet();
-    const LightSelectionInputs& in = GetLightSelectionInputs();
+    static const LightSelectionInputs& in = GetLightSelectionInputs();   // the manager's record: current at every call
     // 1. (the lighting level is read once a walk has a light to test)
     Limits limits;
     const int omniLimit = std::clamp(maxOmni, 0, 4), spotLimit = 1;
@@ -476,7 +517,11 @@ const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnl
     bool useDefault = true;
     // 3. (the two default lights share a score: each goes last)
     Ranked directional;
-    AmbientBlend blend;
+    union Blend {   // written by the blend when it answers true, read only then
+        AmbientBlend b;
+        Blend() {}
+    } storage;
+    AmbientBlend& blend = storage.b;
     const bool blended = !dynamicOnly && !skipRegions && BlendAmbientRegions(t.centre, t.radius, &blend);
     if (blended) {
         useDefault = false;
@@ -522,12 +567,13 @@ const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnl
     if (!in.spot->IsEmpty()) {
         WalkPointLights(kLightSpot, in, t, dynamicOnly, noProjectors, spotLimit, limits, &spot);
         if (spot.Finish(&projector, &specularCount))
-            spot.lights[0]->GetTransform();   // the lighting shaders read its projection
+            LightOf(spot.lights[0]).GetTransform();   // the lighting shaders read its projection
     }
     // 8.
     if (useDefault) return GetDefaultLightSet();
-    LightSet* set = AllocateLightSet();   // cleared
+    LightSet* set = TakeLightSet();   // every field written: entries past the counts zero
     if (in.ambient != nullptr) set->ambient.CopyFrom(*in.ambient);
+    else set->ambient = LightSetAmbient{};
     if (blended) {
         set->ambient.colour = Vector4(1, 1, 1, 1);
         set->ambient.topColour = blend.top;
@@ -539,17 +585,15 @@ const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnl
         set->ambientTextureWeight = 1.0f;
     }
     set->dynamicOnly = dynamicOnly ? 1 : 0;
-    for (int i = 0; i < 2; ++i) {   // entries past the counts are zero, as in the cleared set
+    for (int i = 0; i < 2; ++i) {
         set->directional[i] = directional.lights[i];
-        set->directionalWeights[i] = directional.weights[i];
+        set->directionalWeights[i] = i < directional.count ? directional.weights[i] : 0.0f;
     }
     set->directionalCount = static_cast<uint8_t>(directional.count);
     for (int i = 0; i < 4; ++i) set->omni[i] = omni.lights[i];
     set->omniCount = static_cast<uint8_t>(omni.count);
-    if (spot.count > 0) {
-        set->spot = spot.lights[0];
-        set->spotCount = 1;
-    }
+    set->spot = spot.lights[0];
+    set->spotCount = spot.count > 0 ? 1 : 0;
     set->projector = projector;
     set->specularCount = specularCount;
     return set;

@@ -48,6 +48,12 @@ inline bool IsBeyondRegionBound(const SceneRegionBound& b, const Vector3& point,
     return static_cast<int>(d2 > reach * reach) & static_cast<int>(d2 > 1e-30f);   // no branch of its own
 }
 
+// Bumped by the world whenever a region's bound changes: a copy of bounds
+// taken under one count holds while the count stays.
+inline uint32_t g_sceneRegionBoundCount = 0;
+inline void NoteSceneRegionBoundChanged() { ++g_sceneRegionBoundCount; }
+inline uint32_t GetSceneRegionBoundCount() { return g_sceneRegionBoundCount; }
+
 struct SceneRegionHooks {
     RedRegion* (*find)(uint32_t id) = nullptr;
     bool (*isVisible)(const RedRegion& region, const RedCamera& camera, float margin) = nullptr;

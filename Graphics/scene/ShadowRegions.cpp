@@ -4,21 +4,145 @@
 #include "Graphics/scene/RedAmbientLight.h"
 #include "Graphics/scene/SceneRegions.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include <xmmintrin.h>
+
 namespace {
 
 constexpr uint32_t kMaxVisibleArray = 64;
 
+// The array's regions by the cells of the ground (x, z) that meet the disc
+// their bounds reach for a sphere no wider than kGridWidth, widened a little
+// beyond, so rounding never loses a region: such a sphere tests only the
+// regions of its centre's cell (a mask over the array). A region without a
+// finite bound (or beyond 1e6) is in every cell and `everywhere`; outside
+// the filed squares only those are near.
+constexpr int kGridSide = 32;
+constexpr float kGridWidth = 8.0f;
+constexpr float kGridLimit = 1e6f;
+
+bool WithinGridLimit(float v) { return std::fabs(v) <= kGridLimit; }   // false for NaN
+
+struct RegionGrid {
+    uint32_t boundCount = 0;   // the world's bound count of the build
+    uint64_t everywhere = 0;
+    float originX = 0.0f, originZ = 0.0f, endX = 0.0f, endZ = 0.0f, inverseCell = 0.0f;
+    float lastX = 0.0f, lastZ = 0.0f;   // nx - 1, nz - 1
+    int nx = 0, nz = 0;
+    uint64_t cells[kGridSide * kGridSide];
+
+    // The floor of the offset in cells, held to 0 .. last (NaN 0); never decreasing in the coordinate.
+    static int Cell(float offsetInCells, float last) {
+        // max and min in the order that takes NaN to 0, without a branch
+        const __m128 c = _mm_min_ss(_mm_max_ss(_mm_set_ss(offsetInCells), _mm_setzero_ps()), _mm_set_ss(last));
+        return _mm_cvttss_si32(c);
+    }
+    int CellX(float x) const { return Cell((x - originX) * inverseCell, lastX); }
+    int CellZ(float z) const { return Cell((z - originZ) * inverseCell, lastZ); }
+
+    void Build(const float* x, const float* z, const float* radius, const float* slope, uint32_t count) {
+        float half[kMaxVisibleArray];
+        boundCount = GetSceneRegionBoundCount();
+        everywhere = 0;
+        float minX = FLT_MAX, minZ = FLT_MAX, maxX = -FLT_MAX, maxZ = -FLT_MAX;
+        for (uint32_t i = 0; i < count; ++i) {
+            const float reach = (radius[i] + slope[i] * kGridWidth) * 1.001f;
+            if (!(slope[i] >= 0.0f) || !(reach <= kGridLimit) || !WithinGridLimit(x[i]) || !WithinGridLimit(z[i])) {
+                everywhere |= uint64_t{1} << i;
+                half[i] = -1.0f;
+                continue;
+            }
+            // The reach at widths 0 to kGridWidth lies between its ends (a negative one reaches as its square).
+            const float most = std::max(std::fabs(radius[i] * 1.001f), std::fabs(reach));
+            half[i] = most * 1.0001f + (std::fabs(x[i]) + std::fabs(z[i])) * 1e-5f + 1e-3f;
+            minX = std::min(minX, x[i] - half[i]), maxX = std::max(maxX, x[i] + half[i]);
+            minZ = std::min(minZ, z[i] - half[i]), maxZ = std::max(maxZ, z[i] + half[i]);
+        }
+        if (minX > maxX) {   // nothing filed: every point lies outside
+            originX = originZ = 1.0f;
+            endX = endZ = 0.0f;
+            nx = nz = 0;
+            return;
+        }
+        const float cell = std::max(std::max(maxX - minX, maxZ - minZ) / (kGridSide - 1), 1.0f);
+        inverseCell = 1.0f / cell;
+        originX = minX, originZ = minZ, endX = maxX, endZ = maxZ;
+        nx = std::clamp(static_cast<int>((maxX - minX) * inverseCell) + 1, 1, kGridSide);
+        nz = std::clamp(static_cast<int>((maxZ - minZ) * inverseCell) + 1, 1, kGridSide);
+        lastX = static_cast<float>(nx - 1);
+        lastZ = static_cast<float>(nz - 1);
+        std::fill(cells, cells + nx * nz, everywhere);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (half[i] < 0.0f) continue;
+            const int x0 = CellX(x[i] - half[i]), x1 = CellX(x[i] + half[i]);
+            const int z0 = CellZ(z[i] - half[i]), z1 = CellZ(z[i] + half[i]);
+            for (int cz = z0; cz <= z1; ++cz)
+                for (int cx = x0; cx <= x1; ++cx) {
+                    // The cell's nearest point to the centre, a cell's hundredth wider each way.
+                    const float left = originX + static_cast<float>(cx) * cell, low = originZ + static_cast<float>(cz) * cell;
+                    const float dx = std::max(std::max(left - 0.01f * cell - x[i], x[i] - (left + 1.01f * cell)), 0.0f);
+                    const float dz = std::max(std::max(low - 0.01f * cell - z[i], z[i] - (low + 1.01f * cell)), 0.0f);
+                    if (dx * dx + dz * dz <= half[i] * half[i]) cells[cz * nx + cx] |= uint64_t{1} << i;
+                }
+        }
+    }
+
+    // Sure that no region of the last filing (nor any left of it) reaches a
+    // sphere of width at most kGridWidth: no cell of it is near.
+    bool MissesAll(const Vector3& p, float radius) const {
+        if (boundCount != GetSceneRegionBoundCount() || everywhere != 0) return false;
+        if (!((radius > 0.0f ? radius : 0.0f) <= kGridWidth)) return false;
+        // Cells by truncation (the cells span the squares): a point before
+        // them by less than a cell takes the first; one outside them lies
+        // beyond every region, unless it is not finite or beyond the limit.
+        const unsigned x = static_cast<unsigned>(_mm_cvttss_si32(_mm_set_ss((p.x - originX) * inverseCell)));
+        const unsigned z = static_cast<unsigned>(_mm_cvttss_si32(_mm_set_ss((p.z - originZ) * inverseCell)));
+        if (x >= static_cast<unsigned>(nx) || z >= static_cast<unsigned>(nz))
+            return WithinGridLimit(p.x) && WithinGridLimit(p.z);
+        return cells[z * static_cast<unsigned>(nx) + x] == 0;
+    }
+
+    // The regions that may be near a sphere of width at most kGridWidth (by
+    // its bound); false when the point is beyond the grid's limit.
+    bool Near(const Vector3& p, uint64_t* near) const {
+        if (!WithinGridLimit(p.x) || !WithinGridLimit(p.z)) return false;
+        // Without a branch on where the point lies (the cell is held to the grid).
+        const bool inside = static_cast<int>(p.x >= originX) & static_cast<int>(p.z >= originZ) &
+                            static_cast<int>(p.x <= endX) & static_cast<int>(p.z <= endZ);
+        const uint64_t keep = uint64_t{0} - static_cast<uint64_t>(inside);
+        *near = (cells[CellZ(p.z) * nx + CellX(p.x)] & keep) | (everywhere & ~keep);
+        return true;
+    }
+};
+
 // The visible list, and the same entries in an array filed with it: an
 // entry leaves the list when it is destroyed or dropped (never joins it
 // between two filings), so the array serves while the counts agree.
+// The array's bounds are copied by lane (null: an infinite radius) for the
+// four-lane test, under the world's bound count of the copy.
 struct Lists {
     KtlList<SceneShadowRegion> all;
     KtlList<SceneShadowRegion> visible;
     SceneShadowRegion* visibleArray[kMaxVisibleArray];
     uint32_t visibleArrayCount = 0;
+    alignas(16) float boundX[kMaxVisibleArray];
+    alignas(16) float boundY[kMaxVisibleArray];
+    alignas(16) float boundZ[kMaxVisibleArray];
+    alignas(16) float boundRadius[kMaxVisibleArray];
+    alignas(16) float boundSlope[kMaxVisibleArray];
+    uint32_t boundCount = 0;
+    const SceneRegionBound* copied[kMaxVisibleArray];   // the bounds of the copies
+    uint32_t copiedCount = ~0u;
     ShadowRegionFactoryHooks hooks;
     bool factory = false;
 };
+
+// The array's grid, outside the lists: read before them with no guard of
+// its own (until the first filing it files nothing).
+RegionGrid s_grid;
 
 Lists& L() {
     static Lists l;
@@ -30,6 +154,51 @@ void Empty(KtlList<SceneShadowRegion>& list) {
 }
 
 constexpr int kMaxBlended = 4;
+
+// Copies the array's bounds and builds the grid, unless they are the bounds
+// of the last copy under the same bound count (a view mostly sees the
+// regions the last one saw).
+void CopyBounds(Lists& l) {
+    const uint32_t n = l.visibleArrayCount < kMaxVisibleArray ? l.visibleArrayCount : kMaxVisibleArray;
+    const SceneRegionBound* bounds[kMaxVisibleArray];
+    for (uint32_t i = 0; i < n; ++i) bounds[i] = l.visibleArray[i]->bound;
+    if (n == l.copiedCount && l.boundCount == GetSceneRegionBoundCount() && s_grid.boundCount == l.boundCount &&
+        std::equal(bounds, bounds + n, l.copied))
+        return;
+    std::copy(bounds, bounds + n, l.copied);
+    l.copiedCount = n;
+    const SceneRegionBound none;
+    for (uint32_t i = 0; i < n; ++i) {
+        const SceneRegionBound* b = l.visibleArray[i]->bound != nullptr ? l.visibleArray[i]->bound : &none;
+        l.boundX[i] = b->centre.x;
+        l.boundY[i] = b->centre.y;
+        l.boundZ[i] = b->centre.z;
+        l.boundRadius[i] = b->radius;
+        l.boundSlope[i] = b->slope;
+    }
+    s_grid.Build(l.boundX, l.boundZ, l.boundRadius, l.boundSlope, n);
+    l.boundCount = GetSceneRegionBoundCount();
+}
+
+// Bit i set unless IsBeyondRegionBound answers for the array's entry i (the
+// same operations four lanes at once, so the same answers).
+uint64_t NearMask(const Lists& l, uint32_t count, const Vector3& centre, float radius) {
+    const __m128 px = _mm_set1_ps(centre.x), py = _mm_set1_ps(centre.y), pz = _mm_set1_ps(centre.z);
+    const __m128 w = _mm_set1_ps(radius > 0.0f ? radius : 0.0f);
+    const __m128 widen = _mm_set1_ps(1.001f), tiny = _mm_set1_ps(1e-30f);
+    uint64_t near = 0;
+    for (uint32_t i = 0; i < count; i += 4) {
+        const __m128 dx = _mm_sub_ps(px, _mm_load_ps(l.boundX + i));
+        const __m128 dy = _mm_sub_ps(py, _mm_load_ps(l.boundY + i));
+        const __m128 dz = _mm_sub_ps(pz, _mm_load_ps(l.boundZ + i));
+        const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        const __m128 reach =
+            _mm_mul_ps(_mm_add_ps(_mm_load_ps(l.boundRadius + i), _mm_mul_ps(_mm_load_ps(l.boundSlope + i), w)), widen);
+        const __m128 beyond = _mm_and_ps(_mm_cmpgt_ps(d2, _mm_mul_ps(reach, reach)), _mm_cmpgt_ps(d2, tiny));
+        near |= static_cast<uint64_t>(~_mm_movemask_ps(beyond) & 0xF) << i;
+    }
+    return count >= 64 ? near : near & ((uint64_t{1} << count) - 1);
+}
 
 }  // namespace
 
@@ -60,9 +229,12 @@ void UpdateVisibleShadowRegions(RedCamera* camera) {
         if (l.visibleArrayCount < kMaxVisibleArray) l.visibleArray[l.visibleArrayCount] = entry;
         ++l.visibleArrayCount;
     }
+    CopyBounds(l);
 }
 
-bool BlendAmbientRegions(const Vector3& centre, float radius, AmbientBlend* out) {
+namespace {
+
+[[gnu::noinline]] bool BlendNear(const Vector3& centre, float radius, AmbientBlend* out) {
     Lists& l = L();
     const SceneShadowRegion* kept[kMaxBlended];
     float weights[kMaxBlended];
@@ -80,13 +252,13 @@ bool BlendAmbientRegions(const Vector3& centre, float radius, AmbientBlend* out)
     };
     const uint32_t count = l.visible.Count();
     if (count == l.visibleArrayCount && count <= kMaxVisibleArray) {
-        // The regions within their bounds first, without a branch per region: mostly none.
+        // The regions within their bounds first, four at a time: mostly none.
+        if (count == 0) return false;
+        if (l.boundCount != GetSceneRegionBoundCount()) CopyBounds(l);
         uint64_t near = 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            const SceneRegionBound* b = l.visibleArray[i]->bound;
-            const bool beyond = b != nullptr && IsBeyondRegionBound(*b, centre, radius);
-            near |= static_cast<uint64_t>(!beyond) << i;
-        }
+        // A narrow sphere: the regions filed in its cell, a superset of the near ones (each is tested below).
+        if (!((radius > 0.0f ? radius : 0.0f) <= kGridWidth) || !s_grid.Near(centre, &near))
+            near = NearMask(l, count, centre, radius);
         if (near == 0) return false;
         for (; near != 0 && n < kMaxBlended; near &= near - 1) take(l.visibleArray[__builtin_ctzll(near)]);
     } else {
@@ -124,6 +296,14 @@ bool BlendAmbientRegions(const Vector3& centre, float radius, AmbientBlend* out)
     }
     *out = b;
     return true;
+}
+
+}  // namespace
+
+bool BlendAmbientRegions(const Vector3& centre, float radius, AmbientBlend* out) {
+    // Most objects lie beyond every region: the view's grid answers them first.
+    if (s_grid.MissesAll(centre, radius)) return false;
+    return BlendNear(centre, radius, out);
 }
 
 void SetShadowRegionFactoryHooks(const ShadowRegionFactoryHooks& hooks) { L().hooks = hooks; }

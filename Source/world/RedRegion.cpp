@@ -67,6 +67,7 @@ void RedRegion::CopyConstruct(const RedRegion& other) {
     id_ = other.id_;
     shape_ = other.shape_;
     edgeBound_ = other.edgeBound_;
+    NoteSceneRegionBoundChanged();
     if (!link_.IsListed()) Regions().InsertTail(&link_, this);
 }
 
@@ -196,6 +197,7 @@ void RedRegion::UpdateEdgeBound() {
     default: break;   // a half space or no shape: no sphere
     }
     edgeBound_ = b;
+    NoteSceneRegionBoundChanged();
 }
 
 Vector3 RedRegion::BoxFrame(const Vector3& p) const {

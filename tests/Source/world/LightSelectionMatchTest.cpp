@@ -5,7 +5,8 @@
 // projecting, negative ranges, equal scores), directional lights bound to
 // regions, "shadow" regions of every shape with scaled, turned and skewed
 // frames, the camera anywhere; spheres and boxes of every size, all flags,
-// lights moved and views filed again.
+// lights moved, regions grown and moved after their view was filed, and
+// views filed again.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -97,6 +98,7 @@ protected:
         SetCurrentCamera(nullptr);
         lights_.clear();
         regions_.clear();
+        filed_.clear();
         LightsShutdown();
         SetDefaultLightWeight(0, 1.0f);
         SetDefaultLightWeight(1, 1.0f);
@@ -171,11 +173,20 @@ protected:
         camera_.SetMatrix(view);
     }
 
-    // The blend of the visible "shadow" regions as the rules give it.
+    // Files the view and notes which regions it saw (a region that changes
+    // afterwards stays filed, or not, until the next view).
+    void FileView() {
+        UpdateLightsForView(&camera_, 0);
+        filed_.clear();
+        for (RedRegion* region : regions_) filed_.push_back(region->IsVisible(camera_, 25.0f));
+    }
+
+    // The blend of the filed "shadow" regions as the rules give it.
     bool ReferenceBlend(const Vector3& c, float r, AmbientBlend* out) const {
         std::vector<std::pair<const RedShadowRegion*, float>> kept;
-        for (RedRegion* region : regions_) {
-            if (!region->IsVisible(camera_, 25.0f)) continue;
+        for (size_t i = 0; i < regions_.size(); ++i) {
+            RedRegion* region = regions_[i];
+            if (!filed_[i]) continue;
             const float e = region->GetEdgeWeight(c, r);
             if (e > 0.0f && kept.size() < 4) kept.push_back({static_cast<const RedShadowRegion*>(region), e});
         }
@@ -338,6 +349,7 @@ protected:
     RedCamera camera_;
     std::vector<std::unique_ptr<RedLight>> lights_;
     std::vector<RedRegion*> regions_;   // the factory's
+    std::vector<bool> filed_;           // per region: in the last filed view
 };
 
 TEST_F(LightSelectionMatchTest, EverySetMatchesTheWalkOfTheLists) {
@@ -352,10 +364,21 @@ TEST_F(LightSelectionMatchTest, EverySetMatchesTheWalkOfTheLists) {
         BuildScene(random, scene);
         if (scene % 8 == 7) SetCurrentCamera(nullptr);   // no camera factor
         for (int view = 0; view < 3; ++view) {
-            UpdateLightsForView(&camera_, 0);
+            FileView();
             if (view == 1 && !lights_.empty()) {   // a filed light moves, another changes its range
                 if (auto* omni = dynamic_cast<RedOmniLight*>(lights_.front().get())) omni->SetPosition(Vector3(0, 1, -60));
                 if (auto* omni = dynamic_cast<RedOmniLight*>(lights_.back().get())) omni->SetRange(omni->range_ + 7.0f);
+            }
+            if (view == 2 && !regions_.empty()) {   // filed regions grow, one is set up again elsewhere
+                for (RedRegion* region : regions_) {
+                    region->SetRadius(region->GetRadius() + 30.0f);
+                    region->SetSize(region->GetSize() * 1.6f);
+                }
+                RegionRecord moved;
+                moved.matrix.Row(3) = Vector3(random(-100, 100), 0, random(-250, -20));
+                moved.radius = 35.0f;
+                moved.typeHash = HashName("sphere");
+                regions_.front()->ConstructFromRecord(moved);
             }
             for (int k = 0; k < 150; ++k) {
                 const Vector3 c(random(-170, 170), random(-6, 8), random(-320, 10));
@@ -385,6 +408,18 @@ TEST_F(LightSelectionMatchTest, EverySetMatchesTheWalkOfTheLists) {
                 blended += got.ambient.colour == Vector4(1, 1, 1, 1) && !(got.ambient.topColour == GetAmbientLight()->topColour_) ? 1 : 0;
                 ++checked;
             }
+            // Spheres where the indexes stop answering alone: at and beside a
+            // region's centre, far off the level, at the widths around a
+            // quick answer's limit, negative.
+            const Vector3 centre = regions_.empty() ? Vector3(0, 1, -100) : regions_[static_cast<size_t>(view) % regions_.size()]->GetCentre();
+            const Vector3 points[] = {centre, centre + Vector3(20, 0.5f, -3), Vector3(3e6f, 0, -100), Vector3(0, 2, -2e6f),
+                                      Vector3(-150, 0, -300)};
+            for (const Vector3& p : points)
+                for (float r : {0.0f, 1.5f, 8.0f, 8.001f, 16.0f, 50.0f, -3.0f}) {
+                    const LightSet expected = Reference(p, r, nullptr, 4, false, false, false);
+                    const LightSet got = *SelectLightsForObject(Vector4(p.x, p.y, p.z, r), 4, false, false, false);
+                    ASSERT_EQ(Differences(expected, got), "") << "view " << view << " (" << p.x << ", " << p.y << ", " << p.z << ") r " << r;
+                }
         }
     }
     // The scenes reach what they are made to reach.
@@ -401,7 +436,7 @@ TEST_F(LightSelectionMatchTest, NoDynamicLightsAtLightingLevelZero) {
     VideoSettings v = GetVideoSettings();
     v.lightingLevel = 0;
     SetVideoSettings(v);
-    UpdateLightsForView(&camera_, 0);
+    FileView();
     for (int k = 0; k < 300; ++k) {
         const Vector3 c(random(-150, 150), random(-3, 6), random(-300, -5));
         const LightSet expected = Reference(c, 2.0f, nullptr, 4, false, false, false);
