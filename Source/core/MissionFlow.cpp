@@ -181,14 +181,18 @@ void RunFrozenFrame(float realDt) {
 }
 
 // One tick of the world: the controllers and the primary schedules (host
-// ticks, the host's late-move replays and a client's predicted ticks).
-void SimulateTick(float seconds) {
+// ticks, the host's late-move replays and a client's predicted ticks). A
+// client's first step of a tick also runs the extra schedule, where the
+// session start put its camera manager.
+void SimulateTicks(float seconds, bool includeExtra) {
     TeamUnitRegistry::MarkAllStale();
     UpdateControllers(seconds);
-    if (!GameMovie::IsInGameMoviePlaying()) RunThreadSchedules(false, false, seconds);
+    if (!GameMovie::IsInGameMoviePlaying()) RunThreadSchedules(false, includeExtra, seconds);
 }
 
-void SimulateClientTick(float seconds, bool) { SimulateTick(seconds); }
+void SimulateTick(float seconds) { SimulateTicks(seconds, false); }
+
+void SimulateClientTick(float seconds, bool newTick) { SimulateTicks(seconds, newTick); }
 
 void RunClientTicks() {
     if (TakeNetClockReset()) s_session.tickAccumulator = 0.0f;

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 
+#include "Source/control/CameraServices.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetReplicaLog.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/Trackable.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
@@ -35,6 +38,31 @@ void LogSoldier(const char* head, const Character* c, EntitySoldier* s) {
     SK_LOG(LOG_INFORM, "probe: %s: character %d at (%.3f, %.3f, %.3f) weapon %d rounds %d heat %.3f", head,
            static_cast<int>(c->GetIndex()), at.x, at.y, at.z, static_cast<int>(s->GetCurrentWeaponSlot()),
            static_cast<int>(ammo != nullptr ? ammo->GetRounds() : 0), w != nullptr ? w->GetHeatFraction() : 0.0f);
+}
+
+// "view at (x, y, z) on WHAT at (x, y, z)": view 0's camera and what it follows ("character C" for a soldier,
+// else the object's name or class label; "nothing" without a target).
+void LogView(uint32_t tick) {
+    Vector3 eye;
+    if (!GetCameraViewPosition(0, &eye)) return;
+    Trackable* target = GetFirstViewTarget();
+    GameObject* object = target != nullptr ? target->GetEntity() : nullptr;
+    if (object == nullptr) {
+        SK_LOG(LOG_INFORM, "probe: tick %u view at (%.3f, %.3f, %.3f) on nothing", static_cast<unsigned>(tick), eye.x,
+               eye.y, eye.z);
+        return;
+    }
+    char what[64];
+    const Character* c = object->IsKindOf(EntitySoldier::kTypeId) ? static_cast<EntitySoldier*>(object)->GetCharacter()
+                                                                   : nullptr;
+    const char* name = NetObjectName(object);
+    if (c != nullptr)
+        std::snprintf(what, sizeof what, "character %d", static_cast<int>(c->GetIndex()));
+    else
+        std::snprintf(what, sizeof what, "%s", name != nullptr ? name : NetClassLabel(object->GetClass()));
+    const Vector3& at = object->GetDisplayMatrix().Row(3);
+    SK_LOG(LOG_INFORM, "probe: tick %u view at (%.3f, %.3f, %.3f) on %s at (%.3f, %.3f, %.3f)",
+           static_cast<unsigned>(tick), eye.x, eye.y, eye.z, what, at.x, at.y, at.z);
 }
 
 }  // namespace
@@ -76,6 +104,7 @@ void NetProbeUpdateRead(uint32_t tick) {
     if (now < s_lastShown) s_lastShown = -1.0f;   // the clock started again
     if (s_lastShown >= 0.0f && now - s_lastShown < kShownSeconds) return;
     s_lastShown = now;
+    LogView(tick);
     for (int32_t i = 0; i < Character::GetCapacity(); ++i) {
         const Character* c = Character::Get(i);
         EntitySoldier* s = i != own ? SoldierOf(c) : nullptr;

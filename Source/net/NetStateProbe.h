@@ -6,6 +6,8 @@
 //                                        (its own soldier as the update left it, when the update held it)
 //                                        "probe: tick T shown: character C at (x, y, z)" (the others' soldiers
 //                                        at the matrix they are drawn with, once a second)
+//                                        "probe: tick T view at (x, y, z) on WHAT at (x, y, z)" (view 0's camera
+//                                        and what it follows, "character C" or an object's name, once a second)
 //
 //   SetNetStateProbe(true);
 //   NetProbeUpdateSent(slot, GetNetHostTick());   // after the update for `slot` is written

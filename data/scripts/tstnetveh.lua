@@ -6,7 +6,8 @@
 -- takes it. Six seconds after the spawn it boards the flyer fly1, which takes
 -- off two seconds later, flies for eight seconds and lands; twelve seconds
 -- after the spawn the host destroys the walker walk1. Each step is printed.
--- Host and client look from one camera shot over the hover at the flyer.
+-- Until the spawn host and client look from one camera shot over the hover at
+-- the flyer; then a client's view follows its player.
 
 local started = false
 

@@ -74,7 +74,7 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
                 missing.append(want)
                 break
             if SHOT and want.endswith("flight 1 read"):
-                # Two shots from the mission's camera: OUT.png 1.2 s into the take-off, OUT-late.png 2.5 s later.
+                # Two shots of the client's view (behind its flyer): OUT.png 1.2 s into the take-off, OUT-late.png 2.5 s later.
                 for pause, path in ((1.2, SHOT), (2.5, SHOT[:-4] + "-late.png")):
                     time.sleep(pause)
                     subprocess.run(["import", "-window", "root", path], stdout=subprocess.DEVNULL,
