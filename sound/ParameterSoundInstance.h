@@ -123,7 +123,7 @@ private:
     };
     bool planned_ = false;
     bool planAssigns_ = false;   // no multiplier has two terms
-    bool planPlain_ = false;     // and every mapped layer's reach only gain, pitch and pan
+    bool planPlain_ = false;     // and every mapped layer reaches only gain, pitch and pan
     uint8_t planParameters_ = 0;
     uint8_t planRunCount_ = 0;
     uint32_t planHash_[kPlanParameters] = {};
