@@ -23,6 +23,7 @@ namespace Snd {
 struct LayerVoice {
     Voice voice;
     const Layer* layer = nullptr;
+    const DefinitionBase* definition = nullptr;   // the layer's
     LayerVoice* nextAll = nullptr;
     LayerVoice* next = nullptr;
     float start = 0.0f;
@@ -141,6 +142,7 @@ bool ParameterSoundInstance::SetParameterSound(const ParameterSound* sound) {
         }
         LayerVoice* lv = new (memory) LayerVoice();
         lv->layer = l;
+        lv->definition = l->definition;
         lv->nextAll = s_allVoices;
         s_allVoices = lv;
         *tail = lv;
@@ -191,6 +193,7 @@ void ParameterSoundInstance::BuildPlan() {
                 if (index < 0) continue;   // changes nothing
                 if (count == kPlanBindings) return;
                 const auto* curve = static_cast<const SoundCurve*>(m->curve);
+                if (curve != nullptr && curve->tableCount == 0) return;   // read through its list
                 if (runs == planFirstRun_[p] || planCurve_[runs - 1] != curve) planCurve_[runs++] = curve;
                 slots[count++] = {lv, static_cast<uint8_t>(runs - 1), static_cast<uint8_t>(index)};
             }
@@ -202,6 +205,7 @@ void ParameterSoundInstance::BuildPlan() {
     planFactor_[kPlanBindings] = 1.0f;
     int terms = 0;
     planAssigns_ = true;
+    planPlain_ = true;
     for (LayerVoice* lv = voices_; lv; lv = lv->next) {
         lv->termFirst = static_cast<uint8_t>(terms);
         std::fill(std::begin(lv->plainRun), std::end(lv->plainRun), static_cast<uint8_t>(kPlanBindings));
@@ -216,7 +220,9 @@ void ParameterSoundInstance::BuildPlan() {
             seen |= PropertyBit(slots[s].property);
         }
         lv->termEnd = static_cast<uint8_t>(terms);
+        if (lv->mapped && (lv->properties & ~kPlainProperties) != 0) planPlain_ = false;
     }
+    planPlain_ = planPlain_ && planAssigns_;
     planned_ = true;
 }
 
@@ -234,32 +240,17 @@ LayerVoice* ParameterSoundInstance::VoiceOfLayer(uint32_t layerId) const {
     return nullptr;
 }
 
-void ParameterSoundInstance::ResetMultipliers() {
+void ParameterSoundInstance::ResetLayerMultipliers() {
     if (sound_ == nullptr) return;
-    if (planned_) {
-        std::fill(planFactor_, planFactor_ + planRunCount_, 1.0f);
-        return;
-    }
     for (LayerVoice* lv = voices_; lv; lv = lv->next)
         if (lv->mapped) lv->control.Reset();
 }
 
-void ParameterSoundInstance::SetParameter(uint32_t hash, float value, bool direct) {
-    if (sound_ == nullptr) return;
-    if (planned_) {
-        int p = 0;
-        while (p < planParameters_ && planHash_[p] != hash) ++p;
-        if (p == planParameters_) return;
-        const int end = planFirstRun_[p + 1];
-        if (direct) {
-            MultiplyRuns(planFactor_ + planFirstRun_[p], planFactor_ + end, LayerControl::FiniteFactor(value));
-            return;
-        }
-        for (int r = planFirstRun_[p]; r < end; ++r)
-            if (const SoundCurve* curve = planCurve_[r])
-                LayerControl::MultiplyFinite(planFactor_[r], LayerControl::FiniteFactor(curve->Evaluate(value)));
-        return;
-    }
+void ParameterSoundInstance::MultiplyRunsBy(int first, int end, float factor) {
+    MultiplyRuns(planFactor_ + first, planFactor_ + end, LayerControl::FiniteFactor(factor));
+}
+
+void ParameterSoundInstance::SetParameterByEntries(uint32_t hash, float value, bool direct) {
     for (const ParameterEntry* e = sound_->entries; e; e = e->next) {
         LayerVoice* lv = nullptr;
         for (const ParameterMapping* m = e->mappings; m; m = m->next) {
@@ -272,18 +263,24 @@ void ParameterSoundInstance::SetParameter(uint32_t hash, float value, bool direc
 
 // A property none of the layer's mappings controls keeps the value its first apply wrote (its multiplier stays
 // 1); gain and pitch, which every restart varies, are written each time.
-[[gnu::always_inline]] inline void ParameterSoundInstance::ApplyMultipliers(LayerVoice& lv) {
+[[gnu::always_inline]] inline void ParameterSoundInstance::ApplyPlain(LayerVoice& lv) {
+    // Gain, pitch and pan straight from their runs' factors.
+    Voice& v = lv.voice;
+    const DefinitionBase& d = *lv.definition;
+    const float* f = planFactor_;
+    v.SetPitch(ScaledPitch(d.pitch, f[lv.plainRun[1]]));
+    if (lv.properties & PropertyBit(kPropertyPan)) v.SetPanValue(ScaledPan(d.pan, f[lv.plainRun[2]]));
+    v.voice_flags_ |= Voice::kRecomputePriority;
+    v.GetBusLink().SetGain(v, ScaledGain(d.gain, f[lv.plainRun[0]]));
+}
+
+void ParameterSoundInstance::ApplyMultipliers(LayerVoice& lv) {
     const uint16_t set = lv.applied ? lv.properties : kAllProperties;
     lv.applied = true;
     Voice& v = lv.voice;
-    const DefinitionBase& d = *lv.layer->definition;
+    const DefinitionBase& d = *lv.definition;
     if (planned_ && planAssigns_ && (set & ~kPlainProperties) == 0) {
-        // Gain, pitch and pan straight from their runs' factors.
-        const float* f = planFactor_;
-        v.SetPitch(ScaledPitch(d.pitch, f[lv.plainRun[1]]));
-        if (set & PropertyBit(kPropertyPan)) v.SetPanValue(ScaledPan(d.pan, f[lv.plainRun[2]]));
-        v.voice_flags_ |= Voice::kRecomputePriority;
-        v.GetBusLink().SetGain(v, ScaledGain(d.gain, f[lv.plainRun[0]]));
+        ApplyPlain(lv);
         return;
     }
     LayerControl& control = lv.control;
@@ -320,6 +317,35 @@ void ParameterSoundInstance::SetParameter(uint32_t hash, float value, bool direc
 }
 
 int ParameterSoundInstance::Update(float dt) {
+    if (transport_.transport_ & SourceTransport::kRequests) TakeRequest();
+    if (transport_.GetState() == SourceTransport::kPlay && layers_) {
+        // The time parameter is the run's time after this step.
+        const float next = elapsed_ + dt;
+        if (flags_ & kHasTime) SetParameter(kParameterTime, next, false);
+        const bool plain = planned_ && planPlain_;
+        const float now = elapsed_;
+        for (LayerVoice* lv = voices_; lv; lv = lv->next) {
+            Voice& v = lv->voice;
+            if (IsPlaying(v)) {
+                if (lv->stop <= now) StopCounted(v);
+            } else if (lv->start <= now && now < lv->stop) {
+                // A layer whose sample ended starts again until its window closes.
+                v.Restart(true);
+            }
+            // Every voice an entry names (a layer two entries name takes the same values twice).
+            if (!lv->mapped) continue;
+            if (plain && lv->applied)
+                ApplyPlain(*lv);
+            else
+                ApplyMultipliers(*lv);
+        }
+        if (now >= end_) transport_.SetRequest(SourceTransport::kStop);
+        elapsed_ = next;
+    }
+    return transport_.GetState();
+}
+
+void ParameterSoundInstance::TakeRequest() {
     const int current = transport_.GetState();
     const int request = transport_.GetRequest();
     transport_.transport_ &= static_cast<uint16_t>(~SourceTransport::kRequests);
@@ -340,25 +366,6 @@ int ParameterSoundInstance::Update(float dt) {
         }
         transport_.SetState(request);
     }
-    if (transport_.GetState() == SourceTransport::kPlay && layers_) {
-        // The time parameter is the run's time after this step.
-        const float next = elapsed_ + dt;
-        if (flags_ & kHasTime) SetParameter(kParameterTime, next, false);
-        for (LayerVoice* lv = voices_; lv; lv = lv->next) {
-            Voice& v = lv->voice;
-            if (IsPlaying(v)) {
-                if (lv->stop <= elapsed_) StopCounted(v);
-            } else if (lv->start <= elapsed_ && elapsed_ < lv->stop) {
-                // A layer whose sample ended starts again until its window closes.
-                v.Restart(true);
-            }
-            // Every voice an entry names (a layer two entries name takes the same values twice).
-            if (lv->mapped) ApplyMultipliers(*lv);
-        }
-        if (elapsed_ >= end_) transport_.SetRequest(SourceTransport::kStop);
-        elapsed_ = next;
-    }
-    return transport_.GetState();
 }
 
 // The voices read the instance's own copies (set at their creation).

@@ -14,8 +14,10 @@
 // Game thread, under the engine lock.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
+#include "sound/SoundCurve.h"
 #include "sound/Source3D.h"
 #include "sound/StreamNode.h"
 
@@ -25,7 +27,6 @@ struct LayeredSound;
 struct LayerVoice;
 struct ParameterMapping;
 struct ParameterSound;
-struct SoundCurve;
 class Voice;
 
 constexpr int kLayerVoiceCount = 160;
@@ -45,10 +46,31 @@ public:
     bool HasParameter(uint32_t hash) const;
     // Every multiplier of every mapped layer back to 1 (each frame, before
     // the parameters are set).
-    void ResetMultipliers();
+    void ResetMultipliers() {
+        if (!planned_) return ResetLayerMultipliers();
+        for (int r = 0; r < planRunCount_; ++r) planFactor_[r] = 1.0f;
+    }
     // The multipliers of the mappings of `hash`: times the value (direct) or
-    // times the mapping's curve at the value.
-    void SetParameter(uint32_t hash, float value, bool direct);
+    // times the mapping's curve at the value (a value or product that is not
+    // finite counts as 1). Inline: the planned path reads the curves' tables
+    // without a call; a sound without a plan walks its entries.
+    void SetParameter(uint32_t hash, float value, bool direct) {
+        if (!planned_) {
+            if (sound_ != nullptr) SetParameterByEntries(hash, value, direct);
+            return;
+        }
+        int p = 0;
+        while (p < planParameters_ && planHash_[p] != hash) ++p;
+        if (p == planParameters_) return;
+        const int end = planFirstRun_[p + 1];
+        if (direct) return MultiplyRunsBy(planFirstRun_[p], end, value);
+        for (int r = planFirstRun_[p]; r < end; ++r)
+            if (const SoundCurve* curve = planCurve_[r]) {
+                float& f = planFactor_[r];
+                f *= curve->EvaluateTable(value);   // finite
+                if (!std::isfinite(f)) f = 1.0f;
+            }
+    }
     // The layered run; returns the instance's state after it
     // (SourceTransport::kPlay, kPause, kStop).
     int Update(float dt);
@@ -76,8 +98,14 @@ private:
     static void DropIn(const void* begin, const void* end);
     void DropSound();
     LayerVoice* VoiceOfLayer(uint32_t layerId) const;
+    [[gnu::noinline]] void SetParameterByEntries(uint32_t hash, float value, bool direct);
+    void MultiplyRunsBy(int first, int end, float factor);
+    // The transport's request taken (a start draws each layer's window).
+    [[gnu::noinline]] void TakeRequest();
     void BuildPlan();
     void ApplyMultipliers(LayerVoice& voice);
+    void ApplyPlain(LayerVoice& voice);
+    void ResetLayerMultipliers();
 
     static constexpr int kPlanParameters = 8;
     static constexpr int kPlanBindings = 24;
@@ -95,6 +123,7 @@ private:
     };
     bool planned_ = false;
     bool planAssigns_ = false;   // no multiplier has two terms
+    bool planPlain_ = false;     // and every mapped layer reaches only gain, pitch and pan
     uint8_t planParameters_ = 0;
     uint8_t planRunCount_ = 0;
     uint32_t planHash_[kPlanParameters] = {};

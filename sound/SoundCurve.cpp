@@ -4,8 +4,6 @@
 #include <limits>
 #include <new>
 
-#include <xmmintrin.h>
-
 #include "base/FileChunk.h"
 #include "sound/BlockPool.h"
 #include "sound/SoundDataLocal.h"
@@ -32,21 +30,7 @@ void PreparePools() {
 
 }  // namespace
 
-float SoundCurve::Evaluate(float x) const {
-    if (tableCount > 0) {
-        // The first point right of x, counted four at a time without
-        // branches: the points are sorted, so those not right of x are a
-        // prefix (all of them for a NaN, as the walk below finds none).
-        static constexpr uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-        const __m128 v = _mm_set1_ps(x);
-        int i = 0;
-        for (int g = 0; g < tableCount; g += 4)
-            i += kBits[_mm_movemask_ps(_mm_cmpngt_ps(_mm_loadu_ps(tableX + g), v))];
-        if (i >= tableCount) return tableY[tableCount - 1];
-        if (i == 0) return tableY[0];
-        const float w = (tableX[i] - x) * tableInvWidth[i];
-        return tableY[i - 1] * w + tableY[i] * (1.0f - w);
-    }
+float SoundCurve::EvaluateList(float x) const {
     if (points == nullptr) return 1.0f;
     const CurvePoint* previous = nullptr;
     for (const CurvePoint* p = points; p; p = p->next) {
@@ -64,10 +48,14 @@ void SoundCurve::BuildTable() {
     tableCount = 0;
     int n = 0;
     for (const CurvePoint* p = points; p; p = p->next) {
-        if (n == kTablePoints || !std::isfinite(p->x) || !std::isfinite(p->y)) return;
+        // Bounded values: a blend of two neighbours (its weights within [0, 1]) stays finite.
+        if (n == kTablePoints || !std::isfinite(p->x) || !(std::fabs(p->y) <= kTableLimit)) return;
         tableX[n] = p->x;
         tableY[n] = p->y;
-        tableInvWidth[n] = n > 0 ? 1.0f / (p->x - tableX[n - 1]) : 0.0f;
+        // A repeated x is never blended across; a width too small for its reciprocal has no table.
+        const float width = n > 0 ? p->x - tableX[n - 1] : 0.0f;
+        tableInvWidth[n] = width > 0.0f ? 1.0f / width : 0.0f;
+        if (!std::isfinite(tableInvWidth[n])) return;
         ++n;
     }
     for (int j = n; j < kTablePoints; ++j) {

@@ -18,10 +18,13 @@ FoleyFXCollider::FoleyFXCollider(const FoleyFXColliderClass* colliderClass) : co
 }
 
 FoleyFX* FoleyFXCollider::GetFoleyFX(uint32_t typeId) const {
+    if (lastGroup_ == nullptr) Choose(GetDefaultFoleyFXGroup());
     return current_ != nullptr && current_->GetTypeId() == typeId ? current_ : nullptr;
 }
 
-void FoleyFXCollider::SelectGroup(const FoleyFXGroup* group) {
+void FoleyFXCollider::SelectGroup(const FoleyFXGroup* group) { Choose(group); }
+
+void FoleyFXCollider::Choose(const FoleyFXGroup* group) const {
     if (group == nullptr || colliderClass_ == nullptr || colliderClass_->GetColliderKind() == 0 ||
         group == lastGroup_)
         return;

@@ -24,6 +24,8 @@ public:
     explicit FoleyFXCollider(const FoleyFXColliderClass* colliderClass = nullptr);
 
     // The current set when its type id is exactly the one asked for, else null.
+    // A collider that has chosen no group yet (made before the level's foley
+    // was read) takes the default group first.
     FoleyFX* GetFoleyFX(uint32_t typeId) const;
     void SetCurrentFoleyFX(FoleyFX* fx) { current_ = fx; }
     // Nothing for a null group, no class, kind 0 or the group chosen last;
@@ -42,9 +44,12 @@ public:
     const FoleyFXGroup* GetLastGroup() const { return lastGroup_; }
 
 private:
+    void Choose(const FoleyFXGroup* group) const;
+
     const FoleyFXColliderClass* colliderClass_;
-    FoleyFX* current_ = nullptr;
-    const FoleyFXGroup* lastGroup_ = nullptr;
+    // Chosen on demand as well as by contacts (see GetFoleyFX).
+    mutable FoleyFX* current_ = nullptr;
+    mutable const FoleyFXGroup* lastGroup_ = nullptr;
     uint32_t lastClass_ = 0;
     uint32_t selections_ = 0;
 };

@@ -94,6 +94,7 @@ TEST_F(LayerControlTest, ACurveReadsBetweenItsPointsAndHoldsItsEndsForEveryInput
     const Snd::SoundCurve* c = Snd::FindCurve(0xC5);
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->PointCount(), 6);
+    EXPECT_EQ(c->tableCount, 6) << "read through its table";
     Snd::SoundCurve walked = *c;
     walked.tableCount = 0;   // the list walk
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
@@ -106,6 +107,36 @@ TEST_F(LayerControlTest, ACurveReadsBetweenItsPointsAndHoldsItsEndsForEveryInput
         SCOPED_TRACE(k.x);
         EXPECT_NEAR(c->Evaluate(k.x), k.y, 1e-5f);
         EXPECT_NEAR(walked.Evaluate(k.x), k.y, 1e-5f);
+    }
+}
+
+// Points a table cannot blend finitely (a value beyond 1e30, a width whose
+// reciprocal overflows) leave the curve to its list walk, which gives the
+// same answers as before.
+TEST_F(LayerControlTest, ACurveItsTableCannotHoldIsWalked) {
+    const struct {
+        uint32_t name;
+        float x0, y0, x1, y1;
+        float at, want;
+    } cases[] = {{0xD1, 0.0f, 3e38f, 1.0f, 1.0f, 0.5f, 1.5e38f},
+                 {0xD2, 0.0f, 2.0f, 1e-40f, 4.0f, 1.0f, 4.0f},
+                 {0xD4, 0.0f, 2.0f, 1.0f, 4.0f, 0.5f, 3.0f}};   // a table
+    SoundChunkWriter w;
+    w.Begin("snd_");
+    for (const auto& k : cases) {
+        w.Record(kCurve).PropU(kName, {k.name});
+        w.Prop(kPoint, {k.x0, k.y0}).Prop(kPoint, {k.x1, k.y1});
+        w.End();
+    }
+    w.End();
+    ChunkFixture f(w);
+    ASSERT_TRUE(Snd::EngineBase::LoadConfiguration(f.root, "fixture", true, nullptr, 0));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Snd::SoundCurve* c = Snd::FindCurve(k.name);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->tableCount, k.name == 0xD4 ? 2 : 0);
+        EXPECT_FLOAT_EQ(c->Evaluate(k.at), k.want);
     }
 }
 

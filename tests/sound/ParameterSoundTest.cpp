@@ -168,11 +168,16 @@ TEST_F(ParameterSoundTest, LayersPlayInTheirWindowsWithTheParametersOfEachStep) 
 // sound is set; more are found by walking the entries: both give one result.
 TEST_F(ParameterSoundTest, EveryMappingOfAParameterReachesItsLayerHoweverManyParametersTheSoundHas) {
     const void* half = Snd::FindCurve(kHalf);
-    const void* ramp = Snd::FindCurve(kRamp);
     ASSERT_NE(half, nullptr);
-    ASSERT_NE(ramp, nullptr);
-    for (int parameters : {1, 8, 9, 12}) {
-        SCOPED_TRACE(parameters);
+    ASSERT_NE(Snd::FindCurve(kRamp), nullptr);
+    // The ramp read through its table, and walked (a curve with no table leaves the sound unplanned).
+    Snd::SoundCurve walked = *Snd::FindCurve(kRamp);
+    walked.tableCount = 0;
+    constexpr int kCounts[4] = {1, 8, 9, 12};
+    for (int run = 0; run < 8; ++run) {
+        const int parameters = kCounts[run % 4];
+        const void* ramp = run < 4 ? static_cast<const void*>(Snd::FindCurve(kRamp)) : &walked;
+        SCOPED_TRACE(testing::Message() << parameters << (run < 4 ? " parameters, table" : " parameters, walked"));
         std::vector<Snd::ParameterMapping> low(parameters), high(parameters);
         for (int i = 0; i < parameters; ++i) {
             low[i] = {nullptr, 0x100u + i, kGain, i + 1 < parameters ? &low[i + 1] : nullptr};

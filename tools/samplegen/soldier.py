@@ -141,24 +141,24 @@ def _legs(pose, swing, knee, phase):
     return pose
 
 
-def idle(p):
+def idle(p, aim=0.0):
     breathe = math.sin(2 * math.pi * p)
-    pose = _rifle_arms({"tst_chest": pitch(-1.5 * breathe)})
+    pose = _rifle_arms({"tst_chest": pitch(-1.5 * breathe)}, aim)
     return pose, (0, 0.005 * breathe, 0)
 
 
-def walk(p):
-    pose = _legs(_rifle_arms({"tst_spine": axis_angle(Y, 4 * math.sin(2 * math.pi * p))}), 22, 30, p)
+def walk(p, aim=0.0):
+    pose = _legs(_rifle_arms({"tst_spine": axis_angle(Y, 4 * math.sin(2 * math.pi * p))}, aim), 22, 30, p)
     return pose, (0, 0.02 * abs(math.sin(2 * math.pi * p)), 0)
 
 
-def run(p):
-    pose = _legs(_rifle_arms({"tst_spine": pitch(-8)}), 40, 70, p)
+def run(p, aim=0.0):
+    pose = _legs(_rifle_arms({"tst_spine": pitch(-8)}, aim), 40, 70, p)
     return pose, (0, 0.04 * abs(math.sin(2 * math.pi * p)) - 0.03, 0)
 
 
-def run_backward(p):
-    pose = _legs(_rifle_arms({"tst_spine": pitch(5)}), -30, 50, p)
+def run_backward(p, aim=0.0):
+    pose = _legs(_rifle_arms({"tst_spine": pitch(5)}, aim), -30, 50, p)
     return pose, (0, 0.03 * abs(math.sin(2 * math.pi * p)) - 0.02, 0)
 
 
@@ -175,14 +175,14 @@ def _crouch(pose):
     return pose
 
 
-def crouch_idle(p):
+def crouch_idle(p, aim=0.0):
     breathe = math.sin(2 * math.pi * p)
-    return _crouch(_rifle_arms({"tst_chest": pitch(-1.5 * breathe)})), (0, -0.36 + 0.004 * breathe, 0)
+    return _crouch(_rifle_arms({"tst_chest": pitch(-1.5 * breathe)}, aim)), (0, -0.36 + 0.004 * breathe, 0)
 
 
-def crouch_walk(p):
+def crouch_walk(p, aim=0.0):
     s = math.sin(2 * math.pi * p)
-    pose = _crouch(_rifle_arms({}))
+    pose = _crouch(_rifle_arms({}, aim))
     pose["tst_thigh_l"] = pitch(-75 - 15 * s)
     pose["tst_thigh_r"] = pitch(-75 + 15 * s)
     return pose, (0, -0.36, 0)
@@ -283,6 +283,11 @@ def _saber_block(yaw):
     return clip
 
 
+def alert(clip):
+    """The clip with the rifle raised to the shoulder (the alert postures)."""
+    return lambda p: clip(p, aim=25.0)
+
+
 CLIPS = [
     ("stand_idle_emote", 2.0, idle),
     ("stand_walkforward", 1.0, walk),
@@ -291,6 +296,13 @@ CLIPS = [
     ("sprint", 0.6, sprint),
     ("crouch_idle_emote", 2.0, crouch_idle),
     ("crouch_walkforward", 1.2, crouch_walk),
+    # The rifle bank has the alert postures: a bot on guard walks and runs on these.
+    ("standalert_idle_emote", 2.0, alert(idle)),
+    ("standalert_walkforward", 1.0, alert(walk)),
+    ("standalert_runforward", 0.7, alert(run)),
+    ("standalert_runbackward", 0.8, alert(run_backward)),
+    ("crouchalert_idle_emote", 2.0, alert(crouch_idle)),
+    ("crouchalert_walkforward", 1.2, alert(crouch_walk)),
     ("jump", 0.8, jump),
     ("fall", 1.0, fall),
     ("landsoft", 0.4, land),

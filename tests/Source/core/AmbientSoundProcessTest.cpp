@@ -45,9 +45,10 @@ size_t WrittenFrames(const std::string& raw) {
 
 // Runs the rebuilt mission until `seconds` of sound are written (counted from the mark when `fromMark`),
 // then closes it. A windowed run draws the mission in a window of the test's X server, the player's
-// spawn confirmed by itself.
+// spawn confirmed by itself. `loadFrame` gets the frames written when the script's post-load line came.
 void RunMission(const std::string& folder, const std::string& raw, double seconds, const char* mark, size_t* markFrame,
-                const char* logLine = nullptr, bool fromMark = false, bool windowed = false) {
+                const char* logLine = nullptr, bool fromMark = false, bool windowed = false,
+                size_t* loadFrame = nullptr) {
     std::vector<std::string> env{"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw, "SK_LOG_LEVEL=1"};
     if (windowed) {
         env.push_back("SDL_VIDEODRIVER=x11");
@@ -55,6 +56,7 @@ void RunMission(const std::string& folder, const std::string& raw, double second
     }
     GameProcess game({windowed ? "+win" : "+norender", "+fixedrate", "30", "tst1"}, folder, env, folder);
     ASSERT_TRUE(game.WaitFor("ScriptPostLoad", 120s)) << game.Stderr();
+    if (loadFrame != nullptr) *loadFrame = WrittenFrames(raw);
     if (logLine != nullptr) {
         EXPECT_NE(game.Stderr().find(logLine), std::string::npos) << game.Stderr();
     }
@@ -153,54 +155,66 @@ TEST(AmbientSoundProcess, TheGeneratorsHumIsHeardByBunker1) {
 // moves), the music bus at 0, the player standing at team 1's spawn while the bots set off from cp1 past
 // it: their steps on the grass come as short bursts (a step is 0.2 s), one after another. With the
 // terrain's foley group (0x26c04c0e) renamed, the same start is silent: what is heard is the ground's foley.
-// Disabled while it fails: the steps are heard now (0.5 s windows of rms 15-55 from 1.5 s to 4 s on the
-// grass, 0 without the ground's group) but stay below the burst level of 150 and fade as the bots pass.
-TEST(AmbientSoundWindowedProcess, DISABLED_TheBotsFootstepsAreHeardLeavingCp1FromTheGroundsFoley) {
+// The run lasts 8 s of the mission's own time (a script timer), so a loaded machine that draws fewer
+// frames a second hears the same steps, spread over more sound. Measured on the left channel: 5-12
+// bursts of 50 ms windows, the loudest half second at rms 190-262 as the nearest bot passes 5-9 m away,
+// and 76-89 over the whole run from 1 s on (54 when a load of 55 stretched 8 s of the mission over 20 s
+// of sound); nothing at all without the ground's group.
+TEST(AmbientSoundWindowedProcess, TheBotsFootstepsAreHeardLeavingCp1FromTheGroundsFoley) {
     if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "runs under xvfb-run (CTest: ambient_sound_process_under_xvfb)";
     if (!HasSample()) GTEST_SKIP() << "no sample data in the build folder";
     struct Heard {
         double rms = 0.0;
+        double loudest = 0.0;   // of the half-second windows
         int bursts = 0;
     };
     auto listen = [](bool withGrass) {
         Heard heard;
         TempFolder folder("sk-ambient");
         std::vector<SourceEdit> edits{{"scripts/tst1.lua", "ScriptCB_SndPlaySound(\"tst_start\")",
-                                       "ScriptCB_SndBusFade(\"tst_music\", 0, 0)"},
+                                       "ScriptCB_SndBusFade(\"tst_music\", 0, 0)\n"
+                                       "    local listened = CreateTimer(\"tst1_steps\")\n"
+                                       "    SetTimerValue(listened, 8.0)\n"
+                                       "    OnTimerElapse(function() print(\"steps listened to\") end, listened)\n"
+                                       "    StartTimer(listened)"},
                                       kNoKills, kNoMusic};
         if (!withGrass) edits.push_back({"sounds/tst1.foley", "group     0x26c04c0e ", "group     tst_no_ground "});
         CopyLevelsWithSourceEdits(folder.Path(), edits, std::vector<std::string>{"mission", "tst1"});
         if (::testing::Test::HasFatalFailure()) return heard;
         const std::string raw = folder.Path() + "/audio.raw";
-        size_t start = 0;
-        RunMission(folder.Path(), raw, 9.5, "ScriptPostLoad", &start, nullptr, true, true);
+        size_t start = 0, listened = 0;
+        RunMission(folder.Path(), raw, 0.3, "steps listened to", &listened, nullptr, true, true, &start);
         if (::testing::Test::HasFatalFailure()) return heard;
         const DiskAudio audio = ReadDiskAudio(raw);
-        EXPECT_GT(audio.Frames(), start + DiskAudio::At(9.0));
-        // 50 ms windows from 1 s after the script's start (the bots spawn after their 1 s delay) to 9 s: a
-        // burst starts where a window rises above 150 after at least one quiet one (below 60).
+        EXPECT_GT(listened, start + DiskAudio::At(7.0));
+        // 50 ms windows from 1 s after the script's start (the bots spawn after their 1 s delay) to the
+        // timer: a burst starts where a window rises above 150 after at least one quiet one (below 60).
         bool quiet = true;
-        const size_t end = std::min(audio.Frames(), start + DiskAudio::At(9.0));
+        const size_t end = std::min(audio.Frames(), listened);
         for (size_t f = start + DiskAudio::At(1.0); f + kRate / 20 <= end; f += kRate / 20) {
             const double rms = audio.Rms(f, f + kRate / 20);
             if (rms > 150.0 && quiet) ++heard.bursts;
             quiet = rms < 60.0 ? true : rms > 150.0 ? false : quiet;
         }
-        for (double t = 0.0; t < 9.0; t += 0.5)
-            std::printf("%s %.1f s: rms %.0f\n", withGrass ? "grass" : "no ground", t,
-                        audio.Rms(start + DiskAudio::At(t), start + DiskAudio::At(t + 0.5)));
+        for (size_t f = start; f + kRate / 2 <= end; f += kRate / 2) {
+            const double rms = audio.Rms(f, f + kRate / 2);
+            heard.loudest = std::max(heard.loudest, rms);
+            std::printf("%s %.1f s: rms %.0f\n", withGrass ? "grass" : "no ground", double(f - start) / kRate, rms);
+        }
         heard.rms = audio.Rms(start + DiskAudio::At(1.0), end);
-        std::printf("%s: rms %.0f, %d bursts\n", withGrass ? "grass" : "no ground", heard.rms, heard.bursts);
+        std::printf("%s: rms %.0f, loudest half second %.0f, %d bursts\n", withGrass ? "grass" : "no ground", heard.rms,
+                    heard.loudest, heard.bursts);
         return heard;
     };
     const Heard grass = listen(true);
     if (HasFatalFailure()) return;
     const Heard none = listen(false);
     if (HasFatalFailure()) return;
-    EXPECT_GE(grass.bursts, 6);
-    EXPECT_GT(grass.rms, 100.0);
+    EXPECT_GE(grass.bursts, 3);
+    EXPECT_GT(grass.loudest, 100.0);
+    EXPECT_GT(grass.rms, 20.0);   // diluted by the longer sound of a loaded run (54 at a load of 55)
     EXPECT_EQ(none.bursts, 0);
-    EXPECT_LT(none.rms, 20.0);
+    EXPECT_LT(none.loudest, 10.0);
 }
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Graphics/scene/WaterData.h"
 #include "Source/gamesound/FoleyFX.h"
 #include "Source/gamesound/FoleyFXCollidee.h"
 #include "Source/gamesound/FoleyFXCollideeClass.h"
@@ -165,6 +166,7 @@ TEST_F(FoleyFXTest, BelowTheWaterSurfaceTheWaterGroupWins) {
         EXPECT_EQ(Current(t), HashName("trooper_metal"));
     }
     UnloadTerrainData();
+    ResetWater();   // no pond left for later tests
 }
 
 TEST(FoleyFXChunk, AnUnknownKeyEndsTheSetAndKeepsWhatCameBefore) {

@@ -1,7 +1,8 @@
 // Soldier footsteps through the frame's service and the pose's feet: the
 // stride counter of a player's soldier (lift, alternating strikes, the closing
 // step, a stride that cannot count down), the landing sound, and animated
-// feet that arm going down and strike rising near the ground.
+// feet that arm going down and strike rising near the ground; the ground's
+// foley set of a soldier made before the level's foley was read.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,9 +12,19 @@
 
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "SoldierWorld.h"
+#include "Source/collision/CollisionClass.h"
+#include "Source/gamesound/FoleyFX.h"
+#include "Source/gamesound/FoleyFXCollidee.h"
+#include "Source/gamesound/FoleyFXCollideeClass.h"
+#include "Source/gamesound/FoleyFXColliderClass.h"
+#include "Source/gamesound/FoleyFXGroup.h"
+#include "Source/gamesound/GameSoundChunkReaders.h"
 #include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/gamesound/SoundRef.h"
 #include "Source/soldier/SoldierUpdateServices.h"
+#include "base/ChunkWriter.h"
+#include "base/FileChunk.h"
+#include "base/FileStream.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -141,6 +152,72 @@ TEST_F(SoldierFootstepsTest, AnimatedFeetArmGoingDownAndStrikeRisingNearTheGroun
         EXPECT_FLOAT_EQ(s->GetFootHeight(0), f.left);
     }
     EXPECT_EQ(s->GetFootFlags() & (EntitySoldier::kFootRightArmed | EntitySoldier::kFootRightStruck), 0);
+}
+
+// A level's foley read after its world: a soldier placed by the world had no group to start on. Its steps
+// come from the ground's (default) group all the same, whether it has touched nothing yet or only a
+// surface naming no group; a surface with a group of its own still wins.
+TEST_F(SoldierFootstepsTest, ASoldierMadeBeforeTheLevelsFoleyStepsOnTheGroundsSet) {
+    sound_.Define({{"tst_step_grass"}, {"tst_step_metal"}});
+    ASSERT_TRUE(trooper->SetProperty(FoleyFXColliderClass::kPropColliderKind, "soldier"));
+    FoleyFXCollideeClass metal, bare;
+    ASSERT_TRUE(metal.SetProperty(FoleyFXCollideeClass::kPropGroup, "tst_metal"));
+    FoleyFXCollidee bunker(&metal), slab(&bare);
+    struct Case {
+        const char* name;
+        FoleyFXCollidee* touched;   // a static contact before the walk, none: no contact
+        const char* step;
+    } cases[] = {{"no contact", nullptr, "tst_step_grass"},
+                 {"a surface without a group", &slab, "tst_step_grass"},
+                 {"the bunker's metal", &bunker, "tst_step_metal"}};
+    std::vector<EntitySoldier*> early;
+    for (size_t i = 0; i < std::size(cases); ++i) early.push_back(Player());
+    ASSERT_EQ(GetDefaultFoleyFXGroup(), nullptr);
+
+    // The level's "ffx_" chunk: a grass and a metal set for "soldier", the default group and "tst_metal".
+    ChunkWriter w;
+    auto record = [&w](uint32_t kind, const std::vector<std::pair<uint32_t, uint32_t>>& keys) {
+        w.Begin("DATA").U32(kind);
+        w.End();
+        w.Begin("PROP");
+        for (const auto& [key, value] : keys) {
+            w.Begin("PROP").U32(key).U8(1).U32(value);
+            w.End();
+        }
+        w.End();
+    };
+    auto set = [&record](const char* name, const char* sound) {
+        std::vector<std::pair<uint32_t, uint32_t>> keys{{HashName("name"), HashName(name)},
+                                                        {HashName("class"), HashName("soldier")}};
+        for (uint32_t key : {0x2A9F6673u, 0xE79EB7C2u, 0x640F6EFBu, 0xA4DF1B00u}) keys.push_back({key, HashName(sound)});
+        record(HashName("FoleyFXSoldier"), keys);
+    };
+    w.Begin("ffx_");
+    set("grass_soldier", "tst_step_grass");
+    set("metal_soldier", "tst_step_metal");
+    record(HashName("FoleyFXGroup"), {{HashName("name"), FoleyFXGroup::kDefaultName},
+                                      {HashName("foleyfx"), HashName("grass_soldier")}});
+    record(HashName("FoleyFXGroup"), {{HashName("name"), HashName("tst_metal")},
+                                      {HashName("foleyfx"), HashName("metal_soldier")}});
+    w.End();
+    std::vector<uint8_t> bytes = w.Bytes();
+    FileStream stream;
+    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    FileChunk root;
+    ASSERT_TRUE(root.Open(stream, "fixture"));
+    ASSERT_TRUE(LoadFoleyChunk(root));
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EntitySoldier* s = early[i];
+        if (cases[i].touched != nullptr) s->SelectForContact(COLLISION_CLASS_STATIC, cases[i].touched, s->GetPosition());
+        uint32_t played = 0;
+        for (int frame = 0; frame < 40 && played == 0; ++frame)
+            if (Walk(s, 3.5f).struck >= 0) played = SoundRef::GetLastPlayed();
+        EXPECT_EQ(played, HashName(cases[i].step));
+    }
+    DeleteAllFoleyFXGroups();
+    DeleteAllFoleyFX();
 }
 
 }  // namespace
