@@ -5,7 +5,8 @@
 //   client, for each update it reads:    "probe: tick T own: character C at (...) weapon W rounds R heat H"
 //                                        (its own soldier as the update left it, when the update held it)
 //                                        "probe: tick T shown: character C at (x, y, z)" (the others' soldiers
-//                                        at the matrix they are drawn with, once a second)
+//                                        at the matrix they are drawn with, once a second; the bodies of
+//                                        dead ones are followed by " dead")
 //
 //   SetNetStateProbe(true);
 //   NetProbeUpdateSent(slot, GetNetHostTick());   // after the update for `slot` is written
