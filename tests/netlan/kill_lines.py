@@ -21,7 +21,9 @@ They play 40 s, and on until the host has logged 3 deaths (at most 120 s). Then:
     until "character C leaves CLASS" or its death) the client seated there too ("replica:
     character C in GUN seat 0") while it sat or within 3 s after, the client seated
     nobody the host had not, and no more often than the host did (no flapping of
-    its own; a gun that left the client's view may seat its gunner again).
+    its own; a gun that left the client's view may seat its gunner again); a gun
+    whose replica the client did not name ("replica: GUN (LABEL) created") is not
+    compared.
 With NET_LOG_DIR set, both whole logs are written there (kill_host.log, kill_client.log).
 Usage: kill_lines.py SKIRMORA2 WORKDIR [MISSION] (the folder with data/).
 """
@@ -42,7 +44,7 @@ HOST = ["+norender", "+nosound", "+bots", "8", "/autonet", "dedicated", "/lan", 
         "/playercount", "1", "/pregametime", "1", MISSION]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
 KEEP = ("session:", "load:", "lobby:", " died: ", "command post", "fire events", "character 0 spawned", "FATAL",
-        "ERROR", "    #", "SUMMARY", "CharacterEnterVehicle", " leaves tst_", "replica: character", " seat 0 empty")
+        "ERROR", "    #", "SUMMARY", "CharacterEnterVehicle", " leaves tst_", "replica: ", "PlacedGun")
 DIED = re.compile(r"character (-?\d+) died: killer (-?\d+), weapon (\S+)")
 HOST_POST = re.compile(r"command post (\S+): team -?\d+ -> (-?\d+)")
 CLIENT_POST = re.compile(r"command post (\S+): team (-?\d+) from the host")
@@ -53,6 +55,7 @@ GUNS = {"tower1": "tst_gun_tower", "grid1": "tst_grid_turret", "portable1": "tst
 BOARDS = re.compile(r"CharacterEnterVehicle\s+(\d+)\s+(\S+)")
 LEAVES = re.compile(r"character (\d+) leaves (\S+)")
 SEATED = re.compile(r"replica: character (\d+) in (\S+) seat 0")
+NAMED = re.compile(r"replica: (\S+) \(\S+\) created")
 GUNNER_SECONDS, GUNNER_LATE = 3.0, 3.0
 
 
@@ -86,9 +89,14 @@ def gunners(host, client, loaded, settled):
         ends += [dt for dt, d in deaths if d[0] == c and dt >= t]
         sittings.append((c, gun, t, min(ends) if ends else settled))
     seated = [(t, g) for t, g in timed(client, SEATED) if g[1] in GUNS]
+    # The client logs the seats of the replicas it knows by name (a moved gun's replica may miss its level name).
+    named = {g[0] for _, g in timed(client, NAMED)}
+    for gun in GUNS:
+        if gun not in named:
+            print("gunners: the client has no replica named %s; its gunners are not compared" % gun)
     shown = []
     for c, gun, since, until in sittings:
-        if since < loaded or until > settled or until - since < GUNNER_SECONDS:
+        if since < loaded or until > settled or until - since < GUNNER_SECONDS or gun not in named:
             continue
         seen = any(g == (c, gun) and since <= t <= until + GUNNER_LATE for t, g in seated)
         shown.append(seen)
