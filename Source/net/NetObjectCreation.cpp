@@ -330,6 +330,8 @@ void DestroyClientReplica(int slot, bool gone) {
     if (gone) {
         LogReplicaDestroyed(replica);
         replica->ClearMapMarkers();
+    } else {
+        NoteReplicaLeavingView(replica);
     }
     if (!QueueEntityDelete(replica)) delete replica;
 }

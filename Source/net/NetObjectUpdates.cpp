@@ -53,7 +53,13 @@ struct HostSlot {
 
 struct HostView {
     HostSlot slots[kSlots];
+    // Updates in a row each static object was listed for and left out of (its entry past the budget).
+    uint8_t staticStarvation[kStaticNetCapacity] = {};
 };
+
+// A list entry's slot: kNoEntrySlot without one, kStaticEntry for a static object.
+constexpr int kNoEntrySlot = -1;
+constexpr int kStaticEntry = -2;
 
 HostView s_views[kNetPlayerSlots];
 uint32_t s_abandoned = 0;
@@ -182,23 +188,38 @@ void WriteRemovals(BitStream& stream, const HostView& v) {
     stream.WriteBits(kNoViewSlot, kSlotBits);
 }
 
-// From list position `from` on, the entry with the highest starvation above the bar moves to `from`.
-void Promote(GameObject** list, int* slotOf, int count, int from, const uint8_t* starvation) {
+// The updates in a row list entry i was left out of: by its view slot, or by its static index for a static
+// object; -1 for an entry with neither.
+int StarvationOf(int i, const int* slotOf, const int* staticOf, const uint8_t* starvation, const HostView& v) {
+    if (slotOf[i] >= 0) return starvation[slotOf[i]];
+    if (slotOf[i] == kStaticEntry && staticOf[i] >= 0) return v.staticStarvation[staticOf[i]];
+    return -1;
+}
+
+// From list position `from` on, the entry with the highest starvation above the bar moves to `from`; static
+// objects take part as the slotted ones do.
+void Promote(GameObject** list, int* slotOf, int* staticOf, int count, int from, const uint8_t* starvation,
+             const HostView& v) {
     int best = -1;
+    int bestStarvation = kPromoteAbove;
     for (int i = from; i < count; ++i) {
-        const int slot = slotOf[i];
-        if (slot < 0 || starvation[slot] <= kPromoteAbove) continue;
-        if (best < 0 || starvation[slot] > starvation[slotOf[best]]) best = i;
+        const int n = StarvationOf(i, slotOf, staticOf, starvation, v);
+        if (n <= bestStarvation) continue;
+        best = i;
+        bestStarvation = n;
     }
     if (best <= from) return;
     GameObject* o = list[best];
     const int s = slotOf[best];
+    const int st = staticOf[best];
     for (int i = best; i > from; --i) {
         list[i] = list[i - 1];
         slotOf[i] = slotOf[i - 1];
+        staticOf[i] = staticOf[i - 1];
     }
     list[from] = o;
     slotOf[from] = s;
+    staticOf[from] = st;
 }
 
 bool Abandon(const char* why) {
@@ -289,20 +310,20 @@ void WriteObjectUpdates(BitStream& stream, int d) {
     const int count = BuildClientRelevanceList(list, ranked, hasPartner ? &partnerRanked : nullptr);
 
     // Marking: which held slots stay; the others are removed (their slots free for newcomers).
-    // A list entry's slot, kNoEntrySlot without one, kStaticEntry for a static object.
-    constexpr int kNoEntrySlot = -1;
-    constexpr int kStaticEntry = -2;
     bool marked[kSlots] = {};
     int slotOf[kNetRelevanceViewLimit];
+    int staticOf[kNetRelevanceViewLimit];
     HeldSlots held;
     for (int s = 0; s < kSlots; ++s)
         if (v.slots[s].state != SlotState::kEmpty) held.Add(v.slots[s].object.StoredObject(), s);
     for (int i = 0; i < count; ++i) {
         slotOf[i] = kNoEntrySlot;
+        staticOf[i] = -1;
         GameObject* o = list[i];
         if (o == nullptr) continue;
         if (IsStaticKind(o->GetObjectKind())) {
             slotOf[i] = kStaticEntry;
+            staticOf[i] = GetStaticNetIndex(o);
             continue;
         }
         if (const int s = held.Find(o); s >= 0 && HoldsLive(v.slots[s], o)) {
@@ -359,8 +380,8 @@ void WriteObjectUpdates(BitStream& stream, int d) {
     else stream.WriteBool(false);
 
     // Entries, most relevant first, the longest starved promoted; the budget is soft by one entry.
-    Promote(list, slotOf, count, 6, player.starvation_);
-    Promote(list, slotOf, count, 8, player.starvation_);
+    Promote(list, slotOf, staticOf, count, 6, player.starvation_, v);
+    Promote(list, slotOf, staticOf, count, 8, player.starvation_, v);
     int budget = std::max(NetGetUpdateSizeLimit(), 0) * 800 / 1024;
     if (IsNetUpdateQuiet()) budget = 0;
     const int start = stream.GetWrittenBytes();
@@ -368,15 +389,16 @@ void WriteObjectUpdates(BitStream& stream, int d) {
         GameObject* o = list[i];
         if (o == nullptr) continue;
         const bool isStatic = slotOf[i] == kStaticEntry;
-        const int staticIndex = isStatic ? GetStaticNetIndex(o) : -1;
+        const int staticIndex = staticOf[i];
         if (isStatic ? staticIndex < 0 : slotOf[i] < 0) continue;
+        uint8_t& starvation = isStatic ? v.staticStarvation[staticIndex] : player.starvation_[slotOf[i]];
         if (stream.GetWrittenBytes() - start > budget || budget == 0) {
-            if (!isStatic && player.starvation_[slotOf[i]] < 255) ++player.starvation_[slotOf[i]];
+            if (starvation < 255) ++starvation;
             continue;
         }
         WriteObjectEntry(stream, o, isStatic ? kNoViewSlot : slotOf[i], staticIndex);
         WriteNetCheckValue(stream);
-        if (!isStatic) player.starvation_[slotOf[i]] = 0;
+        starvation = 0;
         player.lastObjectWriteTick_ = host;
     }
     WriteObjectEntryEnd(stream);

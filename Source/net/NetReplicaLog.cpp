@@ -120,6 +120,18 @@ void NoteClientLevelCopy(GameObject* object) {
     c.id = object->GetObjectId();
 }
 
+void NoteReplicaLeavingView(const GameObject* replica) {
+    if (replica == nullptr || replica->GetObjectId() == 0) return;
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropCopiesIn);
+    (void)s_hooked;
+    if (s_copyCount == kCopies) return;
+    // No object: the replica goes; its class, place and id wait for the next one.
+    LevelCopy& c = s_copies[s_copyCount++];
+    c.cls = replica->GetClass();
+    c.position = replica->GetMatrix().Row(3);
+    c.id = replica->GetObjectId();
+}
+
 void ClearClientLevelCopies() {
     for (LevelCopy& c : s_copies) c = LevelCopy{};
     s_copyCount = 0;

@@ -7,7 +7,8 @@
 // record takes the name of the client's own level copy of that object (same
 // class, within 4 m of the record's position, where it was noted when the
 // copy is gone: a client deletes its flags when its load ends), and a copy
-// still there is deleted: the host's object is shown instead.
+// still there is deleted: the host's object is shown instead. A named replica
+// that leaves the client's view leaves its name behind in the same way.
 //
 //   NoteClientLevelCopy(hover);                            // level load, on a client
 //   desc.objectId = AdoptLevelCopyName(cls, position);     // replica creation
@@ -43,6 +44,9 @@ void NoteNetState(const GameObject* object, const char* what, uint32_t value, bo
 
 // The client's named level objects that the host replicates by creation records.
 void NoteClientLevelCopy(GameObject* object);
+// A named replica deleted because its object left this client's view (the host still has it): the replica
+// the host makes for it later takes the name again, as from a level copy that is gone.
+void NoteReplicaLeavingView(const GameObject* replica);
 void ClearClientLevelCopies();
 // The object id of the nearest noted copy of `cls` near `position` (0: none); a live copy is deleted.
 uint32_t AdoptLevelCopyName(const EntityClass* cls, const Vector3& position);

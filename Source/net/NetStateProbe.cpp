@@ -6,7 +6,9 @@
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetReplicaLog.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetReplication.h"
 #include "Source/net/NetTickLoop.h"
+#include "Source/net/NetViewSlots.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/Trackable.h"
@@ -112,5 +114,17 @@ void NetProbeUpdateRead(uint32_t tick) {
         const Vector3& at = s->GetDisplayMatrix().Row(3);
         SK_LOG(LOG_INFORM, "probe: tick %u shown: character %d at (%.3f, %.3f, %.3f)", static_cast<unsigned>(tick),
                static_cast<int>(i), at.x, at.y, at.z);
+    }
+    // The bodies: a dead soldier's character has let it go; its view slot's record still names the character.
+    for (int slot = 0; slot < kViewSlotCount; ++slot) {
+        GameObject* o = GetViewSlotObject(slot);
+        const NetObjState* record = GetViewSlotRecord(slot);
+        if (o == nullptr || record == nullptr || record->characterIndex == 255 || !o->IsKindOf(EntitySoldier::kTypeId))
+            continue;
+        const auto* s = static_cast<const EntitySoldier*>(o);
+        if (s->GetState() != SoldierState::Dead && s->GetState() != SoldierState::DeadHero) continue;
+        const Vector3& at = s->GetDisplayMatrix().Row(3);
+        SK_LOG(LOG_INFORM, "probe: tick %u shown: character %d at (%.3f, %.3f, %.3f) dead", static_cast<unsigned>(tick),
+               static_cast<int>(record->characterIndex), at.x, at.y, at.z);
     }
 }

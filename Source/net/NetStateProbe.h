@@ -5,7 +5,8 @@
 //   client, for each update it reads:    "probe: tick T own: character C at (...) weapon W rounds R heat H"
 //                                        (its own soldier as the update left it, when the update held it)
 //                                        "probe: tick T shown: character C at (x, y, z)" (the others' soldiers
-//                                        at the matrix they are drawn with, once a second)
+//                                        at the matrix they are drawn with, once a second; the bodies of
+//                                        dead ones are followed by " dead")
 //                                        "probe: tick T view at (x, y, z) on WHAT at (x, y, z)" (view 0's camera
 //                                        and what it follows, "character C" or an object's name, once a second)
 //

@@ -77,16 +77,19 @@ void ReadSeatOccupants(BitStream& stream, GameObject* object) {
             ReleaseLinks(current, object);
             seat->OnSeatChange(nullptr);
         }
-        if (unit != nullptr) {
-            // What the unit rode or steered before lets it go.
-            if (Controllable* r = incoming->GetRemoteControlled(); r != nullptr && r->GetOccupant() == unit) {
-                r->OnSeatChange(nullptr);
-                incoming->SetRemoteControlled(nullptr);
-            }
-            if (Controllable* v = incoming->GetVehicle(); v != nullptr && v->GetOccupant() == unit) {
-                v->OnSeatChange(nullptr);
-                incoming->SetVehicle(nullptr);
-            }
+        // A character whose unit has no replica here yet takes the seat once the unit comes.
+        if (unit == nullptr) {
+            if (current != nullptr) LogOccupant(object, index, nullptr);
+            continue;
+        }
+        // What the unit rode or steered before lets it go.
+        if (Controllable* r = incoming->GetRemoteControlled(); r != nullptr && r->GetOccupant() == unit) {
+            r->OnSeatChange(nullptr);
+            incoming->SetRemoteControlled(nullptr);
+        }
+        if (Controllable* v = incoming->GetVehicle(); v != nullptr && v->GetOccupant() == unit) {
+            v->OnSeatChange(nullptr);
+            incoming->SetVehicle(nullptr);
         }
         seat->OnSeatChange(unit);
         if (seat->GetControlKind() == Controllable::kControlRemote) incoming->SetRemoteControlled(seat);
@@ -94,7 +97,7 @@ void ReadSeatOccupants(BitStream& stream, GameObject* object) {
         if (seat->GetControlKind() == Controllable::kControlSeat ||
             seat->GetControlKind() == Controllable::kControlContainer)
             incoming->SetVehicle(seat);
-        LogOccupant(object, index, unit != nullptr ? incoming : nullptr);
+        LogOccupant(object, index, incoming);
     }
 }
 

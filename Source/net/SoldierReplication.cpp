@@ -76,6 +76,12 @@ float PositiveOrZero(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; 
 
 bool IsPlayerController(const Controller* c) { return c != nullptr && c->IsKindOf(PlayerController::kTypeId); }
 
+// The throttle a sender with a player controller wrote; kept when this side has one too.
+void ReadThrottle(BitStream& s, Controller* controller) {
+    const float throttle = ReadUnitFloat7(s);
+    if (IsPlayerController(controller)) static_cast<PlayerController*>(controller)->SetThrottle(throttle);
+}
+
 uint32_t PostureCode(SoldierState state) {
     switch (state) {
     case SoldierState::DeadHero: return static_cast<uint32_t>(SoldierState::Dead);
@@ -429,7 +435,9 @@ void EntitySoldier::WriteNetUpdate(BitStream& s, NetObjState*) {
 void EntitySoldier::ReadNetUpdate(BitStream& s, NetObjState*) {
     const bool hostLink = IsHostLinkUpdate();
     if (!hostLink) ReadNetPrecision(s);
-    ApplyNetController(s.ReadBool());
+    // The sender's flag decides the throttle's bits even where no player controller could be made yet.
+    const bool playerController = s.ReadBool();
+    ApplyNetController(playerController);
     const bool inPlay = s.ReadBool();
     ApplyNetInPlay(inPlay);
     if (inPlay) {
@@ -526,8 +534,7 @@ void EntitySoldier::ReadNetUpdate(BitStream& s, NetObjState*) {
         const bool flagB = s.ReadBool();
         if (flagB != GetOwnerFlag(1) && local >= 0) BecomeViewOfBlended(local, 0.5f);
         SetOwnerFlag(1, flagB);
-        if (IsPlayerController(GetController()))
-            static_cast<PlayerController*>(GetController())->SetThrottle(ReadUnitFloat7(s));
+        if (playerController) ReadThrottle(s, GetController());
     }
     if (GetNetPrecision() == kNetPrecisionExact) {
         lowerBodyAngle_ = ReadNetAngle(s);
@@ -584,7 +591,8 @@ void EntitySoldier::WriteNetTransform(BitStream& s) const {
 }
 
 void EntitySoldier::ReadNetTransform(BitStream& s) {
-    ApplyNetController(s.ReadBool());
+    const bool playerController = s.ReadBool();
+    ApplyNetController(playerController);
     const bool inPlay = s.ReadBool();
     ApplyNetInPlay(inPlay);
     if (inPlay) {
@@ -617,8 +625,7 @@ void EntitySoldier::ReadNetTransform(BitStream& s) {
     }
     ReadNetLook(s);
     for (int word : kTransformWords) ReadWord(s, *this, word);
-    if (IsPlayerController(GetController()))
-        static_cast<PlayerController*>(GetController())->SetThrottle(ReadUnitFloat7(s));
+    if (playerController) ReadThrottle(s, GetController());
     lowerBodyAngle_ = ReadNetAngle(s);
 }
 

@@ -57,6 +57,21 @@ void KeepLoop(SoundInstance& loop, const SoundRef& sound, const Vector3* positio
 }
 using soldier_detail::Finite;
 
+// The postures a soldier takes only on the ground.
+bool StandsOnGround(SoldierState state) {
+    switch (state) {
+    case SoldierState::Stand:
+    case SoldierState::Crouch:
+    case SoldierState::Prone:
+    case SoldierState::Sprint:
+    case SoldierState::Roll:
+    case SoldierState::GetUp:
+    case SoldierState::Dead:
+    case SoldierState::DeadHero: return true;
+    default: return false;
+    }
+}
+
 constexpr uint32_t kDown = C::kButtonDown, kChanged = C::kButtonChanged, kTap = C::kButtonTap,
                    kHeld = C::kButtonHeld, kDouble = C::kButtonDoubleTap;
 
@@ -315,7 +330,10 @@ bool EntitySoldier::Update(float dt) {
         UpdateSquadCommands(dt);
         UpdateBodyPoints(dt);
     }
-    SetOnGround(false);                                                              // 41
+    // 41: the contacts of the next collision pass tell the ground again. A client's replica of a bot keeps to
+    // the ground its host's posture stands it on: the host sends no on-ground bit for it, and beyond the
+    // collision pass's range nothing else would hold it up between its updates.
+    SetOnGround(IsMultiplayerClient() && GetPlayerIndex() < 0 && StandsOnGround(state_));
     viewFlags_ |= 0x0C;
     if (localPlayer >= 0 && IsAlive()) {
         if (PlayerView* view = GetPlayerView(GetPlayerIndex()); view != nullptr && view->IsFirstPerson()) {

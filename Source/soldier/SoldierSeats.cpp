@@ -279,6 +279,11 @@ bool EntitySoldier::LeaveVehicle(bool promoteAI, bool findExitSpot) {
     velocity_ = Vector3(0, 0, 0);
     if (seat->GetOccupant() == this) seat->OnSeatChange(nullptr);
     c->SetVehicle(nullptr);
+    if (vehicle != nullptr) {
+        const EntityClass* cls = static_cast<const EntityClass*>(vehicle->GetObjectClass());
+        SK_LOG(LOG_INFORM, "character %d leaves %s", c->GetIndex(),
+               cls != nullptr && cls->GetNameText()[0] != 0 ? cls->GetNameText() : "?");
+    }
     if (GetPlayerIndex() >= 0 && vehicle != nullptr) vehicle->SetNextActionTime(kLeaveActionSeconds);
     const int32_t kind = seat->GetControlKind();
     if (promoteAI && kind != kControlSelf && kind != kControlContainer && seat->GetSeatLink().IsListed()) {

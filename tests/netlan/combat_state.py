@@ -6,18 +6,23 @@
   client: skirmora2 +win +nosound /autonet client /lan /gamename NAME /name alice /netprobe   (this X server)
 
 Once the client's player has spawned it walks (the forward key down and up),
-turns and fires (the left button held) for 30 s. Both log the state probe's
-lines for each update ("probe: tick T ..."); for every tick the client read:
+turns and fires (the left button held) for 30 s, and on (at most 80 s in all)
+until the host's fight has killed a bot the client draws. Both log the state
+probe's lines for each update ("probe: tick T ..."); for every tick the client read:
   - its own soldier (driven by it, simulated on the host) is where the host
     had it within the codec's precision, with the host's hand weapon, rounds
     and heat (all but one tick in 20);
   - the bots it draws within 25 units of its soldier (up to three of them sent
     at the exact precision in each update) are where the host had them at that
     tick, smoothing aside (the median within 2 units, three in four within 4);
-and the soldier moved and fired (its rounds went down). The drawn bots farther
-away and the gunners the host put in the placed guns are printed.
+and the soldier moved and fired (its rounds went down); every bot the host
+killed that the client drew in the 5 s before lies dead on the client within
+4 s ("probe: ... shown: character C at (...) dead"), at least one. The drawn
+bots farther away and the gunners the host put in the placed guns are printed.
 With a third argument OUT.png screenshots of the client are kept as OUT-1.png,
-OUT-2.png ... every 5 s of the fight.
+OUT-2.png ... every 5 s of the fight, OUT-dead-C.png half a second after bot
+C died within 30 units of the client's soldier, and OUT-gunner-C.png when the
+client seats gunner C in tower1 within 40 units of its soldier.
 With NET_LOG_DIR set, both whole logs are written there (combat_host.log, combat_client.log).
 Usage: combat_state.py SKIRMORA2 WORKDIR [OUT.png] (WORKDIR: the folder with data/), with DISPLAY set.
 """
@@ -55,6 +60,11 @@ STATE = r"character (\d+) at \(([-\d.]+), ([-\d.]+), ([-\d.]+)\)"
 SENT = re.compile(r"probe: tick (\d+) to slot 0: " + STATE + r" weapon (-?\d+) rounds (-?\d+) heat ([\d.]+)")
 OWN = re.compile(r"probe: tick (\d+) own: " + STATE + r" weapon (-?\d+) rounds (-?\d+) heat ([\d.]+)")
 SHOWN = re.compile(r"probe: tick (\d+) shown: " + STATE)
+DIED = re.compile(r"character (\d+) died: killer")
+SHOWN_DEAD = re.compile(r"probe: tick \d+ shown: character (\d+) at \(([-\d.]+), ([-\d.]+), ([-\d.]+)\)( dead)?")
+SEATED = re.compile(r"replica: character (\d+) in tower1 seat")
+TOWER = (-13.0, 0.0, -76.0)
+LONGEST, DRAWN_BEFORE, DEAD_WITHIN, NEAR_SHOT = 80, 5.0, 4.0, 30.0
 
 
 def xdotool(*args):
@@ -77,7 +87,32 @@ def records(game, pattern):
     return out
 
 
-def check(host, client):
+def timed(game, pattern):
+    """(arrival time, match) of the pattern's lines in the game's log."""
+    n = min(len(game.lines), len(game.times))
+    return [(t, m) for l, t in zip(game.lines[:n], game.times[:n]) for m in [pattern.search(l)] if m]
+
+
+def own_position(client):
+    found = [m for m in (OWN.search(l) for l in client.lines[-400:]) if m]
+    return tuple(float(v) for v in found[-1].groups()[2:5]) if found else None
+
+
+def fallen(host, client, until):
+    """The bots the host killed before `until` that the client drew just before: (character, lay dead there)."""
+    shown = timed(client, SHOWN_DEAD)
+    out = []
+    for t, m in timed(host, DIED):
+        c = m.group(1)
+        if t > until:
+            continue
+        if not any(s.group(1) == c and not s.group(5) and t - DRAWN_BEFORE <= ts <= t for ts, s in shown):
+            continue
+        out.append((c, any(s.group(1) == c and s.group(5) and t <= ts <= t + DEAD_WITHIN for ts, s in shown)))
+    return out
+
+
+def check(host, client, until):
     sent, own, shown = records(host, SENT), records(client, OWN), records(client, SHOWN)
     pairs = [(k, own[k], sent[k]) for k in sorted(own) if k in sent]
     if len(pairs) < 20:
@@ -110,6 +145,13 @@ def check(host, client):
             print("bots drawn %s 25 units: %d compared, median distance %.3f, largest %.3f" % (
                 "within" if near else "beyond", len(bots), statistics.median(d for _, d in bots),
                 max(d for _, d in bots)))
+    deaths = fallen(host, client, until)
+    for c, dead in deaths:
+        print("killed on the host: character %s; %s" % (c, "lies dead on the client" if dead else "not dead on the client"))
+    if not deaths:
+        return "the host killed none of the bots the client drew"
+    if not all(dead for _, dead in deaths):
+        return "bots the host killed did not fall on the client: %s" % [c for c, dead in deaths if not dead]
     bots = drawn(True)
     if len(bots) < 10:
         return "only %d drawn bots near the soldier have the host's position at the tick" % len(bots)
@@ -135,15 +177,33 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
     if ok:
         time.sleep(1.0)
         start, shots, down = time.monotonic(), 0, False
-        while time.monotonic() - start < FIGHT:
+        died, seated, pictured = 0, 0, set()
+        while time.monotonic() - start < FIGHT or (time.monotonic() - start < LONGEST and
+                                                    not fallen(host, client, time.monotonic() - DEAD_WITHIN)):
             xdotool("key" + ("up" if down else "down"), "w")
             xdotool("mouse" + ("up" if down else "down"), "1")   # bursts of fire
             down = not down
             xdotool("mousemove_relative", "--", "12", "0")
+            root, ext = os.path.splitext(SHOT) if SHOT else ("", "")
             if SHOT and time.monotonic() - start >= 5 * (shots + 1):
                 shots += 1
-                root, ext = os.path.splitext(SHOT)
                 screenshot("%s-%d%s" % (root, shots, ext))
+            # A bot the host just killed near the client's soldier, and a gunner seated in the tower near it.
+            own = own_position(client)
+            kills = timed(host, DIED)
+            for t, m in kills[died:]:
+                c = m.group(1)
+                at = [tuple(float(v) for v in s.group(2, 3, 4)) for _, s in timed(client, SHOWN_DEAD) if s.group(1) == c]
+                if SHOT and own and at and math.dist(own, at[-1]) <= NEAR_SHOT and c not in pictured:
+                    pictured.add(c)
+                    time.sleep(max(0.0, t + 0.5 - time.monotonic()))
+                    screenshot("%s-dead-%s%s" % (root, c, ext))
+            died = len(kills)
+            gunners = timed(client, SEATED)
+            for _, m in gunners[seated:]:
+                if SHOT and own and math.dist(own, TOWER) <= 40.0:
+                    screenshot("%s-gunner-%s%s" % (root, m.group(1), ext))
+            seated = len(gunners)
             time.sleep(0.5)
         xdotool("keyup", "w")
         xdotool("mouseup", "1")
@@ -154,7 +214,7 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         for game, name in ((host, "host"), (client, "client")):
             with open(os.path.join(os.environ["NET_LOG_DIR"], "combat_%s.log" % name), "w") as f:
                 f.write("\n".join(game.lines) + "\n")
-    why = why or check(host, client)
+    why = why or check(host, client, time.monotonic() - DEAD_WITHIN - 2.0)
     if why:
         print(why + "\nhost:\n" + host.text(KEEP) + "\nclient:\n" + client.text(KEEP))
         print("the client's last lines:\n" + "\n".join(l for l in client.lines[-40:] if "probe:" not in l))

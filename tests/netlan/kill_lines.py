@@ -15,7 +15,16 @@ They play 40 s, and on until the host has logged 3 deaths (at most 120 s). Then:
     ("command post P: team B from the host"), although its batch repeats until confirmed;
   - the host sent the client's slot shots within 150 units of its view and left out
     shots beyond ("fire events: slot 0: S sent, B beyond its reach", both above 0), and
-    the client made shots it read ("fire events: R read").
+    the client made shots it read ("fire events: R read");
+  - the gunners of the placed guns: every bot the host seated in tower1, grid1 or
+    portable1 for 3 s or more after the client loaded ("CharacterEnterVehicle C GUN"
+    until "character C leaves CLASS" or its death) the client seated there too ("replica:
+    character C in GUN seat 0") while it sat or within 3 s after, the client seated
+    nobody the host had not, and no more often than the host did (no flapping of
+    its own; a gun that left the client's view may seat its gunner again); a gun
+    whose replica the client did not name ("replica: GUN (LABEL) created") is not
+    compared.
+With NET_LOG_DIR set, both whole logs are written there (kill_host.log, kill_client.log).
 Usage: kill_lines.py SKIRMORA2 WORKDIR [MISSION] (the folder with data/).
 """
 import collections
@@ -35,13 +44,19 @@ HOST = ["+norender", "+nosound", "+bots", "8", "/autonet", "dedicated", "/lan", 
         "/playercount", "1", "/pregametime", "1", MISSION]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
 KEEP = ("session:", "load:", "lobby:", " died: ", "command post", "fire events", "character 0 spawned", "FATAL",
-        "ERROR", "    #", "SUMMARY")
+        "ERROR", "    #", "SUMMARY", "CharacterEnterVehicle", " leaves tst_", "replica: ", "PlacedGun")
 DIED = re.compile(r"character (-?\d+) died: killer (-?\d+), weapon (\S+)")
 HOST_POST = re.compile(r"command post (\S+): team -?\d+ -> (-?\d+)")
 CLIENT_POST = re.compile(r"command post (\S+): team (-?\d+) from the host")
 SENT = re.compile(r"fire events: slot 0: (\d+) sent, (\d+) beyond its reach")
 READ = re.compile(r"fire events: (\d+) read")
 PLAY, LONGEST, DEATHS = 40, 120, 3
+GUNS = {"tower1": "tst_gun_tower", "grid1": "tst_grid_turret", "portable1": "tst_portable_turret"}
+BOARDS = re.compile(r"CharacterEnterVehicle\s+(\d+)\s+(\S+)")
+LEAVES = re.compile(r"character (\d+) leaves (\S+)")
+SEATED = re.compile(r"replica: character (\d+) in (\S+) seat 0")
+NAMED = re.compile(r"replica: (\S+) \(\S+\) created")
+GUNNER_SECONDS, GUNNER_LATE = 3.0, 3.0
 
 
 def last(game, pattern):
@@ -56,6 +71,48 @@ def matches(game, pattern, since=None, until=None):
     return collections.Counter(m.groups() for l, t in zip(game.lines[:n], game.times[:n])
                                if (since is None or t >= since) and (until is None or t <= until)
                                for m in [pattern.search(l)] if m)
+
+
+def timed(game, pattern):
+    n = min(len(game.lines), len(game.times))
+    return [(t, m.groups()) for l, t in zip(game.lines[:n], game.times[:n]) for m in [pattern.search(l)] if m]
+
+
+def gunners(host, client, loaded, settled):
+    """Why the client's gunners of the placed guns are not the host's (None when they are), and what was seen."""
+    leaves, deaths = timed(host, LEAVES), timed(host, DIED)
+    sittings = []   # (character, gun, from, to) on the host: until the gunner leaves or dies (a gun that goes kills it)
+    for t, (c, gun) in timed(host, BOARDS):
+        if gun not in GUNS:
+            continue
+        ends = [lt for lt, (lc, cls) in leaves if lc == c and cls == GUNS[gun] and lt >= t]
+        ends += [dt for dt, d in deaths if d[0] == c and dt >= t]
+        sittings.append((c, gun, t, min(ends) if ends else settled))
+    seated = [(t, g) for t, g in timed(client, SEATED) if g[1] in GUNS]
+    # The client logs the seats of the replicas it knows by name (a moved gun's replica may miss its level name).
+    named = {g[0] for _, g in timed(client, NAMED)}
+    for gun in GUNS:
+        if gun not in named:
+            print("gunners: the client has no replica named %s; its gunners are not compared" % gun)
+    shown = []
+    for c, gun, since, until in sittings:
+        if since < loaded or until > settled or until - since < GUNNER_SECONDS or gun not in named:
+            continue
+        seen = any(g == (c, gun) and since <= t <= until + GUNNER_LATE for t, g in seated)
+        shown.append(seen)
+        print("gunner: character %s in %s for %.1f s on the host; %s" % (c, gun, until - since,
+                                                                          "shown" if seen else "not shown"))
+        if not seen:
+            return "the client did not seat gunner %s in %s" % (c, gun), shown
+    for t, (c, gun) in seated:
+        if not any(hc == c and hg == gun and since <= t for hc, hg, since, _ in sittings):
+            return "the client seated character %s in %s, which the host never did" % (c, gun), shown
+    for gun in GUNS:
+        ours = sum(g[1] == gun for _, g in seated)
+        theirs = sum(hg == gun for _, hg, _, _ in sittings)
+        if ours > theirs + 3:   # a gun that left the view and came back seats its gunner again
+            return "the client seated %d gunners in %s, the host %d" % (ours, gun, theirs), shown
+    return None, shown
 
 
 with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
@@ -78,6 +135,10 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         time.sleep(2)   # the last batch reaches the client
     client.stop()
     host.stop()
+    if os.environ.get("NET_LOG_DIR"):   # both whole logs with each line's arrival time, for a look by hand
+        for game, name in ((host, "host"), (client, "client")):
+            with open(os.path.join(os.environ["NET_LOG_DIR"], "kill_%s.log" % name), "w") as f:
+                f.write("".join("%.2f %s\n" % (t, l) for t, l in zip(game.times, game.lines)))
     hosted, shown = matches(host, DIED), matches(client, DIED)
     extra = shown - hosted
     missed = matches(host, DIED, until=settled) - shown if settled is not None else collections.Counter()
@@ -85,6 +146,7 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
     applied = matches(client, CLIENT_POST)
     sent, read = last(host, SENT) or (0, 0), last(client, READ) or (0,)
     spawns = sum(" spawned: " in l for l in list(host.lines))
+    gunner_fault, shown_gunners = gunners(host, client, loaded, settled) if settled is not None else (None, [])
     print("host: %d spawns, %d deaths, %d post changes; client: %d deaths, %d post changes applied" % (
         spawns, sum(hosted.values()), sum(changed.values()), sum(shown.values()), sum(applied.values())))
     print("shots: %d sent to the client, %d beyond its reach; %d read" % (sent[0], sent[1], read[0]))
@@ -107,8 +169,10 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         why = "the client applied a post change more often than the host made it: %s" % dict(applied)
     elif sent[0] == 0 or sent[1] == 0 or read[0] == 0:
         why = "no shots sent, none left out or none read"
+    elif gunner_fault:
+        why = gunner_fault
     if why:
         print(why)
         print("host:\n" + host.text(KEEP) + "\nclient:\n" + client.text(KEEP))
         sys.exit(1)
-    print("the client's deaths and post changes are the host's")
+    print("the client's deaths, post changes and gunners are the host's (%d gunners compared)" % len(shown_gunners))

@@ -5,6 +5,7 @@
 // from its record, and bad input (unknown class, runaway lists) is refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetStaticWorld.h"
 #include "Source/net/NetTickLoop.h"
+#include "Source/net/NetTransport.h"
 #include "Source/net/NetUpdateSections.h"
 #include "Source/net/NetUpdateSlotMap.h"
 #include "Source/net/NetViewSlots.h"
@@ -256,6 +258,24 @@ TEST_F(NetObjectUpdatesTest, AReplicaTakesItsLevelCopysNameWhetherTheCopyIsThere
     EXPECT_TRUE(log.Contains("replica: tst_copy_gone (")) << log.All();
     // Each name is taken once: a second record near the same place gets none.
     EXPECT_EQ(AdoptLevelCopyName(&cls_, Vector3(12, 0, 0)), 0u);
+
+    // The far one leaves the view and comes back: its new replica has the name again; the near one's
+    // destruction on the host leaves no name behind.
+    GetNetPlayer(kClient).hostTickHeard_ = 300;
+    far->SetPosition(Vector3(2500, 0, 0));
+    ASSERT_TRUE(Exchange(301));
+    ASSERT_EQ(ReplicaOf(far), nullptr);
+    GetNetPlayer(kClient).hostTickHeard_ = 301;
+    far->SetPosition(Vector3(12, 0, 0));
+    ASSERT_TRUE(Exchange(302));
+    ASSERT_NE(ReplicaOf(far), nullptr);
+    EXPECT_EQ(ReplicaOf(far)->GetObjectId(), goneId) << "named again on its return";
+    EXPECT_EQ(AdoptLevelCopyName(&cls_, Vector3(12, 0, 0)), 0u);
+    const Vector3 nearAt = ReplicaOf(near)->GetMatrix().Row(3);
+    GetNetPlayer(kClient).hostTickHeard_ = 302;
+    crates_.erase(crates_.begin());   // the host's object goes
+    ASSERT_TRUE(Exchange(303));
+    EXPECT_EQ(AdoptLevelCopyName(&cls_, nearAt), 0u);
     ClearClientLevelCopies();
     StringPool::Free();
 }
@@ -504,6 +524,37 @@ TEST_F(NetObjectUpdatesTest, StaticObjectsReferencesAndDamageSources) {
     EXPECT_EQ(largeBits, 2 + 1 + 8 + 8 + 1 + 16) << "the 16-bit scale only when it is not 1.0";
     BeHost();
     ClearStaticNetTable();
+}
+
+// Entries past the update's budget starve and the longest starved are promoted; a static object listed behind
+// more crates than the budget carries is promoted as they are, so its client twin follows it in steady turns.
+TEST_F(NetObjectUpdatesTest, AStaticObjectPastTheBudgetIsPromotedAsTheSlottedOnesAre) {
+    ClearStaticNetTable();
+    StaticCrate building(&cls_, EntityDesc{});
+    BeClient();
+    StaticCrate twin(&cls_, EntityDesc{});
+    BeHost();
+    ASSERT_EQ(RegisterStaticNetTwin(&building, &twin), 0);
+    for (int i = 0; i < 20; ++i) AddCrate(Vector3(static_cast<float>(i % 5), 0, static_cast<float>(i / 5)));
+    building.SetPosition(Vector3(150, 0, 0));   // ranked behind every crate
+    NetSetUpdateSizeLimit(160);                  // about a dozen entries an update
+    int reached = 0;
+    int firstReached = -1;
+    for (int n = 0; n < 60; ++n) {
+        const float x = 150.0f + static_cast<float>(n);
+        building.SetPosition(Vector3(x, 0, 0));
+        GetNetPlayer(kClient).hostTickHeard_ = 500 + static_cast<uint32_t>(n);
+        ASSERT_TRUE(Exchange(501 + static_cast<uint32_t>(n)));
+        if (std::fabs(twin.GetMatrix().Row(3).x - x) < 0.01f) {
+            ++reached;
+            if (firstReached < 0) firstReached = n;
+        }
+    }
+    NetSetUpdateSizeLimit(1024);
+    ClearStaticNetTable();
+    EXPECT_GE(firstReached, 0) << "the building's entry never made it into an update";
+    EXPECT_LE(firstReached, 12);
+    EXPECT_GE(reached, 5) << "promoted again whenever it starves";
 }
 
 // The session's registration walks the level's collision objects: level

@@ -192,6 +192,51 @@ TEST_F(SeatReplicationTest, AUnitDeletedInItsSeatLeavesTheSeatEmpty) {
     EXPECT_EQ(rider->GetControllable(), &respawned.seat);
 }
 
+// The host's occupant may be a character whose unit has no replica here yet: its seat stays empty (an occupant
+// there before leaves it) and the character holds no vehicle or remote object until its unit comes; then the
+// next read seats it.
+TEST_F(SeatReplicationTest, ACharacterWithoutItsUnitHereTakesNoSeatUntilTheUnitComes) {
+    Vehicle host(kinds), client(kinds);
+    Character* gunner = Character::Get(7);
+    Character* earlier = Character::Get(8);
+    Unit gunnerUnit(&self, gunner);
+    Unit earlierUnit(&self, earlier);
+    struct Case {
+        const char* name;
+        TestSeat Vehicle::*seat;
+        Character* before;   // the client's occupant before the read
+    } const cases[] = {
+        {"ridden, empty before", &Vehicle::ridden, nullptr},
+        {"ridden, another before", &Vehicle::ridden, earlier},
+        {"remote, empty before", &Vehicle::remote, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSeat& hostSeat = host.*c.seat;
+        TestSeat& clientSeat = client.*c.seat;
+        if (c.before != nullptr) {
+            hostSeat.OnSeatChange(c.before->GetUnit());
+            Transfer(host, client);
+            ASSERT_EQ(clientSeat.GetOccupant(), c.before->GetUnit());
+        }
+        hostSeat.OnSeatChange(&gunnerUnit.seat);
+        gunner->SetUnit(nullptr);   // its replica is not here yet
+        Transfer(host, client);
+        EXPECT_EQ(clientSeat.GetOccupant(), nullptr);
+        EXPECT_EQ(gunner->GetVehicle(), nullptr);
+        EXPECT_EQ(gunner->GetRemoteControlled(), nullptr);
+        if (c.before != nullptr) EXPECT_EQ(c.before->GetControllable(), c.before->GetUnit()) << "the earlier one left";
+        gunner->SetUnit(&gunnerUnit.seat);
+        Transfer(host, client);
+        EXPECT_EQ(clientSeat.GetOccupant(), &gunnerUnit.seat);
+        EXPECT_EQ(gunner->GetControllable(), &clientSeat);
+        hostSeat.OnSeatChange(nullptr);
+        Transfer(host, client);
+        EXPECT_EQ(clientSeat.GetOccupant(), nullptr);
+        EXPECT_EQ(gunner->GetControllable(), &gunnerUnit.seat);
+    }
+}
+
 TEST_F(SeatReplicationTest, EverySeatsOccupantIsRankedAtTheObjectsPosition) {
     Vehicle v(kinds);
     Unit a(&self, Character::Get(3));

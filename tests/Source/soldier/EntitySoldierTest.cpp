@@ -903,6 +903,50 @@ TEST_F(SoldierTest, APlayersOwnUpdateIsExactAndCarriesItsOwnerBlockAndAmmunition
     NetLevelLoad(false);
 }
 
+// A replica made a moment ago has no character yet, so the player controller its first update asks for cannot
+// be made before the update names the character: the reader still takes the throttle the sender wrote, in both
+// layouts, and the next field is where the sender put it.
+TEST_F(SoldierTest, AFreshReplicaWithoutItsCharacterReadsAPlayersThrottle) {
+    trooper->Finish();
+    EntitySoldier* host = Spawn(trooper.get(), Matrix4::Identity(), 0);
+    host->Initialize();
+    ASSERT_TRUE(host->GetController() != nullptr && host->GetController()->IsKindOf(PlayerController::kTypeId));
+    static_cast<PlayerController*>(host->GetController())->SetThrottle(0.5f);
+    Character* player = Character::TakeFreeRecord();
+    ASSERT_NE(player, nullptr);
+    player->Setup(1, u"tst_trooper", 0);
+    host->SetCharacter(player);
+    player->SetUnit(host);
+    struct Case {
+        const char* name;
+        bool transform;
+    } const cases[] = {{"update", false}, {"transform", true}};
+    NetLevelLoad(true);   // the reader is the player's own client
+    SetNetDestinationPlayer(0);
+    for (const Case& c : cases) {
+        EntitySoldier* mirror = Spawn(trooper.get());
+        ASSERT_EQ(mirror->GetCharacter(), nullptr);
+        ResetNetPrecision();
+        BitStream stream;
+        stream.BeginWrite();
+        if (c.transform) host->WriteNetTransform(stream);
+        else host->WriteNetUpdate(stream, nullptr);
+        stream.WriteBits(0x2B, 6);
+        stream.EndWrite();
+        ResetNetPrecision();
+        stream.BeginRead();
+        if (c.transform) mirror->ReadNetTransform(stream);
+        else mirror->ReadNetUpdate(stream, nullptr);
+        EXPECT_EQ(stream.ReadBits(6), 0x2Bu) << c.name;
+        stream.FreePackets();
+        mirror->SetCharacter(nullptr);
+        player->SetUnit(host);
+    }
+    SetNetDestinationPlayer(-1);
+    ResetNetPrecision();
+    NetLevelLoad(false);
+}
+
 // Exact floats go to the destination's own soldier at any distance and to at most three more within 25 units
 // (horizontally) of its view; the rest travel quantised.
 TEST_F(SoldierTest, AtMostThreeNearSoldiersBesidesTheDestinationsOwnAreSentExact) {

@@ -1171,6 +1171,46 @@ float Flat(const Vector3& v) { return std::hypot(v.x, v.z); }   // the sphere st
 // A replica's drawn pose and scene sphere after the ticks of a frame. On a client a host bot's mirror last shown
 // 3 units away converges toward where the tick put it, and its scene sphere goes with the pose drawn; the
 // client's own soldier is shown where it is. A host draws its own soldiers where they are, whatever their records.
+// Between its updates a client's replica of a bot keeps to the ground its host's posture stands it on, also
+// where the client's collision pass holds nothing up (here: no ground at all, as beyond the pass's range); a
+// replica in the air falls, and so does a bot over nothing on its host.
+TEST_F(SoldierFrame, AClientsBotReplicaStandingKeepsItsHeightBetweenUpdates) {
+    struct Case {
+        const char* name;
+        bool host;
+        SoldierState posture;
+        bool keepsHeight;
+    } const cases[] = {
+        {"client, standing", false, SoldierState::Stand, true},
+        {"client, crouching", false, SoldierState::Crouch, true},
+        {"client, falling", false, SoldierState::Fall, false},
+        {"host, standing", true, SoldierState::Stand, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetCloseShell(1);
+        SetNetGamePending(true);
+        SetNetGameActive(true);
+        NetSetAmHost(c.host);
+        SetHostEndpointIndex(c.host ? 0 : -1);
+        EntitySoldier* bot = Spawn(Vector3(2, 5, 2));
+        ASSERT_NE(bot, nullptr);
+        bot->SetState(c.posture);
+        ASSERT_EQ(bot->GetState(), c.posture);
+        for (int i = 0; i < 30; ++i) Frame();
+        if (c.keepsHeight)
+            EXPECT_NEAR(bot->GetPosition().y, 5.0f, 0.05f);
+        else
+            EXPECT_LT(bot->GetPosition().y, 3.0f);
+        bot->SetInterpolationSlot(-1);
+    }
+    NetSetAmHost(false);
+    SetHostEndpointIndex(-1);
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    NetCloseShell(1);
+}
+
 TEST_F(SoldierFrame, OnAClientAReplicasSceneSphereFollowsItsSmoothedPoseAndAHostsOwnStayPut) {
     using smoothing_path::Flat;
     FlatGround();
