@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "SoundChunkWriter.h"
+#include "SoundFixtureWriter.h"
 #include "SoundTestSupport.h"
 #include "sound/Bus.h"
 #include "sound/SoundBank.h"
@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(ConfigurationTest, RecordsOfEveryKindAreFoundByNameHash) {
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     w.Begin("NAME").String("level").End();
     w.Record(kBusKind).PropU(kName, {0xB0}).Prop(kGain, {0.5f}).End();
@@ -67,7 +67,7 @@ TEST_F(ConfigurationTest, ModesWeightsAndRandomStart) {
         float value;
         int mode;
     } modes[] = {{-2.0f, 1}, {0.9f, 1}, {1.5f, 2}, {3.0f, 4}, {7.0f, 4}, {NAN, 1}, {INFINITY, 1}};
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     uint32_t name = 0x100;
     for (const auto& m : modes) w.Record(kSound).PropU(kName, {name++}).Prop(kMode, {m.value}).End();
@@ -90,7 +90,7 @@ TEST_F(ConfigurationTest, ModesWeightsAndRandomStart) {
 }
 
 TEST_F(ConfigurationTest, TemplatesCopyAndLaterKeysOverride) {
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     w.Record(kSound).PropU(kName, {0x1}).Prop(kGain, {0.25f}).Prop(kPitch, {2.0f}).End();
     w.Record(kSound).PropU(kName, {0x2}).PropU(kTemplate, {0x1}).Prop(kGain, {0.5f}).End();
@@ -107,7 +107,7 @@ TEST_F(ConfigurationTest, TemplatesCopyAndLaterKeysOverride) {
 
 TEST_F(ConfigurationTest, BadInputIsSkippedOrStopsTheContainerSoftly) {
     CapturedLog log;
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     w.Record(kSound).PropU(kName, {0x1}).Begin("PROP").U32(kGain).U8(1);   // no value behind the count
     w.End();
@@ -133,14 +133,14 @@ TEST_F(ConfigurationTest, BadInputIsSkippedOrStopsTheContainerSoftly) {
 }
 
 TEST_F(ConfigurationTest, NestedContainersLoadTheirBanksAndStopAtEightDeep) {
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_").Begin("snd_").Begin("snd_");
     w.BankChunk(0xBA, {{0x11, 4, 22050, 2}}, {1, 2, 3, 4});
     for (int i = 0; i < 3; ++i) w.End();
     ASSERT_TRUE(Load(w));
     ASSERT_NE(Snd::FindBankSample(0x11, false), nullptr);
 
-    SoundChunkWriter deep;
+    SoundFixtureWriter deep;
     for (int i = 0; i < 12; ++i) deep.Begin("snd_");
     deep.Record(kSound).PropU(kName, {0xDE}).End();
     for (int i = 0; i < 12; ++i) deep.End();
@@ -171,7 +171,7 @@ TEST_F(ConfigurationTest, HooksTakeChildrenByTagAndRecordsByKind) {
     Seen byKind, byTag;
     const Snd::ConfigurationHook hooks[] = {{kForeignKind, record, &byKind}, {kSound, record, &byKind},
                                             {ChunkTag("junk"), child, &byTag}};
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     w.Record(kForeignKind).PropU(kName, {0xF0}).End();   // no reader of its own: the hook's, and reading goes on
     w.Record(kSound).Prop(kGain, {0.5f}).PropU(kName, {0x51}).End();   // the hook in place of the reader
@@ -192,7 +192,7 @@ TEST_F(ConfigurationTest, HooksTakeChildrenByTagAndRecordsByKind) {
 
 class BankTest : public ConfigurationTest {
 protected:
-    Snd::Bank* LoadBankOf(const SoundChunkWriter& w) {
+    Snd::Bank* LoadBankOf(const SoundFixtureWriter& w) {
         ChunkFixture f(w);
         return Snd::LoadBank(f.root, "fixture", true, 0);
     }
@@ -201,7 +201,7 @@ protected:
 TEST_F(BankTest, ResidentBankLandsByteExactAndSharedSamplesTakeNoSpace) {
     std::vector<uint8_t> data(300);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.BankChunk(0xB1, {{1, 200, 22050, 100}, {2, 100, 22050, 50}, {3, 0, 0, 0, 1}}, data);
     Snd::Bank* bank = LoadBankOf(w);
     ASSERT_NE(bank, nullptr);
@@ -220,7 +220,7 @@ TEST_F(BankTest, ResidentBankLandsByteExactAndSharedSamplesTakeNoSpace) {
 
 TEST_F(BankTest, OutOfBoundsSamplesAreRefusedAndTheBankKeepsWhatFits) {
     CapturedLog log;
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     // Sample 2 passes the declared 100 bytes; a third header is missing; 4 shares nothing.
     w.BankChunk(0xB2, {{1, 64, 22050, 32}, {2, 64, 22050, 32}, {4, 0, 0, 0, 9}}, std::vector<uint8_t>(100, 5), false,
                 4, 100);
@@ -233,11 +233,11 @@ TEST_F(BankTest, OutOfBoundsSamplesAreRefusedAndTheBankKeepsWhatFits) {
     EXPECT_TRUE(log.Contains("passes the bank's 100 bytes"));
     EXPECT_TRUE(log.Contains("shares unknown sample"));
 
-    SoundChunkWriter huge;
+    SoundFixtureWriter huge;
     huge.BankChunk(0xB3, {{7, 0x3000000, 22050, 1}}, {}, false, 1, 0x3000000);   // more than the memory
     EXPECT_EQ(LoadBankOf(huge), nullptr);
 
-    SoundChunkWriter stream;
+    SoundFixtureWriter stream;
     stream.BankChunk(0xB4, {{8, 4096, 22050, 2048}}, {}, true);
     Snd::Bank* s = LoadBankOf(stream);
     ASSERT_NE(s, nullptr);
@@ -249,7 +249,7 @@ TEST_F(BankTest, OutOfBoundsSamplesAreRefusedAndTheBankKeepsWhatFits) {
 
 TEST_F(SoundEngineTest, SilentOutputBuildsBanksWithoutData) {
     ASSERT_TRUE(StartType(4));
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.BankChunk(0xB5, {{1, 8, 22050, 4}}, std::vector<uint8_t>(8, 1));
     ChunkFixture f(w);
     Snd::Bank* bank = Snd::LoadBank(f.root, "fixture", true, 0);

@@ -9,7 +9,7 @@
 #include <limits>
 #include <utility>
 
-#include "SoundChunkWriter.h"
+#include "SoundFixtureWriter.h"
 #include "SoundTestSupport.h"
 #include "sound/LayerControl.h"
 #include "sound/SoundConfiguration.h"
@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(LayerControlTest, TwoHalfCurvesOnOneGainGiveAQuarterAndNonFiniteFactorsCountAsOne) {
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     w.Record(kSound).PropU(kName, {0x51}).Prop(kGain, {0.8f}).End();
     w.Record(kLayered).PropU(kName, {0x1A}).PropU(kLayer, {7, 0x51, 0}).End();
@@ -82,7 +82,7 @@ TEST_F(LayerControlTest, TwoHalfCurvesOnOneGainGiveAQuarterAndNonFiniteFactorsCo
 // does, for inputs before, on, between and after them, at a repeated x, past
 // the first four points and for infinities and NaN.
 TEST_F(LayerControlTest, ACurveReadsBetweenItsPointsAndHoldsItsEndsForEveryInput) {
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     w.Record(kCurve).PropU(kName, {0xC5});
     for (const auto& [x, y] : {std::pair{0.5f, 2.0f}, {-1.0f, 4.0f}, {0.0f, 0.0f}, {0.5f, 3.0f}, {2.0f, 1.0f}, {3.0f, 5.0f}})
@@ -121,7 +121,7 @@ TEST_F(LayerControlTest, ACurveItsTableCannotHoldIsWalked) {
     } cases[] = {{0xD1, 0.0f, 3e38f, 1.0f, 1.0f, 0.5f, 1.5e38f},
                  {0xD2, 0.0f, 2.0f, 1e-40f, 4.0f, 1.0f, 4.0f},
                  {0xD4, 0.0f, 2.0f, 1.0f, 4.0f, 0.5f, 3.0f}};   // a table
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     for (const auto& k : cases) {
         w.Record(kCurve).PropU(kName, {k.name});

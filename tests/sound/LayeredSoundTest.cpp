@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SoundChunkWriter.h"
+#include "SoundFixtureWriter.h"
 #include "SoundTestSupport.h"
 #include "sound/ControllableProperty.h"
 #include "sound/Engine.h"
@@ -39,7 +39,7 @@ protected:
     };
     // Four definitions playing one-second sample 1, and the layered sounds.
     static void Load(const std::vector<std::pair<uint32_t, std::vector<LayerSpec>>>& layered) {
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.Begin("snd_");
         w.BankChunk(0xBA, {{1, 96000, 48000, 48000}}, {}, false, 0, 96000);
         const std::pair<uint32_t, float> defs[] = {{kLoud, 0.9f}, {kMiddle, 0.5f}, {kQuiet, 0.2f}, {kQuieter, 0.1f}};

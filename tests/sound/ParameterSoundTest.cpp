@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "SoundChunkWriter.h"
+#include "SoundFixtureWriter.h"
 #include "SoundTestSupport.h"
 #include "sound/Engine.h"
 #include "sound/LayeredSound.h"
@@ -41,7 +41,7 @@ protected:
         SoundEngineTest::SetUp();
         ASSERT_TRUE(StartType(4));
         Snd::SeedSoundRandom(31);
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.Begin("snd_");
         // Sample 1 lasts 1 s, sample 2 a tenth of that.
         w.BankChunk(0xBA, {{1, 96000, 48000, 48000}, {2, 9600, 48000, 4800}}, {}, false, 0, 105600);

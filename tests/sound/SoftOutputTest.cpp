@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "SoundChunkWriter.h"
+#include "SoundFixtureWriter.h"
 #include "SoundTestSupport.h"
 #include "platform/dsound/MediaObject.h"
 #include "sound/Engine.h"
@@ -61,7 +61,7 @@ protected:
     }
     // Definitions 0x10 + i of priority p[i], each on the one-second sine sample 1.
     static void Load(std::initializer_list<float> priorities, bool looping = false, double hz = 441.0) {
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.Begin("snd_");
         const std::vector<uint8_t> data = Sine(hz, 1.0);
         w.BankChunk(0xBA, {{1, static_cast<uint32_t>(data.size()), 22050, static_cast<uint32_t>(data.size() / 2)}},
@@ -151,7 +151,7 @@ TEST_F(SoftOutputTest, TheLowestOfFortyVoicesWaitSilentAndTakeAFreedSinkAStepLat
     for (int i = 0; i < 40; ++i) priorities.push_back(0.5f + 0.01f * float(i));
     Snd::GetThreadUpdate().Lock(false);
     {
-        SoundChunkWriter c;
+        SoundFixtureWriter c;
         c.Begin("snd_");
         const std::vector<uint8_t> data = Sine(441.0, 1.0);
         c.BankChunk(0xBB, {{1, uint32_t(data.size()), 22050, uint32_t(data.size() / 2)}}, data);
@@ -360,7 +360,7 @@ TEST(I3DL2Reverb, AnImpulseFallsSixtyDecibelsNearTheDecayTime) {
 
 TEST_F(SoftOutputTest, CurvesBlendBetweenTheirPointsAndOneWithoutPointsReadsOne) {
     ASSERT_TRUE(StartType(4));
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     w.Record(kCurve).PropU(kName, {0xC1}).Prop(kPoint, {1.0f, 10.0f}).Prop(kPoint, {0.0f, 0.0f}).End();
     w.Record(kCurve).PropU(kName, {0xC2}).End();

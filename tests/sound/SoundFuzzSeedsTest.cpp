@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "SoundChunkWriter.h"
+#include "SoundFixtureWriter.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::vector<Seed> MakeSeeds() {
     std::vector<uint8_t> data(96);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i);
     {
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.Begin("snd_");
         w.BankChunk(0xBA, {{1, 64, 22050, 32}, {2, 32, 22050, 16}, {3, 0, 0, 0, 1}}, data);
         w.Record(0x5FD56DF9u).PropU(0x8D39BDE6u, {0xB0}).Prop(0x1B5426FEu, {0.5f}).PropU(0x247DB064u, {0x20FD0E45u});
@@ -46,17 +46,17 @@ std::vector<Seed> MakeSeeds() {
         seeds.push_back({"sound_config", "seed-records.bin", w.Bytes()});
     }
     {
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.BankChunk(0xB1, {{1, 64, 22050, 32}, {2, 32, 22050, 16}, {3, 0, 0, 0, 1}}, data);
         seeds.push_back({"sound_bank", "seed-resident.bin", w.Bytes()});
     }
     {
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.BankChunk(0xB2, {{1, 4096, 22050, 2048}}, {}, true);
         seeds.push_back({"sound_bank", "seed-stream.bin", w.Bytes()});
     }
     {
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.Begin("snd_");
         w.Record(0xABD36816u).PropU(0x8D39BDE6u, {0xE1}).Prop(0x1C098B3Cu, {50.0f}).Prop(0x5676AB7Du, {0.5f}).End();
         w.Record(0x3553E285u).PropU(0x8D39BDE6u, {0xA}).Prop(0x94E4E309u, {1.0f}).End();
@@ -71,18 +71,18 @@ std::vector<Seed> MakeSeeds() {
         seeds.push_back({"sound_config", "seed-spaces.bin", w.Bytes()});
     }
     {
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.StreamTableChunk(0x77, {{30, 100, 22050, 50}, {10, 200, 22050, 100, 4}, {20, 0, 0, 0, 0, 10}}, 304, 2);
         seeds.push_back({"sound_stream_table", "seed-table.bin", w.Bytes()});
     }
     {
         // Stream files: one substream; three substreams of 2048-byte blocks, one segment past the data.
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.Begin("ucfb");
         w.StreamTableChunk(0x77, {{1, 8192, 22050, 2048}}, 8192);
         w.End();
         seeds.push_back({"stream_file", "seed-one.bin", w.Bytes()});
-        SoundChunkWriter t;
+        SoundFixtureWriter t;
         t.Begin("ucfb");
         t.StreamTableChunk(0x78, {{1, 12288, 22050, 1536}, {2, 6144, 11025, 768}, {3, 4096, 22050, 100}}, 18432, 3);
         t.End();
@@ -90,7 +90,7 @@ std::vector<Seed> MakeSeeds() {
     }
     {
         // Curves: points out of order, a curve without points, one past the point pool.
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.Begin("snd_");
         w.Record(0xE657A914u).PropU(0x8D39BDE6u, {0xC1}).Prop(0x415B9110u, {1.0f, 10.0f}).Prop(0x415B9110u, {0.0f, 0.0f});
         w.End();
@@ -110,14 +110,14 @@ std::vector<Seed> MakeSeeds() {
         // Music tracks ("mus_"): two tracks, then one with values that are not finite, a short
         // property, a record of another kind and a record without its properties.
         const uint32_t kMusic = 0x9F9C4FD4u, kName = 0x8D39BDE6u, kStream = 0x2E93EF4Cu;
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.Begin("mus_");
         w.Record(kMusic).PropU(kName, {0x51}).PropU(kStream, {0x52}).Prop(0x6813BE83u, {10.0f})
             .Prop(0x319A9661u, {5.0f}).Prop(0x35724887u, {60.0f}).End();
         w.Record(kMusic).PropU(kName, {0x53}).Prop(0x319A9661u, {30.0f}).End();
         w.End();
         seeds.push_back({"sound_config", "seed-music.bin", w.Bytes()});
-        SoundChunkWriter b;
+        SoundFixtureWriter b;
         b.Begin("mus_");
         b.Record(kMusic).PropU(kName, {0x54}).Prop(0x6813BE83u, {NAN}).Prop(0x319A9661u, {INFINITY})
             .PropU(kStream, {}).End();

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "SoundChunkWriter.h"
+#include "SoundFixtureWriter.h"
 #include "SoundTestSupport.h"
 #include "sound/Listener.h"
 #include "sound/ReverbPreset.h"
@@ -59,7 +59,7 @@ protected:
     }
     // Space records: {name, priority}.
     static void LoadSpaces(std::initializer_list<std::pair<uint32_t, float>> spaces) {
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.Begin("snd_");
         for (const auto& s : spaces) w.Record(kSpaceKind).PropU(kName, {s.first}).Prop(kPriority, {s.second}).End();
         w.End();
@@ -135,7 +135,7 @@ TEST_F(SpaceTest, AListenerKeepsItsSpaceUntilItLeavesItUnlessAHigherOneTakesIt) 
 }
 
 TEST_F(SpaceTest, NeighbourFactorsScaleObstructionAndOcclusion) {
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     w.Record(kSpaceKind).PropU(kName, {0xB}).Prop(kPriority, {1.0f}).End();
     w.Record(kSpaceKind).PropU(kName, {0xC}).Prop(kPriority, {1.0f}).End();
@@ -179,7 +179,7 @@ TEST_F(SpaceTest, NeighbourFactorsScaleObstructionAndOcclusion) {
 }
 
 TEST_F(SpaceTest, SmoothedValuesReachTheirTargetsInAbout135Updates) {
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     w.Record(kSpaceKind).PropU(kName, {0xA}).Prop(kPriority, {1.0f}).Prop(kDirectGain, {0.0f}).End();
     w.End();
@@ -223,7 +223,7 @@ TEST_F(SpaceTest, ASourceOutsideTheListenersSpaceNeedsItsProbePointToo) {
 }
 
 TEST_F(SpaceTest, PresetsApplyThroughTheListenersSpace) {
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     w.Record(kPresetKind).PropU(kName, {0xE1}).Prop(kDecayTime, {50.0f}).End();
     w.Record(kPresetKind).PropU(kName, {0xE2}).End();
@@ -273,7 +273,7 @@ TEST_F(SpaceTest, SilentOutputKeepsThePresetButAppliesNothing) {
 }
 
 TEST_F(SpaceTest, AnExhaustedPoolRefusesTheRecordAndTheRestReadsOn) {
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("PROP");
     w.PropU(kName, {0xE9});
     w.End();

@@ -1,7 +1,7 @@
 // Stream tables: shared by name, sorted by id, bounded by their data chunk.
 #include <gtest/gtest.h>
 
-#include "SoundChunkWriter.h"
+#include "SoundFixtureWriter.h"
 #include "SoundTestSupport.h"
 #include "sound/StreamTable.h"
 #include "support/CapturedLog.h"
@@ -14,10 +14,10 @@ protected:
         SoundEngineTest::SetUp();
         ASSERT_TRUE(StartType(4));
     }
-    using Segs = std::vector<SoundChunkWriter::Segment>;
+    using Segs = std::vector<SoundFixtureWriter::Segment>;
     static std::vector<uint8_t> Table(uint32_t name, const Segs& segments, uint32_t dataBytes,
                                       uint32_t substreams = 1, uint32_t declared = 0) {
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.StreamTableChunk(name, segments, dataBytes, substreams, declared);
         return w.Bytes();
     }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "SoundChunkWriter.h"
+#include "SoundFixtureWriter.h"
 #include "SoundTestSupport.h"
 #include "sound/Engine.h"
 #include "sound/Listener.h"
@@ -43,7 +43,7 @@ protected:
     // A bank of one-second samples 1..3 at 48 kHz and the definitions, each
     // playing sample 1.
     static void Load(std::initializer_list<Def> defs) {
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.Begin("snd_");
         w.BankChunk(0xBA, {{1, 96000, 48000, 48000}, {2, 96000, 48000, 48000}, {3, 96000, 48000, 48000}}, {},
                     false, 0, 3 * 96000);

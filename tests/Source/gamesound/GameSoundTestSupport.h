@@ -22,7 +22,7 @@
 #include "sound/SoundConfiguration.h"
 #include "sound/SoundDefinitions.h"
 #include "sound/SoundHooks.h"
-#include "sound/SoundChunkWriter.h"
+#include "sound/SoundFixtureWriter.h"
 #include "sound/Voice.h"
 
 struct GameSoundDef {
@@ -73,7 +73,7 @@ public:
 
     // Definitions of these names on one bank of one-second 48 kHz samples.
     void Define(std::initializer_list<GameSoundDef> defs) {
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.Begin("snd_");
         w.BankChunk(0xBA, {{1, 96000, 48000, 48000}}, {}, false, 0, 96000);
         for (const GameSoundDef& d : defs) {

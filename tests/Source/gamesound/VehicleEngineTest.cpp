@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         sound_.Define({{"tst_drone", true}, {"tst_start"}, {"tst_stopping"}, {"tst_final"}, {"tst_up"}, {"tst_down"}});
         // "tst_engine": the looping drone as one endless layer whose gain is the proximity (a straight ramp).
-        SoundChunkWriter w;
+        SoundFixtureWriter w;
         w.Begin("snd_");
         w.Record(kLayered).PropU(GameSoundScope::kName, {HashName("tst_engine_layers")});
         w.PropU(kLayer, {1, HashName("tst_drone"), Bits(0.0f)});

@@ -1,4 +1,5 @@
-// Chunk-writer fixtures of sound configuration and bank chunks.
+// Chunk-writer fixtures of sound configuration and bank chunks (the tests' own,
+// apart from the tools' base/SoundChunkWriter).
 #pragma once
 
 #include <initializer_list>
@@ -8,30 +9,30 @@
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 
-class SoundChunkWriter : public ChunkWriter {
+class SoundFixtureWriter : public ChunkWriter {
 public:
     // A property chunk: key, count byte, float values.
-    SoundChunkWriter& Prop(uint32_t key, std::initializer_list<float> values) {
+    SoundFixtureWriter& Prop(uint32_t key, std::initializer_list<float> values) {
         Begin("PROP").U32(key).U8(static_cast<uint8_t>(values.size()));
         for (float v : values) Float(v);
         End();
         return *this;
     }
-    SoundChunkWriter& PropU(uint32_t key, std::initializer_list<uint32_t> values) {
+    SoundFixtureWriter& PropU(uint32_t key, std::initializer_list<uint32_t> values) {
         Begin("PROP").U32(key).U8(static_cast<uint8_t>(values.size()));
         for (uint32_t v : values) U32(v);
         End();
         return *this;
     }
     // "DATA" with the kind, then an open property container (close with End).
-    SoundChunkWriter& Record(uint32_t kind) {
+    SoundFixtureWriter& Record(uint32_t kind) {
         Begin("DATA").U32(kind);
         End();
         Begin("PROP");
         return *this;
     }
     // A weighted-list chunk of {value, weight} items.
-    SoundChunkWriter& List(std::initializer_list<std::pair<uint32_t, float>> items) {
+    SoundFixtureWriter& List(std::initializer_list<std::pair<uint32_t, float>> items) {
         Begin("LIST");
         for (const auto& i : items) {
             Begin("ITEM").U32(0).U8(2).U32(i.first).Float(i.second);
@@ -45,7 +46,7 @@ public:
         uint32_t id, size, rate, length;
         uint32_t sharedId = 0;
     };
-    SoundChunkWriter& BankChunk(uint32_t name, const std::vector<Sample>& samples, const std::vector<uint8_t>& data,
+    SoundFixtureWriter& BankChunk(uint32_t name, const std::vector<Sample>& samples, const std::vector<uint8_t>& data,
                                 bool stream = false, uint32_t declaredCount = 0, uint32_t declaredSize = 0) {
         Begin(0x5E262256u);
         Begin(0x0FB40705u);
@@ -68,7 +69,7 @@ public:
         uint32_t extra = 0;
         uint32_t sharedId = 0;
     };
-    SoundChunkWriter& StreamTableChunk(uint32_t name, const std::vector<Segment>& segments, uint32_t dataBytes,
+    SoundFixtureWriter& StreamTableChunk(uint32_t name, const std::vector<Segment>& segments, uint32_t dataBytes,
                                        uint32_t substreams = 1, uint32_t declaredCount = 0) {
         Begin(0x5F6F6D65u);
         Begin(0x0FB40705u);
