@@ -19,7 +19,7 @@
 #include "sound/SoundConfiguration.h"
 #include "sound/SoundDefinitions.h"
 #include "sound/SoundHooks.h"
-#include "sound/SoundChunkWriter.h"
+#include "sound/SoundFixtureWriter.h"
 #include "sound/Voice.h"
 
 namespace {
@@ -39,7 +39,7 @@ uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 // and the parameter sound mapping speed, revs and load onto every layer's
 // gain, pitch and pan.
 bool LoadSounds() {
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     w.BankChunk(0xBA, {{1, 96000, 48000, 48000}}, {}, false, 0, 96000);
     w.Record(kSound).PropU(kName, {kTone}).Prop(kLooping, {1.0f});

@@ -16,7 +16,7 @@
 #include "sound/Engine.h"
 #include "sound/Listener.h"
 #include "sound/SoundBank.h"
-#include "sound/SoundChunkWriter.h"   // tests/sound
+#include "sound/SoundFixtureWriter.h"   // tests/sound
 #include "sound/SoundConfiguration.h"
 #include "sound/SoundDefinitions.h"
 #include "sound/Voice.h"
@@ -30,9 +30,9 @@ std::vector<uint8_t> s_bankChunk;
 std::vector<uint8_t> s_source, s_target;
 
 // A resident bank of `samples` samples filling `bytes`, with random data.
-void WriteBank(SoundChunkWriter& w, uint32_t name, uint32_t bytes, uint32_t samples) {
+void WriteBank(SoundFixtureWriter& w, uint32_t name, uint32_t bytes, uint32_t samples) {
     const uint32_t each = bytes / samples;
-    std::vector<SoundChunkWriter::Sample> headers;
+    std::vector<SoundFixtureWriter::Sample> headers;
     for (uint32_t i = 0; i < samples; ++i) headers.push_back({i + 1, each, 48000, each / 2});
     std::vector<uint8_t> data(bytes);
     for (uint8_t& b : data) b = static_cast<uint8_t>(std::rand());
@@ -69,7 +69,7 @@ Vector3 s_ear = {0, 0, 0};
 Vector3 s_positions[Snd::kVoiceCount];
 
 void StartVoices() {
-    SoundChunkWriter w;
+    SoundFixtureWriter w;
     w.Begin("snd_");
     WriteBank(w, 0xB5, 64u * 9600u, 64);
     w.Record(0x0E0D9594u).PropU(0x8D39BDE6u, {0x5050});
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     DirectSoundSetBackend(DirectSoundBackend::Sink);
     if (!Snd::Engine::Start(nullptr, 1, false, 100.0f, true, 48000, 32, nullptr, nullptr)) return 1;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    SoundChunkWriter bank;
+    SoundFixtureWriter bank;
     WriteBank(bank, 0xB1, kBankBytes, kSamples);
     s_bankChunk = bank.Bytes();
     s_source.assign(s_bankChunk.end() - kBankBytes, s_bankChunk.end());
