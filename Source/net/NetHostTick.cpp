@@ -1,11 +1,14 @@
 #include "Source/net/NetHostTick.h"
 
+#include "Source/net/NetFireServices.h"
+
 #include <algorithm>
 
 #include "Source/control/ControlRecord.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetFireServices.h"
 #include "Source/net/NetLatency.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerSlots.h"
@@ -253,6 +256,7 @@ void NetReplayLateMoves() {
     s.EndRead();
 
     s_replaying = true;
+    SetNetReplayingTicks(true);   // the weapons sit the replayed ticks out
     ++s_rewinds.rewinds;
     for (uint32_t u = start; u < host; ++u) {
         for (int slot = 0; slot < kNetPlayerSlots; ++slot)
@@ -265,6 +269,7 @@ void NetReplayLateMoves() {
     }
     SetNetReplayTick(false, 0);
     s_replaying = false;
+    SetNetReplayingTicks(false);
     s_replayCount = 0;
 }
 

@@ -321,6 +321,7 @@ bool NetClientPredict() {
         s_steps.sampleTime = static_cast<float>(cursor + 1) * length;
         s_steps.lastNewTick = s_steps.newTick && cursor + 1 == local;
         s_steps.lastReplayTick = s_steps.replayTick && cursor + 1 == s_steppedTick;
+        SetNetNewestStep(s_steps.newTick);   // a replayed tick makes no shot of its own
         if (s_simulate != nullptr && (s_steps.newTick || hostState)) s_simulate(length, s_steps.newTick);
         anyNew = anyNew || s_steps.newTick;
         anyStep = true;
@@ -334,9 +335,11 @@ bool NetClientPredict() {
     if (anyStep && !anyNew && s_simulate != nullptr) {
         s_steps.newTick = s_steps.lastNewTick = true;
         s_steps.replayTick = s_steps.lastReplayTick = false;
+        SetNetNewestStep(true);
         s_simulate(kExtraRunSeconds, true);
     }
     s_steps.newTick = s_steps.replayTick = s_steps.lastNewTick = s_steps.lastReplayTick = true;
+    SetNetNewestStep(true);
     NetEndTreeGridActiveRegion();
     return caughtUp;
 }

@@ -19,6 +19,7 @@
 #include "Source/net/NetClientUpdate.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetControllerServices.h"
+#include "Source/net/NetFireServices.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetEntry.h"
@@ -279,6 +280,39 @@ TEST_F(NetTickLoopTest, ControlsForAnAlreadySimulatedTickCountAsDelivered) {
         // Without a controllable the rewind has nothing to replay: no late mark either way.
         EXPECT_EQ(GetLateInputMask(50), 0u);
     }
+}
+
+// One replayed tick of the host's late-move rewind, as its simulation sees it.
+struct RewindStep {
+    bool rewinding;
+    bool weaponsSitOut;
+};
+std::vector<RewindStep> s_rewindSteps;
+void RecordRewindStep(float) { s_rewindSteps.push_back({IsNetReplaying(), NetIsReplayingTicks()}); }
+
+// Late controls for tick 18 at host tick 20 rewind to 18 and replay 18 and 19:
+// the weapons sit both out (they fired when the ticks first ran), and only those.
+TEST_F(NetTickLoopTest, TheHostsLateMoveRewindReplaysItsTicksWithTheWeaponsSittingOut) {
+    BeHost(1, 20);
+    SetPlayerSlotInUse(0, true);
+    GetNetPlayer(0).lastResetTick_ = 0;
+    SetNetTickSimulation(&RecordRewindStep);
+    s_rewindSteps.clear();
+    const NetRewindCounts before = GetNetRewindCounts();
+    MarkHostControlsLate(18, 0);
+    EXPECT_FALSE(NetIsReplayingTicks());
+    NetReplayLateMoves();
+    SetNetTickSimulation(nullptr);
+    ASSERT_EQ(s_rewindSteps.size(), 2u);
+    for (const RewindStep& step : s_rewindSteps) {
+        EXPECT_TRUE(step.rewinding);
+        EXPECT_TRUE(step.weaponsSitOut);
+    }
+    EXPECT_EQ(GetNetRewindCounts().ticksReplayed - before.ticksReplayed, 2u);
+    EXPECT_FALSE(NetIsReplayingTicks()) << "after the rewind the weapons run again";
+    EXPECT_FALSE(IsNetReplaying());
+    EXPECT_EQ(GetLateInputMask(18), 0u);
+    SetPlayerSlotInUse(0, false);
 }
 
 // Only the sender's own slot and its partner take controls; a second block
@@ -689,11 +723,12 @@ struct PredictStep {
     NetClientSteps steps;
     bool regionMarked;
     float regionRadius;
+    bool newest;   // the weapons' newest-step flag
 };
 std::vector<PredictStep> s_predictSteps;
 
 void RecordPredictStep(float seconds, bool newTick) {
-    PredictStep step{seconds, newTick, GetNetClientSteps(), false, 0.0f};
+    PredictStep step{seconds, newTick, GetNetClientSteps(), false, 0.0f, NetIsNewestStep()};
     step.regionMarked = GetNetTreeGridActiveRegion(nullptr, &step.regionRadius);
     s_predictSteps.push_back(step);
 }
@@ -703,7 +738,8 @@ void RecordPredictStep(float seconds, bool newTick) {
 // take a quarter, a third, a half and then the rest of what is behind; the
 // budget (2/3 of tps steps) can stop it short, and a frame of replays only
 // ends with a 0.0001 s run as a new tick. Without a replica in this world a
-// replay step is counted but not simulated.
+// replay step is counted but not simulated. The weapons see a replayed step
+// as not the newest.
 TEST_F(NetTickLoopTest, ClientReSteppingReplaysFromTheHostStateInCatchUpSegments) {
     struct Case {
         uint32_t state, stepped, local;
@@ -750,6 +786,7 @@ TEST_F(NetTickLoopTest, ClientReSteppingReplaysFromTheHostStateInCatchUpSegments
             EXPECT_FLOAT_EQ(step.steps.sampleTime, static_cast<float>(tick + 1) * 0.05f) << tick;
             EXPECT_EQ(step.newTickArg, tick >= c.firstNew) << tick;
             EXPECT_EQ(step.steps.newTick, tick >= c.firstNew) << tick;
+            EXPECT_EQ(step.newest, tick >= c.firstNew) << tick << ": a replayed tick is not the newest step";
             EXPECT_TRUE(step.steps.replayTick) << tick;
             EXPECT_EQ(step.steps.lastNewTick, tick + 1 == c.local) << tick;
             EXPECT_EQ(step.steps.lastReplayTick, tick + 1 == c.stepped) << tick;
@@ -760,7 +797,9 @@ TEST_F(NetTickLoopTest, ClientReSteppingReplaysFromTheHostStateInCatchUpSegments
         if (c.extraRun) {
             EXPECT_FLOAT_EQ(s_predictSteps.back().seconds, 0.0001f);
             EXPECT_TRUE(s_predictSteps.back().newTickArg);
+            EXPECT_TRUE(s_predictSteps.back().newest);
         }
+        EXPECT_TRUE(NetIsNewestStep()) << "outside the re-stepping";
         const NetClientSteps& after = GetNetClientSteps();
         EXPECT_TRUE(after.newTick && after.replayTick && after.lastNewTick && after.lastReplayTick);
         EXPECT_FALSE(GetNetTreeGridActiveRegion(nullptr, nullptr));

@@ -32,6 +32,7 @@
 #include "base/MemoryPool.h"
 #include "base/ThreadScheduler.h"
 #include "tests/Source/ai/AICombatWorld.h"
+#include "support/NetSmoothingRoles.h"
 
 namespace {
 
@@ -630,7 +631,6 @@ TEST_F(MountedTurretTest, ATurretsAimAnglesAndLookValuesReachItsMirror) {
 }
 
 namespace client_ticks {
-void Simulate(float seconds, bool) { RunThreadSchedules(false, false, seconds); }
 Vector3 Unit(const Vector3& v) { return v * (1.0f / std::sqrt(Dot(v, v))); }
 }  // namespace client_ticks
 
@@ -642,34 +642,11 @@ TEST_F(MountedTurretTest, OnAClientARiddenTurretAimsBetweenItsLastTwoTicksAndAHo
     using client_ticks::Unit;
     cls->firePointBone = cls->bone;
     cls->byName = true;
-    struct Case {
-        const char* role;
-        bool host;
-        bool frameLock;
-        bool smoothed;
-    };
-    const Case cases[] = {{"client", false, false, true}, {"host", true, false, false}, {"client, frame lock", false, true, false}};
-    for (const Case& k : cases) {
+    for (const NetSmoothingRole& k : kNetSmoothingRoles) {
         SCOPED_TRACE(k.role);
-        SetNetGamePending(true);
-        SetNetGameActive(true);
-        NetSetAmHost(k.host);
-        SetHostEndpointIndex(k.host ? 0 : -1);
-        SetNetFrameLock(k.frameLock);
-        NetSetTickRate(20, 1);
-        NetResetTickClocks();
-        ClearViewSlotObjects();
-        SetNetClientSimulation(&client_ticks::Simulate);
-        NetSetClientStateTick(100);
+        EnterNetSmoothingRole(k);
         uint32_t local = 100;
-        auto tick = [&] {
-            if (k.host) {
-                RunThreadSchedules(false, false, 0.05f);
-            } else {
-                SetLocalNetTick(++local);
-                NetClientPredict();
-            }
-        };
+        auto tick = [&] { RunNetSmoothingTick(k, &local); };
         MountedTurret* t = Make();
         owner->GetSeatList().InsertHead(&t->GetSeatLink(), static_cast<Controllable*>(t));
         GameObject* body = Object("EntitySoldier", Vector3(2, 0, 0), 1);

@@ -49,6 +49,7 @@
 #include "WeaponTestFixture.h"
 #include "base/ThreadScheduler.h"
 #include "support/CollisionTestWorld.h"
+#include "support/NetSmoothingRoles.h"
 
 namespace {
 
@@ -572,7 +573,6 @@ TEST_F(OrdnanceFlightTest, AnUprightGrenadeIsDrawnOnTheWorldsAxesElseTurnedAlong
 }
 
 namespace client_ticks {
-void Simulate(float seconds, bool) { RunThreadSchedules(false, false, seconds); }
 float Length(const Vector3& v) { return D3DXVec3Length(&v); }
 }  // namespace client_ticks
 
@@ -587,35 +587,12 @@ TEST_F(OrdnanceFlightTest, OnAClientAShotIsDrawnBetweenItsLastTwoNewTicksAndAHos
     OrdnanceBullet* b = nullptr;
     c->geometry = &model;
     GameObject replica(HashName("tst_crate"));
-    struct Case {
-        const char* role;
-        bool host;
-        bool frameLock;
-        bool smoothed;
-    };
-    const Case cases[] = {{"client", false, false, true}, {"host", true, false, false}, {"client, frame lock", false, true, false}};
-    for (const Case& k : cases) {
+    for (const NetSmoothingRole& k : kNetSmoothingRoles) {
         SCOPED_TRACE(k.role);
-        SetNetGamePending(true);
-        SetNetGameActive(true);
-        NetSetAmHost(k.host);
-        SetHostEndpointIndex(k.host ? 0 : -1);
-        SetNetFrameLock(k.frameLock);
-        NetSetTickRate(20, 1);
-        NetResetTickClocks();
-        ClearViewSlotObjects();
-        SetNetClientSimulation(&client_ticks::Simulate);
-        NetSetClientStateTick(100);
+        EnterNetSmoothingRole(k);
         uint32_t local = 100;
         // One frame of the machine's ticks: a client's predicted steps, a host's own tick.
-        auto tick = [&] {
-            if (k.host) {
-                RunThreadSchedules(false, false, 0.05f);
-            } else {
-                SetLocalNetTick(++local);
-                NetClientPredict();
-            }
-        };
+        auto tick = [&] { RunNetSmoothingTick(k, &local); };
         auto drawn = [&](float fraction) {
             SetNetTickFraction(fraction);
             const int draws = model.draws;
