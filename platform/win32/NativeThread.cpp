@@ -1,5 +1,6 @@
 #include "platform/win32/NativeThread.h"
 
+#include <SDL.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -44,6 +45,7 @@ void* Trampoline(void* p) {
     delete static_cast<Start*>(p);
     ApplyPriority(start.priority);
     start.routine(start.argument);
+    SDL_TLSCleanup();   // what SDL keeps for this thread (its error text) goes with it
     return nullptr;
 }
 
