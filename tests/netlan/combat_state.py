@@ -21,7 +21,8 @@ killed that the client drew in the 5 s before lies dead on the client within
 bots farther away and the gunners the host put in the placed guns are printed.
 With a third argument OUT.png screenshots of the client are kept as OUT-1.png,
 OUT-2.png ... every 5 s of the fight, OUT-dead-C.png half a second after bot
-C died within 30 units of the client's soldier, and OUT-gunner-C.png when the
+C died within 30 units of the client's soldier (OUT-dead-C-ahead-0.png to -2.png
+0.3, 0.8 and 1.5 s after when it died ahead of the client's view), and OUT-gunner-C.png when the
 client seats gunner C in tower1 within 40 units of its soldier.
 With NET_LOG_DIR set, both whole logs are written there (combat_host.log, combat_client.log).
 Usage: combat_state.py SKIRMORA2 WORKDIR [OUT.png] (WORKDIR: the folder with data/), with DISPLAY set.
@@ -63,6 +64,7 @@ SHOWN = re.compile(r"probe: tick (\d+) shown: " + STATE)
 DIED = re.compile(r"character (\d+) died: killer")
 SHOWN_DEAD = re.compile(r"probe: tick \d+ shown: character (\d+) at \(([-\d.]+), ([-\d.]+), ([-\d.]+)\)( dead)?")
 SEATED = re.compile(r"replica: character (\d+) in tower1 seat")
+VIEW = re.compile(r"probe: tick \d+ view at \(([-\d.]+), ([-\d.]+), ([-\d.]+)\) on .* at \(([-\d.]+), ([-\d.]+), ([-\d.]+)\)")
 TOWER = (-13.0, 0.0, -76.0)
 LONGEST, DRAWN_BEFORE, DEAD_WITHIN, NEAR_SHOT = 80, 5.0, 4.0, 30.0
 
@@ -96,6 +98,20 @@ def timed(game, pattern):
 def own_position(client):
     found = [m for m in (OWN.search(l) for l in client.lines[-400:]) if m]
     return tuple(float(v) for v in found[-1].groups()[2:5]) if found else None
+
+
+def in_view(client, at, half_angle=30.0, reach=40.0):
+    """Whether a point on the ground lies ahead of the client's view within `half_angle` degrees and `reach` units,
+    by the view and what it follows in the newest probe line."""
+    found = [m for m in (VIEW.search(l) for l in client.lines[-400:]) if m]
+    if not found:
+        return False
+    v = [float(x) for x in found[-1].groups()]
+    ahead, to = (v[3] - v[0], v[5] - v[2]), (at[0] - v[0], at[2] - v[2])
+    la, lt = math.hypot(*ahead), math.hypot(*to)
+    if la == 0.0 or lt == 0.0 or lt > reach:
+        return False
+    return (ahead[0] * to[0] + ahead[1] * to[1]) / (la * lt) >= math.cos(math.radians(half_angle))
 
 
 def fallen(host, client, until):
@@ -196,8 +212,11 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
                 at = [tuple(float(v) for v in s.group(2, 3, 4)) for _, s in timed(client, SHOWN_DEAD) if s.group(1) == c]
                 if SHOT and own and at and math.dist(own, at[-1]) <= NEAR_SHOT and c not in pictured:
                     pictured.add(c)
-                    time.sleep(max(0.0, t + 0.5 - time.monotonic()))
-                    screenshot("%s-dead-%s%s" % (root, c, ext))
+                    # One ahead of the view is taken three times as it falls and lies ("-ahead-").
+                    ahead = in_view(client, at[-1])
+                    for k, after in enumerate((0.3, 0.8, 1.5) if ahead else (0.5,)):
+                        time.sleep(max(0.0, t + after - time.monotonic()))
+                        screenshot("%s-dead-%s%s%s" % (root, c, "-ahead-%d" % k if ahead else "", ext))
             died = len(kills)
             gunners = timed(client, SEATED)
             for _, m in gunners[seated:]:
