@@ -17,7 +17,8 @@ class GameObject;
 void FireHudDeathEvents(int32_t localPlayer);
 // The voice-over spawn cue of the local players.
 void PlaySpawnCue();
-// The spawn effect following a new unit.
+// The spawn effect following a new unit (effect class 0x24D98596, when the level has it); the
+// count is of the units that asked for it.
 void CreateSpawnEffect(GameObject* unit);
 uint32_t GetSpawnEffectCount();
 // Resets the spawn-effect count (tests).

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <lua5.1/lua.hpp>
 
@@ -10,6 +11,8 @@
 #include "Source/net/NetFriendServices.h"
 #include "support/OnlineFriendList.h"
 #include "Source/core/CommandLine.h"
+#include "Source/effects/OvEffectClass.h"
+#include "Source/effects/OvEffectObject.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/core/LocalPlayerRecord.h"
 #include "Source/gamesound/UnitChatter.h"
@@ -577,6 +580,37 @@ TEST_F(LifeCycleTest, TheLocalPlayerJoinsTheTeamOfItsChoiceOrOfItsChosenSide) {
     for (int32_t slot = 0; slot < kMetagameSlots; ++slot) EXPECT_EQ(GetMetagameSide(slot), -1);
     SetSideChoiceFlag(false);
     record->Reset();
+}
+
+namespace {
+// The level's spawn effect class, keeping the instances it makes.
+struct SpawnEffectClass : OvEffectClass {
+    SpawnEffectClass() : OvEffectClass(0x24D98596u) {}
+    OvEffectObject* CreateInstance() override {
+        OvEffectObject* e = OvEffectClass::CreateInstance();
+        if (e != nullptr) made.push_back(e);
+        return e;
+    }
+    std::vector<OvEffectObject*> made;
+};
+}  // namespace
+
+TEST_F(LifeCycleTest, ASpawnedUnitGetsTheLevelsSpawnEffectFollowingIt) {
+    BeginMission(2, 0);
+    // The first bot spawns while the level has no spawn effect: it is asked for, nothing is made.
+    const int live = OvEffectObject::GetLiveCount();
+    const uint32_t asked = GetSpawnEffectCount();
+    Frames(0.6f);
+    ASSERT_EQ(AliveOf(1), 1);
+    EXPECT_EQ(GetSpawnEffectCount(), asked + 1);
+    EXPECT_EQ(OvEffectObject::GetLiveCount(), live);
+    // The second spawns with the class there: its effect follows the new soldier.
+    SpawnEffectClass spawnEffect;
+    Frames(0.55f);
+    ASSERT_EQ(AliveOf(1), 2);
+    ASSERT_EQ(spawnEffect.made.size(), 1u);
+    EXPECT_EQ(OvEffectObject::GetLiveCount(), live + 1);
+    EXPECT_EQ(spawnEffect.made[0]->GetAttachedObject(), static_cast<Entity*>(GetCharacter(2)->GetUnit()->GetEntity()));
 }
 
 TEST_F(LifeCycleTest, ACommandFlyerAtThePostTakesTheSpawningSoldierAboard) {
