@@ -2,7 +2,7 @@
 
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/CameraManager.h"
-#include "Source/hud/PlayerHudServices.h"
+#include "Source/effects/ScreenTransition.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
@@ -25,7 +25,6 @@ constexpr float kApproach = 25.0f;
 ChaseCamera::RayCast s_rayCast = &CollisionRayCast;
 
 constexpr int kSpectatorDraws = 5;
-constexpr int kSpectatorFade = 4;
 constexpr int kSpectatorSteps = 100;
 
 // The member's vehicle, else its unit, when its object is alive.
@@ -169,8 +168,8 @@ void ChaseCamera::ApplyToRenderCamera(ViewCamera& camera, float dt) {
             blendTimer_ = 1.0f;
             matrix_ = desired;
             if (spectator_ || IsAttractMode()) {
-                // Cut with a fade, set back twice the forward axis.
-                FadeScreen(kSpectatorFade);
+                // Cut with the view's dissolve, set back twice the forward axis.
+                ScreenTransition::BeginFade(view_);
                 matrix_.Row(3) = matrix_.Row(3) - matrix_.Row(2) * 2.0f;
             }
         } else {

@@ -121,7 +121,6 @@ void OpenTextPopup(int kind);
 void CloseTextPopup();
 // The name hash of the active objective's target (the first registered objective list's), 0 when none.
 uint32_t GetActiveObjectiveTarget();
-void FadeScreen(int kind);
 void CreateChatMessageDisplay();
 void CreateCaptureDisplay();
 
@@ -131,8 +130,6 @@ struct PlayerHudRecord {
     int tipCount = 0;
     int lastTip = -1;
     uint32_t tipsDone[32] = {};
-    int fadeCount = 0;
-    int lastFade = 0;
     int captureDisplays = 0;
     int damageFlashes = 0;
     int lastDamageFlashLocal = -1;

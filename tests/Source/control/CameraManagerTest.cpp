@@ -7,6 +7,7 @@
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Source/control/CameraManager.h"
+#include "Source/effects/ScreenTransition.h"
 #include "Source/control/ChaseCamera.h"
 #include "Source/control/DeathCamera.h"
 #include "Source/control/FreeCamera.h"
@@ -158,9 +159,23 @@ TEST_F(Cameras, ChaseCameraBlendsJumpsAndPullsIn) {
 
     PlacedTarget far;
     far.place = Vector3(45, 0, 0);   // 35 away
+    const uint32_t fades = ScreenTransition::GetFadeCount(0);
     M().SetViewTarget(&far, 0);
     M().Run(dt);
     EXPECT_EQ(ViewPosition(), Vector3(45, 0, 0));
+    EXPECT_EQ(ScreenTransition::GetFadeCount(0), fades) << "a player's jump cuts without a fade";
+    // A spectator's jump dissolves the view from its last image and sets the camera back twice its forward axis.
+    PlacedTarget next;
+    next.place = Vector3(85, 0, 0);
+    ChaseCamera* chase = M().GetChaseCamera(0);
+    ASSERT_NE(chase, nullptr);
+    chase->SetSpectator(true);
+    M().SetViewTarget(&next, 0);
+    M().Run(dt);
+    chase->SetSpectator(false);
+    EXPECT_EQ(ScreenTransition::GetFadeCount(0), fades + 1);
+    EXPECT_EQ(ScreenTransition::GetFadeCount(1), 0u);
+    EXPECT_EQ(ViewPosition(), Vector3(85, 0, -2));
 
     PlacedTarget zoomed;
     zoomed.place = Vector3(50, 0, 0);

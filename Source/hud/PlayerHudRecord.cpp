@@ -1,4 +1,4 @@
-// Stand-in for the HUD's player displays until the HUD is built (the screen fades, the damage flashes): it records what it is asked.
+// The record of what the HUD's player displays were asked (the damage flashes, tips, captures), which tests read.
 #include "Source/hud/PlayerHudServices.h"
 
 #include <new>
@@ -14,10 +14,6 @@ State s_state;
 
 }  // namespace
 
-void FadeScreen(int kind) {
-    ++s_state.record.fadeCount;
-    s_state.record.lastFade = kind;
-}
 void NoteDamageFlash(int local, const Vector3& localDirection) {
     ++s_state.record.damageFlashes;
     s_state.record.lastDamageFlashLocal = local;
