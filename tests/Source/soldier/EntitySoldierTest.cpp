@@ -53,6 +53,7 @@
 #include "tests/Source/soldier/SoldierAnimationFixture.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/AmmoCounter.h"
+#include "Source/posts/GiveHealth.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponDetonator.h"
@@ -169,6 +170,37 @@ TEST_F(SoldierTest, SoldiersStandUprightFacingThePlacement) {
         EXPECT_NEAR(m.m[2][0], flat.x, 1e-4f) << pitch;
         EXPECT_NEAR(m.m[2][2], flat.z, 1e-4f) << pitch;
     }
+}
+
+TEST_F(SoldierTest, AmmunitionAndEnergySuppliesStartClassEffectsOneAndTwoOnce) {
+    AddWeaponClass("rifle");
+    trooper->SetProperty(0x2ce1a1d1u, "rifle");   // slot 0
+    trooper->SetProperty(0x9e84bc86u, "4");
+    trooper->Finish();
+    trooper->AttachedEffectNames[1] = HashName("tst_ammo_glow");
+    trooper->AttachedEffectNames[2] = HashName("tst_energy_glow");
+    OvEffectClass ammoEffect(HashName("tst_ammo_glow"));
+    OvEffectClass energyEffect(HashName("tst_energy_glow"));
+    EntitySoldier* s = Spawn(trooper.get());
+    AmmoCounter* ammo = s->GetWeapon(0)->GetAmmoCounter();
+    ASSERT_NE(ammo, nullptr);
+    ammo->SetStock(0.0f);
+    EXPECT_FALSE(GiveAmmo(s, true, 0.0f));   // nothing given: no effect
+    EXPECT_EQ(s->ClassEffect(1).Get(), nullptr);
+    ASSERT_TRUE(GiveAmmo(s, true, 1.0f));
+    OvEffectObject* shown = s->ClassEffect(1).Get();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetAttachedObject(), static_cast<Entity*>(s));
+    const int live = OvEffectObject::GetLiveCount();
+    ASSERT_TRUE(GiveAmmo(s, true, 1.0f));
+    EXPECT_EQ(s->ClassEffect(1).Get(), shown);   // kept, not made again
+    EXPECT_EQ(OvEffectObject::GetLiveCount(), live);
+    EXPECT_EQ(s->ClassEffect(2).Get(), nullptr);
+    ASSERT_NE(s->GetEnergyBar(), nullptr);
+    ASSERT_TRUE(GiveEnergy(s, -1.0f) || GiveEnergy(s, 1.0f));
+    ASSERT_NE(s->ClassEffect(2).Get(), nullptr);
+    EXPECT_EQ(s->ClassEffect(2).Get()->GetAttachedObject(), static_cast<Entity*>(s));
+    s->StopAllEffects();
 }
 
 TEST_F(SoldierTest, WeaponsFollowTheSlotsChannelsAndAmmunition) {
