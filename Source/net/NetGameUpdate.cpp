@@ -177,7 +177,11 @@ void WriteGameUpdate(BitStream& stream) {
     const int d = s_destination;
     ResetNetPrecision();
     const uint32_t host = GetNetHostTick();
-    WriteTickCode(stream, static_cast<int32_t>(host));
+    // A world state carries the whole tick: a state mirror takes it as its own.
+    if (IsHostLinkUpdate())
+        stream.WriteBits(host, 32);
+    else
+        WriteTickCode(stream, static_cast<int32_t>(host));
     Write64(stream, GetPreviousConnectedMask());
     WritePlayerRosterSection(stream, d);
     s_quiet = false;
@@ -238,13 +242,21 @@ bool ReadGameUpdate(BitStream& stream) {
     // A world state is read for no player (the world part of a host-link update).
     const int d = IsHostLinkUpdate() ? -1 : GetLocalPlayerSlot(0);
     s_destination = d;
-    const int32_t code = ReadTickCode(stream);
-    if (code < 0) return false;
-    const uint32_t tick = static_cast<uint32_t>(code);
+    uint32_t tick = 0;
+    if (IsHostLinkUpdate()) {
+        tick = stream.ReadBits(32);
+        if (stream.ReadPastEnd()) return false;
+    } else {
+        const int32_t code = ReadTickCode(stream);
+        if (code < 0) return false;
+        tick = static_cast<uint32_t>(code);
+    }
     // Older than (or the same as) what was applied: dropped.
     if (!Newer(tick, NetGetLastHostTickHeard())) return false;
     NetSetLastHostTickHeard(tick);
     SetTickCodeReference(tick);
+    // A state mirror's host tick follows the world states.
+    if (IsHostLinkUpdate()) SetNetHostTick(tick);
     s_clientLead = static_cast<int32_t>(GetLocalNetTick() - tick);
     NetSetClientStateTick(tick);
     ++s_updatesRead;
@@ -252,12 +264,14 @@ bool ReadGameUpdate(BitStream& stream) {
     const uint64_t before = GetClientConnectedMask();
     const uint64_t mask = Read64(stream);
     SetConnectedPlayersMask(GetHostConnectedMask(), mask);
+    // The slot parts after a world part follow the main host's mask.
+    if (IsHostLinkUpdate()) SetPreviousConnectedMask(mask);
     if (mask != before) SetPlayerCountFromMask(mask, false);
     ReadPlayerRosterSection(stream);
     if (mask != before) NetAnnounceSlotChanges(before, mask);
     if (!ValidSlot(d)) {
         if (IsHostLinkUpdate()) {
-            if (!ReadHostLinkObjects(stream)) return true;
+            if (!ReadHostLinkObjects(stream)) return false;
             ReadNetCheckValue(stream);
         }
         ReadGameStateBlocks(stream);

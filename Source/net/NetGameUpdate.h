@@ -8,7 +8,8 @@
 //   BitStream s;                           // client, from NetClientReceive
 //   if (NetReceiveMessage(s, kNetGameUpdateType)) ReadGameUpdateMessage(s);
 //
-// The header carries the host tick, the connected mask, the roster, the
+// The header carries the host tick (an 11-bit tick code; 32 bits in a world
+// state between host endpoints), the connected mask, the roster, the
 // quiet, leaving and booted bits, the client's lag figures and the object
 // table ids; the sections follow in a fixed order. The host picks at most
 // player count / 2 destinations a frame, each paced by its round trips, then
@@ -29,7 +30,9 @@ void NetHostSendClientUpdates();
 void NetSendClientGameUpdate(int slot);
 // The body for the destination slot (GetNetDestinationPlayer).
 void WriteGameUpdate(BitStream& stream);
-// False when the update is not newer than the last one applied (nothing read past its tick).
+// False when the update is not newer than the last one applied (nothing read
+// past its tick); in host-link mode also when its 32-bit tick is cut short or
+// its objects cannot be followed to their end (what follows would be misread).
 bool ReadGameUpdate(BitStream& stream);
 // Client: rewinds, reads the body and frees the packets.
 bool ReadGameUpdateMessage(BitStream& stream);

@@ -103,8 +103,10 @@ void ReadEndpointWorld(BitStream& s) {
     ResetNetCheckCounterReader();
     SetHostLinkUpdate(true);
     SetNetDestinationPlayer(-1);
-    ReadGameUpdate(s);
-    const uint64_t mask = GetPreviousConnectedMask();
+    // A stale state, or one whose world part cannot be followed, gives its slot parts to no one.
+    const bool whole = ReadGameUpdate(s);
+    if (whole) ReadNetCheckValue(s);   // the writer's after the world part
+    const uint64_t mask = whole ? GetPreviousConnectedMask() : 0;
     for (int slot = 0; slot < kNetPlayerSlots && !s.ReadPastEnd(); ++slot) {
         if ((mask & Bit(slot)) == 0) continue;
         ReadSlotPart(s, slot);

@@ -4,6 +4,8 @@
 // control mirror (kind 2) receives every player's controls (type 15) and
 // simulates in step. The main host uploads each world state once, to the
 // state mirror with the lowest index, which relays every part to the others.
+// A world state carries the main host's tick in 32 bits; a state mirror's
+// host tick follows it.
 //
 //   NetSendEndpointInputs(); NetSendEndpointWorld();        // main host, NetHostSend
 //   NetReceiveEndpointWorld(); NetReceiveEndpointInputs();  // endpoints, NetHostReceive

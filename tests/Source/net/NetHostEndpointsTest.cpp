@@ -1,7 +1,8 @@
 // The host endpoints: a world state goes whole to the state mirror with the
 // lowest index, which relays every part it heard from the main host to the
 // other; with no state mirror nothing is built; a forwarded control history
-// ends at the host tick, at 32 records and at the stream's end.
+// ends at the host tick, at 32 records and at the stream's end; a state mirror
+// takes the world state's whole 32-bit tick as its host tick.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -16,6 +17,7 @@
 #include "Source/net/NetHostEndpoints.h"
 #include "Source/net/NetHostTick.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetPlayerTable.h"
@@ -23,6 +25,8 @@
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetSocket.h"
+#include "Source/net/NetTickCode.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 
 namespace {
@@ -32,6 +36,8 @@ NetAddress Address(uint16_t port) {
     NetAddressSetIpPort(a, htonl(0x7F000001u), port);
     return a;
 }
+
+uint64_t Bit(int slot) { return uint64_t{1} << slot; }
 
 int SentTo(uint16_t port, int type) {
     int n = 0;
@@ -117,6 +123,115 @@ TEST_F(NetHostEndpointsTest, AWorldStateGoesToTheLowerStateMirrorWhichRelaysItTo
     NetReceiveEndpointWorld();
     EXPECT_EQ(SentTo(4066, kEndpointWorldType), static_cast<int>(uploaded.size()));
     EXPECT_EQ(SentTo(4064, kEndpointWorldType), 0);
+}
+
+// The main host's world state reaches the state mirror through the transport;
+// the mirror starts each case from its own tick, as one that fell behind, is
+// ahead, or joined late would. A tick further than the 11-bit code's reach
+// from the mirror's arrives whole, the slot parts follow the main host's mask,
+// and a stale state changes nothing.
+TEST_F(NetHostEndpointsTest, AStateMirrorTakesTheWorldStatesWholeHostTick) {
+    constexpr int kSlot = 3;
+    struct Case {
+        uint32_t host;
+        uint32_t mirrorHeard;
+        bool applied;
+    };
+    const Case cases[] = {
+        {5000, 4999, true},        // the next tick
+        {1600, 100, true},         // 1,500 ticks on: the 11-bit code would read it as before 0
+        {70000, 3000, true},       // past 16 bits, a mirror far behind
+        {5000, 6000, false},       // older than what the mirror applied
+        {5000, 5000, false},       // the same state again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        s_sent.clear();
+        s_inbound.clear();
+        NetResetTransport(false);
+        NetSetPeerAddress(kNetHostPeer, Address(4064));
+        NetSetPeerAddress(kNetHostPeer + 1, Address(4065));
+        NetSetPeerAddress(kNetHostPeer + 2, Address(4066));
+        ResetHostEndpointCounters();
+        NetSetAmHost(true);
+        SetHostEndpointIndex(0);
+        SetHostEndpointKind(1, 1);
+        SetHostEndpointKind(2, 2);
+        NetPlayer& player = GetNetPlayer(kSlot);
+        player.assignedEndpoint_ = 2;
+        player.lastControlTick_ = c.host - 7;
+        player.hostTickHeard_ = c.host - 2;
+        player.tableAckMode_ = 1;
+        player.tableAckTick_ = static_cast<int32_t>(c.host - 40);
+        SetConnectedPlayersMask(0, Bit(kSlot));
+        SetPreviousConnectedMask(Bit(kSlot));
+        SetNetHostTick(c.host);
+        SetTickCodeReference(c.host);
+        NetSendEndpointWorld();
+        std::vector<FakeDatagram> uploaded;
+        for (const FakeDatagram& d : s_sent)
+            if (NetAddressGetIpPort(d.address).second == 4065) uploaded.push_back(d);
+        ASSERT_FALSE(uploaded.empty());
+
+        // Endpoint 1 as it stood before the state came.
+        const uint32_t mirrorHost = c.mirrorHeard + 1;
+        NetSetAmHost(false);
+        SetHostEndpointIndex(1);
+        SetNetHostTick(mirrorHost);
+        NetSetLastHostTickHeard(c.mirrorHeard);
+        SetTickCodeReference(c.mirrorHeard);
+        SetPreviousConnectedMask(0);
+        player.lastControlTick_ = 1;
+        player.hostTickHeard_ = 1;
+        player.tableAckMode_ = 0;
+        player.tableAckTick_ = -1;
+        for (const FakeDatagram& d : uploaded) s_inbound.push_back({d.bytes, Address(4064)});
+        NetReceivePending();
+        NetReceiveEndpointWorld();
+        if (c.applied) {
+            EXPECT_EQ(NetGetLastHostTickHeard(), c.host);
+            EXPECT_EQ(GetNetHostTick(), c.host) << "the mirror's host tick follows the world state";
+            EXPECT_EQ(GetPreviousConnectedMask(), Bit(kSlot));
+            EXPECT_EQ(player.lastControlTick_, c.host - 7);
+            EXPECT_EQ(player.hostTickHeard_, c.host - 2);
+            EXPECT_EQ(player.tableAckMode_, 1);
+            EXPECT_EQ(player.tableAckTick_, static_cast<int32_t>(c.host - 40));
+        } else {
+            EXPECT_EQ(NetGetLastHostTickHeard(), c.mirrorHeard);
+            EXPECT_EQ(GetNetHostTick(), mirrorHost);
+            EXPECT_EQ(GetPreviousConnectedMask(), 0u);
+            EXPECT_EQ(player.lastControlTick_, 1u) << "no slot part read from a stale state";
+            EXPECT_EQ(player.hostTickHeard_, 1u);
+            EXPECT_EQ(player.tableAckTick_, -1);
+        }
+    }
+    GetNetPlayer(kSlot) = NetPlayer{};
+    SetConnectedPlayersMask(0, 0);
+    NetSetLastHostTickHeard(0);
+    SetTickCodeReference(0);
+}
+
+// A world state without its 32-bit tick is dropped, not read as tick 0 (which
+// is newer than a tick just below the wrap).
+TEST_F(NetHostEndpointsTest, AWorldStateWithoutItsTickIsDropped) {
+    NetSetAmHost(false);
+    SetHostEndpointIndex(1);
+    SetHostEndpointKind(1, 1);
+    NetSetLastHostTickHeard(0xFFFFFFF0u);
+    SetNetHostTick(0xFFFFFFF1u);
+    BitStream s;
+    s.BeginWrite();
+    s.EndWrite();
+    s.BeginRead();
+    SetHostLinkUpdate(true);
+    SetNetDestinationPlayer(-1);
+    ResetNetCheckCounterReader();
+    EXPECT_FALSE(ReadGameUpdate(s));
+    SetHostLinkUpdate(false);
+    s.FreePackets();
+    EXPECT_EQ(NetGetLastHostTickHeard(), 0xFFFFFFF0u);
+    EXPECT_EQ(GetNetHostTick(), 0xFFFFFFF1u);
+    NetSetLastHostTickHeard(0);
 }
 
 // Kind 2 gets the controls; a history reads back into the ring and ends where it must.

@@ -4,6 +4,8 @@
 // state past the wreck ignored, and the path state only while nobody drives.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "Source/net/BitStream.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetHostEndpoints.h"
@@ -17,10 +19,12 @@
 #include "Source/objects/EntityDeleteQueue.h"
 #include "tests/Source/vehicles/FlyerWorld.h"
 #include "tests/Source/vehicles/NetRoundTrip.h"
+#include "tests/Source/vehicles/WireFingerprint.h"
 
 namespace {
 
 using flyer_test::FlyerWorld;
+using flyer_test::Stick;
 
 class FlyerReplication : public FlyerWorld {};
 
@@ -99,6 +103,57 @@ TEST_F(FlyerReplication, TheTickHistoryCarriesTheFlightOnlyInTheAir) {
     EXPECT_EQ(t.bits, 115 + 3 + 12);
     EXPECT_EQ(replay->GetFlightState(), EntityFlyer::kFlightLanded);
 }
+
+// A flight as a table of states, each entry's bits and what the client read
+// fingerprinted against the recorded ones: landed, taking off, climbing,
+// rolling, turning, diving, braking and landing.
+TEST_F(FlyerReplication, EveryEntryOfAFlightIsTheRecordedOneBitForBit) {
+    EntityFlyer* host = MakeFlyer(Vector3(0, 0, 0));
+    EntityFlyer* client = MakeFlyer(Vector3(20, 0, 0));
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(client, nullptr);
+    client->StopThreads();
+    struct Step {
+        const char* what;
+        int frames;
+        Stick stick;
+        int bits;
+        uint64_t written, read;
+    };
+    const Step steps[] = {
+        {"landed", 0, {}, 230, 0xd64a3f23b06c047bull, 0xc6eff571ac906cbdull},
+        {"taking off", 20, {}, 527, 0x5f02ec500e626a2full, 0xf8f564b3dfa23695ull},
+        {"climbing", 60, {1.0f, 0.0f, 0.0f, -0.4f}, 527, 0x84db21ae80c940c2ull, 0x8c6cef2e05c5b0f6ull},
+        {"rolling", 30, {0.8f, 1.0f, 0.0f, 0.0f}, 527, 0xa212490c7426b106ull, 0xa26bb4205390ed11ull},
+        {"turning", 40, {0.6f, -0.3f, 0.7f, 0.2f}, 568, 0xd4be358dc2df4090ull, 0x3441519962fe19e6ull},
+        {"diving", 30, {1.0f, 0.0f, -0.2f, 0.9f}, 568, 0x5ceecb8572d9fd95ull, 0x0851cfcc22d7c6b9ull},
+        {"braking", 30, {-1.0f, 0.1f, 0.0f, 0.0f}, 568, 0xacc8c12ad3091e42ull, 0xdc1320f691672503ull},
+        {"landing", 120, {}, 527, 0xb842bc8c1070e34dull, 0x758821c8114f0421ull},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (std::string_view(step.what) == "taking off") host->TakeOff();
+        if (std::string_view(step.what) == "landing") host->Land();
+        Frames(host, step.frames, step.stick);
+        const WireFingerprint f = Fingerprint(
+            [&](BitStream& s) { host->WriteNetUpdate(s, nullptr); }, [&](BitStream& s) { client->ReadNetUpdate(s, nullptr); },
+            [&](FnvHash& h) {
+                h.Add(client->GetMatrix());
+                h.Add(client->GetVelocity());
+                for (float v : {client->GetGear(), client->GetCommandedSpeed(), client->GetLandingWeight(),
+                                client->GetVisualPitch(), client->GetVisualBank(), client->GetLevelTimer(),
+                                client->GetStateTimer(), client->GetRollAngle(), client->GetLoopAngle(),
+                                client->GetBoostLevel(), client->GetHealth()})
+                    h.Add(v);
+                h.Add(static_cast<uint32_t>(client->GetFlightState()));
+            });
+        ASSERT_TRUE(f.aligned);
+        EXPECT_EQ(f.bits, step.bits);
+        EXPECT_EQ(f.written, step.written) << std::hex << "0x" << f.written;
+        EXPECT_EQ(f.read, step.read) << std::hex << "0x" << f.read;
+    }
+}
+
 
 // A state mirror takes the main host's flyer from the world states: a replica
 // made under the host's handle id in the host's flight, the same replica

@@ -16,6 +16,7 @@
 #include "Source/vehicles/WalkerBlend.h"
 #include "Source/vehicles/WalkerLegPair.h"
 #include "tests/Source/vehicles/NetRoundTrip.h"
+#include "tests/Source/vehicles/WireFingerprint.h"
 #include "tests/Source/vehicles/WalkerWorld.h"
 
 namespace {
@@ -155,6 +156,57 @@ TEST_F(WalkerReplication, AStatePastTheClassTableKeepsThePreviousState) {
     EXPECT_TRUE(t.aligned);
     EXPECT_EQ(client->GetAnimationState(), WalkerAnimationStates::kTurnLeft);
     EXPECT_NEAR(client->GetHealth(), 0.3f * host->GetMaxHealth(), 0.01f * host->GetMaxHealth()) << "the fields after the state were read";
+}
+
+// A walk as a table of states, each entry's bits and what the client read
+// fingerprinted against the recorded ones: standing, setting off, striding,
+// turning in place, walking back, aiming while turning, and dying.
+TEST_F(WalkerReplication, EveryEntryOfAWalkIsTheRecordedOneBitForBit) {
+    ASSERT_NO_FATAL_FAILURE(MakePair());
+    struct Step {
+        const char* what;
+        int frames;
+        float forward, turn, aim;
+        bool kill;
+        int bits;
+        uint64_t written, read;
+    };
+    const Step steps[] = {
+        {"standing", 3, 0.0f, 0.0f, 0.0f, false, 489, 0xa6558b402fcd6455ull, 0xd8f765eff786478dull},
+        {"setting off", 12, 1.0f, 0.0f, 0.0f, false, 540, 0x10af41a6b1ba748bull, 0x1afb5d05940a5c45ull},
+        {"striding", 40, 1.0f, 0.0f, 0.0f, false, 540, 0xfe3259fb1e1d2539ull, 0xdc50b10c20d5a097ull},
+        {"turning in place", 24, 0.0f, 1.0f, 0.0f, false, 489, 0xc28042930c83a256ull, 0x0a6e2fbe74dd57d7ull},
+        {"walking back", 30, -1.0f, 0.0f, 0.0f, false, 540, 0xa0ba9a8428cc2ed6ull, 0xd29ba390e01ed5e4ull},
+        {"aiming while turning", 24, 0.7f, -0.6f, 0.8f, false, 540, 0xfb2d647f2c49ac05ull, 0x2279e7cc660f0fdcull},
+        {"dying", 40, 0.0f, 0.0f, 0.0f, true, 445, 0x6499ccc822813d83ull, 0x455f577d98a39740ull},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.kill) host->Kill(nullptr, false);
+        for (int f = 0; f < step.frames; ++f) WalkerFrame(host, step.forward, step.turn, step.aim);
+        const WireFingerprint f = Fingerprint(
+            [&](BitStream& s) { host->WriteNetUpdate(s, nullptr); }, [&](BitStream& s) { client->ReadNetUpdate(s, nullptr); },
+            [&](FnvHash& h) {
+                h.Add(client->GetMatrix());
+                h.Add(client->GetVelocity());
+                for (float v : {client->GetAimYaw(), client->GetAimPitch(), client->GetPitchRotor().c,
+                                client->GetPitchRotor().s, client->GetRollRotor().c, client->GetRollRotor().s,
+                                client->GetHealth(), client->GetThrottle()})
+                    h.Add(v);
+                WalkerBlend* blends[] = {client->GetBodyBlend(), client->GetLegPair(0)->GetBlend()};
+                for (WalkerBlend* b : blends) {
+                    h.Add(b->time);
+                    for (int i = 0; i < WalkerBlend::kChannels; ++i)
+                        if (const WalkerBlendUnit* u = b->GetUnit(i)) h.Add(u->weight);
+                }
+                h.Add(client->GetLegPair(0)->GetLean());
+                h.Add(static_cast<uint32_t>(client->GetAnimationState()));
+            });
+        ASSERT_TRUE(f.aligned);
+        EXPECT_EQ(f.bits, step.bits);
+        EXPECT_EQ(f.written, step.written) << std::hex << "0x" << f.written;
+        EXPECT_EQ(f.read, step.read) << std::hex << "0x" << f.read;
+    }
 }
 
 // A client's replica rebuilds its pose once, when it is next used, however many
