@@ -194,8 +194,7 @@ void TestAndWriteFour(const ViewValues& v, Decal* const* order, uint32_t count, 
 
 // The same on eight lanes: two 128-bit halves of four decals each, in the same operations (no fused multiply-add,
 // which rounds once).
-[[gnu::target("avx2,no-fma")]] void WriteEight(StripCursor& s, const Decal* d, uint32_t colour) {
-    const __m256i c = _mm256_set1_epi32(static_cast<int>(colour));
+[[gnu::target("avx2,no-fma")]] void WriteEight(StripCursor& s, const Decal* d, __m256i c) {
     const __m256i fill0 = _mm256_and_si256(c, _mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, 0));
     const __m256i fill1 = _mm256_and_si256(c, _mm256_setr_epi32(0, -1, 0, 0, 0, 0, 0, -1));
     const __m256i fill2 = _mm256_and_si256(c, _mm256_setr_epi32(0, 0, 0, 0, 0, -1, 0, 0));
@@ -311,16 +310,16 @@ void TestAndWriteFour(const ViewValues& v, Decal* const* order, uint32_t count, 
             static_cast<int>(eight[6]->colour), static_cast<int>(eight[7]->colour));
         const __m256i alpha =
             _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(colour, 24)), fades));
-        alignas(32) uint32_t colourOf[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(colourOf),
-                           _mm256_or_si256(_mm256_and_si256(colour, _mm256_set1_epi32(0x00FFFFFF)),
-                                           _mm256_slli_epi32(alpha, 24)));
+        // Kept in a register: a lane read back from memory would wait for the whole store.
+        const __m256i colourOf =
+            _mm256_or_si256(_mm256_and_si256(colour, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(alpha, 24));
         const uint32_t drawn =
             s.vertices != nullptr ? static_cast<uint32_t>(_mm256_movemask_ps(Greater8(fades, zero))) : 0;
         for (uint32_t inView = (static_cast<uint32_t>(_mm256_movemask_ps(out)) ^ 0xFFu) & ((1u << lanes) - 1);
              inView != 0; inView &= inView - 1) {
             const uint32_t k = static_cast<uint32_t>(__builtin_ctz(inView));
-            if (Count(s, eight[k]) && ((drawn >> k) & 1u) != 0) WriteEight(s, eight[k], colourOf[k]);
+            if (Count(s, eight[k]) && ((drawn >> k) & 1u) != 0)
+                WriteEight(s, eight[k], _mm256_permutevar8x32_epi32(colourOf, _mm256_set1_epi32(static_cast<int>(k))));
         }
     }
     cursor = s;
