@@ -22,7 +22,7 @@ struct DecalVertex {
 static_assert(sizeof(DecalVertex) == 24, "the 0x282 layout");
 
 struct Decal {
-    KtlList<Decal>::Node link;
+    // The draw's fields first, then the block of a small decal, so that a drawn decal is read from one span.
     Vector3 centre{0.0f, 0.0f, 0.0f};
     float radius = 0.0f;
     int32_t visibility = -1;   // the camera's sphere test; -1 outside
@@ -31,10 +31,14 @@ struct Decal {
     uint32_t vertexCount = 0;
     uint32_t indexCount = 0;
     uint32_t slot = 0;   // its place in the class's draw order
+    DecalVertex* vertices = nullptr;   // `inlineBlock` or a block of its own
+    uint16_t* joined = nullptr;        // indexCount + 2 indices, then the padding
+    // Four vertices and eight joined indices (a strip of up to six) live here.
+    static constexpr size_t kInlineBytes = 4 * sizeof(DecalVertex) + 8 * sizeof(uint16_t);
+    alignas(8) uint8_t inlineBlock[kInlineBytes] = {};
+    KtlList<Decal>::Node link;
     float age = 0.0f;
-    DecalVertex* vertices = nullptr;
     uint16_t* indices = nullptr;
-    uint16_t* joined = nullptr;   // indexCount + 2 indices, then the padding
 };
 // The draw loads a decal's centre and radius as one 16-byte block and stores its test and fade as one 8-byte pair.
 static_assert(offsetof(Decal, radius) == offsetof(Decal, centre) + 12, "centre and radius adjacent");

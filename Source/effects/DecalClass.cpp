@@ -133,7 +133,7 @@ Decal* DecalClass::AddDecal(const Vector3& centre, float radius, const DecalVert
     auto* d = new (element) Decal;
     const uint32_t padded = PaddedVertices(vertexCount), joinedRoom = JoinedRoom(indexCount);
     const size_t bytes = sizeof(DecalVertex) * padded + sizeof(uint16_t) * joinedRoom;
-    auto* block = static_cast<uint8_t*>(::operator new(bytes, std::nothrow));
+    auto* block = bytes <= Decal::kInlineBytes ? d->inlineBlock : static_cast<uint8_t*>(::operator new(bytes, std::nothrow));
     if (block == nullptr) {
         d->~Decal();
         Pool().Free(element);
@@ -172,7 +172,7 @@ void DecalClass::FreeDecal(Decal* d) {
     }
     keptVertices -= d->vertexCount;
     keptIndices -= d->indexCount;
-    ::operator delete(d->vertices);
+    if (reinterpret_cast<uint8_t*>(d->vertices) != d->inlineBlock) ::operator delete(d->vertices);
     d->~Decal();
     Pool().Free(d);
     if (s_total > 0) --s_total;

@@ -31,8 +31,6 @@ void DiscardLevelDecalManager(const void* begin, const void* end) {
     if (LiesInSpan(s_manager, begin, end)) s_manager = nullptr;
 }
 
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24); }
-
 // The camera's values the sphere test and the distance fade take.
 struct ViewValues {
     float eye[3], right[3], up[3], forward[3];
@@ -255,8 +253,15 @@ void TestAndWriteFour(const ViewValues& v, Decal* const* order, uint32_t count, 
     const __m256 drawSquared = _mm256_set1_ps(DecalManager::kDrawDistance * DecalManager::kDrawDistance);
     constexpr float kFullAlpha = DecalManager::kDrawDistance - DecalManager::kFadeDistance;
     const __m256 fullAlphaSquared = _mm256_set1_ps(kFullAlpha * kFullAlpha);
-    for (uint32_t first = 0; first < count; first += 8) {
-        const uint32_t lanes = count - first < 8 ? count - first : 8;
+    // Chunks of up to 64 decals: first every group of eight is tested (no branch on what it finds, so the groups'
+    // chains overlap), then the chunk's decals in view are counted and written in order.
+    for (uint32_t chunk = 0; chunk < count; chunk += 64) {
+    const uint32_t chunkCount = count - chunk < 64 ? count - chunk : 64;
+    uint64_t inView = 0, drawn = 0;
+    __m256i colours[8];
+    for (uint32_t group = 0; group * 8 < chunkCount; ++group) {
+        const uint32_t first = chunk + group * 8;
+        const uint32_t lanes = chunkCount - group * 8 < 8 ? chunkCount - group * 8 : 8;
         Decal* eight[8];
         for (uint32_t k = 0; k < 8; ++k) eight[k] = order[first + k];
         // Decals 0-3 in the low halves, 4-7 in the high ones: centre x, y, z and radius of the eight.
@@ -310,17 +315,20 @@ void TestAndWriteFour(const ViewValues& v, Decal* const* order, uint32_t count, 
             static_cast<int>(eight[6]->colour), static_cast<int>(eight[7]->colour));
         const __m256i alpha =
             _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(colour, 24)), fades));
-        // Kept in a register: a lane read back from memory would wait for the whole store.
-        const __m256i colourOf =
+        // Kept whole: a lane read back from memory would wait for the whole store.
+        colours[group] =
             _mm256_or_si256(_mm256_and_si256(colour, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(alpha, 24));
-        const uint32_t drawn =
-            s.vertices != nullptr ? static_cast<uint32_t>(_mm256_movemask_ps(Greater8(fades, zero))) : 0;
-        for (uint32_t inView = (static_cast<uint32_t>(_mm256_movemask_ps(out)) ^ 0xFFu) & ((1u << lanes) - 1);
-             inView != 0; inView &= inView - 1) {
-            const uint32_t k = static_cast<uint32_t>(__builtin_ctz(inView));
-            if (Count(s, eight[k]) && ((drawn >> k) & 1u) != 0)
-                WriteEight(s, eight[k], _mm256_permutevar8x32_epi32(colourOf, _mm256_set1_epi32(static_cast<int>(k))));
-        }
+        const uint64_t shown = (static_cast<uint32_t>(_mm256_movemask_ps(out)) ^ 0xFFu) & ((1u << lanes) - 1);
+        inView |= shown << (group * 8);
+        drawn |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_ps(Greater8(fades, zero)))) << (group * 8);
+    }
+    if (s.vertices == nullptr) drawn = 0;
+    for (; inView != 0; inView &= inView - 1) {
+        const uint32_t i = static_cast<uint32_t>(__builtin_ctzll(inView));
+        Decal* const d = order[chunk + i];
+        if (Count(s, d) && ((drawn >> i) & 1u) != 0)
+            WriteEight(s, d, _mm256_permutevar8x32_epi32(colours[i >> 3], _mm256_set1_epi32(static_cast<int>(i & 7))));
+    }
     }
     cursor = s;
 }

@@ -527,3 +527,66 @@ TEST_F(DecalTest, AStripThatWouldPassSixteenBitVerticesLeavesOutTheDecalsThatDoN
         EXPECT_EQ(s.indices, e.strip.indices);
     }
 }
+
+// A class of more decals than the draw takes in one pass (150, in several runs of 64) draws the strip of the
+// decal-by-decal build, its culled and faded decals at every place, with both loops; freeing some leaves gaps that
+// the next draw closes in order.
+TEST_F(DecalTest, AClassOfManyDecalsDrawsTheDecalByDecalStripAcrossItsRunsAndGaps) {
+    Begin(RecordingProfile::FixedFunction());
+    DecalClass* cls = Read("tst_many", {{HashName("texture"), {V("tst_scorch")}},
+                                         {HashName("color"), {V(90.0f), V(200.0f), V(30.0f), V(220.0f)}},
+                                         {HashName("MaxDecals"), {V(150.0f)}}});
+    ASSERT_NE(cls, nullptr);
+    Lcg r{4242u};
+    for (int i = 0; i < 150; ++i) {
+        const Vector3 c(r.Around(90.0f), r.Around(4.0f), r.Around(120.0f) - 40.0f);
+        const uint32_t vertices = 1 + r.Next() % 9, indices = 1 + r.Next() % 12;
+        const Shape s = MakeShape(r, c, vertices, indices);
+        ASSERT_NE(cls->AddDecal(c, 0.2f + 3.0f * r.Unit(), s.vertices.data(), vertices, s.indices.data(), indices),
+                  nullptr);
+    }
+    Matrix4 turned;
+    D3DXMatrixRotationY(&turned, 0.4f);
+    const Matrix4 views[] = {Matrix4::Identity(), turned};
+    // Rounds: all of them, then with decals 3, 63, 64 and 140 of the list freed (a gap in each run).
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            std::vector<Decal*> freed;
+            uint32_t k = 0;
+            for (KtlList<Decal>::Iterator it(cls->decals); Decal* d = it.Get(); it.Next(), ++k)
+                if (k == 3 || k == 63 || k == 64 || k == 140) freed.push_back(d);
+            for (Decal* d : freed) cls->FreeDecal(d);
+            ASSERT_EQ(cls->decals.Count(), 146u);
+        }
+        for (const Matrix4& view : views) {
+            camera_.SetMatrix(view);
+            const Expected e = BuildOneByOne(cls, camera_);
+            for (const bool eight : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "round " << round << (eight ? ", eight lanes" : ", four lanes"));
+                DecalManager::SelectEightLanes(eight);
+                s_strips.clear();
+                SetDrawPassCallback(&ReadBackAndDraw);
+                Draw();
+                SetDrawPassCallback(&DrawPassFixedFunction);
+                EXPECT_EQ(cls->vertexTotal, e.vertexTotal);
+                EXPECT_EQ(cls->visibleCount, e.visibleCount);
+                size_t k = 0, culled = 0, faded = 0;
+                for (KtlList<Decal>::Iterator it(cls->decals); const Decal* d = it.Get(); it.Next(), ++k) {
+                    EXPECT_EQ(d->visibility, e.visibility[k]) << "decal " << k;
+                    EXPECT_EQ(d->distanceFade, e.distanceFade[k]) << "decal " << k;
+                    culled += e.visibility[k] == -1;
+                    faded += e.distanceFade[k] > 0.0f && e.distanceFade[k] < 1.0f;
+                }
+                EXPECT_GT(culled, 10u);
+                EXPECT_GT(faded, 10u);
+                ASSERT_EQ(s_strips.size(), 1u);
+                const DrawnStrip& s = s_strips[0];
+                ASSERT_EQ(s.vertices.size(), e.strip.vertices.size());
+                size_t differing = 0;
+                for (size_t v = 0; v < s.vertices.size(); ++v) differing += !SameVertex(s.vertices[v], e.strip.vertices[v]);
+                EXPECT_EQ(differing, 0u);
+                EXPECT_EQ(s.indices, e.strip.indices);
+            }
+        }
+    }
+}
