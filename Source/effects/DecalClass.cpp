@@ -133,7 +133,8 @@ Decal* DecalClass::AddDecal(const Vector3& centre, float radius, const DecalVert
     auto* d = new (element) Decal;
     const uint32_t padded = PaddedVertices(vertexCount), joinedRoom = JoinedRoom(indexCount);
     const size_t bytes = sizeof(DecalVertex) * padded + sizeof(uint16_t) * joinedRoom;
-    auto* block = bytes <= Decal::kInlineBytes ? d->inlineBlock : static_cast<uint8_t*>(::operator new(bytes, std::nothrow));
+    auto* block = bytes <= Decal::kInlineBytes ? d->inlineBlock
+                                               : static_cast<uint8_t*>(::operator new(bytes, std::nothrow));
     if (block == nullptr) {
         d->~Decal();
         Pool().Free(element);

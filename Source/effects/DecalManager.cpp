@@ -77,7 +77,7 @@ inline bool Count(StripCursor& s, Decal* d) {
     return true;
 }
 
-// Four decals' centre x, y, z and radius (Decal.h keeps them adjacent).
+// A decal's centre x, y, z and radius (Decal.h keeps them adjacent).
 __m128 Sphere(const Decal* d) {
     return _mm_loadu_ps(reinterpret_cast<const float*>(reinterpret_cast<const char*>(d) + offsetof(Decal, centre)));
 }
@@ -87,7 +87,8 @@ __m128 Sphere(const Decal* d) {
 // strip's spare room takes. Then its joined list with `base` added, eight at a time, up to seven past its count.
 void WriteFour(StripCursor& s, const Decal* d, uint32_t colour) {
     const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
-    const __m128i fill0 = _mm_and_si128(c, _mm_setr_epi32(0, 0, 0, -1)), fill2 = _mm_and_si128(c, _mm_setr_epi32(0, -1, 0, 0));
+    const __m128i fill0 = _mm_and_si128(c, _mm_setr_epi32(0, 0, 0, -1));
+    const __m128i fill2 = _mm_and_si128(c, _mm_setr_epi32(0, -1, 0, 0));
     const uint32_t vertexCount = d->vertexCount, count = d->indexCount + 2;
     const uint16_t* const joined = d->joined;
     auto* o = reinterpret_cast<__m128i*>(s.vertices);
@@ -116,8 +117,8 @@ void WriteFour(StripCursor& s, const Decal* d, uint32_t colour) {
 
 // The camera's sphere test (RedCamera::ClassifySphere, the same operations in the same order) and the distance
 // fade of four decals at once, without branches. `order` holds `count` decals and after them repeats of the last
-// up to a multiple of eight. Each one's test (-1 outside, 0 crossing, 1 inside) and fade (0 when outside; full within the
-// fade's start) are stored in it, then those in view are counted and written in order.
+// up to a multiple of eight. Each one's test (-1 outside, 0 crossing, 1 inside) and fade (0 when outside; full
+// within the fade's start) are stored in it, then those in view are counted and written in order.
 void TestAndWriteFour(const ViewValues& v, Decal* const* order, uint32_t count, StripCursor& cursor) {
     StripCursor s = cursor;   // in registers: the strip's stores cannot reach it
     const __m128 ex = _mm_set1_ps(v.eye[0]), ey = _mm_set1_ps(v.eye[1]), ez = _mm_set1_ps(v.eye[2]);
@@ -180,7 +181,8 @@ void TestAndWriteFour(const ViewValues& v, Decal* const* order, uint32_t count, 
         alignas(16) uint32_t colourOf[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(colourOf),
                         _mm_or_si128(_mm_and_si128(colour, _mm_set1_epi32(0x00FFFFFF)), _mm_slli_epi32(alpha, 24)));
-        const uint32_t drawn = s.vertices != nullptr ? static_cast<uint32_t>(_mm_movemask_ps(_mm_cmpgt_ps(fades, zero))) : 0;
+        const uint32_t drawn =
+            s.vertices != nullptr ? static_cast<uint32_t>(_mm_movemask_ps(_mm_cmpgt_ps(fades, zero))) : 0;
         for (uint32_t inView = (_mm_movemask_ps(out) ^ 0xFu) & ((1u << lanes) - 1); inView != 0;
              inView &= inView - 1) {
             const uint32_t k = static_cast<uint32_t>(__builtin_ctz(inView));
@@ -256,79 +258,83 @@ void TestAndWriteFour(const ViewValues& v, Decal* const* order, uint32_t count, 
     // Chunks of up to 64 decals: first every group of eight is tested (no branch on what it finds, so the groups'
     // chains overlap), then the chunk's decals in view are counted and written in order.
     for (uint32_t chunk = 0; chunk < count; chunk += 64) {
-    const uint32_t chunkCount = count - chunk < 64 ? count - chunk : 64;
-    uint64_t inView = 0, drawn = 0;
-    __m256i colours[8];
-    for (uint32_t group = 0; group * 8 < chunkCount; ++group) {
-        const uint32_t first = chunk + group * 8;
-        const uint32_t lanes = chunkCount - group * 8 < 8 ? chunkCount - group * 8 : 8;
-        Decal* eight[8];
-        for (uint32_t k = 0; k < 8; ++k) eight[k] = order[first + k];
-        // Decals 0-3 in the low halves, 4-7 in the high ones: centre x, y, z and radius of the eight.
-        const __m256 a = Sphere8(eight[0], eight[4]), b = Sphere8(eight[1], eight[5]);
-        const __m256 c = Sphere8(eight[2], eight[6]), d = Sphere8(eight[3], eight[7]);
-        const __m256 ab0 = _mm256_unpacklo_ps(a, b), ab1 = _mm256_unpackhi_ps(a, b);
-        const __m256 cd0 = _mm256_unpacklo_ps(c, d), cd1 = _mm256_unpackhi_ps(c, d);
-        const __m256 cx = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(ab0), _mm256_castps_pd(cd0)));
-        const __m256 cy = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(ab0), _mm256_castps_pd(cd0)));
-        const __m256 cz = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(ab1), _mm256_castps_pd(cd1)));
-        const __m256 r = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(ab1), _mm256_castps_pd(cd1)));
-        const __m256 dx = _mm256_sub_ps(cx, ex), dy = _mm256_sub_ps(cy, ey), dz = _mm256_sub_ps(cz, ez);
-        const __m256 d2 = Dot8(dx, dy, dz, dx, dy, dz);
-        const __m256 depth = _mm256_xor_ps(Dot8(dx, dy, dz, fx, fy, fz), sign);
-        const __m256 nearSide = Greater8(_mm256_add_ps(nearClip, r), depth);
-        const __m256 farSide = _mm256_andnot_ps(nearSide, Greater8(depth, _mm256_sub_ps(farClip, r)));
-        const __m256 sx = _mm256_sub_ps(_mm256_andnot_ps(sign, Dot8(dx, dy, dz, rx, ry, rz)), _mm256_mul_ps(scaleX, depth));
-        const __m256 sy = _mm256_sub_ps(_mm256_andnot_ps(sign, Dot8(dx, dy, dz, ux, uy, uz)), _mm256_mul_ps(scaleY, depth));
-        const __m256 out = _mm256_or_ps(
-            _mm256_or_ps(_mm256_cmp_ps(d2, drawSquared, _CMP_NLT_US),
-                         _mm256_or_ps(_mm256_and_ps(nearSide, Greater8(_mm256_sub_ps(nearClip, r), depth)),
-                                      _mm256_and_ps(farSide, Greater8(depth, _mm256_add_ps(farClip, r))))),
-            _mm256_or_ps(Greater8(sx, _mm256_mul_ps(secX, r)), Greater8(sy, _mm256_mul_ps(secY, r))));
-        const __m256 crossing =
-            _mm256_or_ps(_mm256_or_ps(nearSide, farSide),
-                         _mm256_or_ps(Greater8(sx, _mm256_mul_ps(negSecX, r)), Greater8(sy, _mm256_mul_ps(negSecY, r))));
-        const __m256 visibility = _mm256_castsi256_ps(_mm256_or_si256(
-            _mm256_castps_si256(out), _mm256_andnot_si256(_mm256_castps_si256(crossing), _mm256_set1_epi32(1))));
-        const __m256 fade = _mm256_div_ps(_mm256_sub_ps(drawDistance, _mm256_sqrt_ps(d2)), fadeDistance);
-        const __m256 above = Greater8(fade, one);
-        const __m256 held = _mm256_or_ps(_mm256_and_ps(above, one),
-                                         _mm256_andnot_ps(above, _mm256_and_ps(Greater8(fade, zero), fade)));
-        const __m256 band = Greater8(d2, fullAlphaSquared);
-        const __m256 fades =
-            _mm256_andnot_ps(out, _mm256_or_ps(_mm256_and_ps(band, held), _mm256_andnot_ps(band, one)));
-        // Test and fade as each decal's adjacent pair: low holds 0, 1 | 4, 5 and high 2, 3 | 6, 7.
-        const __m256 low = _mm256_unpacklo_ps(visibility, fades), high = _mm256_unpackhi_ps(visibility, fades);
-        const __m128 low0 = _mm256_castps256_ps128(low), high0 = _mm256_castps256_ps128(high);
-        const __m128 low1 = _mm256_extractf128_ps(low, 1), high1 = _mm256_extractf128_ps(high, 1);
-        _mm_storel_pi(reinterpret_cast<__m64*>(&eight[0]->visibility), low0);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(&eight[1]->visibility), low0);
-        _mm_storel_pi(reinterpret_cast<__m64*>(&eight[2]->visibility), high0);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(&eight[3]->visibility), high0);
-        _mm_storel_pi(reinterpret_cast<__m64*>(&eight[4]->visibility), low1);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(&eight[5]->visibility), low1);
-        _mm_storel_pi(reinterpret_cast<__m64*>(&eight[6]->visibility), high1);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(&eight[7]->visibility), high1);
-        const __m256i colour = _mm256_setr_epi32(
-            static_cast<int>(eight[0]->colour), static_cast<int>(eight[1]->colour), static_cast<int>(eight[2]->colour),
-            static_cast<int>(eight[3]->colour), static_cast<int>(eight[4]->colour), static_cast<int>(eight[5]->colour),
-            static_cast<int>(eight[6]->colour), static_cast<int>(eight[7]->colour));
-        const __m256i alpha =
-            _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(colour, 24)), fades));
-        // Kept whole: a lane read back from memory would wait for the whole store.
-        colours[group] =
-            _mm256_or_si256(_mm256_and_si256(colour, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(alpha, 24));
-        const uint64_t shown = (static_cast<uint32_t>(_mm256_movemask_ps(out)) ^ 0xFFu) & ((1u << lanes) - 1);
-        inView |= shown << (group * 8);
-        drawn |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_ps(Greater8(fades, zero)))) << (group * 8);
-    }
-    if (s.vertices == nullptr) drawn = 0;
-    for (; inView != 0; inView &= inView - 1) {
-        const uint32_t i = static_cast<uint32_t>(__builtin_ctzll(inView));
-        Decal* const d = order[chunk + i];
-        if (Count(s, d) && ((drawn >> i) & 1u) != 0)
-            WriteEight(s, d, _mm256_permutevar8x32_epi32(colours[i >> 3], _mm256_set1_epi32(static_cast<int>(i & 7))));
-    }
+        const uint32_t chunkCount = count - chunk < 64 ? count - chunk : 64;
+        uint64_t inView = 0, drawn = 0;
+        __m256i colours[8];
+        for (uint32_t group = 0; group * 8 < chunkCount; ++group) {
+            const uint32_t first = chunk + group * 8;
+            const uint32_t lanes = chunkCount - group * 8 < 8 ? chunkCount - group * 8 : 8;
+            Decal* eight[8];
+            for (uint32_t k = 0; k < 8; ++k) eight[k] = order[first + k];
+            // Decals 0-3 in the low halves, 4-7 in the high ones: centre x, y, z and radius of the eight.
+            const __m256 a = Sphere8(eight[0], eight[4]), b = Sphere8(eight[1], eight[5]);
+            const __m256 c = Sphere8(eight[2], eight[6]), d = Sphere8(eight[3], eight[7]);
+            const __m256 ab0 = _mm256_unpacklo_ps(a, b), ab1 = _mm256_unpackhi_ps(a, b);
+            const __m256 cd0 = _mm256_unpacklo_ps(c, d), cd1 = _mm256_unpackhi_ps(c, d);
+            const __m256 cx = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(ab0), _mm256_castps_pd(cd0)));
+            const __m256 cy = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(ab0), _mm256_castps_pd(cd0)));
+            const __m256 cz = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(ab1), _mm256_castps_pd(cd1)));
+            const __m256 r = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(ab1), _mm256_castps_pd(cd1)));
+            const __m256 dx = _mm256_sub_ps(cx, ex), dy = _mm256_sub_ps(cy, ey), dz = _mm256_sub_ps(cz, ez);
+            const __m256 d2 = Dot8(dx, dy, dz, dx, dy, dz);
+            const __m256 depth = _mm256_xor_ps(Dot8(dx, dy, dz, fx, fy, fz), sign);
+            const __m256 nearSide = Greater8(_mm256_add_ps(nearClip, r), depth);
+            const __m256 farSide = _mm256_andnot_ps(nearSide, Greater8(depth, _mm256_sub_ps(farClip, r)));
+            const __m256 sx =
+                _mm256_sub_ps(_mm256_andnot_ps(sign, Dot8(dx, dy, dz, rx, ry, rz)), _mm256_mul_ps(scaleX, depth));
+            const __m256 sy =
+                _mm256_sub_ps(_mm256_andnot_ps(sign, Dot8(dx, dy, dz, ux, uy, uz)), _mm256_mul_ps(scaleY, depth));
+            const __m256 out = _mm256_or_ps(
+                _mm256_or_ps(_mm256_cmp_ps(d2, drawSquared, _CMP_NLT_US),
+                             _mm256_or_ps(_mm256_and_ps(nearSide, Greater8(_mm256_sub_ps(nearClip, r), depth)),
+                                          _mm256_and_ps(farSide, Greater8(depth, _mm256_add_ps(farClip, r))))),
+                _mm256_or_ps(Greater8(sx, _mm256_mul_ps(secX, r)), Greater8(sy, _mm256_mul_ps(secY, r))));
+            const __m256 crossing =
+                _mm256_or_ps(_mm256_or_ps(nearSide, farSide),
+                             _mm256_or_ps(Greater8(sx, _mm256_mul_ps(negSecX, r)),
+                                          Greater8(sy, _mm256_mul_ps(negSecY, r))));
+            const __m256 visibility = _mm256_castsi256_ps(_mm256_or_si256(
+                _mm256_castps_si256(out), _mm256_andnot_si256(_mm256_castps_si256(crossing), _mm256_set1_epi32(1))));
+            const __m256 fade = _mm256_div_ps(_mm256_sub_ps(drawDistance, _mm256_sqrt_ps(d2)), fadeDistance);
+            const __m256 above = Greater8(fade, one);
+            const __m256 held = _mm256_or_ps(_mm256_and_ps(above, one),
+                                             _mm256_andnot_ps(above, _mm256_and_ps(Greater8(fade, zero), fade)));
+            const __m256 band = Greater8(d2, fullAlphaSquared);
+            const __m256 fades =
+                _mm256_andnot_ps(out, _mm256_or_ps(_mm256_and_ps(band, held), _mm256_andnot_ps(band, one)));
+            // Test and fade as each decal's adjacent pair: low holds 0, 1 | 4, 5 and high 2, 3 | 6, 7.
+            const __m256 low = _mm256_unpacklo_ps(visibility, fades), high = _mm256_unpackhi_ps(visibility, fades);
+            const __m128 low0 = _mm256_castps256_ps128(low), high0 = _mm256_castps256_ps128(high);
+            const __m128 low1 = _mm256_extractf128_ps(low, 1), high1 = _mm256_extractf128_ps(high, 1);
+            _mm_storel_pi(reinterpret_cast<__m64*>(&eight[0]->visibility), low0);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(&eight[1]->visibility), low0);
+            _mm_storel_pi(reinterpret_cast<__m64*>(&eight[2]->visibility), high0);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(&eight[3]->visibility), high0);
+            _mm_storel_pi(reinterpret_cast<__m64*>(&eight[4]->visibility), low1);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(&eight[5]->visibility), low1);
+            _mm_storel_pi(reinterpret_cast<__m64*>(&eight[6]->visibility), high1);
+            _mm_storeh_pi(reinterpret_cast<__m64*>(&eight[7]->visibility), high1);
+            const auto colourOf = [&](int k) { return static_cast<int>(eight[k]->colour); };
+            const __m256i colour = _mm256_setr_epi32(colourOf(0), colourOf(1), colourOf(2), colourOf(3), colourOf(4),
+                                                     colourOf(5), colourOf(6), colourOf(7));
+            const __m256i alpha =
+                _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(colour, 24)), fades));
+            // Kept whole: a lane read back from memory would wait for the whole store.
+            colours[group] =
+                _mm256_or_si256(_mm256_and_si256(colour, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(alpha, 24));
+            const uint64_t shown = (static_cast<uint32_t>(_mm256_movemask_ps(out)) ^ 0xFFu) & ((1u << lanes) - 1);
+            inView |= shown << (group * 8);
+            const uint64_t positive = static_cast<uint32_t>(_mm256_movemask_ps(Greater8(fades, zero)));
+            drawn |= positive << (group * 8);
+        }
+        if (s.vertices == nullptr) drawn = 0;
+        for (; inView != 0; inView &= inView - 1) {
+            const uint32_t i = static_cast<uint32_t>(__builtin_ctzll(inView));
+            Decal* const d = order[chunk + i];
+            if (Count(s, d) && ((drawn >> i) & 1u) != 0)
+                WriteEight(s, d,
+                           _mm256_permutevar8x32_epi32(colours[i >> 3], _mm256_set1_epi32(static_cast<int>(i & 7))));
+        }
     }
     cursor = s;
 }

@@ -583,7 +583,8 @@ TEST_F(DecalTest, AClassOfManyDecalsDrawsTheDecalByDecalStripAcrossItsRunsAndGap
                 const DrawnStrip& s = s_strips[0];
                 ASSERT_EQ(s.vertices.size(), e.strip.vertices.size());
                 size_t differing = 0;
-                for (size_t v = 0; v < s.vertices.size(); ++v) differing += !SameVertex(s.vertices[v], e.strip.vertices[v]);
+                for (size_t v = 0; v < s.vertices.size(); ++v)
+                    differing += !SameVertex(s.vertices[v], e.strip.vertices[v]);
                 EXPECT_EQ(differing, 0u);
                 EXPECT_EQ(s.indices, e.strip.indices);
             }
