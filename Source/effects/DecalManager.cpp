@@ -221,6 +221,21 @@ void TestAndWriteFour(const ViewValues& v, Decal* const* order, uint32_t count, 
     s.base += vertexCount;
 }
 
+// A run's decals in view (bits of `inView`, in order) counted, and those of `drawn` written with their colours
+// (eight to a block). A function of its own: its cursor stays in registers, where the test's values would
+// crowd it out to the stack.
+[[gnu::target("avx2,no-fma"), gnu::noinline]] void WriteRun(StripCursor& cursor, Decal* const* run, uint64_t inView,
+                                                            uint64_t drawn, const __m256i* colours) {
+    StripCursor s = cursor;
+    for (; inView != 0; inView &= inView - 1) {
+        const uint32_t i = static_cast<uint32_t>(__builtin_ctzll(inView));
+        Decal* const d = run[i];
+        if (Count(s, d) && ((drawn >> i) & 1u) != 0)
+            WriteEight(s, d, _mm256_permutevar8x32_epi32(colours[i >> 3], _mm256_set1_epi32(static_cast<int>(i & 7))));
+    }
+    cursor = s;
+}
+
 // Two decals' centre and radius: the first in the low half.
 [[gnu::target("avx2,no-fma"), gnu::always_inline]] inline __m256 Sphere8(const Decal* low, const Decal* high) {
     const auto* l = reinterpret_cast<const float*>(reinterpret_cast<const char*>(low) + offsetof(Decal, centre));
@@ -328,13 +343,7 @@ void TestAndWriteFour(const ViewValues& v, Decal* const* order, uint32_t count, 
             drawn |= positive << (group * 8);
         }
         if (s.vertices == nullptr) drawn = 0;
-        for (; inView != 0; inView &= inView - 1) {
-            const uint32_t i = static_cast<uint32_t>(__builtin_ctzll(inView));
-            Decal* const d = order[chunk + i];
-            if (Count(s, d) && ((drawn >> i) & 1u) != 0)
-                WriteEight(s, d,
-                           _mm256_permutevar8x32_epi32(colours[i >> 3], _mm256_set1_epi32(static_cast<int>(i & 7))));
-        }
+        WriteRun(s, order + chunk, inView, drawn, colours);
     }
     cursor = s;
 }
