@@ -192,8 +192,7 @@ void TestAndWriteFour(const ViewValues& v, Decal* const* order, uint32_t count, 
     cursor = s;
 }
 
-// The same on eight lanes: two 128-bit halves of four decals each, in the same operations (no fused multiply-add,
-// which rounds once).
+// WriteFour's writes in 32-byte blocks, `c` the colour in every lane.
 [[gnu::target("avx2,no-fma")]] void WriteEight(StripCursor& s, const Decal* d, __m256i c) {
     const __m256i fill0 = _mm256_and_si256(c, _mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, 0));
     const __m256i fill1 = _mm256_and_si256(c, _mm256_setr_epi32(0, -1, 0, 0, 0, 0, 0, -1));
@@ -202,20 +201,28 @@ void TestAndWriteFour(const ViewValues& v, Decal* const* order, uint32_t count, 
     const uint16_t* const joined = d->joined;
     auto* o = reinterpret_cast<__m256i*>(s.vertices);
     const auto* f = reinterpret_cast<const __m256i*>(d->vertices);
-    uint32_t n = 0;
-    do {
+    const __m128i b = _mm_set1_epi16(static_cast<int16_t>(s.base));
+    if (vertexCount <= 4 && count <= 8) {   // a quad or less: one block of each
         _mm256_storeu_si256(o, _mm256_or_si256(_mm256_loadu_si256(f), fill0));
         _mm256_storeu_si256(o + 1, _mm256_or_si256(_mm256_loadu_si256(f + 1), fill1));
         _mm256_storeu_si256(o + 2, _mm256_or_si256(_mm256_loadu_si256(f + 2), fill2));
-        f += 3;
-        o += 3;
-    } while ((n += 4) < vertexCount);
-    const __m128i b = _mm_set1_epi16(static_cast<int16_t>(s.base));
-    uint32_t i = 0;
-    do {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(s.indices + i),
-                         _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(joined + i)), b));
-    } while ((i += 8) < count);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s.indices),
+                         _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(joined)), b));
+    } else {
+        uint32_t n = 0;
+        do {
+            _mm256_storeu_si256(o, _mm256_or_si256(_mm256_loadu_si256(f), fill0));
+            _mm256_storeu_si256(o + 1, _mm256_or_si256(_mm256_loadu_si256(f + 1), fill1));
+            _mm256_storeu_si256(o + 2, _mm256_or_si256(_mm256_loadu_si256(f + 2), fill2));
+            f += 3;
+            o += 3;
+        } while ((n += 4) < vertexCount);
+        uint32_t i = 0;
+        do {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(s.indices + i),
+                             _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(joined + i)), b));
+        } while ((i += 8) < count);
+    }
     s.vertices += vertexCount;
     s.indices += count;
     s.base += vertexCount;
@@ -252,6 +259,8 @@ void TestAndWriteFour(const ViewValues& v, Decal* const* order, uint32_t count, 
     return _mm256_cmp_ps(x, y, _CMP_GT_OS);
 }
 
+// TestAndWriteFour on eight lanes: two 128-bit halves of four decals each, in the same operations (no fused
+// multiply-add, which rounds once).
 [[gnu::target("avx2,no-fma")]] void TestAndWriteEight(const ViewValues& v, Decal* const* order, uint32_t count,
                                                       StripCursor& cursor) {
     StripCursor s = cursor;
