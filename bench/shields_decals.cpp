@@ -1,8 +1,9 @@
 // Shields and decals in one view on the headless null device: 32 shield
 // bubbles drawn through their scene objects and 200 decals of one class
 // batched by the decal manager, against submitting the same 32 meshes and one
-// prebuilt strip of the 200 decals (aim: at most 1.5). Prints the ratio from
-// Google Benchmark's own times.
+// prebuilt strip of the 200 decals (aim: at most 1.5). The two halves are also
+// timed apart (shields, decals, each against its own prebuilt submits) to show
+// which one is over. Prints the ratios from Google Benchmark's own times.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -157,6 +158,57 @@ void BM_PrebuiltSubmits(benchmark::State& state) {
 }
 BENCHMARK(BM_PrebuiltSubmits)->Unit(benchmark::kMicrosecond);
 
+// The halves apart: the shields alone and the decals alone, each against its own prebuilt submits.
+void BM_Shields(benchmark::State& state) {
+    World& w = The();
+    for (auto _ : state) {
+        BeginFrame();
+        for (ShieldEffect* s : w.shields) s->Render(0, 1.0f, 0);
+        FlushDrawQueues();
+        EndFrame();
+        benchmark::DoNotOptimize(w.shields.back()->GetShader()->animation_[2]);
+    }
+}
+BENCHMARK(BM_Shields)->Unit(benchmark::kMicrosecond);
+
+void BM_ShieldsPrebuilt(benchmark::State& state) {
+    World& w = The();
+    for (auto _ : state) {
+        BeginFrame();
+        for (size_t i = 0; i < w.shields.size(); ++i)
+            SubmitPrimitive(w.shieldClass->mesh, w.shields[i]->GetShader(), &w.matrices[i], 0xFFFFFFFFu, 0, nullptr, 0,
+                            nullptr);
+        FlushDrawQueues();
+        EndFrame();
+    }
+}
+BENCHMARK(BM_ShieldsPrebuilt)->Unit(benchmark::kMicrosecond);
+
+void BM_Decals(benchmark::State& state) {
+    World& w = The();
+    for (auto _ : state) {
+        BeginFrame();
+        DecalManager::Get()->Render(0);
+        FlushDrawQueues();
+        EndFrame();
+        benchmark::DoNotOptimize(w.decalClass->vertexTotal);
+    }
+}
+BENCHMARK(BM_Decals)->Unit(benchmark::kMicrosecond);
+
+void BM_DecalStripPrebuilt(benchmark::State& state) {
+    World& w = The();
+    for (auto _ : state) {
+        BeginFrame();
+        SubmitPrimitive(w.prebuilt, w.decalClass->renderState, &IdentityMatrix, 0xFFFFFFFFu, DecalManager::kDrawFlags,
+                        nullptr, 0, nullptr);
+        FlushDrawQueues();
+        EndFrame();
+        benchmark::DoNotOptimize(w.prebuilt->vertexCount_);
+    }
+}
+BENCHMARK(BM_DecalStripPrebuilt)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +222,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     times.PrintRatio("32 shields and 200 decals drawn / the same meshes and strip submitted prebuilt (aim: at most 1.5)",
                      "BM_ShieldsAndDecals", "BM_PrebuiltSubmits");
+    times.PrintRatio("the 32 shields alone / their meshes submitted prebuilt", "BM_Shields", "BM_ShieldsPrebuilt");
+    times.PrintRatio("the 200 decals alone / their strip submitted prebuilt", "BM_Decals", "BM_DecalStripPrebuilt");
     ClearAllThreadSchedules();
     // The level's effects go, as at an unload: the shields, the decals and their managers.
     if (The().prebuilt != nullptr) The().prebuilt->Release();

@@ -9,6 +9,7 @@
 #include "Source/effects/DecalManager.h"
 #include "Source/effects/EffectPools.h"
 #include "base/ChunkCursor.h"
+#include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 #include "base/PropertyRecord.h"
@@ -48,6 +49,10 @@ void ReadColour(const PropertyRecord& r, uint32_t* out) {
 
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24); }
 
+// A decal's block: its vertices padded to a multiple of four, then its joined list padded to a multiple of eight.
+uint32_t PaddedVertices(uint32_t vertexCount) { return (vertexCount + 3) & ~3u; }
+uint32_t JoinedRoom(uint32_t indexCount) { return (indexCount + 2 + 7) & ~7u; }
+
 }  // namespace
 
 MemoryPool& DecalClass::Pool() {
@@ -74,6 +79,7 @@ DecalClass::DecalClass(ChunkCursor& scope) {
 
 DecalClass::~DecalClass() {
     while (!decals.IsEmpty()) FreeDecal(decals.FirstObject());
+    delete[] drawOrder;
     ReleaseShaderInstance(renderState);
     renderState = nullptr;
 }
@@ -108,21 +114,37 @@ Decal* DecalClass::AddDecal(const Vector3& centre, float radius, const DecalVert
     for (uint32_t i = 0; i < indexCount; ++i)
         if (indices[i] >= vertexCount) return nullptr;
     while (decals.Count() >= static_cast<uint32_t>(maximumDecals)) FreeDecal(decals.FirstObject());
+    if (drawCount == drawCapacity && drawGaps > 0) CompactDrawOrder();
+    if (drawCount == drawCapacity) {
+        // The draw order grows in the class's heap, whichever heap is current.
+        const uint32_t capacity = drawCapacity < 16 ? 16 : 2 * drawCapacity;
+        const int heap = MemHeapOf(this);
+        const int previous = heap >= 0 ? MemHeapSelect(heap) : MemHeapGetCurrent();
+        auto* order = new (std::nothrow) Decal*[capacity];
+        MemHeapSelect(previous);
+        if (order == nullptr) return nullptr;
+        if (drawCount > 0) std::memcpy(order, drawOrder, sizeof(Decal*) * drawCount);
+        delete[] drawOrder;
+        drawOrder = order;
+        drawCapacity = capacity;
+    }
     void* element = AllocateFromCappedPool(Pool(), kPoolDefault);
     if (element == nullptr) return nullptr;
     auto* d = new (element) Decal;
-    // The joined list: the strip's joins around the indices, padded so the draw can add its base eight at a time.
-    const uint32_t joinedRoom = (indexCount + 2 + 7) & ~7u;
-    d->vertices = new (std::nothrow) DecalVertex[vertexCount];
-    d->joined = new (std::nothrow) uint16_t[joinedRoom]();
-    if (d->vertices == nullptr || d->joined == nullptr) {
-        delete[] d->vertices;
-        delete[] d->joined;
+    const uint32_t padded = PaddedVertices(vertexCount), joinedRoom = JoinedRoom(indexCount);
+    const size_t bytes = sizeof(DecalVertex) * padded + sizeof(uint16_t) * joinedRoom;
+    auto* block = bytes <= Decal::kInlineBytes ? d->inlineBlock
+                                               : static_cast<uint8_t*>(::operator new(bytes, std::nothrow));
+    if (block == nullptr) {
         d->~Decal();
         Pool().Free(element);
         return nullptr;
     }
+    std::memset(block, 0, bytes);
+    d->vertices = reinterpret_cast<DecalVertex*>(block);
+    d->joined = reinterpret_cast<uint16_t*>(block + sizeof(DecalVertex) * padded);
     std::memcpy(d->vertices, vertices, sizeof(DecalVertex) * vertexCount);
+    for (uint32_t i = 0; i < vertexCount; ++i) d->vertices[i].colour = 0;
     d->indices = d->joined + 1;
     std::memcpy(d->indices, indices, sizeof(uint16_t) * indexCount);
     d->joined[0] = indices[0];
@@ -134,6 +156,8 @@ Decal* DecalClass::AddDecal(const Vector3& centre, float radius, const DecalVert
     d->colour = colour;
     if (fadeInTime > 0.0f) d->colour = WithAlpha(colour, 0);
     decals.InsertTail(&d->link, d);
+    d->slot = drawCount;
+    drawOrder[drawCount++] = d;
     keptVertices += vertexCount;
     keptIndices += indexCount;
     ++s_total;
@@ -143,13 +167,28 @@ Decal* DecalClass::AddDecal(const Vector3& centre, float radius, const DecalVert
 void DecalClass::FreeDecal(Decal* d) {
     if (d == nullptr) return;
     decals.Remove(&d->link);
+    if (d->slot < drawCount && drawOrder[d->slot] == d) {
+        drawOrder[d->slot] = nullptr;
+        ++drawGaps;
+    }
     keptVertices -= d->vertexCount;
     keptIndices -= d->indexCount;
-    delete[] d->vertices;
-    delete[] d->joined;
+    if (reinterpret_cast<uint8_t*>(d->vertices) != d->inlineBlock) ::operator delete(d->vertices);
     d->~Decal();
     Pool().Free(d);
     if (s_total > 0) --s_total;
+}
+
+void DecalClass::CompactDrawOrder() {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < drawCount; ++i) {
+        if (Decal* d = drawOrder[i]) {
+            d->slot = kept;
+            drawOrder[kept++] = d;
+        }
+    }
+    drawCount = kept;
+    drawGaps = 0;
 }
 
 void DecalClass::Age(float dt) {

@@ -41,6 +41,8 @@ public:
     // Ages every decal: fades, and the expired go.
     void Age(float dt);
     void FreeDecal(Decal* decal);
+    // Closes the draw order's gaps left by freed decals (the draw does it first when there are any).
+    void CompactDrawOrder();
 
     static MemoryPool& Pool();
     // Decals alive in every class.
@@ -54,6 +56,13 @@ public:
     uint32_t texture = 0;
     uint32_t secondTexture = 0;
     KtlList<Decal> decals;
+    // The decals in list order for the draw, in the class's own heap; a freed one leaves a null until the next
+    // compaction. Each decal keeps its place (Decal::slot). Its capacity is a multiple of eight: the draw fills
+    // the room up to the next multiple with the last decal.
+    Decal** drawOrder = nullptr;
+    uint32_t drawCount = 0;
+    uint32_t drawCapacity = 0;
+    uint32_t drawGaps = 0;
     int32_t maximumDecals = 40;
     // Vertices and indices of all the class's decals (the room of its strip).
     uint32_t keptVertices = 0;

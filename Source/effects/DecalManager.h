@@ -30,6 +30,9 @@ public:
     ~DecalManager() override;
 
     static DecalManager* Get();
+    // The draw's eight-lane loop where the processor has it (the default), else the four-lane one; the strips are
+    // the same byte for byte. True when the eight-lane loop is in use.
+    static bool SelectEightLanes(bool wanted);
     // Lists a class that has a render state (its constructor calls it).
     static void List(DecalClass* cls);
 

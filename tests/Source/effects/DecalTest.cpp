@@ -55,6 +55,7 @@ protected:
         SetCurrentCamera(&camera_);
     }
     void TearDown() override {
+        DecalManager::SelectEightLanes(true);
         if (OvEffect::AreEffectsLive()) DestroyAllEffects();
         EXPECT_EQ(DecalClass::Pool().GetInUse(), 0u) << "the classes freed their decals";
         SetCurrentCamera(nullptr);
@@ -427,13 +428,21 @@ TEST_F(DecalTest, TheStripEqualsADecalByDecalBuildAsDecalsFadeExpireAreCulledAnd
         float farClip;
     } views[] = {{Matrix4::Identity(), 1000.0f}, {turned, 1000.0f}, {At(Vector3(0.0f, 0.0f, -90.0f)), 1000.0f},
                  {down, 1000.0f}, {Matrix4::Identity(), 40.0f}};
-    // Steps: the time each ages by and how many random decals (1-9 vertices) it adds first; past 24 the oldest go.
+    // Steps: the time each ages by, which decal it frees first (-1 none; a place in the list), and how many random
+    // decals (1-9 vertices) it adds then; past 24 the oldest go.
     const struct {
         float dt;
+        int freed;
         int added;
-    } steps[] = {{0.0f, 0}, {0.5f, 3}, {0.7f, 6}, {2.0f, 8}, {3.5f, 2}, {2.2f, 9}, {1.9f, 0}, {0.6f, 4}, {4.0f, 5}};
+    } steps[] = {{0.0f, -1, 0}, {0.5f, 2, 3},  {0.7f, -1, 6}, {2.0f, 5, 8}, {3.5f, 0, 2},
+                 {2.2f, 7, 9},  {1.9f, 3, 0}, {0.6f, -1, 4}, {4.0f, 1, 5}};
     int drawnDecals = 0, culled = 0, faded = 0;
     for (size_t step = 0; step < std::size(steps); ++step) {
+        if (steps[step].freed >= 0 && static_cast<uint32_t>(steps[step].freed) < cls->decals.Count()) {
+            KtlList<Decal>::Iterator it(cls->decals);
+            for (int k = 0; k < steps[step].freed; ++k) it.Next();
+            cls->FreeDecal(it.Get());
+        }
         for (int i = 0; i < steps[step].added; ++i) {
             const Vector3 c(r.Around(70.0f), r.Around(5.0f), r.Around(110.0f) - 30.0f);
             const uint32_t vertices = 1 + r.Next() % 9;
@@ -446,33 +455,38 @@ TEST_F(DecalTest, TheStripEqualsADecalByDecalBuildAsDecalsFadeExpireAreCulledAnd
             camera_.SetMatrix(views[view].matrix);
             camera_.SetNearFar(0.5f, views[view].farClip);
             const Expected e = BuildOneByOne(cls, camera_);
-            s_strips.clear();
-            SetDrawPassCallback(&ReadBackAndDraw);
-            const uint64_t draws = Draw();
-            SetDrawPassCallback(&DrawPassFixedFunction);
-            EXPECT_EQ(cls->vertexTotal, e.vertexTotal);
-            EXPECT_EQ(cls->indexTotal, e.indexTotal);
-            EXPECT_EQ(cls->visibleCount, e.visibleCount);
-            size_t k = 0;
-            for (KtlList<Decal>::Iterator it(cls->decals); const Decal* d = it.Get(); it.Next(), ++k) {
-                ASSERT_LT(k, e.visibility.size());
-                EXPECT_EQ(d->visibility, e.visibility[k]) << "decal " << k;
-                EXPECT_EQ(d->distanceFade, e.distanceFade[k]) << "decal " << k;
-                culled += e.visibility[k] == -1;
-                faded += e.distanceFade[k] > 0.0f && e.distanceFade[k] < 1.0f;
+            // Both of the draw's loops (eight lanes where the processor has them, and four).
+            for (const bool eight : {true, false}) {
+                SCOPED_TRACE(eight ? "eight lanes" : "four lanes");
+                DecalManager::SelectEightLanes(eight);
+                s_strips.clear();
+                SetDrawPassCallback(&ReadBackAndDraw);
+                const uint64_t draws = Draw();
+                SetDrawPassCallback(&DrawPassFixedFunction);
+                EXPECT_EQ(cls->vertexTotal, e.vertexTotal);
+                EXPECT_EQ(cls->indexTotal, e.indexTotal);
+                EXPECT_EQ(cls->visibleCount, e.visibleCount);
+                size_t k = 0;
+                for (KtlList<Decal>::Iterator it(cls->decals); const Decal* d = it.Get(); it.Next(), ++k) {
+                    ASSERT_LT(k, e.visibility.size());
+                    EXPECT_EQ(d->visibility, e.visibility[k]) << "decal " << k;
+                    EXPECT_EQ(d->distanceFade, e.distanceFade[k]) << "decal " << k;
+                    culled += e.visibility[k] == -1;
+                    faded += e.distanceFade[k] > 0.0f && e.distanceFade[k] < 1.0f;
+                }
+                if (e.strip.vertices.empty()) {
+                    EXPECT_EQ(draws, 0u);
+                    continue;
+                }
+                ASSERT_EQ(s_strips.size(), 1u);
+                const DrawnStrip& s = s_strips[0];
+                ASSERT_EQ(s.vertices.size(), e.strip.vertices.size());
+                for (size_t v = 0; v < s.vertices.size(); ++v)
+                    EXPECT_TRUE(SameVertex(s.vertices[v], e.strip.vertices[v])) << "vertex " << v;
+                EXPECT_EQ(s.indices, e.strip.indices);
+                EXPECT_EQ(s.primitives, e.strip.primitives);
+                drawnDecals += static_cast<int>(e.visibleCount);
             }
-            if (e.strip.vertices.empty()) {
-                EXPECT_EQ(draws, 0u);
-                continue;
-            }
-            ASSERT_EQ(s_strips.size(), 1u);
-            const DrawnStrip& s = s_strips[0];
-            ASSERT_EQ(s.vertices.size(), e.strip.vertices.size());
-            for (size_t v = 0; v < s.vertices.size(); ++v)
-                EXPECT_TRUE(SameVertex(s.vertices[v], e.strip.vertices[v])) << "vertex " << v;
-            EXPECT_EQ(s.indices, e.strip.indices);
-            EXPECT_EQ(s.primitives, e.strip.primitives);
-            drawnDecals += static_cast<int>(e.visibleCount);
         }
     }
     // The table reaches every case it names.
@@ -494,18 +508,86 @@ TEST_F(DecalTest, AStripThatWouldPassSixteenBitVerticesLeavesOutTheDecalsThatDoN
     }
     const Expected e = BuildOneByOne(cls, camera_);
     EXPECT_EQ(e.vertexTotal, 30001u + 5u + 35529u) << "the second waits, the last fits exactly";
-    s_strips.clear();
-    SetDrawPassCallback(&ReadBackAndDraw);
-    const uint64_t draws = Draw();
-    SetDrawPassCallback(&DrawPassFixedFunction);
-    EXPECT_EQ(cls->vertexTotal, e.vertexTotal);
-    EXPECT_EQ(cls->visibleCount, 3u);
-    ASSERT_EQ(draws, 1u);
-    ASSERT_EQ(s_strips.size(), 1u);
-    const DrawnStrip& s = s_strips[0];
-    ASSERT_EQ(s.vertices.size(), e.strip.vertices.size());
-    size_t differing = 0;
-    for (size_t v = 0; v < s.vertices.size(); ++v) differing += !SameVertex(s.vertices[v], e.strip.vertices[v]);
-    EXPECT_EQ(differing, 0u);
-    EXPECT_EQ(s.indices, e.strip.indices);
+    for (const bool eight : {true, false}) {
+        SCOPED_TRACE(eight ? "eight lanes" : "four lanes");
+        DecalManager::SelectEightLanes(eight);
+        s_strips.clear();
+        SetDrawPassCallback(&ReadBackAndDraw);
+        const uint64_t draws = Draw();
+        SetDrawPassCallback(&DrawPassFixedFunction);
+        EXPECT_EQ(cls->vertexTotal, e.vertexTotal);
+        EXPECT_EQ(cls->visibleCount, 3u);
+        ASSERT_EQ(draws, 1u);
+        ASSERT_EQ(s_strips.size(), 1u);
+        const DrawnStrip& s = s_strips[0];
+        ASSERT_EQ(s.vertices.size(), e.strip.vertices.size());
+        size_t differing = 0;
+        for (size_t v = 0; v < s.vertices.size(); ++v) differing += !SameVertex(s.vertices[v], e.strip.vertices[v]);
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(s.indices, e.strip.indices);
+    }
+}
+
+// A class of more decals than the draw takes in one pass (150, in several runs of 64) draws the strip of the
+// decal-by-decal build, its culled and faded decals at every place, with both loops; freeing some leaves gaps that
+// the next draw closes in order.
+TEST_F(DecalTest, AClassOfManyDecalsDrawsTheDecalByDecalStripAcrossItsRunsAndGaps) {
+    Begin(RecordingProfile::FixedFunction());
+    DecalClass* cls = Read("tst_many", {{HashName("texture"), {V("tst_scorch")}},
+                                         {HashName("color"), {V(90.0f), V(200.0f), V(30.0f), V(220.0f)}},
+                                         {HashName("MaxDecals"), {V(150.0f)}}});
+    ASSERT_NE(cls, nullptr);
+    Lcg r{4242u};
+    for (int i = 0; i < 150; ++i) {
+        const Vector3 c(r.Around(90.0f), r.Around(4.0f), r.Around(120.0f) - 40.0f);
+        const uint32_t vertices = 1 + r.Next() % 9, indices = 1 + r.Next() % 12;
+        const Shape s = MakeShape(r, c, vertices, indices);
+        ASSERT_NE(cls->AddDecal(c, 0.2f + 3.0f * r.Unit(), s.vertices.data(), vertices, s.indices.data(), indices),
+                  nullptr);
+    }
+    Matrix4 turned;
+    D3DXMatrixRotationY(&turned, 0.4f);
+    const Matrix4 views[] = {Matrix4::Identity(), turned};
+    // Rounds: all of them, then with decals 3, 63, 64 and 140 of the list freed (a gap in each run).
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            std::vector<Decal*> freed;
+            uint32_t k = 0;
+            for (KtlList<Decal>::Iterator it(cls->decals); Decal* d = it.Get(); it.Next(), ++k)
+                if (k == 3 || k == 63 || k == 64 || k == 140) freed.push_back(d);
+            for (Decal* d : freed) cls->FreeDecal(d);
+            ASSERT_EQ(cls->decals.Count(), 146u);
+        }
+        for (const Matrix4& view : views) {
+            camera_.SetMatrix(view);
+            const Expected e = BuildOneByOne(cls, camera_);
+            for (const bool eight : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "round " << round << (eight ? ", eight lanes" : ", four lanes"));
+                DecalManager::SelectEightLanes(eight);
+                s_strips.clear();
+                SetDrawPassCallback(&ReadBackAndDraw);
+                Draw();
+                SetDrawPassCallback(&DrawPassFixedFunction);
+                EXPECT_EQ(cls->vertexTotal, e.vertexTotal);
+                EXPECT_EQ(cls->visibleCount, e.visibleCount);
+                size_t k = 0, culled = 0, faded = 0;
+                for (KtlList<Decal>::Iterator it(cls->decals); const Decal* d = it.Get(); it.Next(), ++k) {
+                    EXPECT_EQ(d->visibility, e.visibility[k]) << "decal " << k;
+                    EXPECT_EQ(d->distanceFade, e.distanceFade[k]) << "decal " << k;
+                    culled += e.visibility[k] == -1;
+                    faded += e.distanceFade[k] > 0.0f && e.distanceFade[k] < 1.0f;
+                }
+                EXPECT_GT(culled, 10u);
+                EXPECT_GT(faded, 10u);
+                ASSERT_EQ(s_strips.size(), 1u);
+                const DrawnStrip& s = s_strips[0];
+                ASSERT_EQ(s.vertices.size(), e.strip.vertices.size());
+                size_t differing = 0;
+                for (size_t v = 0; v < s.vertices.size(); ++v)
+                    differing += !SameVertex(s.vertices[v], e.strip.vertices[v]);
+                EXPECT_EQ(differing, 0u);
+                EXPECT_EQ(s.indices, e.strip.indices);
+            }
+        }
+    }
 }
