@@ -72,8 +72,7 @@ struct QueueState {
     uint32_t recordCount = 0;
     Matrix4 matrices[kDrawMatrixPool];
     uint32_t matrixIndex = 0;
-    LightSet lightSets[kLightSetPool + 3];
-    uint32_t lightSetIndex = 0;
+    LightSet lightSets[kLightSetPool + 3];   // handed out through g_lightSetPool
     const LightSet* current = nullptr;
     DrawHeap heaps[kDrawHeaps];
     DrawList list2{100};
@@ -93,7 +92,11 @@ struct QueueState {
 };
 
 QueueState& Q() {
-    static QueueState* const s_state = new QueueState;
+    static QueueState* const s_state = [] {
+        auto* q = new QueueState;
+        g_lightSetPool.sets = q->lightSets;
+        return q;
+    }();
     return *s_state;
 }
 
@@ -369,10 +372,9 @@ bool IsPoolMatrix(const Matrix4* matrix) {
     return matrix >= q.matrices && matrix < q.matrices + kDrawMatrixPool;
 }
 
-LightSet* TakeLightSet() {
-    QueueState& q = Q();
-    if (q.lightSetIndex >= kLightSetPool) q.lightSetIndex = 1;
-    return &q.lightSets[q.lightSetIndex++];
+LightSet* TakeFirstLightSet() {
+    Q();
+    return TakeLightSet();
 }
 
 LightSet* AllocateLightSet() {
@@ -424,7 +426,7 @@ void EmptyDrawRecords() {
     if (!AllEmpty()) return;
     q.recordCount = 0;
     q.matrixIndex = 0;
-    q.lightSetIndex = 0;
+    g_lightSetPool.next = 0;
 }
 
 namespace {
@@ -626,7 +628,7 @@ void FlushDrawQueueGroups(uint32_t mask) {
         q.recordCount = 0;
         if ((mask & kFlushKeepPools) == 0) {
             q.matrixIndex = 0;
-            q.lightSetIndex = 0;
+            g_lightSetPool.next = 0;
         }
     }
 }

@@ -16,13 +16,13 @@
 
 #include <cstdint>
 
+#include "Graphics/PC/LightSet.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class KtlRef;
 class pcRedPrimitive;
 class pcRedShader;
 struct DrawRecord;
-struct LightSet;
 
 constexpr uint32_t kMaxDrawRecords = 4748;
 constexpr uint32_t kDrawMatrixPool = 3062;
@@ -84,7 +84,24 @@ Matrix4* AllocateMatrices(uint32_t n);
 bool IsPoolMatrix(const Matrix4* matrix);
 LightSet* AllocateLightSet();
 // A pool set as the last scene left it, for a caller that writes every field.
-LightSet* TakeLightSet();
+inline LightSet* TakeLightSet();
+
+// The light-set pool's cursor, read inline by TakeLightSet: the queue state's
+// pool (null until the state exists) and the next set to hand out.
+struct LightSetPool {
+    LightSet* sets = nullptr;
+    uint32_t next = 0;
+};
+inline LightSetPool g_lightSetPool;
+// TakeLightSet before the queue state exists: creates it.
+LightSet* TakeFirstLightSet();
+
+inline LightSet* TakeLightSet() {
+    LightSetPool& p = g_lightSetPool;
+    if (p.sets == nullptr) [[unlikely]] return TakeFirstLightSet();
+    if (p.next >= kLightSetPool) p.next = 1;
+    return p.sets + p.next++;
+}
 void SetCurrentLightSet(const LightSet* set);
 const LightSet* GetCurrentLightSet();
 LightSet* GetDefaultLightSet();
