@@ -51,13 +51,15 @@ private:
 // A chosen light's record back as the light (records of chosen lights are never null).
 RedLight& LightOf(const LightRecord* record) { return static_cast<RedLight&>(const_cast<LightRecord&>(*record)); }
 
-// One kind's chosen lights as the set holds them, best first; light entries
-// from `count` on stay zero (scores and weights there are not set). The
-// shifts run over constant bounds, so they compile to moves, not calls.
+// One kind's chosen lights as the set holds them, best first, at most N
+// (the kind's room in the set); light entries from `count` on stay zero
+// (scores and weights there are not set). The shifts run over constant
+// bounds, so they compile to moves, not calls.
+template <int N>
 struct Ranked {
-    const LightRecord* lights[4] = {};
-    float scores[4];
-    float weights[4];
+    const LightRecord* lights[N] = {};
+    float scores[N];
+    float weights[N];
     int count = 0;
 
     void Insert(RedLight* light, float score, float weight, int limit) {
@@ -65,7 +67,7 @@ struct Ranked {
         while (k < count && !(scores[k] < score)) ++k;
         if (k >= limit) return;
         if (count < limit) ++count;
-        for (int i = 3; i > 0; --i) {
+        for (int i = N - 1; i > 0; --i) {
             if (i <= k || i >= count) continue;
             lights[i] = lights[i - 1];
             scores[i] = scores[i - 1];
@@ -85,15 +87,19 @@ struct Ranked {
     // After the kind's walk: its first light that projects a texture moves
     // to entry 0 (with its weight), its transform made current, and becomes
     // the set's projector; its specular lights are counted. True when it
-    // chose any light.
+    // chose any light. The reads unroll without a loop.
     bool Finish(const LightRecord** projector, uint8_t* specularCount) {
         if (count == 0) return false;
-        int first = -1;
-        for (int i = 0; i < count; ++i) {
-            if (first < 0 && lights[i]->texture_ != 0) first = i;
-            *specularCount += (lights[i]->flags_ & kLightSpecular) != 0 ? 1 : 0;
+        uint32_t textures = 0, specular = 0;
+        for (int i = 0; i < N; ++i) {
+            if (i >= count) break;
+            textures |= lights[i]->texture_;
+            specular += (lights[i]->flags_ / kLightSpecular) & 1u;
         }
-        if (first >= 0) {
+        *specularCount = static_cast<uint8_t>(*specularCount + specular);
+        if (textures != 0) [[unlikely]] {
+            int first = 0;
+            while (lights[first]->texture_ == 0) ++first;
             std::swap(lights[0], lights[first]);
             std::swap(scores[0], scores[first]);
             std::swap(weights[0], weights[first]);
@@ -416,8 +422,9 @@ bool s_gridsDirty = true;
 
 // One light of the walk: false stops it. The light itself is read only for
 // what the flags ask and once it reaches.
+template <class Chosen>
 bool TakePointLight(RedLight* light, const PointLight& p, uint32_t type, const Target& t, bool dynamicOnly,
-                    bool noProjectors, int limit, Ranked* out) {
+                    bool noProjectors, int limit, Chosen* out) {
     if (dynamicOnly && (light->flags_ & kLightStatic) != 0) return false;
     if (noProjectors && light->texture_ != 0) return true;
     float score = 0.0f;
@@ -461,8 +468,9 @@ struct Limits {
     return static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_mul_ps(reach, reach))));
 }
 
+template <class Chosen>
 [[gnu::always_inline]] inline void WalkPointLights(uint32_t type, const LightSelectionInputs& in, const Target& t, bool dynamicOnly,
-                     bool noProjectors, int limit, Limits& limits, Ranked* out) {
+                     bool noProjectors, int limit, Limits& limits, Chosen* out) {
     PointGrid& grid = GridOf(type, in);
     uint16_t scratch[kMaxCandidates + 3];
     const uint16_t* span = nullptr;
@@ -516,7 +524,7 @@ RedTexture* AmbientTextureOf(uint32_t hash) { return hash != 0 ? RedTexture::Fin
     uint8_t specularCount = 0;
     bool useDefault = true;
     // 3. (the two default lights share a score: each goes last)
-    Ranked directional;
+    Ranked<2> directional;
     union Blend {   // written by the blend when it answers true, read only then
         AmbientBlend b;
         Blend() {}
@@ -557,13 +565,13 @@ RedTexture* AmbientTextureOf(uint32_t hash) { return hash != 0 ? RedTexture::Fin
     // 7, after each kind.
     if (directional.Finish(&projector, &specularCount)) useDefault = false;
     // 5.
-    Ranked omni;   // an empty visible list chooses nothing: no walk
+    Ranked<4> omni;   // an empty visible list chooses nothing: no walk
     if (omniLimit > 0 && !in.omni->IsEmpty()) {
         WalkPointLights(kLightOmni, in, t, dynamicOnly, noProjectors, omniLimit, limits, &omni);
         if (omni.Finish(&projector, &specularCount)) useDefault = false;
     }
     // 6.
-    Ranked spot;
+    Ranked<1> spot;
     if (!in.spot->IsEmpty()) {
         WalkPointLights(kLightSpot, in, t, dynamicOnly, noProjectors, spotLimit, limits, &spot);
         if (spot.Finish(&projector, &specularCount))
@@ -606,6 +614,8 @@ const LightSet* SelectLightsForObject(const Vector4& sphere, int maxOmni, bool s
     Target t;
     t.centre = Vector3(sphere.x, sphere.y, sphere.z);
     t.radius = sphere.w;
+    // Most objects ask for everything: that selection is compiled on its own, without the flags' tests.
+    if (!skipRegions && !dynamicOnly && !noProjectors) return Select(t, maxOmni, false, false, false);
     return Select(t, maxOmni, skipRegions, dynamicOnly, noProjectors);
 }
 
