@@ -62,7 +62,19 @@ struct Ranked {
     float weights[N];
     int count = 0;
 
+    Ranked() {
+        if constexpr (N == 1) scores[0] = 0.0f;   // never read while empty; set for the compiler's sake
+    }
+
     void Insert(RedLight* light, float score, float weight, int limit) {
+        if constexpr (N == 1) {   // the one light so far, if any, stays unless this one scores higher
+            if (limit < 1 || (count != 0 && !(scores[0] < score))) return;
+            lights[0] = &static_cast<const LightRecord&>(*light);
+            scores[0] = score;
+            weights[0] = weight;
+            count = 1;
+            return;
+        }
         int k = 0;
         while (k < count && !(scores[k] < score)) ++k;
         if (k >= limit) return;
@@ -346,14 +358,16 @@ struct PointGrid {
             *n = cellStart[c + 1] - cellStart[c];
             return true;
         }
-        return WideCandidates(t, span, n, scratch);
+        return WideCandidates(t.box, t.centre.x, t.centre.z, t.radius, span, n, scratch);
     }
 
-    // Candidates for a box or a sphere wider than the margin.
-    [[gnu::noinline]] bool WideCandidates(const Target& t, const uint16_t** span, int* n, uint16_t* scratch) {
+    // Candidates for a box or a sphere wider than the margin (the target's
+    // fields by value: its address stays in the selection).
+    [[gnu::noinline]] bool WideCandidates(const float* box, float centreX, float centreZ, float radius,
+                                          const uint16_t** span, int* n, uint16_t* scratch) {
         float x0, x1, z0, z1;
-        if (t.box != nullptr) {
-            const float* b = t.box;
+        if (box != nullptr) {
+            const float* b = box;
             if (!(b[3] >= b[0] && b[5] >= b[2])) return false;   // inverted or not finite
             const float inset = 0.5f * margin;
             if (b[3] - b[0] >= margin) x0 = b[0] + inset, x1 = b[3] - inset;
@@ -361,10 +375,10 @@ struct PointGrid {
             if (b[5] - b[2] >= margin) z0 = b[2] + inset, z1 = b[5] - inset;
             else z0 = z1 = (b[2] + b[5]) * 0.5f;
         } else {
-            if (!(t.radius >= 0.0f)) return false;   // a negative radius reaches as its square says
-            const float q = t.radius <= margin ? 0.0f : t.radius - 0.5f * margin;
-            x0 = t.centre.x - q, x1 = t.centre.x + q;
-            z0 = t.centre.z - q, z1 = t.centre.z + q;
+            if (!(radius >= 0.0f)) return false;   // a negative radius reaches as its square says
+            const float q = radius <= margin ? 0.0f : radius - 0.5f * margin;
+            x0 = centreX - q, x1 = centreX + q;
+            z0 = centreZ - q, z1 = centreZ + q;
         }
         if (!WithinGridLimit(x0) || !WithinGridLimit(x1) || !WithinGridLimit(z0) || !WithinGridLimit(z1)) return false;
         if (x1 < originX || z1 < originZ || x0 > endX || z0 > endZ) return true;
@@ -423,13 +437,13 @@ bool s_gridsDirty = true;
 // One light of the walk: false stops it. The light itself is read only for
 // what the flags ask and once it reaches.
 template <class Chosen>
-bool TakePointLight(RedLight* light, const PointLight& p, uint32_t type, const Target& t, bool dynamicOnly,
+[[gnu::always_inline]] inline bool TakePointLight(RedLight* light, const PointLight& p, uint32_t type, const Target& t, bool dynamicOnly,
                     bool noProjectors, int limit, Chosen* out) {
     if (dynamicOnly && (light->flags_ & kLightStatic) != 0) return false;
     if (noProjectors && light->texture_ != 0) return true;
     float score = 0.0f;
     if (!PointLightReachAndScore(*light, p, t, &score)) return true;
-    if (type == kLightSpot && !light->AffectsSphere(t.centre, t.radius)) return true;
+    if (type == kLightSpot && !light->AffectsSphere(Vector3(t.centre), t.radius)) return true;
     out->Insert(light, score, 1.0f, limit);
     return true;
 }
@@ -489,7 +503,7 @@ template <class Chosen>
                     const int i = span[k + __builtin_ctz(mask)];
                     RedLight* light = grid.lights[i];
                     const PointLight& p = grid.points[i];
-                    if (type == kLightSpot && !light->AffectsSphere(t.centre, t.radius)) continue;
+                    if (type == kLightSpot && !light->AffectsSphere(Vector3(t.centre), t.radius)) continue;
                     const Vector3 position(p.x, p.y, p.z);
                     out->Insert(light, PointLightScore(*light, p, t, SquaredDistance(position, t.centre)), 1.0f, limit);
                 }
@@ -530,7 +544,8 @@ RedTexture* AmbientTextureOf(uint32_t hash) { return hash != 0 ? RedTexture::Fin
         Blend() {}
     } storage;
     AmbientBlend& blend = storage.b;
-    const bool blended = !dynamicOnly && !skipRegions && BlendAmbientRegions(t.centre, t.radius, &blend);
+    // (calls that take the centre by reference get a copy: the target's address stays here)
+    const bool blended = !dynamicOnly && !skipRegions && BlendAmbientRegions(Vector3(t.centre), t.radius, &blend);
     if (blended) {
         useDefault = false;
         const float w[2] = {blend.weight1, blend.weight2};
@@ -553,7 +568,7 @@ RedTexture* AmbientTextureOf(uint32_t hash) { return hash != 0 ? RedTexture::Fin
         const RedDirectionalLight* d = static_cast<const RedDirectionalLight*>(light);
         float weight = 1.0f, score = FLT_MAX;
         if (d->region_ != nullptr) {
-            weight = SceneRegionEdgeWeight(*d->region_, t.centre, t.radius);
+            weight = SceneRegionEdgeWeight(*d->region_, Vector3(t.centre), t.radius);
             if (!(weight > 0.0f)) continue;
             SceneRegionOutline outline;
             const Vector3 centre = SceneRegionOutlineOf(*d->region_, &outline) ? outline.frame.Row(3) : t.centre;
