@@ -266,47 +266,9 @@ bool ArrayHoldsTheList(const Lists& l) {
     return count == l.visibleArrayCount && count <= kMaxVisibleArray;
 }
 
-bool Blend(const Kept& k, AmbientBlend* out);
-
-}  // namespace
-
-bool BlendAmbientRegionsAnywhere(const Vector3& centre, float radius, AmbientBlend* out) {
-    Lists& l = L();
-    Kept k;
-    if (ArrayHoldsTheList(l)) {
-        // The regions within their bounds first, four at a time: mostly none.
-        const uint32_t count = l.visibleArrayCount;
-        if (count == 0) return false;
-        if (l.boundCount != GetSceneRegionBoundCount()) CopyBounds(l);
-        uint64_t near = 0;
-        // A narrow sphere: the regions filed in its cell, a superset of the near ones (each is tested below).
-        if (!((radius > 0.0f ? radius : 0.0f) <= kGridWidth) || !s_grid.Near(centre, &near))
-            near = NearMask(l, count, centre, radius);
-        if (near == 0) return false;
-        k.TakeArray(l, near, centre, radius);
-    } else {
-        k.TakeList(l, centre, radius);
-    }
-    return Blend(k, out);
-}
-
-// The cells are current (their key is the bound count), so the array's
-// bounds are those of the grid: the array's entries of the cell are tested.
-bool BlendAmbientRegionsInCell(const Vector3& centre, float radius, uint64_t near, AmbientBlend* out) {
-    Lists& l = L();
-    Kept k;
-    if (ArrayHoldsTheList(l)) {
-        const uint32_t count = l.visibleArrayCount;
-        k.TakeArray(l, count >= 64 ? near : near & ((uint64_t{1} << count) - 1), centre, radius);
-    } else {
-        k.TakeList(l, centre, radius);
-    }
-    return Blend(k, out);
-}
-
-namespace {
-
-bool Blend(const Kept& k, AmbientBlend* out) {
+// The blend of the kept regions (false when none or no out): the default
+// lights' weights, the colours and the strongest region's texture.
+[[gnu::always_inline]] inline bool Blend(const Kept& k, AmbientBlend* out) {
     const int n = k.n, best = k.best;
     const float sum = k.sum;
     const SceneShadowRegion* const* kept = k.entries;
@@ -345,6 +307,41 @@ bool Blend(const Kept& k, AmbientBlend* out) {
 }
 
 }  // namespace
+
+bool BlendAmbientRegionsAnywhere(const Vector3& centre, float radius, AmbientBlend* out) {
+    Lists& l = L();
+    Kept k;
+    if (ArrayHoldsTheList(l)) {
+        // The regions within their bounds first, four at a time: mostly none.
+        const uint32_t count = l.visibleArrayCount;
+        if (count == 0) return false;
+        if (l.boundCount != GetSceneRegionBoundCount()) CopyBounds(l);
+        uint64_t near = 0;
+        // A narrow sphere: the regions filed in its cell, a superset of the near ones (each is tested below).
+        if (!((radius > 0.0f ? radius : 0.0f) <= kGridWidth) || !s_grid.Near(centre, &near))
+            near = NearMask(l, count, centre, radius);
+        if (near == 0) return false;
+        k.TakeArray(l, near, centre, radius);
+    } else {
+        k.TakeList(l, centre, radius);
+    }
+    return Blend(k, out);
+}
+
+// The cells are current (their key is the bound count), so the array's
+// bounds are those of the grid: the array's entries of the cell are tested.
+bool BlendAmbientRegionsInCell(const Vector3& centre, float radius, uint64_t near, AmbientBlend* out) {
+    Lists& l = L();
+    Kept k;
+    if (ArrayHoldsTheList(l)) {
+        const uint32_t count = l.visibleArrayCount;
+        k.TakeArray(l, count >= 64 ? near : near & ((uint64_t{1} << count) - 1), centre, radius);
+    } else {
+        k.TakeList(l, centre, radius);
+    }
+    return Blend(k, out);
+}
+
 
 void SetShadowRegionFactoryHooks(const ShadowRegionFactoryHooks& hooks) { L().hooks = hooks; }
 
