@@ -94,7 +94,8 @@ struct QueueState {
 QueueState& Q() {
     static QueueState* const s_state = [] {
         auto* q = new QueueState;
-        g_lightSetPool.sets = q->lightSets;
+        g_lightSetPool.next = q->lightSets;
+        g_lightSetPool.end = q->lightSets + kLightSetPool;
         return q;
     }();
     return *s_state;
@@ -339,8 +340,6 @@ void SetZPrepassEnabled(bool on) { Q().prepass = on && GetShaderSupport() != 0; 
 bool IsZPrepassEnabled() { return Q().prepass; }
 void SetPrepassBatchLimit(int limit) { Q().batchLimit = limit < 0 ? 0 : limit; }
 int GetPrepassBatchLimit() { return Q().batchLimit; }
-bool IsLightingEnabled() { return true; }
-
 void SetDrawSortView(const Matrix4& view, float nearDistance, float farDistance) {
     QueueState& q = Q();
     q.sortView = view;
@@ -372,9 +371,10 @@ bool IsPoolMatrix(const Matrix4* matrix) {
     return matrix >= q.matrices && matrix < q.matrices + kDrawMatrixPool;
 }
 
-LightSet* TakeFirstLightSet() {
-    Q();
-    return TakeLightSet();
+LightSet* TakeLightSetAfterTheEnd() {
+    QueueState& q = Q();   // (before the first take: now at set 0)
+    if (g_lightSetPool.next == g_lightSetPool.end) g_lightSetPool.next = q.lightSets + 1;
+    return g_lightSetPool.next++;
 }
 
 LightSet* AllocateLightSet() {
@@ -426,7 +426,7 @@ void EmptyDrawRecords() {
     if (!AllEmpty()) return;
     q.recordCount = 0;
     q.matrixIndex = 0;
-    g_lightSetPool.next = 0;
+    g_lightSetPool.next = q.lightSets;
 }
 
 namespace {
@@ -628,7 +628,7 @@ void FlushDrawQueueGroups(uint32_t mask) {
         q.recordCount = 0;
         if ((mask & kFlushKeepPools) == 0) {
             q.matrixIndex = 0;
-            g_lightSetPool.next = 0;
+            g_lightSetPool.next = q.lightSets;
         }
     }
 }

@@ -70,7 +70,8 @@ void SetZPrepassEnabled(bool on);
 bool IsZPrepassEnabled();
 void SetPrepassBatchLimit(int limit);
 int GetPrepassBatchLimit();
-bool IsLightingEnabled();
+// Draws are lit (there is no switch that turns lighting off).
+inline bool IsLightingEnabled() { return true; }
 
 // The view the depth keys measure against (world to view, near and far distances).
 void SetDrawSortView(const Matrix4& view, float nearDistance, float farDistance);
@@ -86,21 +87,20 @@ LightSet* AllocateLightSet();
 // A pool set as the last scene left it, for a caller that writes every field.
 inline LightSet* TakeLightSet();
 
-// The light-set pool's cursor, read inline by TakeLightSet: the queue state's
-// pool (null until the state exists) and the next set to hand out.
+// The light-set pool's cursor, read inline by TakeLightSet: the next set to
+// hand out and the pool's end (both null until the queue state exists).
 struct LightSetPool {
-    LightSet* sets = nullptr;
-    uint32_t next = 0;
+    LightSet* next = nullptr;
+    LightSet* end = nullptr;
 };
 inline LightSetPool g_lightSetPool;
-// TakeLightSet before the queue state exists: creates it.
-LightSet* TakeFirstLightSet();
+// TakeLightSet at the pool's end: from set 1 again (the state made first).
+LightSet* TakeLightSetAfterTheEnd();
 
 inline LightSet* TakeLightSet() {
     LightSetPool& p = g_lightSetPool;
-    if (p.sets == nullptr) [[unlikely]] return TakeFirstLightSet();
-    if (p.next >= kLightSetPool) p.next = 1;
-    return p.sets + p.next++;
+    if (p.next == p.end) [[unlikely]] return TakeLightSetAfterTheEnd();
+    return p.next++;
 }
 void SetCurrentLightSet(const LightSet* set);
 const LightSet* GetCurrentLightSet();
