@@ -372,7 +372,7 @@ bool IsPoolMatrix(const Matrix4* matrix) {
 }
 
 LightSet* TakeLightSetAfterTheEnd() {
-    QueueState& q = Q();   // (before the first take: now at set 0)
+    QueueState& q = Q();   // the first take makes the state: the cursor then stands at set 0
     if (g_lightSetPool.next == g_lightSetPool.end) g_lightSetPool.next = q.lightSets + 1;
     return g_lightSetPool.next++;
 }
