@@ -72,8 +72,7 @@ struct QueueState {
     uint32_t recordCount = 0;
     Matrix4 matrices[kDrawMatrixPool];
     uint32_t matrixIndex = 0;
-    LightSet lightSets[kLightSetPool + 3];
-    uint32_t lightSetIndex = 0;
+    LightSet lightSets[kLightSetPool + 3];   // handed out through g_lightSetPool
     const LightSet* current = nullptr;
     DrawHeap heaps[kDrawHeaps];
     DrawList list2{100};
@@ -93,7 +92,12 @@ struct QueueState {
 };
 
 QueueState& Q() {
-    static QueueState* const s_state = new QueueState;
+    static QueueState* const s_state = [] {
+        auto* q = new QueueState;
+        g_lightSetPool.next = q->lightSets;
+        g_lightSetPool.end = q->lightSets + kLightSetPool;
+        return q;
+    }();
     return *s_state;
 }
 
@@ -336,8 +340,6 @@ void SetZPrepassEnabled(bool on) { Q().prepass = on && GetShaderSupport() != 0; 
 bool IsZPrepassEnabled() { return Q().prepass; }
 void SetPrepassBatchLimit(int limit) { Q().batchLimit = limit < 0 ? 0 : limit; }
 int GetPrepassBatchLimit() { return Q().batchLimit; }
-bool IsLightingEnabled() { return true; }
-
 void SetDrawSortView(const Matrix4& view, float nearDistance, float farDistance) {
     QueueState& q = Q();
     q.sortView = view;
@@ -369,10 +371,10 @@ bool IsPoolMatrix(const Matrix4* matrix) {
     return matrix >= q.matrices && matrix < q.matrices + kDrawMatrixPool;
 }
 
-LightSet* TakeLightSet() {
-    QueueState& q = Q();
-    if (q.lightSetIndex >= kLightSetPool) q.lightSetIndex = 1;
-    return &q.lightSets[q.lightSetIndex++];
+LightSet* TakeLightSetAfterTheEnd() {
+    QueueState& q = Q();   // the first take makes the state: the cursor then stands at set 0
+    if (g_lightSetPool.next == g_lightSetPool.end) g_lightSetPool.next = q.lightSets + 1;
+    return g_lightSetPool.next++;
 }
 
 LightSet* AllocateLightSet() {
@@ -424,7 +426,7 @@ void EmptyDrawRecords() {
     if (!AllEmpty()) return;
     q.recordCount = 0;
     q.matrixIndex = 0;
-    q.lightSetIndex = 0;
+    g_lightSetPool.next = q.lightSets;
 }
 
 namespace {
@@ -626,7 +628,7 @@ void FlushDrawQueueGroups(uint32_t mask) {
         q.recordCount = 0;
         if ((mask & kFlushKeepPools) == 0) {
             q.matrixIndex = 0;
-            q.lightSetIndex = 0;
+            g_lightSetPool.next = q.lightSets;
         }
     }
 }

@@ -16,13 +16,13 @@
 
 #include <cstdint>
 
+#include "Graphics/PC/LightSet.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class KtlRef;
 class pcRedPrimitive;
 class pcRedShader;
 struct DrawRecord;
-struct LightSet;
 
 constexpr uint32_t kMaxDrawRecords = 4748;
 constexpr uint32_t kDrawMatrixPool = 3062;
@@ -70,7 +70,8 @@ void SetZPrepassEnabled(bool on);
 bool IsZPrepassEnabled();
 void SetPrepassBatchLimit(int limit);
 int GetPrepassBatchLimit();
-bool IsLightingEnabled();
+// Draws are lit (there is no switch that turns lighting off).
+inline bool IsLightingEnabled() { return true; }
 
 // The view the depth keys measure against (world to view, near and far distances).
 void SetDrawSortView(const Matrix4& view, float nearDistance, float farDistance);
@@ -84,7 +85,23 @@ Matrix4* AllocateMatrices(uint32_t n);
 bool IsPoolMatrix(const Matrix4* matrix);
 LightSet* AllocateLightSet();
 // A pool set as the last scene left it, for a caller that writes every field.
-LightSet* TakeLightSet();
+inline LightSet* TakeLightSet();
+
+// The light-set pool's cursor, read inline by TakeLightSet: the next set to
+// hand out and the pool's end (both null until the queue state exists).
+struct LightSetPool {
+    LightSet* next = nullptr;
+    LightSet* end = nullptr;
+};
+inline LightSetPool g_lightSetPool;
+// TakeLightSet at the pool's end: from set 1 again (the state made first).
+LightSet* TakeLightSetAfterTheEnd();
+
+inline LightSet* TakeLightSet() {
+    LightSetPool& p = g_lightSetPool;
+    if (p.next == p.end) [[unlikely]] return TakeLightSetAfterTheEnd();
+    return p.next++;
+}
 void SetCurrentLightSet(const LightSet* set);
 const LightSet* GetCurrentLightSet();
 LightSet* GetDefaultLightSet();

@@ -39,7 +39,6 @@ struct TargetState {
     UINT boundHeight = 0;
     // The device holds `viewport` (sent since the target was bound): the same again is not resent.
     bool viewportSent = false;
-    const CameraView* camera = nullptr;
 
     Matrix4 view = Matrix4::Identity();
     Matrix4 projection = Matrix4::Identity();
@@ -103,7 +102,7 @@ void WriteSceneConstants() {
     Matrix4 vpT;
     D3DXMatrixTranspose(&vpT, &s_t.viewProjection);
     std::memcpy(c + 2 * 4, &vpT, sizeof vpT);
-    const Vector3 eye = s_t.camera != nullptr ? s_t.camera->world_.Row(3) : Vector3();
+    const Vector3 eye = g_currentView != nullptr ? g_currentView->world_.Row(3) : Vector3();
     float* r6 = c + 6 * 4;
     r6[0] = eye.x;
     r6[1] = eye.y;
@@ -131,10 +130,10 @@ void BuildFarFadeMatrix() {
 // effects use for projected textures (y down, z towards -z).
 Matrix4 CameraProjection(bool effectForm) {
     Matrix4 p = Matrix4::Identity();
-    if (s_t.camera == nullptr) return p;
+    if (g_currentView == nullptr) return p;
     // The near-plane window as the camera gives it (RedCamera::GetViewVolume).
-    const float n = s_t.camera->near_;
-    const float w = 2.0f * n * s_t.camera->scaleX_, h = 2.0f * n * s_t.camera->scaleY_;
+    const float n = g_currentView->near_;
+    const float w = 2.0f * n * g_currentView->scaleX_, h = 2.0f * n * g_currentView->scaleY_;
     const float sign = effectForm ? -1.0f : 1.0f;
     p.m[0][0] = 2.0f * n / w;
     p.m[1][1] = sign * 2.0f * n / h;
@@ -255,15 +254,13 @@ void SetPixelOffset(float x, float y) {
 }
 
 void SetCurrentView(const CameraView* view) {
-    s_t.camera = view;
+    g_currentView = view;
     ReloadTransforms();
 }
 
-const CameraView* GetCurrentView() { return s_t.camera; }
-
 void ReloadTransforms() {
     SendTransform(D3DTS_WORLD, Matrix4::Identity());
-    s_t.view = s_t.camera != nullptr ? NegateThirdColumn(s_t.camera->view_) : Matrix4::Identity();
+    s_t.view = g_currentView != nullptr ? NegateThirdColumn(g_currentView->view_) : Matrix4::Identity();
     s_t.projection = CameraProjection(false);
     s_t.projectionOverridden = false;
 
@@ -300,7 +297,7 @@ void ReloadTransforms() {
     SendTransform(D3DTS_VIEW, s_t.view);
     SendTransform(D3DTS_PROJECTION, s_t.projection);
     s_t.viewProjection = s_t.view * s_t.projection;
-    if (s_t.camera != nullptr) SetDrawSortView(s_t.view, s_t.camera->near_, s_t.camera->far_);
+    if (g_currentView != nullptr) SetDrawSortView(s_t.view, g_currentView->near_, g_currentView->far_);
 
     if (GetShaderSupport() != 0)
         WriteSceneConstants();
@@ -338,7 +335,7 @@ void SetTransform(D3DTRANSFORMSTATETYPE type, const Matrix4& matrix) {
 }
 
 Matrix4 GetProjectionMatrix() {
-    if (s_t.projectionOverridden || s_t.projectionSaved || s_t.camera == nullptr) return s_t.projection;
+    if (s_t.projectionOverridden || s_t.projectionSaved || g_currentView == nullptr) return s_t.projection;
     return CameraProjection(true);
 }
 
@@ -347,21 +344,21 @@ const Matrix4& GetRenderProjectionMatrix() { return s_t.projection; }
 const Matrix4& GetRenderViewProjection() { return s_t.viewProjection; }
 
 Vector3* ProjectWithCurrentCamera(Vector3* out, const Vector3& viewPoint) {
-    if (s_t.camera == nullptr) {
+    if (g_currentView == nullptr) {
         *out = Vector3();
         return out;
     }
-    return ProjectViewPoint(*s_t.camera, out, viewPoint);
+    return ProjectViewPoint(*g_currentView, out, viewPoint);
 }
 
 Vector3* ProjectWorldPoint(Vector3* out, const Vector3& worldPoint) {
-    if (s_t.camera == nullptr) {
+    if (g_currentView == nullptr) {
         *out = Vector3();
         return out;
     }
     Vector3 v;
-    D3DXVec3TransformCoord(&v, &worldPoint, &s_t.camera->view_);
-    return ProjectViewPoint(*s_t.camera, out, v);
+    D3DXVec3TransformCoord(&v, &worldPoint, &g_currentView->view_);
+    return ProjectViewPoint(*g_currentView, out, v);
 }
 
 void SetClipPlane(const Vector4& plane) {

@@ -52,7 +52,8 @@ void SetPixelOffset(float x, float y);
 
 // The current view (null: none) and the transforms.
 void SetCurrentView(const CameraView* view);
-const CameraView* GetCurrentView();
+inline const CameraView* g_currentView = nullptr;   // SetCurrentView's, read inline
+inline const CameraView* GetCurrentView() { return g_currentView; }
 void ReloadTransforms();
 // View and projection rebuilt from the current camera (BeginScene).
 void RebuildViewProjection();

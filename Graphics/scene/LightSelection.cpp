@@ -51,21 +51,35 @@ private:
 // A chosen light's record back as the light (records of chosen lights are never null).
 RedLight& LightOf(const LightRecord* record) { return static_cast<RedLight&>(const_cast<LightRecord&>(*record)); }
 
-// One kind's chosen lights as the set holds them, best first; light entries
-// from `count` on stay zero (scores and weights there are not set). The
-// shifts run over constant bounds, so they compile to moves, not calls.
+// One kind's chosen lights as the set holds them, best first, at most N
+// (the kind's room in the set); light entries from `count` on stay zero
+// (scores and weights there are not set). The shifts run over constant
+// bounds, so they compile to moves, not calls.
+template <int N>
 struct Ranked {
-    const LightRecord* lights[4] = {};
-    float scores[4];
-    float weights[4];
+    const LightRecord* lights[N] = {};
+    float scores[N];
+    float weights[N];
     int count = 0;
 
+    Ranked() {
+        if constexpr (N == 1) scores[0] = 0.0f;   // never read while empty; set for the compiler's sake
+    }
+
     void Insert(RedLight* light, float score, float weight, int limit) {
+        if constexpr (N == 1) {   // the one light so far, if any, stays unless this one scores higher
+            if (limit < 1 || (count != 0 && !(scores[0] < score))) return;
+            lights[0] = &static_cast<const LightRecord&>(*light);
+            scores[0] = score;
+            weights[0] = weight;
+            count = 1;
+            return;
+        }
         int k = 0;
         while (k < count && !(scores[k] < score)) ++k;
         if (k >= limit) return;
         if (count < limit) ++count;
-        for (int i = 3; i > 0; --i) {
+        for (int i = N - 1; i > 0; --i) {
             if (i <= k || i >= count) continue;
             lights[i] = lights[i - 1];
             scores[i] = scores[i - 1];
@@ -85,15 +99,19 @@ struct Ranked {
     // After the kind's walk: its first light that projects a texture moves
     // to entry 0 (with its weight), its transform made current, and becomes
     // the set's projector; its specular lights are counted. True when it
-    // chose any light.
+    // chose any light. The reads unroll without a loop.
     bool Finish(const LightRecord** projector, uint8_t* specularCount) {
         if (count == 0) return false;
-        int first = -1;
-        for (int i = 0; i < count; ++i) {
-            if (first < 0 && lights[i]->texture_ != 0) first = i;
-            *specularCount += (lights[i]->flags_ & kLightSpecular) != 0 ? 1 : 0;
+        uint32_t textures = 0, specular = 0;
+        for (int i = 0; i < N; ++i) {
+            if (i >= count) break;
+            textures |= lights[i]->texture_;
+            specular += (lights[i]->flags_ / kLightSpecular) & 1u;
         }
-        if (first >= 0) {
+        *specularCount = static_cast<uint8_t>(*specularCount + specular);
+        if (textures != 0) [[unlikely]] {
+            int first = 0;
+            while (lights[first]->texture_ == 0) ++first;
             std::swap(lights[0], lights[first]);
             std::swap(scores[0], scores[first]);
             std::swap(weights[0], weights[first]);
@@ -340,14 +358,16 @@ struct PointGrid {
             *n = cellStart[c + 1] - cellStart[c];
             return true;
         }
-        return WideCandidates(t, span, n, scratch);
+        return WideCandidates(t.box, t.centre.x, t.centre.z, t.radius, span, n, scratch);
     }
 
-    // Candidates for a box or a sphere wider than the margin.
-    [[gnu::noinline]] bool WideCandidates(const Target& t, const uint16_t** span, int* n, uint16_t* scratch) {
+    // Candidates for a box or a sphere wider than the margin (the target's
+    // fields by value: its address stays in the selection).
+    [[gnu::noinline]] bool WideCandidates(const float* box, float centreX, float centreZ, float radius,
+                                          const uint16_t** span, int* n, uint16_t* scratch) {
         float x0, x1, z0, z1;
-        if (t.box != nullptr) {
-            const float* b = t.box;
+        if (box != nullptr) {
+            const float* b = box;
             if (!(b[3] >= b[0] && b[5] >= b[2])) return false;   // inverted or not finite
             const float inset = 0.5f * margin;
             if (b[3] - b[0] >= margin) x0 = b[0] + inset, x1 = b[3] - inset;
@@ -355,10 +375,10 @@ struct PointGrid {
             if (b[5] - b[2] >= margin) z0 = b[2] + inset, z1 = b[5] - inset;
             else z0 = z1 = (b[2] + b[5]) * 0.5f;
         } else {
-            if (!(t.radius >= 0.0f)) return false;   // a negative radius reaches as its square says
-            const float q = t.radius <= margin ? 0.0f : t.radius - 0.5f * margin;
-            x0 = t.centre.x - q, x1 = t.centre.x + q;
-            z0 = t.centre.z - q, z1 = t.centre.z + q;
+            if (!(radius >= 0.0f)) return false;   // a negative radius reaches as its square says
+            const float q = radius <= margin ? 0.0f : radius - 0.5f * margin;
+            x0 = centreX - q, x1 = centreX + q;
+            z0 = centreZ - q, z1 = centreZ + q;
         }
         if (!WithinGridLimit(x0) || !WithinGridLimit(x1) || !WithinGridLimit(z0) || !WithinGridLimit(z1)) return false;
         if (x1 < originX || z1 < originZ || x0 > endX || z0 > endZ) return true;
@@ -416,13 +436,14 @@ bool s_gridsDirty = true;
 
 // One light of the walk: false stops it. The light itself is read only for
 // what the flags ask and once it reaches.
-bool TakePointLight(RedLight* light, const PointLight& p, uint32_t type, const Target& t, bool dynamicOnly,
-                    bool noProjectors, int limit, Ranked* out) {
+template <class Chosen>
+[[gnu::always_inline]] inline bool TakePointLight(RedLight* light, const PointLight& p, uint32_t type, const Target& t, bool dynamicOnly,
+                    bool noProjectors, int limit, Chosen* out) {
     if (dynamicOnly && (light->flags_ & kLightStatic) != 0) return false;
     if (noProjectors && light->texture_ != 0) return true;
     float score = 0.0f;
     if (!PointLightReachAndScore(*light, p, t, &score)) return true;
-    if (type == kLightSpot && !light->AffectsSphere(t.centre, t.radius)) return true;
+    if (type == kLightSpot && !light->AffectsSphere(Vector3(t.centre), t.radius)) return true;
     out->Insert(light, score, 1.0f, limit);
     return true;
 }
@@ -461,8 +482,9 @@ struct Limits {
     return static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_mul_ps(reach, reach))));
 }
 
+template <class Chosen>
 [[gnu::always_inline]] inline void WalkPointLights(uint32_t type, const LightSelectionInputs& in, const Target& t, bool dynamicOnly,
-                     bool noProjectors, int limit, Limits& limits, Ranked* out) {
+                     bool noProjectors, int limit, Limits& limits, Chosen* out) {
     PointGrid& grid = GridOf(type, in);
     uint16_t scratch[kMaxCandidates + 3];
     const uint16_t* span = nullptr;
@@ -481,7 +503,7 @@ struct Limits {
                     const int i = span[k + __builtin_ctz(mask)];
                     RedLight* light = grid.lights[i];
                     const PointLight& p = grid.points[i];
-                    if (type == kLightSpot && !light->AffectsSphere(t.centre, t.radius)) continue;
+                    if (type == kLightSpot && !light->AffectsSphere(Vector3(t.centre), t.radius)) continue;
                     const Vector3 position(p.x, p.y, p.z);
                     out->Insert(light, PointLightScore(*light, p, t, SquaredDistance(position, t.centre)), 1.0f, limit);
                 }
@@ -516,13 +538,14 @@ RedTexture* AmbientTextureOf(uint32_t hash) { return hash != 0 ? RedTexture::Fin
     uint8_t specularCount = 0;
     bool useDefault = true;
     // 3. (the two default lights share a score: each goes last)
-    Ranked directional;
+    Ranked<2> directional;
     union Blend {   // written by the blend when it answers true, read only then
         AmbientBlend b;
         Blend() {}
     } storage;
     AmbientBlend& blend = storage.b;
-    const bool blended = !dynamicOnly && !skipRegions && BlendAmbientRegions(t.centre, t.radius, &blend);
+    // (calls that take the centre by reference get a copy: the target's address stays here)
+    const bool blended = !dynamicOnly && !skipRegions && BlendAmbientRegions(Vector3(t.centre), t.radius, &blend);
     if (blended) {
         useDefault = false;
         const float w[2] = {blend.weight1, blend.weight2};
@@ -545,7 +568,7 @@ RedTexture* AmbientTextureOf(uint32_t hash) { return hash != 0 ? RedTexture::Fin
         const RedDirectionalLight* d = static_cast<const RedDirectionalLight*>(light);
         float weight = 1.0f, score = FLT_MAX;
         if (d->region_ != nullptr) {
-            weight = SceneRegionEdgeWeight(*d->region_, t.centre, t.radius);
+            weight = SceneRegionEdgeWeight(*d->region_, Vector3(t.centre), t.radius);
             if (!(weight > 0.0f)) continue;
             SceneRegionOutline outline;
             const Vector3 centre = SceneRegionOutlineOf(*d->region_, &outline) ? outline.frame.Row(3) : t.centre;
@@ -557,13 +580,13 @@ RedTexture* AmbientTextureOf(uint32_t hash) { return hash != 0 ? RedTexture::Fin
     // 7, after each kind.
     if (directional.Finish(&projector, &specularCount)) useDefault = false;
     // 5.
-    Ranked omni;   // an empty visible list chooses nothing: no walk
+    Ranked<4> omni;   // an empty visible list chooses nothing: no walk
     if (omniLimit > 0 && !in.omni->IsEmpty()) {
         WalkPointLights(kLightOmni, in, t, dynamicOnly, noProjectors, omniLimit, limits, &omni);
         if (omni.Finish(&projector, &specularCount)) useDefault = false;
     }
     // 6.
-    Ranked spot;
+    Ranked<1> spot;
     if (!in.spot->IsEmpty()) {
         WalkPointLights(kLightSpot, in, t, dynamicOnly, noProjectors, spotLimit, limits, &spot);
         if (spot.Finish(&projector, &specularCount))
@@ -606,6 +629,8 @@ const LightSet* SelectLightsForObject(const Vector4& sphere, int maxOmni, bool s
     Target t;
     t.centre = Vector3(sphere.x, sphere.y, sphere.z);
     t.radius = sphere.w;
+    // Most objects ask for everything: that selection is compiled on its own, without the flags' tests.
+    if (!skipRegions && !dynamicOnly && !noProjectors) return Select(t, maxOmni, false, false, false);
     return Select(t, maxOmni, skipRegions, dynamicOnly, noProjectors);
 }
 

@@ -31,25 +31,14 @@ float TanHalf(float angle) { return static_cast<float>(std::tan(static_cast<doub
 
 RedCamera::RedCamera() { SetProjection(2.0f, 600.0f, 1.0471976f, 0.75f); }
 
-namespace {
-
-RedCamera* s_currentCamera = nullptr;
-
-}  // namespace
-
 // A camera going away is no longer the current one (GetCurrentCamera would read it).
 RedCamera::~RedCamera() {
-    if (s_currentCamera == this) SetCurrentCamera(nullptr);
+    if (g_currentCamera == this) SetCurrentCamera(nullptr);
 }
 
 void SetCurrentCamera(RedCamera* camera) {
-    s_currentCamera = camera;
+    g_currentCamera = camera;
     SetCurrentView(camera != nullptr ? &camera->View() : nullptr);
-}
-
-RedCamera* GetCurrentCamera() {
-    // The device side may have dropped the view (a display-mode change, an unload).
-    return s_currentCamera != nullptr && GetCurrentView() == &s_currentCamera->View() ? s_currentCamera : nullptr;
 }
 
 void RedCamera::SetMatrix(const Matrix4& world) {

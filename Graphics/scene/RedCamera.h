@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "Graphics/PC/CameraView.h"
+#include "Graphics/PC/RenderTargets.h"
 #include "Graphics/scene/pvs/Displayable.h"
 #include "platform/d3d9/D3DXMath.h"
 
@@ -155,4 +156,8 @@ inline int RedCamera::ClassifySphere(const Vector3& centre, float radius, float 
 // and reloads the transforms; GetCurrentCamera is null once the device side
 // has dropped that view.
 void SetCurrentCamera(RedCamera* camera);
-RedCamera* GetCurrentCamera();
+inline RedCamera* g_currentCamera = nullptr;   // SetCurrentCamera's, read inline
+inline RedCamera* GetCurrentCamera() {
+    // The device side may have dropped the view (a display-mode change, an unload).
+    return g_currentCamera != nullptr && GetCurrentView() == &g_currentCamera->View() ? g_currentCamera : nullptr;
+}

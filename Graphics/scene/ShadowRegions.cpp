@@ -21,8 +21,8 @@ constexpr uint32_t kMaxVisibleArray = 64;
 // finite bound (or beyond 1e6) is in every cell and `everywhere`; outside
 // the filed squares only those are near.
 constexpr int kGridSide = 32;
-constexpr float kGridWidth = 8.0f;
-constexpr float kGridLimit = 1e6f;
+constexpr float kGridWidth = kAmbientCellWidth;
+constexpr float kGridLimit = kAmbientCellLimit;
 
 bool WithinGridLimit(float v) { return std::fabs(v) <= kGridLimit; }   // false for NaN
 
@@ -45,6 +45,7 @@ struct RegionGrid {
 
     void Build(const float* x, const float* z, const float* radius, const float* slope, uint32_t count) {
         float half[kMaxVisibleArray];
+        g_ambientRegionCells.key = ~uint64_t{0};
         boundCount = GetSceneRegionBoundCount();
         everywhere = 0;
         float minX = FLT_MAX, minZ = FLT_MAX, maxX = -FLT_MAX, maxZ = -FLT_MAX;
@@ -65,6 +66,7 @@ struct RegionGrid {
             originX = originZ = 1.0f;
             endX = endZ = 0.0f;
             nx = nz = 0;
+            Publish();
             return;
         }
         const float cell = std::max(std::max(maxX - minX, maxZ - minZ) / (kGridSide - 1), 1.0f);
@@ -88,21 +90,18 @@ struct RegionGrid {
                     if (dx * dx + dz * dz <= half[i] * half[i]) cells[cz * nx + cx] |= uint64_t{1} << i;
                 }
         }
+        Publish();
     }
 
-    // Sure that no region of the last filing (nor any left of it) reaches a
-    // sphere of width at most kGridWidth: no cell of it is near.
-    bool MissesAll(const Vector3& p, float radius) const {
-        if (boundCount != GetSceneRegionBoundCount() || everywhere != 0) return false;
-        if (!((radius > 0.0f ? radius : 0.0f) <= kGridWidth)) return false;
-        // Cells by truncation (the cells span the squares): a point before
-        // them by less than a cell takes the first; one outside them lies
-        // beyond every region, unless it is not finite or beyond the limit.
-        const unsigned x = static_cast<unsigned>(_mm_cvttss_si32(_mm_set_ss((p.x - originX) * inverseCell)));
-        const unsigned z = static_cast<unsigned>(_mm_cvttss_si32(_mm_set_ss((p.z - originZ) * inverseCell)));
-        if (x >= static_cast<unsigned>(nx) || z >= static_cast<unsigned>(nz))
-            return WithinGridLimit(p.x) && WithinGridLimit(p.z);
-        return cells[z * static_cast<unsigned>(nx) + x] == 0;
+    // The quick answer's view of the cells (the cells span the squares, so a
+    // point outside them lies beyond every region): none while an unbounded
+    // region is in every cell.
+    void Publish() {
+        AmbientRegionCells& g = g_ambientRegionCells;
+        g.cells = cells;
+        g.originX = originX, g.originZ = originZ, g.inverseCell = inverseCell;
+        g.nx = static_cast<uint32_t>(nx), g.nz = static_cast<uint32_t>(nz);
+        g.key = everywhere == 0 ? boundCount : ~uint64_t{0};
     }
 
     // The regions that may be near a sphere of width at most kGridWidth (by
@@ -234,37 +233,46 @@ void UpdateVisibleShadowRegions(RedCamera* camera) {
 
 namespace {
 
-[[gnu::noinline]] bool BlendNear(const Vector3& centre, float radius, AmbientBlend* out) {
-    Lists& l = L();
-    const SceneShadowRegion* kept[kMaxBlended];
+// The first kMaxBlended regions whose edge weight at the sphere is above 0.
+struct Kept {
+    const SceneShadowRegion* entries[kMaxBlended];
     float weights[kMaxBlended];
     int n = 0, best = 0;
     float sum = 0.0f;
-    const auto take = [&](const SceneShadowRegion* entry) {
+
+    void Take(const SceneShadowRegion* entry, const Vector3& centre, float radius) {
         // Most objects lie beyond most regions: the bound answers 0 without the edge weight.
         if (entry->bound != nullptr && IsBeyondRegionBound(*entry->bound, centre, radius)) return;
         const float e = SceneRegionEdgeWeight(*entry->region, centre, radius);
         if (!(e > 0.0f)) return;
         if (n == 0 || e > weights[best]) best = n;
-        kept[n] = entry;
+        entries[n] = entry;
         weights[n++] = e;
         sum += e;
-    };
-    const uint32_t count = l.visible.Count();
-    if (count == l.visibleArrayCount && count <= kMaxVisibleArray) {
-        // The regions within their bounds first, four at a time: mostly none.
-        if (count == 0) return false;
-        if (l.boundCount != GetSceneRegionBoundCount()) CopyBounds(l);
-        uint64_t near = 0;
-        // A narrow sphere: the regions filed in its cell, a superset of the near ones (each is tested below).
-        if (!((radius > 0.0f ? radius : 0.0f) <= kGridWidth) || !s_grid.Near(centre, &near))
-            near = NearMask(l, count, centre, radius);
-        if (near == 0) return false;
-        for (; near != 0 && n < kMaxBlended; near &= near - 1) take(l.visibleArray[__builtin_ctzll(near)]);
-    } else {
-        for (KtlList<SceneShadowRegion>::Iterator it(l.visible); it.Get() != nullptr && n < kMaxBlended; it.Next())
-            take(it.Get());
     }
+    // The array's entries of `near` (a superset of the near ones), in order.
+    void TakeArray(const Lists& l, uint64_t near, const Vector3& centre, float radius) {
+        for (; near != 0 && n < kMaxBlended; near &= near - 1) Take(l.visibleArray[__builtin_ctzll(near)], centre, radius);
+    }
+    void TakeList(const Lists& l, const Vector3& centre, float radius) {
+        for (KtlList<SceneShadowRegion>::Iterator it(l.visible); it.Get() != nullptr && n < kMaxBlended; it.Next())
+            Take(it.Get(), centre, radius);
+    }
+};
+
+// The array serves while it holds the visible list.
+bool ArrayHoldsTheList(const Lists& l) {
+    const uint32_t count = l.visible.Count();
+    return count == l.visibleArrayCount && count <= kMaxVisibleArray;
+}
+
+// The blend of the kept regions (false when none or no out): the default
+// lights' weights, the colours and the strongest region's texture.
+[[gnu::always_inline]] inline bool Blend(const Kept& k, AmbientBlend* out) {
+    const int n = k.n, best = k.best;
+    const float sum = k.sum;
+    const SceneShadowRegion* const* kept = k.entries;
+    const float* weights = k.weights;
     if (n == 0 || out == nullptr) return false;
     const RedAmbientLight* ambient = GetAmbientLight();
     AmbientBlend b;
@@ -300,11 +308,40 @@ namespace {
 
 }  // namespace
 
-bool BlendAmbientRegions(const Vector3& centre, float radius, AmbientBlend* out) {
-    // Most objects lie beyond every region: the view's grid answers them first.
-    if (s_grid.MissesAll(centre, radius)) return false;
-    return BlendNear(centre, radius, out);
+bool BlendAmbientRegionsAnywhere(const Vector3& centre, float radius, AmbientBlend* out) {
+    Lists& l = L();
+    Kept k;
+    if (ArrayHoldsTheList(l)) {
+        // The regions within their bounds first, four at a time: mostly none.
+        const uint32_t count = l.visibleArrayCount;
+        if (count == 0) return false;
+        if (l.boundCount != GetSceneRegionBoundCount()) CopyBounds(l);
+        uint64_t near = 0;
+        // A narrow sphere: the regions filed in its cell, a superset of the near ones (each is tested below).
+        if (!((radius > 0.0f ? radius : 0.0f) <= kGridWidth) || !s_grid.Near(centre, &near))
+            near = NearMask(l, count, centre, radius);
+        if (near == 0) return false;
+        k.TakeArray(l, near, centre, radius);
+    } else {
+        k.TakeList(l, centre, radius);
+    }
+    return Blend(k, out);
 }
+
+// The cells are current (their key is the bound count), so the array's
+// bounds are those of the grid: the array's entries of the cell are tested.
+bool BlendAmbientRegionsInCell(const Vector3& centre, float radius, uint64_t near, AmbientBlend* out) {
+    Lists& l = L();
+    Kept k;
+    if (ArrayHoldsTheList(l)) {
+        const uint32_t count = l.visibleArrayCount;
+        k.TakeArray(l, count >= 64 ? near : near & ((uint64_t{1} << count) - 1), centre, radius);
+    } else {
+        k.TakeList(l, centre, radius);
+    }
+    return Blend(k, out);
+}
+
 
 void SetShadowRegionFactoryHooks(const ShadowRegionFactoryHooks& hooks) { L().hooks = hooks; }
 

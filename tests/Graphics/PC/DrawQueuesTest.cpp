@@ -308,6 +308,28 @@ TEST_F(DrawQueuesTest, ALightSetFromTheStackIsCopiedAndAPoolSetIsTakenAsItIs) {
     EXPECT_EQ(GetCurrentLightSet(), GetFixedLightSetA());
 }
 
+// The pool hands its sets out in order, starts again at its second set after
+// the last one (never at a fixed set beyond it), and from its first after a
+// flush that emptied the queues.
+TEST_F(DrawQueuesTest, TakenLightSetsRunThroughThePoolAndStartAgainAtItsSecond) {
+    Begin();
+    LightSet* const first = TakeLightSet();
+    LightSet* last = first;
+    for (uint32_t i = 1; i < kLightSetPool; ++i) {
+        LightSet* set = TakeLightSet();
+        ASSERT_EQ(set, last + 1) << i;
+        last = set;
+    }
+    const LightSet* fixed[] = {GetFixedLightSetA(), GetFixedLightSetB(), GetDefaultLightSet()};
+    for (const LightSet* f : fixed) EXPECT_TRUE(f < first || f > last);
+    EXPECT_EQ(TakeLightSet(), first + 1);
+    EXPECT_EQ(TakeLightSet(), first + 2);
+    SetCurrentLightSet(first + 2);
+    EXPECT_EQ(GetCurrentLightSet(), first + 2);   // a pool set is taken as it is
+    FlushDrawQueues();
+    EXPECT_EQ(TakeLightSet(), first);
+}
+
 TEST_F(DrawQueuesTest, UnlitAndLitDrawsTakeTheirLightSets) {
     Begin();
     RedOmniLight lamp(Vector3(), 0.0f, Vector4());

@@ -5,8 +5,8 @@
 // projecting, negative ranges, equal scores), directional lights bound to
 // regions, "shadow" regions of every shape with scaled, turned and skewed
 // frames, the camera anywhere; spheres and boxes of every size, all flags,
-// lights moved, regions grown and moved after their view was filed, and
-// views filed again.
+// lights moved, regions grown and moved after their view was filed, regions
+// gone before the next filing, and views filed again.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -427,6 +427,60 @@ TEST_F(LightSelectionMatchTest, EverySetMatchesTheWalkOfTheLists) {
     EXPECT_GT(lit, checked / 5);
     EXPECT_GT(blended, checked / 40);
     EXPECT_GT(boxes, checked / 10);
+}
+
+// The regions of a filed view go (the factory's shutdown deletes them) before
+// the next view is filed: objects where they were blend nothing and no freed
+// region is read; regions made since are blended once a view files them.
+TEST_F(LightSelectionMatchTest, ObjectsWhereFiledRegionsWereBlendNothingOnceTheRegionsAreGone) {
+    // Bounded regions only, ahead of the camera (at the origin, looking along -z).
+    const auto addRegion = [&](const Vector3& centre) {
+        RegionRecord record;
+        record.matrix.Row(3) = centre;
+        record.radius = 30.0f;
+        record.typeHash = HashName("sphere");
+        regions_.push_back(FindRegionFactory("shadow directional=0.3")->CreateRegion(record, "shadow directional=0.3"));
+    };
+    for (const Vector3& c : {Vector3(0, 0, -60), Vector3(45, 0, -90), Vector3(-50, 2, -140)}) addRegion(c);
+    FileView();
+    std::vector<Vector3> points;
+    for (size_t i = 0; i < regions_.size(); ++i)
+        if (filed_[i]) points.push_back(regions_[i]->GetCentre());
+    ASSERT_FALSE(points.empty());
+    const auto check = [&](const char* stage) {
+        for (const Vector3& p : points)
+            for (float r : {0.0f, 1.5f, 8.0f, 20.0f}) {
+                const LightSet expected = Reference(p, r, nullptr, 4, false, false, false);
+                const LightSet got = *SelectLightsForObject(Vector4(p.x, p.y, p.z, r), 4, false, false, false);
+                ASSERT_EQ(Differences(expected, got), "") << stage << " (" << p.x << ", " << p.z << ") r " << r;
+            }
+    };
+    const auto blending = [&] {
+        size_t n = 0;
+        for (const Vector3& p : points) {
+            AmbientBlend b;
+            n += BlendAmbientRegions(p, 1.5f, &b) ? 1 : 0;
+        }
+        return n;
+    };
+    check("filed");
+    EXPECT_EQ(blending(), points.size());
+    // Shutdown deletes the regions; start-up makes the factory again (the view is not filed again).
+    LightsShutdown();
+    LightsStartup();
+    regions_.clear();
+    filed_.clear();
+    check("gone");
+    EXPECT_EQ(blending(), 0u);
+    // New regions at the same places: blended once filed.
+    for (const Vector3& p : points) {
+        addRegion(p);
+        filed_.push_back(false);
+    }
+    check("made, not filed");
+    FileView();
+    check("filed again");
+    EXPECT_EQ(blending(), points.size());
 }
 
 // Lighting level 0: no omni or spot light, the same as the reference.
