@@ -115,35 +115,35 @@ int ViewerOf(int slot) {
     return ValidPlayer(watched) ? watched : slot;
 }
 
-// The held slots by the object each stored: open addressing over twice the
-// slot count; the lowest slot of an object held twice is found. (A stored
-// object may have died: the finder checks the slot against the live one.)
+// The held slots by the object each stored: open addressing over slot
+// numbers, 16 places a slot (few probes go past the first), keys compared
+// through the slots themselves; the lowest slot of an object held twice is
+// found. (A stored object may have died: the finder checks the slot against
+// the live one.)
 class HeldSlots {
 public:
-    HeldSlots() { std::fill(std::begin(keys_), std::end(keys_), nullptr); }
+    explicit HeldSlots(const HostSlot* slots) : slots_(slots) { std::fill(std::begin(at_), std::end(at_), int8_t{-1}); }
     void Add(const KtlHandled* object, int slot) {
         if (object == nullptr) return;
         int i = Home(object);
-        while (keys_[i] != nullptr) {
-            if (keys_[i] == object) return;
-            i = (i + 1) & (kSize - 1);
-        }
-        keys_[i] = object;
-        slots_[i] = static_cast<int8_t>(slot);
+        for (; at_[i] >= 0; i = (i + 1) & (kSize - 1))
+            if (slots_[at_[i]].object.StoredObject() == object) return;
+        at_[i] = static_cast<int8_t>(slot);
     }
     int Find(const KtlHandled* object) const {
-        for (int i = Home(object); keys_[i] != nullptr; i = (i + 1) & (kSize - 1))
-            if (keys_[i] == object) return slots_[i];
+        for (int i = Home(object); at_[i] >= 0; i = (i + 1) & (kSize - 1))
+            if (slots_[at_[i]].object.StoredObject() == object) return at_[i];
         return -1;
     }
 
 private:
-    static constexpr int kSize = 2 * 64;
+    static constexpr int kSize = 1024;
+    static_assert(kSize >= 2 * kSlots);
     static int Home(const KtlHandled* object) {
-        return static_cast<int>((reinterpret_cast<uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> 57);
+        return static_cast<int>((reinterpret_cast<uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> 54);
     }
-    const KtlHandled* keys_[kSize];
-    int8_t slots_[kSize];
+    const HostSlot* slots_;
+    int8_t at_[kSize];
 };
 
 // Records and removals the client has confirmed by applying an update at or after their first.
@@ -313,7 +313,7 @@ void WriteObjectUpdates(BitStream& stream, int d) {
     bool marked[kSlots] = {};
     int slotOf[kNetRelevanceViewLimit];
     int staticOf[kNetRelevanceViewLimit];
-    HeldSlots held;
+    HeldSlots held(v.slots);
     for (int s = 0; s < kSlots; ++s)
         if (v.slots[s].state != SlotState::kEmpty) held.Add(v.slots[s].object.StoredObject(), s);
     for (int i = 0; i < count; ++i) {
@@ -338,10 +338,10 @@ void WriteObjectUpdates(BitStream& stream, int d) {
             }
         }
     }
-    for (int s = 0; s < kSlots; ++s)
+    for (int s = 0; s < kSlots; ++s) {
         if (v.slots[s].state != SlotState::kEmpty && !marked[s]) Remove(v.slots[s], host);
-    for (int s = 0; s < kSlots; ++s)
-        if (v.slots[s].state == SlotState::kHeld) AddNetUpdateSlot(static_cast<uint32_t>(v.slots[s].handleId), s, false);
+        else if (v.slots[s].state == SlotState::kHeld) AddNetUpdateSlot(static_cast<uint32_t>(v.slots[s].handleId), s, false);
+    }
 
     // Newcomers take the lowest free slot; with none free the lowest-ranked wait.
     int free = 0;
