@@ -386,7 +386,7 @@ int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetR
 }
 
 int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetRelevanceList& primary,
-                             const NetRelevanceList* partner, NetRelevanceList always) {
+                             const NetRelevanceList* partner, const NetRelevanceList& always) {
     NetRelevanceList merged;
     merged.Begin(primary.GetViewerPosition(), Vector3(0.0f, 0.0f, 1.0f));
     // Merge without the dependents first: each list's objects in rank order, the primary first at each rank.
@@ -406,16 +406,22 @@ int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetR
         if (from[i] != nullptr && !merged.Contains(from[i], merged.Count())) merged.AppendTree(from[i]);
     merged.Compact(kNetRelevanceViewLimit);
 
-    for (int i = 0; i < merged.Count() && i < kNetRelevanceViewLimit - always.Count(); ++i) {
-        for (int j = 0; j < always.Count(); ++j) {
-            if (always.Get(j) != merged.Get(i)) continue;
-            always.RemoveAt(j);
+    // An object always included that the merged list keeps is taken out of the always-included ones.
+    bool taken[NetRelevanceList::kCapacity] = {};
+    const int alwaysCount = always.Count();
+    int remaining = alwaysCount;
+    for (int i = 0; alwaysCount > 0 && i < merged.Count() && i < kNetRelevanceViewLimit - remaining; ++i) {
+        for (int j = 0; j < alwaysCount; ++j) {
+            if (taken[j] || always.Get(j) != merged.Get(i)) continue;
+            taken[j] = true;
+            --remaining;
             break;
         }
     }
-    const int kept = std::min(merged.Count(), kNetRelevanceViewLimit - always.Count());
+    const int kept = std::min(merged.Count(), kNetRelevanceViewLimit - remaining);
     int n = 0;
     for (int i = 0; i < kept; ++i) out[n++] = merged.Get(i);
-    for (int j = 0; j < always.Count() && n < kNetRelevanceViewLimit; ++j) out[n++] = always.Get(j);
+    for (int j = 0; j < alwaysCount && n < kNetRelevanceViewLimit; ++j)
+        if (!taken[j]) out[n++] = always.Get(j);
     return n;
 }

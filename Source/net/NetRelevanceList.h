@@ -99,7 +99,7 @@ public:
 
 private:
     friend int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetRelevanceList& primary,
-                                        const NetRelevanceList* partner, NetRelevanceList always);
+                                        const NetRelevanceList* partner, const NetRelevanceList& always);
     void InsertAt(int index, GameObject* object, float score);
     // AddTree for an object not listed before `position` (0 <= position < kCapacity).
     void PlaceTree(GameObject* object, int position);
@@ -139,4 +139,4 @@ int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetR
 void GatherAlwaysIncluded(NetRelevanceList& list);
 // BuildClientRelevanceList with the objects always included already gathered.
 int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetRelevanceList& primary,
-                             const NetRelevanceList* partner, NetRelevanceList always);
+                             const NetRelevanceList* partner, const NetRelevanceList& always);
