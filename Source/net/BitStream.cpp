@@ -302,7 +302,7 @@ void BitStream::FreePackets() {
     BeginWrite();
 }
 
-int BitStream::GetWrittenBytes() const {
+int BitStream::CountWrittenBytes() const {
     // A full first word in hand counts as stored.
     const int inHand = !reading_ && bitPos_ >= 32 ? 4 : 0;
     if (current_ == nullptr) return inHand;

@@ -168,7 +168,12 @@ public:
 
     // Payload bytes written so far (closed packets up to their end, the current
     // one up to its cursor); 0 without a current packet.
-    int GetWrittenBytes() const;
+    int GetWrittenBytes() const {
+        // One packet, the current one: no walk of the chain.
+        if (current_ != nullptr && count_ == 1 && current_->Index() == first_)
+            return (!reading_ && bitPos_ >= 32 ? 4 : 0) + current_->cursor_ - current_->payloadStart_;
+        return CountWrittenBytes();
+    }
     // GetWrittenBytes in bits, with the bits of the word being filled.
     int GetWrittenBits() const { return GetWrittenBytes() * 8 + (bitPos_ & 31); }
     bool AtEnd() const;
@@ -187,6 +192,8 @@ public:
     static bool GetRawFloats() { return rawFloats_; }
 
 private:
+    // GetWrittenBytes over the whole chain.
+    int CountWrittenBytes() const;
     void WriteBitsSpill(uint32_t value, int n);
     uint32_t ReadBitsSpill(int n);
     void WriteBytesSpill(const void* src, int n);

@@ -87,10 +87,12 @@ void GetNetDestinationView(int slot, Vector3* position, Vector3* direction) {
 
 namespace {
 
-// The net object list's objects, gathered once for the updates of a round.
+// The net object list's objects and the objects always included, gathered once for the updates of a round.
 NetRankSet s_gathered;
+NetRelevanceList s_always;
 bool s_inRound = false;
 bool s_roundGathered = false;
+bool s_alwaysGathered = false;
 
 void GatherObjects() {
     s_gathered.Clear();
@@ -115,35 +117,35 @@ int ViewerOf(int slot) {
     return ValidPlayer(watched) ? watched : slot;
 }
 
-// The held slots by the object each stored: open addressing over twice the
-// slot count; the lowest slot of an object held twice is found. (A stored
-// object may have died: the finder checks the slot against the live one.)
+// The held slots by the object each stored: open addressing over slot
+// numbers, 16 places a slot (few probes go past the first), keys compared
+// through the slots themselves; the lowest slot of an object held twice is
+// found. (A stored object may have died: the finder checks the slot against
+// the live one.)
 class HeldSlots {
 public:
-    HeldSlots() { std::fill(std::begin(keys_), std::end(keys_), nullptr); }
+    explicit HeldSlots(const HostSlot* slots) : slots_(slots) { std::fill(std::begin(at_), std::end(at_), int8_t{-1}); }
     void Add(const KtlHandled* object, int slot) {
         if (object == nullptr) return;
         int i = Home(object);
-        while (keys_[i] != nullptr) {
-            if (keys_[i] == object) return;
-            i = (i + 1) & (kSize - 1);
-        }
-        keys_[i] = object;
-        slots_[i] = static_cast<int8_t>(slot);
+        for (; at_[i] >= 0; i = (i + 1) & (kSize - 1))
+            if (slots_[at_[i]].object.StoredObject() == object) return;
+        at_[i] = static_cast<int8_t>(slot);
     }
     int Find(const KtlHandled* object) const {
-        for (int i = Home(object); keys_[i] != nullptr; i = (i + 1) & (kSize - 1))
-            if (keys_[i] == object) return slots_[i];
+        for (int i = Home(object); at_[i] >= 0; i = (i + 1) & (kSize - 1))
+            if (slots_[at_[i]].object.StoredObject() == object) return at_[i];
         return -1;
     }
 
 private:
-    static constexpr int kSize = 2 * 64;
+    static constexpr int kSize = 1024;
+    static_assert(kSize >= 2 * kSlots);
     static int Home(const KtlHandled* object) {
-        return static_cast<int>((reinterpret_cast<uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> 57);
+        return static_cast<int>((reinterpret_cast<uintptr_t>(object) >> 4) * 0x9E3779B97F4A7C15ull >> 54);
     }
-    const KtlHandled* keys_[kSize];
-    int8_t slots_[kSize];
+    const HostSlot* slots_;
+    int8_t at_[kSize];
 };
 
 // Records and removals the client has confirmed by applying an update at or after their first.
@@ -196,6 +198,14 @@ int StarvationOf(int i, const int* slotOf, const int* staticOf, const uint8_t* s
     return -1;
 }
 
+// Whether any slot or static object starves above the bar (else no entry does).
+bool AnyStarved(const uint8_t* starvation, const HostView& v) {
+    uint8_t most = 0;
+    for (int s = 0; s < kSlots; ++s) most = std::max(most, starvation[s]);
+    for (const uint8_t n : v.staticStarvation) most = std::max(most, n);
+    return most > kPromoteAbove;
+}
+
 // From list position `from` on, the entry with the highest starvation above the bar moves to `from`; static
 // objects take part as the slotted ones do.
 void Promote(GameObject** list, int* slotOf, int* staticOf, int count, int from, const uint8_t* starvation,
@@ -246,12 +256,15 @@ int SelectRelevantObjects(const Vector3& viewPosition, GameObject** out, int lim
 void BeginObjectUpdateRound() {
     s_inRound = true;
     s_roundGathered = false;
+    s_alwaysGathered = false;
 }
 
 void EndObjectUpdateRound() {
     s_inRound = false;
     s_roundGathered = false;
+    s_alwaysGathered = false;
     s_gathered.Clear();
+    s_always.Begin(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f));
 }
 
 int GetClientObjectSlot(const GameObject* object) {
@@ -281,6 +294,8 @@ void ResetHostViewSlots(int player) {
 void ResetObjectUpdates() {
     for (int p = 0; p < kNetPlayerSlots; ++p) s_views[p] = HostView{};
     s_gathered.Clear();
+    s_always.Begin(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f));
+    s_alwaysGathered = false;
 }
 
 uint32_t GetAbandonedObjectUpdateCount() { return s_abandoned; }
@@ -306,14 +321,19 @@ void WriteObjectUpdates(BitStream& stream, int d) {
     const int partner = player.partnerSlot_;
     const bool hasPartner = ValidPlayer(partner) && partner != d;
     if (hasPartner) RankAround(partnerRanked, ViewerOf(partner));
+    if (!s_inRound || !s_alwaysGathered) {
+        s_always.Begin(ranked.GetViewerPosition(), Vector3(0.0f, 0.0f, 1.0f));
+        GatherAlwaysIncluded(s_always);
+    }
+    s_alwaysGathered = s_inRound;
     GameObject* list[kNetRelevanceViewLimit];
-    const int count = BuildClientRelevanceList(list, ranked, hasPartner ? &partnerRanked : nullptr);
+    const int count = BuildClientRelevanceList(list, ranked, hasPartner ? &partnerRanked : nullptr, s_always);
 
     // Marking: which held slots stay; the others are removed (their slots free for newcomers).
     bool marked[kSlots] = {};
     int slotOf[kNetRelevanceViewLimit];
     int staticOf[kNetRelevanceViewLimit];
-    HeldSlots held;
+    HeldSlots held(v.slots);
     for (int s = 0; s < kSlots; ++s)
         if (v.slots[s].state != SlotState::kEmpty) held.Add(v.slots[s].object.StoredObject(), s);
     for (int i = 0; i < count; ++i) {
@@ -338,10 +358,10 @@ void WriteObjectUpdates(BitStream& stream, int d) {
             }
         }
     }
-    for (int s = 0; s < kSlots; ++s)
+    for (int s = 0; s < kSlots; ++s) {
         if (v.slots[s].state != SlotState::kEmpty && !marked[s]) Remove(v.slots[s], host);
-    for (int s = 0; s < kSlots; ++s)
-        if (v.slots[s].state == SlotState::kHeld) AddNetUpdateSlot(static_cast<uint32_t>(v.slots[s].handleId), s, false);
+        else if (v.slots[s].state == SlotState::kHeld) AddNetUpdateSlot(static_cast<uint32_t>(v.slots[s].handleId), s, false);
+    }
 
     // Newcomers take the lowest free slot; with none free the lowest-ranked wait.
     int free = 0;
@@ -380,8 +400,10 @@ void WriteObjectUpdates(BitStream& stream, int d) {
     else stream.WriteBool(false);
 
     // Entries, most relevant first, the longest starved promoted; the budget is soft by one entry.
-    Promote(list, slotOf, staticOf, count, 6, player.starvation_, v);
-    Promote(list, slotOf, staticOf, count, 8, player.starvation_, v);
+    if (AnyStarved(player.starvation_, v)) {
+        Promote(list, slotOf, staticOf, count, 6, player.starvation_, v);
+        Promote(list, slotOf, staticOf, count, 8, player.starvation_, v);
+    }
     int budget = std::max(NetGetUpdateSizeLimit(), 0) * 800 / 1024;
     if (IsNetUpdateQuiet()) budget = 0;
     const int start = stream.GetWrittenBytes();

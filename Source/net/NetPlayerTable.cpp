@@ -650,8 +650,6 @@ bool IsFileHeapOptionSet() { return GetNetNearObjectsMode() != 0; }
 // Small operations
 // ---------------------------------------------------------------------------
 
-bool IsLevelPlacedKind(int kind) { return kind == 11 || kind == 15 || kind == 17 || kind == 18 || kind == 19; }
-
 bool IsNearLocalPlayer(const Vector3& position) {
     for (const Vector3& local : s_localPositions) {
         const float dx = position.x - local.x;

@@ -156,7 +156,7 @@ void ShowNetErrorStep();
 bool IsFileHeapOptionSet();
 
 // Small operations.
-bool IsLevelPlacedKind(int kind);
+inline bool IsLevelPlacedKind(int kind) { return kind == 11 || kind == 15 || kind == 17 || kind == 18 || kind == 19; }
 // Within 100 units on x and on z of where a local player's view was at the last game update.
 bool IsNearLocalPlayer(const Vector3& position);
 // Local player 0 or 1's view position (the client's game-update reader).

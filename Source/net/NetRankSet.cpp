@@ -14,6 +14,8 @@ namespace {
 __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
 }  // namespace
 
+static_assert(NetRankSet::kCapacity <= NetRelevanceList::kMostChoices);
+
 void NetRankSet::Add(GameObject* object) {
     if (object == nullptr || count_ >= kCapacity) return;
     const float r = object->GetBoundRadius();
@@ -35,6 +37,8 @@ void NetRankSet::Add(GameObject* object) {
     radius_[i] = f.radius;
     NetScoreShape shape;
     shaped_[i] = rankable_[i] && GetNetScoreShape(f, &shape);
+    keyed_[i] = shaped_[i] ? -1 : 0;
+    if (rankable_[i] && !shaped_[i]) scalar_[scalarCount_++] = static_cast<int16_t>(i);
     nearFactor_[i] = shape.nearFactor;
     farFactor_[i] = shape.farFactor;
     farEdge_[i] = shape.farEdge;
@@ -45,6 +49,7 @@ void NetRankSet::ClearGroup(int i) {
     for (float* a : {boundX_, boundY_, boundZ_, boundRadius2_, centerX_, centerY_, centerZ_, radius_, nearFactor_,
                      farFactor_, farEdge_, dropBeyond_})
         std::fill(a + i, a + i + 4, 0.0f);
+    std::fill(keyed_ + i, keyed_ + i + 4, 0);
 }
 
 bool NetRankSet::InRange(const Vector3& center, float radius, const Vector3& viewPosition) {
@@ -111,15 +116,25 @@ void NetRankSet::RankAround(NetRelevanceList& list, int limit) const {
             if (inRange[i] && rankable_[i]) list.Rank(facts_[i]);
         return;
     }
-    uint64_t keys[kCapacity];
-    int n = 0;
-    for (int i = 0; i < end; ++i) {
-        float s = score[i];
-        bool ok = inRange[i] && rankable_[i];
-        if (ok && !shaped_[i]) ok = list.ScoreAt(facts_[i], length[i], &s);
-        else ok = ok && listed[i];
-        keys[n] = uint64_t{std::bit_cast<uint32_t>(s + 0.0f)} << 32 | static_cast<uint32_t>(i);
-        n += ok;
+    // The score bits of those the factors score, then of the others, one by one.
+    alignas(16) uint32_t bits[kCapacity];
+    const __m128i end4 = _mm_set1_epi32(end);
+    const __m128i unlisted = _mm_set1_epi32(-1);
+    for (int i = 0; i < count; i += 4) {
+        const __m128i index = _mm_add_epi32(_mm_set1_epi32(i), _mm_setr_epi32(0, 1, 2, 3));
+        const __m128i ok = _mm_and_si128(
+            _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(inRange + i)),
+                          _mm_load_si128(reinterpret_cast<const __m128i*>(listed + i))),
+            _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(keyed_ + i)), _mm_cmplt_epi32(index, end4)));
+        const __m128i b = _mm_castps_si128(_mm_load_ps(score + i));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bits + i), _mm_or_si128(_mm_and_si128(ok, b), _mm_andnot_si128(ok, unlisted)));
     }
-    list.TakeBest(keys, n, objects_);
+    for (int k = 0; k < scalarCount_; ++k) {
+        const int i = scalar_[k];
+        if (i >= end) break;
+        float s = 0.0f;
+        const bool ok = inRange[i] && list.ScoreAt(facts_[i], length[i], &s);
+        bits[i] = ok ? std::bit_cast<uint32_t>(s + 0.0f) : NetRelevanceList::kUnlisted;
+    }
+    list.TakeBest(bits, count, objects_);
 }

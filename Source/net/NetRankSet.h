@@ -25,7 +25,10 @@ public:
     static constexpr int kCapacity = 512;
     static_assert(kCapacity % 4 == 0);
 
-    void Clear() { count_ = 0; }
+    void Clear() {
+        count_ = 0;
+        scalarCount_ = 0;
+    }
     // Adds the object (unless its radius is kNetLargeRadius or more, or the
     // set is full); one that is never ranked still counts as a candidate.
     void Add(GameObject* object);
@@ -59,6 +62,10 @@ private:
     alignas(16) float dropBeyond_[kCapacity];
     bool rankable_[kCapacity];
     bool shaped_[kCapacity];        // scored by the factors
+    alignas(16) int32_t keyed_[kCapacity];   // shaped_ as a lane mask (-1 or 0)
+    // The rankable ones scored one by one, in the order they were added.
+    int16_t scalar_[kCapacity];
+    int scalarCount_ = 0;
     GameObject* objects_[kCapacity];
     NetRankFacts facts_[kCapacity];
     int count_ = 0;

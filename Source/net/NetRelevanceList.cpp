@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <limits>
+
+#include <emmintrin.h>
 
 #include "Source/core/MissionSession.h"
 #include "Source/hud/MapDisplayServices.h"
@@ -54,8 +55,8 @@ void AddTreeCallback(GameObject* object, int32_t position, void* user) {
 
 GameObject* EntityOf(Controllable* c) { return c != nullptr ? c->GetEntity() : nullptr; }
 
-// The objects every client is told of: flags and their carriers, the host
-// objects of posts that move or whose timer runs, the map's marked objects.
+}  // namespace
+
 void GatherAlwaysIncluded(NetRelevanceList& list) {
     for (int i = 0; i < FlagItem::GetCount(); ++i) {
         FlagItem* flag = FlagItem::Get(i);
@@ -76,8 +77,6 @@ void GatherAlwaysIncluded(NetRelevanceList& list) {
             if (GameObject* o = markers[i].object.Get()) list.AddTree(o, list.Count());
     list.Compact(NetRelevanceList::kCapacity);
 }
-
-}  // namespace
 
 bool IsObjectIdle(GameObject* object) {
     if (object == nullptr) return false;
@@ -264,33 +263,48 @@ void NetRelevanceList::Rank(const NetRankFacts& facts) {
 }
 
 void NetRelevanceList::RankAll(const NetRankFacts* const* facts, const float* lengths2, int n) {
-    constexpr int kBatch = 512;
     // Entries already listed arrived first: the rest ranks one by one behind them.
-    if (count_ > 0 || n > kBatch) {
-        const int first = count_ > 0 ? 0 : kBatch;
+    if (count_ > 0 || n > kMostChoices) {
+        const int first = count_ > 0 ? 0 : kMostChoices;
         if (first > 0) RankAll(facts, lengths2, first);
         for (int i = first; i < n; ++i) Rank(*facts[i]);
         return;
     }
-    // Keys order by score, then arrival: a score is finite and not negative
-    // (a zero of either sign counts as +0), so its bits order as it does.
-    uint64_t keys[kBatch];
-    int m = 0;
+    uint32_t bits[kMostChoices];
+    GameObject* objects[kMostChoices];
     for (int i = 0; i < n; ++i) {
         float score = 0.0f;
-        if (!ScoreFacts(*facts[i], std::sqrt(lengths2[i]), viewer_, direction_, &score)) continue;
-        score = score + 0.0f;
-        uint32_t bits;
-        std::memcpy(&bits, &score, sizeof bits);
-        keys[m++] = uint64_t{bits} << 32 | static_cast<uint32_t>(i);
+        const bool listed = ScoreFacts(*facts[i], std::sqrt(lengths2[i]), viewer_, direction_, &score);
+        // A zero of either sign counts as +0.
+        bits[i] = listed ? std::bit_cast<uint32_t>(score + 0.0f) : kUnlisted;
+        objects[i] = facts[i]->object;
     }
-    GameObject* objects[kBatch];
-    for (int i = 0; i < n; ++i) objects[i] = facts[i]->object;
-    TakeBest(keys, m, objects);
+    TakeBest(bits, n, objects);
 }
 
-void NetRelevanceList::TakeBest(uint64_t* keys, int n, GameObject* const* objects) {
-    const int keep = std::min(n, kCapacity);
+void NetRelevanceList::TakeBest(const uint32_t* bits, int n, GameObject* const* objects) {
+    n = std::clamp(n, 0, kMostChoices);
+    // Keys order by score, then index; the unlisted ones (all bits set) after every listed one.
+    alignas(16) uint64_t keys[kMostChoices];
+    const int n4 = n & ~3;
+    const __m128i unlisted = _mm_set1_epi32(-1);
+    __m128i index = _mm_setr_epi32(0, 1, 2, 3);
+    __m128i listed4 = _mm_setzero_si128();
+    for (int i = 0; i < n4; i += 4) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + i));
+        _mm_store_si128(reinterpret_cast<__m128i*>(keys + i), _mm_unpacklo_epi32(index, b));
+        _mm_store_si128(reinterpret_cast<__m128i*>(keys + i + 2), _mm_unpackhi_epi32(index, b));
+        listed4 = _mm_sub_epi32(listed4, _mm_xor_si128(_mm_cmpeq_epi32(b, unlisted), unlisted));
+        index = _mm_add_epi32(index, _mm_set1_epi32(4));
+    }
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), listed4);
+    int listed = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    for (int i = n4; i < n; ++i) {
+        keys[i] = uint64_t{bits[i]} << 32 | static_cast<uint32_t>(i);
+        listed += bits[i] != kUnlisted ? 1 : 0;
+    }
+    const int keep = std::min(listed, kCapacity);
     if (n > keep) std::nth_element(keys, keys + keep, keys + n);
     std::sort(keys, keys + keep);
     for (int j = 0; j < keep; ++j) {
@@ -336,6 +350,13 @@ void NetRelevanceList::PlaceTree(GameObject* object, int position) {
     object->AddNetDependents(&AddTreeCallback, position, this);
 }
 
+void NetRelevanceList::AppendTree(GameObject* object) {
+    const int position = count_++;
+    objects_[position] = object;
+    MarkSeen(object);
+    object->AddNetDependents(&AddTreeCallback, position, this);
+}
+
 void NetRelevanceList::Compact(int limit) {
     int n = 0;
     for (int i = 0; i < count_ && n < limit; ++i) {
@@ -358,38 +379,49 @@ void NetRelevanceList::RemoveAt(int index) {
 
 int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetRelevanceList& primary,
                              const NetRelevanceList* partner) {
+    NetRelevanceList always;
+    always.Begin(primary.GetViewerPosition(), Vector3(0.0f, 0.0f, 1.0f));
+    GatherAlwaysIncluded(always);
+    return BuildClientRelevanceList(out, primary, partner, always);
+}
+
+int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetRelevanceList& primary,
+                             const NetRelevanceList* partner, const NetRelevanceList& always) {
     NetRelevanceList merged;
     merged.Begin(primary.GetViewerPosition(), Vector3(0.0f, 0.0f, 1.0f));
     // Merge without the dependents first: each list's objects in rank order, the primary first at each rank.
     GameObject* order[2 * NetRelevanceList::kCapacity];
-    int orderCount = 0;
-    if (partner == nullptr) {
-        for (int rank = 0; rank < primary.count_; ++rank)
-            if (GameObject* o = primary.objects_[rank]) order[orderCount++] = o;
-    } else {
+    GameObject* const* from = primary.objects_;
+    int orderCount = primary.count_;
+    if (partner != nullptr) {
+        orderCount = 0;
         for (int rank = 0; rank < NetRelevanceList::kCapacity; ++rank) {
             if (GameObject* o = primary.Get(rank)) order[orderCount++] = o;
             if (GameObject* o = partner->Get(rank)) order[orderCount++] = o;
         }
+        from = order;
     }
-    // Objects already taken are skipped; AddTree places each entry's dependents right behind it.
+    // Objects already taken (or none) are skipped; each entry's dependents go right behind it.
     for (int i = 0; i < orderCount && merged.Count() < NetRelevanceList::kCapacity; ++i)
-        if (!merged.Contains(order[i], merged.Count())) merged.PlaceTree(order[i], merged.Count());
+        if (from[i] != nullptr && !merged.Contains(from[i], merged.Count())) merged.AppendTree(from[i]);
     merged.Compact(kNetRelevanceViewLimit);
 
-    NetRelevanceList always;
-    always.Begin(primary.GetViewerPosition(), Vector3(0.0f, 0.0f, 1.0f));
-    GatherAlwaysIncluded(always);
-    for (int i = 0; i < merged.Count() && i < kNetRelevanceViewLimit - always.Count(); ++i) {
-        for (int j = 0; j < always.Count(); ++j) {
-            if (always.Get(j) != merged.Get(i)) continue;
-            always.RemoveAt(j);
+    // An object always included that the merged list keeps is taken out of the always-included ones.
+    bool taken[NetRelevanceList::kCapacity] = {};
+    const int alwaysCount = always.Count();
+    int remaining = alwaysCount;
+    for (int i = 0; alwaysCount > 0 && i < merged.Count() && i < kNetRelevanceViewLimit - remaining; ++i) {
+        for (int j = 0; j < alwaysCount; ++j) {
+            if (taken[j] || always.Get(j) != merged.Get(i)) continue;
+            taken[j] = true;
+            --remaining;
             break;
         }
     }
-    const int kept = std::min(merged.Count(), kNetRelevanceViewLimit - always.Count());
+    const int kept = std::min(merged.Count(), kNetRelevanceViewLimit - remaining);
     int n = 0;
     for (int i = 0; i < kept; ++i) out[n++] = merged.Get(i);
-    for (int j = 0; j < always.Count() && n < kNetRelevanceViewLimit; ++j) out[n++] = always.Get(j);
+    for (int j = 0; j < alwaysCount && n < kNetRelevanceViewLimit; ++j)
+        if (!taken[j]) out[n++] = always.Get(j);
     return n;
 }

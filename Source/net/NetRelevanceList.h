@@ -87,17 +87,24 @@ public:
     // chosen and sorted once instead of inserted one by one; lengths2[i] is
     // the squared distance of facts[i]'s centre from the viewer position.
     void RankAll(const NetRankFacts* const* facts, const float* lengths2, int n);
-    // Into an empty list, the best 64 of n scored objects: keys[j] holds a
-    // finite score's bits (not negative, a zero as +0) over the index of its
-    // object in `objects`, an index rising in arrival order. Reorders keys.
-    void TakeBest(uint64_t* keys, int n, GameObject* const* objects);
+    // A score's bits in TakeBest for an object that is not listed.
+    static constexpr uint32_t kUnlisted = 0xFFFFFFFFu;
+    // The most objects TakeBest chooses from.
+    static constexpr int kMostChoices = 512;
+    // Into an empty list, the best 64 of objects[0, n) (n at most
+    // kMostChoices) in order, equal scores in index order: bits[i] holds the
+    // bits of objects[i]'s finite score (not negative, a zero as +0) or
+    // kUnlisted.
+    void TakeBest(const uint32_t* bits, int n, GameObject* const* objects);
 
 private:
     friend int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetRelevanceList& primary,
-                                        const NetRelevanceList* partner);
+                                        const NetRelevanceList* partner, const NetRelevanceList& always);
     void InsertAt(int index, GameObject* object, float score);
     // AddTree for an object not listed before `position` (0 <= position < kCapacity).
     void PlaceTree(GameObject* object, int position);
+    // PlaceTree at the end of a list that is not full, for an object not listed.
+    void AppendTree(GameObject* object);
     // A bit per object hash of every object ever placed since Begin: a clear
     // bit proves the object is not listed (Contains then scans nothing).
     static constexpr int kSeenWords = 32;
@@ -125,3 +132,11 @@ bool IsObjectIdle(GameObject* object);
 // when it has none): at most 63 objects, those always included last.
 int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetRelevanceList& primary,
                              const NetRelevanceList* partner);
+// Into a begun list, the objects every client is told of (the same for all
+// viewers while the world stands still): flags and their carriers, the host
+// objects of posts that move or whose timer runs, the map's marked objects,
+// each with its dependents.
+void GatherAlwaysIncluded(NetRelevanceList& list);
+// BuildClientRelevanceList with the objects always included already gathered.
+int BuildClientRelevanceList(GameObject* out[kNetRelevanceViewLimit], const NetRelevanceList& primary,
+                             const NetRelevanceList* partner, const NetRelevanceList& always);

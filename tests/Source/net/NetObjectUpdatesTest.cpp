@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Source/collision/CollisionManager.h"
+#include "Source/hud/MapDisplayServices.h"
+#include "Source/hud/MapModel.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetFieldCodecs.h"
@@ -366,6 +368,52 @@ TEST_F(NetObjectUpdatesTest, ARoundsSectionsAreTheOnesWrittenOneByOne) {
     EXPECT_GT(alone[0].size(), 100u);
     EXPECT_NE(alone[0], alone[1]) << "the views differ";
     EXPECT_LT(alone[2].size(), 4u) << "nothing within reach of the third";
+    for (int d = 2; d <= 3; ++d) {
+        GetNetPlayer(d).vectorObject_ = Vector3(0, 0, 0);
+        GetNetPlayer(d).hostTickHeard_ = 0;
+    }
+    SetNetDestinationPlayer(kClient);
+}
+
+// The map's marked objects reach every destination of a round, also one
+// with nothing else within reach; a marker cleared or set between rounds
+// takes its object out of every view or into it in the next.
+TEST_F(NetObjectUpdatesTest, EveryDestinationOfARoundHearsOfTheMarkedObjects) {
+    for (int i = 0; i < 10; ++i) AddCrate(Vector3(static_cast<float>(i) * 15.0f, 0, 0));
+    NetTestCrate* far = AddCrate(Vector3(3500, 0, 0));
+    MapMarker* markers = GetActiveMarkerTable();
+    ASSERT_NE(markers, nullptr);
+    markers[0].object.Set(far);
+    const Vector3 views[] = {Vector3(0, 0, 0), Vector3(60, 0, 20), Vector3(-2600, 0, 0)};
+    auto round = [&](uint32_t tick) {
+        SetNetHostTick(tick);
+        BeginObjectUpdateRound();
+        for (int d = 1; d <= 3; ++d) {
+            GetNetPlayer(d).vectorObject_ = views[d - 1];
+            SetNetDestinationPlayer(d);
+            ResetNetUpdateSlotMap();
+            ResetNetCheckCounter();
+            ResetNetPrecision();
+            BitStream s;
+            s.BeginWrite();
+            WriteObjectUpdates(s, d);
+            s.EndWrite();
+            s.FreePackets();
+        }
+        EndObjectUpdateRound();
+    };
+    round(500);
+    for (int d = 1; d <= 3; ++d) EXPECT_NE(GetHostViewSlot(d, far), kNoViewSlot) << "destination " << d;
+    EXPECT_NE(GetHostViewSlot(1, crates_[0].get()), kNoViewSlot);
+    EXPECT_EQ(GetHostViewSlot(3, crates_[0].get()), kNoViewSlot) << "nothing else within reach of the third";
+    markers[0].object.Clear();
+    round(501);
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(GetHostViewSlot(d, far), kNoViewSlot) << "destination " << d;
+    EXPECT_NE(GetHostViewSlot(2, crates_[0].get()), kNoViewSlot);
+    markers[0].object.Set(far);
+    round(502);
+    for (int d = 1; d <= 3; ++d) EXPECT_NE(GetHostViewSlot(d, far), kNoViewSlot) << "marked again, destination " << d;
+    markers[0].object.Clear();
     for (int d = 2; d <= 3; ++d) {
         GetNetPlayer(d).vectorObject_ = Vector3(0, 0, 0);
         GetNetPlayer(d).hostTickHeard_ = 0;

@@ -3,9 +3,14 @@
 // object they follow; the 63-object view list with the objects always kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Source/collision/CollisionObject.h"
@@ -155,6 +160,57 @@ TEST_F(NetRelevanceListTest, RankingAllAtOnceIsRankingOneByOne) {
         }
         if (n > 64) {
             EXPECT_EQ(all.Count(), NetRelevanceList::kCapacity);
+        }
+    }
+}
+
+// Taking the best of many scores at once gives a stable sort of the listed
+// ones by score, cut at 64: fewer than 64, exactly 64 and one more, equal
+// scores everywhere and across the cut, zeros among others, scores from the
+// smallest to the largest finite one, unlisted ones between, the most choices.
+TEST_F(NetRelevanceListTest, TakingTheBestIsTheListedInAStableSortByScore) {
+    constexpr uint32_t kOut = NetRelevanceList::kUnlisted;
+    const auto bitsOf = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const struct {
+        const char* name;
+        int n;
+        std::function<uint32_t(int)> bits;
+    } cases[] = {
+        {"none listed", 100, [&](int) { return kOut; }},
+        {"one listed", 100, [&](int i) { return i == 57 ? bitsOf(3.0f) : kOut; }},
+        {"fewer than 64", 40, [&](int i) { return bitsOf(static_cast<float>(40 - i)); }},
+        {"exactly 64", 64, [&](int i) { return bitsOf(static_cast<float>((i * 37) % 64)); }},
+        {"one more than 64", 65, [&](int i) { return bitsOf(static_cast<float>((i * 37) % 65)); }},
+        {"all equal", 200, [&](int) { return bitsOf(5.0f); }},
+        {"ties across the cut", 200, [&](int i) { return bitsOf(static_cast<float>(9 - i % 10)); }},
+        {"zeros among others", 200, [&](int i) { return i % 3 == 0 ? 0u : bitsOf(static_cast<float>(200 - i) * 0.1f); }},
+        {"tiny to the largest", 200, [&](int i) { return (static_cast<uint32_t>(i) * 2654435761u) % 0x7F800000u; }},
+        {"one far away, the rest close", 200,
+         [&](int i) { return i == 3 ? bitsOf(std::numeric_limits<float>::max()) : bitsOf(1.0f) + (199u - i) * 3u; }},
+        {"unlisted between", 300,
+         [&](int i) { return i % 3 == 1 ? kOut : bitsOf(static_cast<float>((i * 7919) % 300) * 2.5f); }},
+        {"the most choices", NetRelevanceList::kMostChoices,
+         [&](int i) { return bitsOf(static_cast<float>((i * 7919) % 1000) * 0.25f); }},
+    };
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < NetRelevanceList::kMostChoices; ++i) objects.push_back(Make(1, Vector3(0, 0, 0)));
+    for (const auto& c : cases) {
+        std::vector<uint32_t> bits;
+        std::vector<std::pair<uint32_t, int>> reference;
+        for (int i = 0; i < c.n; ++i) {
+            bits.push_back(c.bits(i));
+            if (bits.back() != kOut) reference.emplace_back(bits.back(), i);
+        }
+        std::stable_sort(reference.begin(), reference.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        reference.resize(std::min<size_t>(reference.size(), NetRelevanceList::kCapacity));
+        NetRelevanceList list;
+        list.Begin(Vector3(0, 0, 0), Vector3(0, 0, 1));
+        list.TakeBest(bits.data(), c.n, objects.data());
+        ASSERT_EQ(list.Count(), static_cast<int>(reference.size())) << c.name;
+        for (int j = 0; j < list.Count(); ++j) {
+            EXPECT_EQ(list.Get(j), objects[reference[j].second]) << c.name << ", rank " << j;
+            EXPECT_EQ(std::bit_cast<uint32_t>(list.GetScore(j)), reference[j].first) << c.name << ", rank " << j;
         }
     }
 }
