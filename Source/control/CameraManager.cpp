@@ -97,11 +97,12 @@ CameraManager::CameraManager(int viewCount) {
     }
     views_[0].aspect = GetScreenAspect();
     SetViewCount(viewCount);
-    StartTask(IsNetworkGame() && NetIsViewSmoothing(), kNetworkGroup);
+    StartTask(NetIsViewSmoothing(), kNetworkGroup);
 }
 
 CameraManager::~CameraManager() {
     Stop();
+    StopSmoothing();
     ReleaseListeners();
     ReleaseRendererViews();
     for (int v = 0; v < kMaxViews; ++v) {
@@ -117,12 +118,22 @@ void CameraManager::StartTask(bool networked, int networkGroup) {
     priority_ = networked ? kNetworkPriority : kLocalPriority;
     group_ = networked ? networkGroup : kLocalGroup;
     Start(priority_, group_);
-    if (networked && !NetForbidsViewInterpolation()) {
-        CameraInterpolator& smoother = CameraInterpolator::Get();
-        smoother.Store(nullptr, nullptr);
-        smoother.Stop();
-        smoother.Start(CameraInterpolator::kPriority, CameraInterpolator::kGroup);
-    }
+    // The interpolator starts again with the first sample: then the schedules
+    // of the world whose ticks placed the view are the active ones.
+    StopSmoothing();
+}
+
+void CameraManager::StopSmoothing() {
+    CameraInterpolator& smoother = CameraInterpolator::Get();
+    smoother.Store(nullptr, nullptr);
+    smoother.Stop();
+}
+
+void CameraManager::StoreSmoothingSamples() {
+    if (!NetIsViewSmoothing() || NetForbidsViewInterpolation() || !NetIsFramesNewestTick()) return;
+    CameraInterpolator& smoother = CameraInterpolator::Get();
+    for (int v = 0; v < viewCount_; ++v) smoother.Store(&views_[v], CurrentCamera(v));
+    if (!smoother.IsRunning()) smoother.Start(CameraInterpolator::kPriority, CameraInterpolator::kGroup);
 }
 
 void CameraManager::AcquireListeners(int n) {
@@ -221,8 +232,7 @@ bool CameraManager::Run(float dt) {
         PlaceListener(v, dt);
     }
     currentView_ = 0;
-    if (IsNetworkGame() && NetIsViewSmoothing() && !NetForbidsViewInterpolation())
-        for (int v = 0; v < viewCount_; ++v) CameraInterpolator::Get().Store(&views_[v], CurrentCamera(v));
+    StoreSmoothingSamples();
     return true;
 }
 
