@@ -29,6 +29,11 @@ void CameraInterpolator::Store(ViewCamera* view, GameCamera* camera) {
     slot->camera = camera;
 }
 
+void CameraInterpolator::Forget(const ViewCamera* view) {
+    for (Samples& s : views_)
+        if (view != nullptr && s.view == view) s = Samples{};
+}
+
 int CameraInterpolator::GetSampleCount(const ViewCamera* view) const {
     for (const Samples& s : views_)
         if (view == nullptr ? s.view != nullptr : s.view == view) return s.count;

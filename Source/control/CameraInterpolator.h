@@ -28,6 +28,8 @@ public:
     bool Run(float dt) override;
     // The view's matrix goes into its slot (count AND 1); a null view resets every view.
     void Store(ViewCamera* view, GameCamera* camera);
+    // The view cut to another place: its samples are dropped, nothing is drawn between.
+    void Forget(const ViewCamera* view);
     // Samples stored for the view (the first view stored when null).
     int GetSampleCount(const ViewCamera* view = nullptr) const;
 

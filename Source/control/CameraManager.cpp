@@ -327,6 +327,7 @@ void CameraManager::UseFreeCamera() {
 void CameraManager::UseMapCamera() {
     if (map_ != nullptr) map_->SetMatrix(Matrix4::Identity());
     current_[0] = Current::Map;
+    CameraInterpolator::Get().Forget(&views_[0]);
 }
 
 bool CameraManager::IsChaseCameraCurrent(int view) const {
@@ -341,7 +342,10 @@ bool CameraManager::IsDeathCameraCurrent(int view) const {
 
 void CameraManager::SetViewTarget(Trackable* trackable, int view) {
     if (!ValidView(view, viewCount_) || chase_[view] == nullptr) return;
-    if (chase_[view]->GetTarget() != trackable) smoothed_[view] = 1.0f;
+    if (chase_[view]->GetTarget() != trackable) {
+        smoothed_[view] = 1.0f;
+        CameraInterpolator::Get().Forget(&views_[view]);
+    }
     chase_[view]->SetTarget(trackable);
     // A new target ends a death camera's watch.
     if (current_[view] == Current::Death) current_[view] = Current::Chase;
@@ -453,6 +457,8 @@ void CameraManager::PlaceShot(int view, int shot) {
     // camera without a target keeps its matrix) leaves the view there.
     if (GameCamera* camera = CurrentCamera(view)) camera->SetMatrix(views_[view].matrix);
     SyncRenderCamera(views_[view]);
+    // A cut: the view is not drawn on the way there.
+    CameraInterpolator::Get().Forget(&views_[view]);
 }
 
 int CameraManager::GetLastShotIndex() { return s_lastShot; }

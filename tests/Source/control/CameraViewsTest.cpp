@@ -273,15 +273,19 @@ TEST_F(CameraViews, AClientsViewIsDrawnBetweenItsLastTwoTicksAndAHostsWhereItsCa
         TickMover mover;
         mover.object = object.get();
         mover.Start(10, 2);
-        float previous = 0.0f, last = 0.0f;
-        for (size_t i = 0; i < std::size(frames); ++i) {
-            const Frame& f = frames[i];
+        // A host's ticks or a client's re-stepping, then the frame's secondary pass.
+        const auto runFrame = [&](const Frame& f) {
             if (k.host)
                 for (int t = 0; t < f.ticks; ++t) RunThreadSchedules(false, false, 0.05f);
             SetLocalNetTick(local += static_cast<uint32_t>(f.ticks));
             SetNetTickFraction(f.fraction);
             if (!k.host) NetClientPredict();
             RunThreadSchedules(true, false, 1.0f / 60.0f);
+        };
+        float previous = 0.0f, last = 0.0f;
+        for (size_t i = 0; i < std::size(frames); ++i) {
+            const Frame& f = frames[i];
+            runFrame(f);
             if (f.ticks > 0) {
                 previous = last;
                 last = object->GetMatrix().m[3][0];
@@ -297,6 +301,33 @@ TEST_F(CameraViews, AClientsViewIsDrawnBetweenItsLastTwoTicksAndAHostsWhereItsCa
         EXPECT_NEAR(last, 105.0f, 1e-4f) << "five ticks";
         EXPECT_EQ(CameraInterpolator::Get().IsRunning(), k.smoothed);
         EXPECT_EQ(CameraInterpolator::Get().GetSampleCount() > 0, k.smoothed);
+        // Cuts are not drawn on the way: the spawn display's camera shot, then a far new target.
+        mover.Stop();
+        const Vector3 shot(-40, 9, 10);
+        M().AddShot(Quaternion(0, 0, 0, 1), shot);
+        M().PlaceLastShot(0);
+        runFrame({0, 0.5f});
+        EXPECT_EQ(M().GetRenderCamera(0)->GetPosition(), k.host ? Vector3(105, 2, 195) : shot)
+            << "a client's camera keeps the shot until its next tick; a host's follows its target at once";
+        M().SetViewTarget(nullptr, 0);
+        M().PlaceLastShot(0);
+        Frame cut[] = {{0, 0.5f}, {1, 0.5f}, {0, 0.8f}};
+        for (const Frame& f : cut) {
+            runFrame(f);
+            EXPECT_EQ(M().GetRenderCamera(0)->GetPosition(), shot) << "the shot at " << f.fraction;
+        }
+        auto far = At(1, Vector3(-300, 0, 0));
+        Followed other;
+        other.entity = far.get();
+        M().SetViewTarget(&other, 0);
+        bool ticked = false;
+        for (const Frame& f : cut) {
+            runFrame(f);
+            ticked = ticked || f.ticks > 0;
+            // A host's camera runs every frame, a client's on its ticks.
+            const Vector3 at = k.host || ticked ? Vector3(-300, 2, -5) : shot;
+            EXPECT_EQ(M().GetRenderCamera(0)->GetPosition(), at) << "the new target at " << f.fraction;
+        }
         M().SetViewTarget(nullptr, 0);
     }
     SetNetClientSimulation(nullptr);
