@@ -1,7 +1,9 @@
-// Smooths a view's camera between network ticks: the camera manager stores
-// the view's camera matrix each run, and this task places the camera at the
-// tick fraction between the last two stored matrices (rotation by normalised
-// slerp, position linearly) and tells the game camera.
+// Smooths the views' cameras between network ticks: the camera manager stores
+// each view's camera matrix on a tick, and this task places each view's camera
+// at the tick fraction between its last two stored matrices (rotation by
+// normalised slerp, position linearly) and tells the game camera. It runs in
+// the frame's secondary pass, after the ticks and before the frame is drawn (a
+// client's primary schedules run only in its ticks).
 //
 //   CameraInterpolator::Get().Store(view, gameCamera);   // null view resets
 //   CameraInterpolator::Get().Run(dt);
@@ -18,19 +20,25 @@ struct ViewCamera;
 class CameraInterpolator : public Thread {
 public:
     static constexpr int kPriority = -100;
-    static constexpr int kGroup = 2;
+    static constexpr int kGroup = 0;
+    static constexpr int kMaxViews = 2;
 
     static CameraInterpolator& Get();
 
     bool Run(float dt) override;
-    // The view's matrix goes into slot (count AND 1); a null view resets.
+    // The view's matrix goes into its slot (count AND 1); a null view resets every view.
     void Store(ViewCamera* view, GameCamera* camera);
-    void Reset() { count_ = 0; }
-    int GetSampleCount() const { return count_; }
+    // The view cut to another place: its samples are dropped, nothing is drawn between.
+    void Forget(const ViewCamera* view);
+    // Samples stored for the view (the first view stored when null).
+    int GetSampleCount(const ViewCamera* view = nullptr) const;
 
 private:
-    int count_ = 0;
-    Matrix4 samples_[2];
-    ViewCamera* view_ = nullptr;
-    GameCamera* camera_ = nullptr;
+    struct Samples {
+        int count = 0;
+        Matrix4 matrices[2];
+        ViewCamera* view = nullptr;
+        GameCamera* camera = nullptr;
+    };
+    Samples views_[kMaxViews];
 };

@@ -97,11 +97,12 @@ CameraManager::CameraManager(int viewCount) {
     }
     views_[0].aspect = GetScreenAspect();
     SetViewCount(viewCount);
-    StartTask(IsNetworkGame() && NetIsViewSmoothing(), kNetworkGroup);
+    StartTask(NetIsViewSmoothing(), kNetworkGroup);
 }
 
 CameraManager::~CameraManager() {
     Stop();
+    StopSmoothing();
     ReleaseListeners();
     ReleaseRendererViews();
     for (int v = 0; v < kMaxViews; ++v) {
@@ -117,12 +118,22 @@ void CameraManager::StartTask(bool networked, int networkGroup) {
     priority_ = networked ? kNetworkPriority : kLocalPriority;
     group_ = networked ? networkGroup : kLocalGroup;
     Start(priority_, group_);
-    if (networked && !NetForbidsViewInterpolation()) {
-        CameraInterpolator& smoother = CameraInterpolator::Get();
-        smoother.Store(nullptr, nullptr);
-        smoother.Stop();
-        smoother.Start(CameraInterpolator::kPriority, CameraInterpolator::kGroup);
-    }
+    // The interpolator starts again with the first sample: then the schedules
+    // of the world whose ticks placed the view are the active ones.
+    StopSmoothing();
+}
+
+void CameraManager::StopSmoothing() {
+    CameraInterpolator& smoother = CameraInterpolator::Get();
+    smoother.Store(nullptr, nullptr);
+    smoother.Stop();
+}
+
+void CameraManager::StoreSmoothingSamples() {
+    if (!NetIsViewSmoothing() || NetForbidsViewInterpolation() || !NetIsFramesNewestTick()) return;
+    CameraInterpolator& smoother = CameraInterpolator::Get();
+    for (int v = 0; v < viewCount_; ++v) smoother.Store(&views_[v], CurrentCamera(v));
+    if (!smoother.IsRunning()) smoother.Start(CameraInterpolator::kPriority, CameraInterpolator::kGroup);
 }
 
 void CameraManager::AcquireListeners(int n) {
@@ -221,8 +232,7 @@ bool CameraManager::Run(float dt) {
         PlaceListener(v, dt);
     }
     currentView_ = 0;
-    if (IsNetworkGame() && NetIsViewSmoothing() && !NetForbidsViewInterpolation())
-        for (int v = 0; v < viewCount_; ++v) CameraInterpolator::Get().Store(&views_[v], CurrentCamera(v));
+    StoreSmoothingSamples();
     return true;
 }
 
@@ -317,6 +327,7 @@ void CameraManager::UseFreeCamera() {
 void CameraManager::UseMapCamera() {
     if (map_ != nullptr) map_->SetMatrix(Matrix4::Identity());
     current_[0] = Current::Map;
+    CameraInterpolator::Get().Forget(&views_[0]);
 }
 
 bool CameraManager::IsChaseCameraCurrent(int view) const {
@@ -331,7 +342,10 @@ bool CameraManager::IsDeathCameraCurrent(int view) const {
 
 void CameraManager::SetViewTarget(Trackable* trackable, int view) {
     if (!ValidView(view, viewCount_) || chase_[view] == nullptr) return;
-    if (chase_[view]->GetTarget() != trackable) smoothed_[view] = 1.0f;
+    if (chase_[view]->GetTarget() != trackable) {
+        smoothed_[view] = 1.0f;
+        CameraInterpolator::Get().Forget(&views_[view]);
+    }
     chase_[view]->SetTarget(trackable);
     // A new target ends a death camera's watch.
     if (current_[view] == Current::Death) current_[view] = Current::Chase;
@@ -443,6 +457,8 @@ void CameraManager::PlaceShot(int view, int shot) {
     // camera without a target keeps its matrix) leaves the view there.
     if (GameCamera* camera = CurrentCamera(view)) camera->SetMatrix(views_[view].matrix);
     SyncRenderCamera(views_[view]);
+    // A cut: the view is not drawn on the way there.
+    CameraInterpolator::Get().Forget(&views_[view]);
 }
 
 int CameraManager::GetLastShotIndex() { return s_lastShot; }

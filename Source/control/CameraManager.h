@@ -10,7 +10,9 @@
 //   GetCameraManager()->DropTrackable(trackable);        // a trackable going away
 //
 // Locally the task runs at priority 1 in group 0; in a networked game at -99
-// in group 2. Main thread only.
+// in group 2. Where the network smooths the view (a client's), each tick's
+// placement is a sample of the CameraInterpolator, which draws the view
+// between the last two. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -142,6 +144,8 @@ private:
     // View n and its current camera at stored shot k.
     void PlaceShot(int view, int shot);
     void StartTask(bool networked, int networkGroup);
+    void StopSmoothing();
+    void StoreSmoothingSamples();
     void AcquireListeners(int n);
     void ReleaseListeners();
     void ReleaseRendererViews();

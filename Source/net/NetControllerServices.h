@@ -32,14 +32,21 @@ void NetSetClientSimulating(bool on);
 // On the host side of a network game: the slot's player aimed at `object` now
 // (the game updates rank it higher for that player).
 void RememberRecentTarget(int slot, GameObject* object);
-// Camera: frozen (the camera task does nothing), smoothing between ticks and
-// smoothing forbidden. The fraction of the current tick elapsed is
-// GetNetTickFraction (NetServices.h).
+// Camera: frozen (the camera task does nothing) and smoothing forbidden. The
+// fraction of the current tick elapsed is GetNetTickFraction (NetServices.h).
 bool NetIsCameraFrozen();
 void NetSetCameraFrozen(bool on);
-bool NetIsViewSmoothing();
-void NetSetViewSmoothing(bool on);
 bool NetForbidsViewInterpolation();
 void NetSetForbidViewInterpolation(bool on);
+// The view is smoothed between ticks: a network game's client view (a client,
+// or a host presenting a client world of its own), whose target is stepped at
+// the tick rate and drawn between ticks. Not under the frame lock (the tick
+// fraction stays 0), on a dedicated server, or on a host that draws its own
+// world, where every object is drawn where its last tick left it.
+bool NetIsViewSmoothing();
+// The step being simulated is the frame's newest tick, the one whose state the
+// client's objects keep as their newest render sample (true outside a client's
+// steps).
+bool NetIsFramesNewestTick();
 // Everything back to its default.
 void ResetNetControllerServices();

@@ -1,4 +1,4 @@
-// Stand-in for the network layer's use gate, input mask, client-simulation flag and camera flags until their owners land: values are kept as set.
+// Stand-in for the network layer's use gate, input mask, client-simulation flag, camera freeze and view-interpolation ban until their owners land: values are kept as set.
 #include "Source/net/NetControllerServices.h"
 
 #include <algorithm>
@@ -14,7 +14,6 @@ struct State {
     bool inputMasked[kPlayers] = {};
     bool clientSimulating = false;
     bool cameraFrozen = false;
-    bool viewSmoothing = false;
     bool forbidInterpolation = false;
 };
 State s_state;
@@ -43,8 +42,6 @@ void NetSetClientSimulating(bool on) { s_state.clientSimulating = on; }
 
 bool NetIsCameraFrozen() { return s_state.cameraFrozen; }
 void NetSetCameraFrozen(bool on) { s_state.cameraFrozen = on; }
-bool NetIsViewSmoothing() { return s_state.viewSmoothing; }
-void NetSetViewSmoothing(bool on) { s_state.viewSmoothing = on; }
 bool NetForbidsViewInterpolation() { return s_state.forbidInterpolation; }
 void NetSetForbidViewInterpolation(bool on) { s_state.forbidInterpolation = on; }
 

@@ -1,6 +1,7 @@
 #include "Source/net/NetRoles.h"
 
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetControllerServices.h"
 #include "Source/net/NetRoleStateLocal.h"
 
 NetRoleState g_netRoleState;
@@ -73,6 +74,11 @@ bool IsNetGameRunning() { return s_roles.gameRunning; }
 void SetNetGameRunning(bool running) { s_roles.gameRunning = running; }
 
 bool GetNetFrameLock() { return s_roles.frameLock; }
+
+// A participant keeping one world steps its own objects and draws them where they are.
+bool NetIsViewSmoothing() {
+    return IsNetworkGame() && !s_roles.frameLock && !s_roles.dedicated && !(IsNetParticipant() && s_roles.singleWorld);
+}
 
 int GetNetTicksPerSecond() { return s_roles.ticksPerSecond; }
 float GetNetTickLength() { return 1.0f / static_cast<float>(s_roles.ticksPerSecond); }

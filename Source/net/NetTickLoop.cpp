@@ -7,6 +7,7 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetClientUpdate.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetControllerServices.h"
 #include "Source/net/NetFireServices.h"
 #include "Source/net/NetHostFrameStats.h"
 #include "Source/net/NetGameUpdate.h"
@@ -345,6 +346,7 @@ bool NetClientPredict() {
 }
 
 const NetClientSteps& GetNetClientSteps() { return s_steps; }
+bool NetIsFramesNewestTick() { return s_steps.lastNewTick; }
 uint32_t NetGetClientSteppedTick() { return s_steppedTick; }
 
 void SetNetTickFraction(float fraction) {

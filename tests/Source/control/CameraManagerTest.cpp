@@ -14,6 +14,7 @@
 #include "Source/control/MapCamera.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/net/NetControllerServices.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/TestControllable.h"
 
@@ -273,8 +274,9 @@ TEST_F(Cameras, MapZoomBlendEndsAtTheLevelsOffsetLookingAlongIt) {
     M().UseChaseCamera();
 }
 
-// Locally at 1 in group 0; a network game that smooths views at -99 in
-// group 2 (one that does not, locally); a session switch at -99 in group 1.
+// Locally at 1 in group 0; a network game's client view, which is smoothed,
+// at -99 in group 2 (a host drawing its own world, a dedicated server and the
+// frame lock, locally); a session switch at -99 in group 1.
 TEST_F(Cameras, TheTaskRunsLocallyAtOneInGroupZeroAndNetworkedAtMinus99) {
     EXPECT_EQ(M().GetThreadPriority(), 1);
     EXPECT_EQ(M().GetThreadGroup(), 0);
@@ -284,22 +286,38 @@ TEST_F(Cameras, TheTaskRunsLocallyAtOneInGroupZeroAndNetworkedAtMinus99) {
     DestroyCameraManager();
     RestartCameraManager();   // no manager: nothing
     struct Case {
-        bool smoothing;
+        const char* role;
+        bool host, oneWorld, dedicated, frameLock;
         int priority, group;
-    } cases[] = {{false, 1, 0}, {true, -99, 2}};
+    } cases[] = {
+        {"client", false, true, false, false, -99, 2},
+        {"host", true, true, false, false, 1, 0},
+        {"host with a client world", true, false, false, false, -99, 2},
+        {"dedicated server", true, true, true, false, 1, 0},
+        {"client, frame lock", false, true, false, true, 1, 0},
+    };
     SetNetGameActive(true);
     SetNetGamePending(true);   // in the shell or in the mission
     for (const Case& c : cases) {
-        NetSetViewSmoothing(c.smoothing);
+        NetSetAmHost(c.host);
+        SetSingleWorldNet(c.oneWorld);
+        SetDedicated(c.dedicated);
+        SetNetFrameLock(c.frameLock);
         CreateCameraManager(1);
-        EXPECT_EQ(M().GetThreadPriority(), c.priority) << c.smoothing;
-        EXPECT_EQ(M().GetThreadGroup(), c.group) << c.smoothing;
+        EXPECT_EQ(M().GetThreadPriority(), c.priority) << c.role;
+        EXPECT_EQ(M().GetThreadGroup(), c.group) << c.role;
         DestroyCameraManager();
     }
+    NetSetAmHost(false);
+    SetSingleWorldNet(true);
+    SetDedicated(false);
+    SetNetFrameLock(false);
     SetNetGameActive(false);
     SetNetGamePending(false);
-    ResetNetControllerServices();
+    // Offline, whatever the roles.
     CreateCameraManager(1);
+    EXPECT_EQ(M().GetThreadPriority(), 1);
+    EXPECT_EQ(M().GetThreadGroup(), 0);
 }
 
 }  // namespace

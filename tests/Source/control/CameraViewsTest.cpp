@@ -14,9 +14,12 @@
 #include "Source/objects/TestControllable.h"
 #include "Source/world/CameraRegionServices.h"
 #include "Source/world/RumbleRegionManager.h"
+#include "base/ThreadScheduler.h"
 #include "sound/Listener.h"
+#include "support/NetSmoothingRoles.h"
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -181,21 +184,160 @@ TEST_F(CameraViews, TheInterpolatorPlacesTheCameraAtTheTickFraction) {
     smoother.Run(0.0f);
     EXPECT_NEAR(view.matrix.m[3][0], 6.0f, 1e-5f);
     EXPECT_NEAR(view.matrix.m[3][2], 4.0f, 1e-5f);
+    // Two views stored in turn (split screen) are each drawn between their own samples.
+    smoother.Store(nullptr, nullptr);
+    ViewCamera top, bottom;
+    for (float x : {0.0f, 10.0f}) {
+        top.matrix = Matrix4::Identity();
+        top.matrix.Row(3) = Vector3(x, 0, 0);
+        bottom.matrix = Matrix4::Identity();
+        bottom.matrix.Row(3) = Vector3(0, 0, -x);
+        smoother.Store(&top, nullptr);
+        smoother.Store(&bottom, nullptr);
+    }
+    EXPECT_EQ(smoother.GetSampleCount(&top), 2);
+    EXPECT_EQ(smoother.GetSampleCount(&bottom), 2);
+    SetNetTickFraction(0.25f);
+    smoother.Run(0.0f);
+    EXPECT_EQ(top.matrix.Row(3), Vector3(2.5f, 0, 0));
+    EXPECT_EQ(bottom.matrix.Row(3), Vector3(0, 0, -2.5f));
+    smoother.Store(nullptr, nullptr);
 }
 
-TEST_F(CameraViews, NetworkedSmoothingStoresEveryRun) {
+TEST_F(CameraViews, AClientsCameraStoresEachRunUnlessInterpolationIsForbidden) {
     SetNetGamePending(true);
     SetNetGameActive(true);
-    NetSetViewSmoothing(true);
+    NetSetAmHost(false);
+    SetHostEndpointIndex(-1);
     CreateCameraManager(1);
     M().Run(1.0f / 30.0f);
     M().Run(1.0f / 30.0f);
     EXPECT_EQ(CameraInterpolator::Get().GetSampleCount(), 2);
+    EXPECT_TRUE(CameraInterpolator::Get().IsRunning());
     NetSetForbidViewInterpolation(true);
     M().Run(1.0f / 30.0f);
     EXPECT_EQ(CameraInterpolator::Get().GetSampleCount(), 2);
+    // A manager going away takes its views from the interpolator.
+    DestroyCameraManager();
+    EXPECT_EQ(CameraInterpolator::Get().GetSampleCount(), 0);
+    EXPECT_FALSE(CameraInterpolator::Get().IsRunning());
     SetNetGamePending(false);
     SetNetGameActive(false);
+    CreateCameraManager(1);
+}
+
+// Moves its object 1 unit along x each tick (20 units a second at 20 ticks a second).
+struct TickMover : Thread {
+    GameObject* object = nullptr;
+    bool Run(float dt) override {
+        Matrix4 m = object->GetMatrix();
+        m.m[3][0] += 20.0f * dt;
+        object->SetMatrix(m);
+        return true;
+    }
+};
+
+// As a mission runs its frames: a client's camera, moved into the extra schedule at the session's start,
+// places the view on its ticks and the frame's secondary pass draws it between the last two ticks' views;
+// a host's view and a client's under the frame lock are where their cameras put them.
+TEST_F(CameraViews, AClientsViewIsDrawnBetweenItsLastTwoTicksAndAHostsWhereItsCameraPutIt) {
+    const ThreadSchedulerHooks saved = GetThreadSchedulerHooks();
+    ThreadSchedulerHooks hooks = saved;
+    hooks.isNetworkGame = IsNetworkGame;
+    hooks.isMultiplayerClient = IsMultiplayerClient;
+    SetThreadSchedulerHooks(hooks);
+    auto object = At(1, Vector3(100, 0, 200));   // far: the camera jumps to it at its first run
+    Followed target;
+    target.entity = object.get();
+    struct Frame {
+        int ticks;
+        float fraction;
+    } frames[] = {{1, 0.0f}, {1, 0.1f}, {0, 0.4f}, {0, 0.9f}, {2, 0.3f}, {0, 0.7f}, {1, 0.2f}, {0, 0.95f}};
+    for (const NetSmoothingRole& k : kNetSmoothingRoles) {
+        SCOPED_TRACE(k.role);
+        EnterNetSmoothingRole(k);
+        SetNetClientSimulation([](float seconds, bool newTick) { RunThreadSchedules(false, newTick, seconds); });
+        uint32_t local = 100;
+        SetLocalNetTick(local);
+        Matrix4 start = Matrix4::Identity();
+        start.Row(3) = Vector3(100, 0, 200);
+        object->SetMatrix(start);
+        CreateCameraManager(1);
+        if (!k.host) {
+            // The session's start on a machine that steps like a client.
+            SelectClientViewThreadSchedules();
+            RestartCameraManager();
+            SelectMainThreadSchedules();
+        }
+        M().SetViewTarget(&target, 0);
+        TickMover mover;
+        mover.object = object.get();
+        mover.Start(10, 2);
+        // A host's ticks or a client's re-stepping, then the frame's secondary pass.
+        const auto runFrame = [&](const Frame& f) {
+            if (k.host)
+                for (int t = 0; t < f.ticks; ++t) RunThreadSchedules(false, false, 0.05f);
+            SetLocalNetTick(local += static_cast<uint32_t>(f.ticks));
+            SetNetTickFraction(f.fraction);
+            if (!k.host) NetClientPredict();
+            RunThreadSchedules(true, false, 1.0f / 60.0f);
+        };
+        float previous = 0.0f, last = 0.0f;
+        for (size_t i = 0; i < std::size(frames); ++i) {
+            const Frame& f = frames[i];
+            runFrame(f);
+            if (f.ticks > 0) {
+                previous = last;
+                last = object->GetMatrix().m[3][0];
+            }
+            if (i == 0) continue;   // one tick's view: nothing to draw between
+            const float x = k.smoothed ? previous + (last - previous) * f.fraction : last;
+            const Vector3 drawn = M().GetRenderCamera(0)->GetPosition();
+            EXPECT_NEAR(drawn.x, x, 1e-4f) << "frame " << i;
+            EXPECT_NEAR(drawn.y, 2.0f, 1e-4f) << "frame " << i;
+            EXPECT_NEAR(drawn.z, 195.0f, 1e-4f) << "frame " << i;
+            EXPECT_EQ(M().GetViewCamera(0)->matrix.Row(3), drawn);
+        }
+        EXPECT_NEAR(last, 105.0f, 1e-4f) << "five ticks";
+        EXPECT_EQ(CameraInterpolator::Get().IsRunning(), k.smoothed);
+        EXPECT_EQ(CameraInterpolator::Get().GetSampleCount() > 0, k.smoothed);
+        // Cuts are not drawn on the way: the spawn display's camera shot, then a far new target.
+        mover.Stop();
+        const Vector3 shot(-40, 9, 10);
+        M().AddShot(Quaternion(0, 0, 0, 1), shot);
+        M().PlaceLastShot(0);
+        runFrame({0, 0.5f});
+        EXPECT_EQ(M().GetRenderCamera(0)->GetPosition(), k.host ? Vector3(105, 2, 195) : shot)
+            << "a client's camera keeps the shot until its next tick; a host's follows its target at once";
+        M().SetViewTarget(nullptr, 0);
+        M().PlaceLastShot(0);
+        Frame cut[] = {{0, 0.5f}, {1, 0.5f}, {0, 0.8f}};
+        for (const Frame& f : cut) {
+            runFrame(f);
+            EXPECT_EQ(M().GetRenderCamera(0)->GetPosition(), shot) << "the shot at " << f.fraction;
+        }
+        auto far = At(1, Vector3(-300, 0, 0));
+        Followed other;
+        other.entity = far.get();
+        M().SetViewTarget(&other, 0);
+        bool ticked = false;
+        for (const Frame& f : cut) {
+            runFrame(f);
+            ticked = ticked || f.ticks > 0;
+            // A host's camera runs every frame, a client's on its ticks.
+            const Vector3 at = k.host || ticked ? Vector3(-300, 2, -5) : shot;
+            EXPECT_EQ(M().GetRenderCamera(0)->GetPosition(), at) << "the new target at " << f.fraction;
+        }
+        M().SetViewTarget(nullptr, 0);
+    }
+    SetNetClientSimulation(nullptr);
+    SetNetFrameLock(false);
+    NetSetAmHost(false);
+    SetHostEndpointIndex(-1);
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    SetThreadSchedulerHooks(saved);
+    CreateCameraManager(1);
 }
 
 TEST_F(CameraViews, TheViewShowsTheChaseTargetsWeaponViewOnly) {
