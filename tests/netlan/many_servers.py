@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Three dedicated hosts of the game on one machine, each on the first free game port of the
-bounded bind search, all behind the one discovery port of the run: `netlan find` lists each with its
+bounded bind search, all behind the run's one discovery port: `netlan find` lists each with its
 name, map and counts, and a game client's session list finds each by name.
 
   host i: skirmora2 +norender +nosound /autonet dedicated /lan /gamename tstsrvN /playercount 2 tst1

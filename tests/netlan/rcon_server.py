@@ -4,7 +4,7 @@
   host:   skirmora2 +norender +nosound /autonet dedicated /lan /playercount 2 /configdir CFG tst1
           (CFG/ServerSettings.cfg names the game NAME, sets the admin password and asks the status;
           with two players wanted the host keeps its lobby open while it is administered)
-  client: skirmora2 +norender +nosound /autonet client /lan /gamename NAME /name alice
+  client: skirmora2 +norender +nosound /autonet client /lan /gamename NAME /name alice /gameport PORT
 
 Checks: the client finds the game by the file's name (this run's own) at the host's port and
 joins its lobby; netrcon logs in
@@ -22,11 +22,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game, joined, run_name  # noqa: E402
+from netgame import Game, free_udp_port, joined, run_name  # noqa: E402
 
 EXE, RCON, WORKDIR = sys.argv[1], sys.argv[2], sys.argv[3]
 PASSWORD = "tstSecret9"
 NAME = run_name("tstrcon")
+# The clients' game socket on a port of this run's own, the same for each (a ban keys on the player's address and
+# port): a client takes the first free port from /gameport + 1.
+CLIENT_PORT = free_udp_port()
 KEEP = ("lobby:", "join:", "launch:", "load:", "session:", "autonet:", "server configuration", "FATAL", "ERROR")
 failures = []
 
@@ -63,8 +66,8 @@ def wait_count(game, fragment, count, deadline):
 
 
 def client(host, scratch, deadline, wants):
-    c = Game(EXE, WORKDIR, ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"],
-             scratch)
+    c = Game(EXE, WORKDIR, ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice",
+                            "/gameport", str(CLIENT_PORT - 1)], scratch)
     ok = all(c.wait_for(w, deadline) for w in wants)
     ok = ok and check(joined(host, c, NAME), "the client found NAME at the host's port")
     return c, ok
