@@ -20,6 +20,7 @@
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSettings.h"
+#include "Source/net/NetSocket.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/SpawnManager.h"
@@ -518,6 +519,8 @@ void CommandLineApply(int count, const char* const* args) {
                         if (hash == HashName("tps") && found && v <= 0)
                             CommandLineWarning("option %s: %d is not a tick rate, %d kept", shown, v,
                                                GetNetTicksPerSecond());
+                        if (hash == HashName("gameport") && found && (v < 1 || v > 65535))
+                            CommandLineWarning("option %s: %d is not a port, %d kept", shown, v, NetGetBasePort());
                     }
                     ApplyNetOption(hash, value);
                     // The near-objects debug display turns the movies off.

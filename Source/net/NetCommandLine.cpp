@@ -7,6 +7,7 @@
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetSimulator.h"
+#include "Source/net/NetSocket.h"
 #include "Source/net/NetStateProbe.h"
 #include "base/NameHash.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr uint32_t kBandwidth = HashName("bandwidth");
 constexpr uint32_t kTps = HashName("tps");
+constexpr uint32_t kGamePort = HashName("gameport");
 constexpr uint32_t kJitter = HashName("jitter");
 constexpr uint32_t kLoss = HashName("loss");
 constexpr uint32_t kLatency = HashName("latency");
@@ -44,6 +46,7 @@ int NetOptionArgumentCount(uint32_t hash) {
     switch (hash) {
     case kBandwidth:
     case kTps:
+    case kGamePort:
     case kJitter:
     case kLoss:
     case kLatency:
@@ -92,6 +95,10 @@ void ApplyNetOption(uint32_t hash, const char* argument) {
     case kTps:
         // A rate of 0 or less keeps the current one.
         if (const int tps = Number(argument); tps > 0) NetSetTickRate(tps, 1);
+        break;
+    case kGamePort:
+        // A number that is no port keeps the default.
+        if (const int port = Number(argument); port >= 1 && port <= 65535) NetSetBasePort(static_cast<uint16_t>(port));
         break;
     case kRawFloats:
         SetNetRawFloatsOption(true);

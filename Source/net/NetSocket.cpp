@@ -147,7 +147,7 @@ void OpenLanDiscoverySockets() {
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_addr.s_addr = NetGetBroadcastAddress();
-        to.sin_port = htons(kNetDiscoveryPort);
+        to.sin_port = htons(NetGetDiscoveryPort());
         connect(s_broadcast, reinterpret_cast<sockaddr*>(&to), sizeof to);   // failure tolerated
     }
     s_listen = OpenUdp();
@@ -157,11 +157,24 @@ void OpenLanDiscoverySockets() {
         sockaddr_in at{};
         at.sin_family = AF_INET;
         at.sin_addr.s_addr = htonl(INADDR_ANY);
-        at.sin_port = htons(kNetDiscoveryPort);
+        at.sin_port = htons(NetGetDiscoveryPort());
         bind(s_listen, reinterpret_cast<sockaddr*>(&at), sizeof at);   // failure tolerated
         u_long nb = 1;
         ioctlsocket(s_listen, FIONBIO, &nb);
     }
+}
+
+uint16_t NetGetDiscoveryPort() {
+    const char* text = std::getenv("SK_NET_DISCOVERY_PORT");
+    if (text == nullptr || text[0] == 0) return kNetDiscoveryPort;
+    char* end = nullptr;
+    const long port = std::strtol(text, &end, 10);
+    if (*end == 0 && port >= 1 && port <= 65535) return static_cast<uint16_t>(port);
+    static bool warned = false;
+    if (!warned) SK_LOG(LOG_WARNING, "network: SK_NET_DISCOVERY_PORT \"%.16s\" is no port, discovery on %d", text,
+                        kNetDiscoveryPort);
+    warned = true;
+    return kNetDiscoveryPort;
 }
 
 uint32_t NetGetBroadcastAddress() {

@@ -30,6 +30,9 @@ void CloseGameSocket();
 // discovery port and a listener bound to that port (shared with other
 // processes of the machine).
 void OpenLanDiscoverySockets();
+// SK_NET_DISCOVERY_PORT when it names a port (1..65535; games on other
+// discovery ports do not see each other), else kNetDiscoveryPort.
+uint16_t NetGetDiscoveryPort();
 // SK_NET_BROADCAST when it names an IPv4 address (127.255.255.255 serves a
 // machine without a LAN route), else 255.255.255.255; network order.
 uint32_t NetGetBroadcastAddress();

@@ -22,14 +22,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, joined, run_name  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
-NAME = "tstview%d" % (os.getpid() % 100000)
+NAME = run_name("tstview")
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", "tstnetveh"]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice", "/netprobe"]
-KEEP = ("session:", "load:", "lobby:", "replica: character 0", "character 0 at", "view at", "fly1 flight", "FATAL",
-        "ERROR")
+KEEP = ("session:", "load:", "lobby:", "join:", "replica: character 0", "character 0 at", "view at", "fly1 flight",
+        "FATAL", "ERROR")
 SPAWNED, SEATED, LANDING = "character 0 at (", "replica: character 0 in fly1 seat", "net state: fly1 flight 3 read"
 XYZ = r"\(([-\d.]+), ([-\d.]+), ([-\d.]+)\)"
 VIEW = re.compile(r"probe: tick (\d+) view at " + XYZ + r" on (.+?)(?: at " + XYZ + r")?$")
@@ -68,6 +68,8 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
     host.stop()
     lines = list(client.lines) if client is not None else []
     failures = []
+    if ok and not joined(host, client, NAME):
+        failures.append("the client did not find NAME at the host's port")
     spawned, seated = first(lines, SPAWNED), first(lines, SEATED)
     seen = views(lines)
     if not ok or spawned is None or seated is None:

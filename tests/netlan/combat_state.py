@@ -37,16 +37,16 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, joined, run_name  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
 SHOT = sys.argv[3] if len(sys.argv) > 3 else None
 MISSION = "tstskirmish"
-NAME = "tstcombat%d" % (os.getpid() % 100000)
+NAME = run_name("tstcombat")
 HOST = ["+norender", "+nosound", "+bots", "8", "/autonet", "dedicated", "/lan", "/gamename", NAME,
         "/playercount", "1", "/pregametime", "1", "/netprobe", MISSION]
 CLIENT = ["+win", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice", "/netprobe"]
-KEEP = ("session:", "load:", "lobby:", "character 0 spawned", " died: ", "FATAL", "ERROR", "    #", "SUMMARY")
+KEEP = ("session:", "load:", "lobby:", "join:", "character 0 spawned", " died: ", "FATAL", "ERROR", "    #", "SUMMARY")
 FIGHT = 30
 # Positions travel at the exact precision for the destination's own soldier; heat in a fraction's bits.
 OWN_TOLERANCE, HEAT_TOLERANCE = 0.05, 0.01
@@ -233,6 +233,8 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         for game, name in ((host, "host"), (client, "client")):
             with open(os.path.join(os.environ["NET_LOG_DIR"], "combat_%s.log" % name), "w") as f:
                 f.write("\n".join(game.lines) + "\n")
+    if not why and not joined(host, client, NAME):
+        why = "the client did not find NAME at the host's port"
     why = why or check(host, client, time.monotonic() - DEAD_WITHIN - 2.0)
     if why:
         print(why + "\nhost:\n" + host.text(KEEP) + "\nclient:\n" + client.text(KEEP))

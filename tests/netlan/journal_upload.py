@@ -18,7 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, joined  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
 KEEP = ("lobby:", "join:", "load:", "net.", "journal", "FATAL", "ERROR")
@@ -58,6 +58,7 @@ def upload(accept):
                 break
             time.sleep(0.5)
         left = [f for f in files if os.path.exists(os.path.join(WORKDIR, f))]
+        found = joined(host, client, name)
         client.stop()
         host.stop()
     for f in files:
@@ -67,6 +68,8 @@ def upload(accept):
     why = ""
     if not ok:
         why = "the client did not reach the game"
+    elif not found:
+        why = "the client did not find its game at the host's port"
     elif accept and got != files:
         why = "the host's folder holds %s" % {f: len(d) for f, d in got.items()}
     elif accept and left:

@@ -35,16 +35,16 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, joined, run_name  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
 MISSION = sys.argv[3] if len(sys.argv) > 3 else "tstskirmish"
-NAME = "tstkill%d" % (os.getpid() % 100000)
+NAME = run_name("tstkill")
 HOST = ["+norender", "+nosound", "+bots", "8", "/autonet", "dedicated", "/lan", "/gamename", NAME,
         "/playercount", "1", "/pregametime", "1", MISSION]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
-KEEP = ("session:", "load:", "lobby:", " died: ", "command post", "fire events", "character 0 spawned", "FATAL",
-        "ERROR", "    #", "SUMMARY", "CharacterEnterVehicle", " leaves tst_", "replica: ", "PlacedGun")
+KEEP = ("session:", "load:", "lobby:", "join:", " died: ", "command post", "fire events", "character 0 spawned",
+        "FATAL", "ERROR", "    #", "SUMMARY", "CharacterEnterVehicle", " leaves tst_", "replica: ", "PlacedGun")
 DIED = re.compile(r"character (-?\d+) died: killer (-?\d+), weapon (\S+)")
 HOST_POST = re.compile(r"command post (\S+): team -?\d+ -> (-?\d+)")
 CLIENT_POST = re.compile(r"command post (\S+): team (-?\d+) from the host")
@@ -157,6 +157,8 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
     why = None
     if not ok:
         why = "no game"
+    elif not joined(host, client, NAME):
+        why = "the client did not find NAME at the host's port"
     elif extra:
         why = "the client logged deaths the host did not: %s" % dict(extra)
     elif missed:

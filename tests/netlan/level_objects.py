@@ -17,13 +17,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, joined, run_name  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
-NAME = "tstobj%d" % (os.getpid() % 100000)
+NAME = run_name("tstobj")
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", "tstnetobj"]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
-KEEP = ("session:", "load:", "lobby:", "replica:", "tstnetobj", "FATAL", "ERROR")
+KEEP = ("session:", "load:", "lobby:", "join:", "replica:", "tstnetobj", "FATAL", "ERROR")
 CLIENT_WANTS = ["replica: hov1 (hover) created", "replica: tur1 (armedbuilding) created",
                 "replica: tur1 destroyed", "replica: tur1 rebuilt"]
 
@@ -38,6 +38,8 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
             if not client.wait_for(want, deadline):
                 missing.append(want)
                 break
+        if not missing and not joined(host, client, NAME):
+            missing.append("the client's find of NAME at the host's port")
     ok = ok and not missing and host.wait_for("tstnetobj: KillObject tur1", deadline)
     if client is not None:
         client.stop()

@@ -18,14 +18,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, joined, run_name  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
-# A name of this run's own: other test trees on the machine may host a LAN game at the same time.
-NAME = "tstloss%d" % (os.getpid() % 100000)
+NAME = run_name("tstloss")
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", "tst1"]
 CLIENT = ["+win", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice", "/loss", "20"]
-KEEP = ("session:", "load:", "launch:", "lobby:", "character 0", "FATAL", "ERROR")
+KEEP = ("session:", "load:", "launch:", "lobby:", "join:", "character 0", "FATAL", "ERROR")
 
 
 def xdotool(*args):
@@ -50,6 +49,8 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
     client = Game(EXE, WORKDIR, CLIENT, b, {"SDL_VIDEODRIVER": "x11", "SK_CONSOLE": "spawn.Auto 1"})
     ok = ok and host.wait_for("character 0 spawned", deadline)
     why = "" if ok else "the client's player did not spawn"
+    if ok and not joined(host, client, NAME):
+        ok, why = False, "the client did not find NAME at the host's port"
     if ok:
         reports = sum("session: slot 0: " in l for l in list(host.lines))
         until = min(deadline, time.monotonic() + 40)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Three dedicated hosts of the game on one machine, each on the first free game port of the
-bounded bind search, all behind the one shared discovery port: `netlan find` lists each with its
+bounded bind search, all behind the run's one discovery port: `netlan find` lists each with its
 name, map and counts, and a game client's session list finds each by name.
 
   host i: skirmora2 +norender +nosound /autonet dedicated /lan /gamename tstsrvN /playercount 2 tst1
@@ -15,10 +15,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import DISCOVERY_PORT, Game, run_name  # noqa: E402
 
 EXE, NETLAN, WORKDIR = sys.argv[1], sys.argv[2], sys.argv[3]
-NAMES = ["tstsrv1", "tstsrv2", "tstsrv3"]
+NAMES = [run_name("tstsrv") + c for c in "abc"]
 failures = []
 
 with tempfile.TemporaryDirectory() as scratch:
@@ -39,7 +39,7 @@ with tempfile.TemporaryDirectory() as scratch:
                 ports[name] = int(m.group(1))
     if len(set(ports.values())) != len(ports):
         failures.append("the hosts share a game port: %r" % ports)
-    env = dict(os.environ, SK_NET_BROADCAST="127.255.255.255")
+    env = dict(os.environ, SK_NET_BROADCAST="127.255.255.255", SK_NET_DISCOVERY_PORT=DISCOVERY_PORT)
     found = subprocess.run([NETLAN, "find", "--seconds", "3"], env=env, capture_output=True, text=True,
                            timeout=30).stdout.splitlines()
     for name, port in ports.items():

@@ -19,15 +19,15 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, joined, run_name  # noqa: E402
 
 EXE, WORKDIR = os.path.abspath(sys.argv[1]), sys.argv[2]
-NAME = "tstend%d" % (os.getpid() % 100000)
+NAME = run_name("tstend")
 MISSION = "tstnetend"
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1",
         "/pregametime", "1", MISSION]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name"]
-KEEP = ("session:", "load:", "roster:", "mission over", "statistics of", "next mission", "tstnetend", "FATAL",
+KEEP = ("session:", "load:", "join:", "roster:", "mission over", "statistics of", "next mission", "tstnetend", "FATAL",
         "ERROR", "    #", "SUMMARY")
 LOADED = "load: every player loaded; the game starts at tick"
 OVER = re.compile(r"mission over: winner mask (0x[0-9A-F]+)")
@@ -88,11 +88,15 @@ def main():
             alpha = Game(EXE, WORKDIR, CLIENT + ["tst_alpha"], ad)
             if not alpha.wait_for(LOADED, deadline):
                 why = "A did not load"
+            elif not joined(host, alpha, NAME):
+                why = "A did not find NAME at the host's port"
         if why is None:
             time.sleep(5)
             bravo = Game(EXE, WORKDIR, CLIENT + ["tst_bravo"], bd)
             if not bravo.wait_for(LOADED, deadline):
                 why = "B did not load"
+            elif not joined(host, bravo, NAME):
+                why = "B did not find NAME at the host's port"
         if why is None:
             why = check(host, bravo, deadline)
         for g in (bravo, alpha, host):

@@ -21,13 +21,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, joined, run_name  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
-NAME = "tstqos%d" % (os.getpid() % 100000)
+NAME = run_name("tstqos")
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", "tst1"]
 CLIENT = ["+win", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
-KEEP = ("session:", "load:", "launch:", "lobby:", "qos:", "character 0", "FATAL", "ERROR")
+KEEP = ("session:", "load:", "launch:", "lobby:", "join:", "qos:", "character 0", "FATAL", "ERROR")
 LISTENING_HOST = ["+win", "+nosound", "/autonet", "host", "/lan", "/gamename", NAME, "/playercount", "2", "tst1"]
 HEADLESS_CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "bob"]
 SHOT = os.path.join(WORKDIR, "qos_display.png")
@@ -53,6 +53,8 @@ def client_run():
         client = Game(EXE, WORKDIR, CLIENT, b, WINDOWED)
         ok = ok and host.wait_for("character 0 spawned", deadline)
         why = "" if ok else "the client's player did not spawn"
+        if ok and not joined(host, client, NAME):
+            ok, why = False, "the client did not find NAME at the host's port"
         if ok:
             ok = client.wait_for("qos: U-", min(deadline, time.monotonic() + 30))
             why = "" if ok else "the display showed no client lines"
@@ -85,6 +87,8 @@ def host_run():
                 time.sleep(0.2)
             if not any(counted.search(l) for l in list(host.lines)):
                 ok, why = False, "the host's player line counts no updates"
+            elif not joined(host, client, NAME):
+                ok, why = False, "the client did not find NAME at the host's port"
             elif not shoot(HOST_SHOT):
                 ok, why = False, "no screenshot of the host"
         client.stop()

@@ -2,11 +2,12 @@
 """A dedicated host set up from its configuration folder, administered by netrcon on 127.0.0.1.
 
   host:   skirmora2 +norender +nosound /autonet dedicated /lan /playercount 2 /configdir CFG tst1
-          (CFG/ServerSettings.cfg names the game, sets the admin password and asks the status;
+          (CFG/ServerSettings.cfg names the game NAME, sets the admin password and asks the status;
           with two players wanted the host keeps its lobby open while it is administered)
-  client: skirmora2 +norender +nosound /autonet client /lan /gamename tstrcon /name alice
+  client: skirmora2 +norender +nosound /autonet client /lan /gamename NAME /name alice /gameport PORT
 
-Checks: the client finds the game by the file's name and joins its lobby; netrcon logs in
+Checks: the client finds the game by the file's name (this run's own) at the host's port and
+joins its lobby; netrcon logs in
 ("logged in") and /players lists alice; a wrong password answers "not logged in"; /kick boots the
 client ("ifs.mp.joinerrors.booted") and the listening tool hears "removed player alice"; /ban
 makes the next join fail with "banned" and /unbanall lets it in again; after five wrong
@@ -21,10 +22,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, free_udp_port, joined, run_name  # noqa: E402
 
 EXE, RCON, WORKDIR = sys.argv[1], sys.argv[2], sys.argv[3]
 PASSWORD = "tstSecret9"
+NAME = run_name("tstrcon")
+# The clients' game socket on a port of this run's own, the same for each (a ban keys on the player's address and
+# port): a client takes the first free port from /gameport + 1.
+CLIENT_PORT = free_udp_port()
 KEEP = ("lobby:", "join:", "launch:", "load:", "session:", "autonet:", "server configuration", "FATAL", "ERROR")
 failures = []
 
@@ -60,31 +65,32 @@ def wait_count(game, fragment, count, deadline):
     return False
 
 
-def client(scratch, deadline, wants):
-    c = Game(EXE, WORKDIR, ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", "tstrcon", "/name",
-                            "alice"], scratch)
+def client(host, scratch, deadline, wants):
+    c = Game(EXE, WORKDIR, ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice",
+                            "/gameport", str(CLIENT_PORT - 1)], scratch)
     ok = all(c.wait_for(w, deadline) for w in wants)
+    ok = ok and check(joined(host, c, NAME), "the client found NAME at the host's port")
     return c, ok
 
 
 with tempfile.TemporaryDirectory() as host_dir, tempfile.TemporaryDirectory() as cfg:
     with open(os.path.join(cfg, "ServerSettings.cfg"), "w") as f:
-        f.write("/gamename tstrcon\r\n/adminpw %s\n/status\n" % PASSWORD)
+        f.write("/gamename %s\r\n/adminpw %s\n/status\n" % (NAME, PASSWORD))
     deadline = time.monotonic() + 300
     host = Game(EXE, WORKDIR, ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/playercount", "2",
                                "/configdir", cfg, "tst1"], host_dir, {"SK_LOG_LEVEL": "0"})
-    ok = check(host.wait_for("lobby: hosting \"tstrcon\" (tst1) on port", deadline), "the host offers tstrcon")
+    ok = check(host.wait_for("lobby: hosting \"%s\" (tst1) on port" % NAME, deadline), "the host offers NAME")
     port = 0
     for line in host.lines:
-        m = re.search(r"lobby: hosting \"tstrcon\" \(tst1\) on port (\d+)", line)
+        m = re.search(r"lobby: hosting \"%s\" \(tst1\) on port (\d+)" % NAME, line)
         if m:
             port = int(m.group(1))
     clients = []
     with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b, tempfile.TemporaryDirectory() as c3:
         if ok:
-            c1, ok = client(a, deadline, ["join: found \"tstrcon\" at ", "join: joined as slot"])
+            c1, ok = client(host, a, deadline, ["join: found \"%s\" at " % NAME, "join: joined as slot"])
             clients.append(c1)
-            check(ok, "alice finds tstrcon by the file's name and joins")
+            check(ok, "alice finds NAME by the file's name and joins")
             ok = ok and check(host.wait_for("lobby: slot 0 confirmed", deadline), "the host confirms alice")
         if ok:
             first_login = time.monotonic()
@@ -103,17 +109,17 @@ with tempfile.TemporaryDirectory() as host_dir, tempfile.TemporaryDirectory() as
                   "kick and the pushed removal: %r" % out)
             c1.stop()
             check(wait_count(host, "lobby: slot 0 dropped", 1, time.monotonic() + 15), "the booted player is dropped")
-            c2, joined = client(b, time.monotonic() + 60, ["join: joined as slot"])
+            c2, joined_again = client(host, b, time.monotonic() + 60, ["join: joined as slot"])
             clients.append(c2)
-            check(joined, "alice joins again after a kick")
-            if joined:
+            check(joined_again, "alice joins again after a kick")
+            if joined_again:
                 code, out = rcon(port, "/ban", "1")
                 check(code == 0 and out == ["logged in"], "ban: %r" % out)
                 check(c2.wait_for("join: failed: ifs.mp.joinerrors.booted", time.monotonic() + 5), "a ban boots")
                 check(wait_count(host, "lobby: slot 0 dropped", 2, time.monotonic() + 15), "the banned player is dropped")
                 c2.stop()
                 time.sleep(1)
-                c3p, refused = client(c3, time.monotonic() + 60, ["join: failed: ifs.mp.joinerrors.banned"])
+                c3p, refused = client(host, c3, time.monotonic() + 60, ["join: failed: ifs.mp.joinerrors.banned"])
                 clients.append(c3p)
                 check(refused, "a banned player's join is answered banned")
                 c3p.stop()
@@ -121,7 +127,7 @@ with tempfile.TemporaryDirectory() as host_dir, tempfile.TemporaryDirectory() as
                 wait_until(first_login + 61)
                 code, out = rcon(port, "/unbanall")
                 check(code == 0, "unbanall")
-                c4, again = client(c3, time.monotonic() + 60, ["join: joined as slot"])
+                c4, again = client(host, c3, time.monotonic() + 60, ["join: joined as slot"])
                 clients.append(c4)
                 check(again, "after /unbanall the player joins again")
                 c4.stop()

@@ -18,10 +18,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, joined, run_name  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
-NAME = "tstjoin%d" % (os.getpid() % 100000)
+NAME = run_name("tstjoin")
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", "tst1"]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name"]
 KEEP = ("session:", "load:", "launch:", "lobby:", "post-load:", "roster:", "join:", "chat:", "FATAL", "ERROR", "    #", "SUMMARY")
@@ -44,14 +44,18 @@ def main():
         if ok:
             alpha = Game(EXE, WORKDIR, CLIENT + ["tst_alpha"], a)
             ok, why = alpha.wait_for("load: every player loaded; the game starts at tick", deadline), "A did not load"
+            if ok and not joined(host, alpha, NAME):
+                ok, why = False, "A did not find NAME at the host's port"
         if ok:
             time.sleep(5)
             bravo = Game(EXE, WORKDIR, CLIENT + ["tst_bravo"], b)
             ok, why = bravo.wait_for("load: every player loaded; the game starts at tick", deadline), "B did not load"
+            if ok and not joined(host, bravo, NAME):
+                ok, why = False, "B did not find NAME at the host's port"
         while ok and slot_line(alpha, "joined") is None and time.monotonic() < deadline:
             time.sleep(0.1)
-        joined = slot_line(alpha, "joined") if ok else None
-        if ok and joined is None:
+        join_slot = slot_line(alpha, "joined") if ok else None
+        if ok and join_slot is None:
             ok, why = False, "A never saw B join"
         if ok:
             bravo.p.send_signal(signal.SIGTERM)
@@ -59,7 +63,7 @@ def main():
             while slot_line(alpha, "left") is None and time.monotonic() < until:
                 time.sleep(0.1)
             left = slot_line(alpha, "left")
-            if left != joined:
+            if left != join_slot:
                 ok, why = False, "A did not see B leave (slot %s)" % left
         for g in (bravo, alpha, host):
             if g is not None:

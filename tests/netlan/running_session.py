@@ -29,10 +29,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, joined, run_name  # noqa: E402
 
 EXE, WORKDIR = os.path.abspath(sys.argv[1]), sys.argv[2]
-NAME = "tstsess%d" % (os.getpid() % 100000)
+NAME = run_name("tstsess")
 LINE = "hello from alpha"
 TEAMLINE = "alpha team line"
 ADMINLINE = "alpha posing as the admin"
@@ -44,8 +44,8 @@ HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", N
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name"]
 ALPHA = CLIENT + ["tst_alpha", "/sayplayers", "2", "/sayteam", TEAMLINE, "/say", LINE, "/sayslot", "64", "/say",
                   ADMINLINE, "/sayslot", "1", "/say", BRAVOLINE]
-KEEP = ("session:", "load:", "roster:", "chat:", "score:", "clock:", "created: team", "FATAL", "ERROR", "    #",
-        "SUMMARY")
+KEEP = ("session:", "load:", "join:", "roster:", "chat:", "score:", "clock:", "created: team", "FATAL", "ERROR",
+        "    #", "SUMMARY")
 HOST_DIR = []
 CLOCK = re.compile(r"clock: mission clock at ([0-9.]+) s")
 
@@ -196,11 +196,15 @@ def main():
             alpha = Game(EXE, hd, ALPHA, ad)
             if not alpha.wait_for("load: every player loaded; the game starts at tick", deadline):
                 why = "A did not load"
+            elif not joined(host, alpha, NAME):
+                why = "A did not find NAME at the host's port"
         if why is None:
             time.sleep(5)
             bravo = Game(EXE, hd, CLIENT + ["tst_bravo"], bd)
             if not bravo.wait_for("load: every player loaded; the game starts at tick", deadline):
                 why = "B did not load"
+            elif not joined(host, bravo, NAME):
+                why = "B did not find NAME at the host's port"
         if why is None:
             why = check(host, alpha, bravo, deadline)
         games = [g for g in (bravo, alpha, host) if g is not None]

@@ -21,15 +21,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, joined, run_name  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
-# A name of this run's own: other test trees on the machine may host a LAN game at the same time.
-NAME = "tsttick%d" % (os.getpid() % 100000)
+NAME = run_name("tsttick")
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", "tst1"]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
 LISTEN = ["+norender", "+nosound", "/autonet", "host", "/lan", "/gamename", NAME + "h", "/playercount", "1", "tst1"]
-KEEP = ("session:", "load:", "launch:", "lobby:", "character 0", "FATAL", "ERROR")
+KEEP = ("session:", "load:", "launch:", "lobby:", "join:", "character 0", "FATAL", "ERROR")
 
 
 def pair(stopped, watcher_wants):
@@ -40,6 +39,7 @@ def pair(stopped, watcher_wants):
         ok = host.wait_for("lobby: hosting \"%s\" (tst1) on port" % NAME, deadline)
         client = Game(EXE, WORKDIR, CLIENT, b)
         ok = ok and client.wait_for("load: every player loaded; the game starts at tick", deadline)
+        ok = ok and joined(host, client, NAME)
         ok = ok and host.wait_for("character 0 spawned", deadline)
         if ok:
             (host if stopped == "host" else client).p.send_signal(signal.SIGSTOP)
@@ -72,6 +72,8 @@ def running(loss):
         client = Game(EXE, WORKDIR, CLIENT + (["/loss", "20"] if loss else []), b)
         ok = ok and client.wait_for("load: every player loaded; the game starts at tick", deadline)
         why = "" if ok else "no game"
+        if ok and not joined(host, client, NAME):
+            ok, why = False, "the client did not find the host's port"
         if ok and not loss and not client.wait_for("session: client clock steady", time.monotonic() + 10):
             ok, why = False, "the client clock did not settle within 10 s"
         # Two reports after the spawn (the second covers 10 s of play).

@@ -28,14 +28,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, joined, run_name  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
 SHOT = sys.argv[3] if len(sys.argv) > 3 else None
-NAME = "tstveh%d" % (os.getpid() % 100000)
+NAME = run_name("tstveh")
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", "tstnetveh"]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
-KEEP = ("session:", "load:", "lobby:", "replica:", "net state:", "tstnetveh", "FATAL", "ERROR")
+KEEP = ("session:", "load:", "lobby:", "join:", "replica:", "net state:", "tstnetveh", "FATAL", "ERROR")
 CLIENT_WANTS = ["replica: hov1 (hover) created", "replica: flag1 (flag) created", "replica: a mine stuck to hov1",
                 "replica: flag1 carried, model tst_cp_ruin", "net state: fly1 flight 1 read",
                 "net state: fly1 flight 2 read", "net state: fly1 flight 3 read"]
@@ -79,6 +79,8 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
                     time.sleep(pause)
                     subprocess.run(["import", "-window", "root", path], stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, timeout=30)
+        if not missing and not joined(host, client, NAME):
+            missing.append("the client's find of NAME at the host's port")
     # The flyer lands again after the walker's end: both reach the client, then the last batch.
     ok = ok and not missing and host.wait_for("tstnetveh: KillObject walk1", deadline)
     def landed():

@@ -26,7 +26,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netgame import Game  # noqa: E402
+from netgame import Game, joined  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
 PEER = sys.argv[3] if len(sys.argv) > 3 else None
@@ -123,9 +123,11 @@ def round_trip(preset, port):
                        "SDL_DISKAUDIOFILEIN": tone, "SK_CONSOLE": "voice.speak 1;voice.sendpreset %d" % preset,
                        **client_env})
         bound = ok and bound_in_mission(client, deadline)
+        # On the LAN the client found the game at this host's port (online the service names the lobby).
+        found = port is not None or joined(host, client, name)
         # Where the host's output stood when the client began to speak.
         start = size(speaker)
-        result = {"bound": bound}
+        result = {"bound": bound, "found": found}
         if preset == 4:
             result["spoke"] = bound and host.wait_for("voice: slot 1 spoke", min(deadline, time.monotonic() + 60))
         else:
@@ -153,6 +155,8 @@ def round_trip(preset, port):
     why = ""
     if not result["bound"]:
         why = "the client's talker was not bound to its slot"
+    elif not result["found"]:
+        why = "the client did not find its game at the host's port"
     elif preset == 4:
         m = re.search(r"spoke (\d+) blocks over ([0-9.]+) s", lines[0]) if lines else None
         ratio, level = result.get("during", (0.0, 0.0))

@@ -1,5 +1,6 @@
 // Starts the game executable windowed under the test's X server from the
-// build folder, SDL on x11 with the dummy audio driver, stderr into the log:
+// build folder, SDL on x11 with the dummy audio driver, stderr into the log,
+// the user's data folder (XDG_DATA_HOME) the runtime folder unless already set:
 // on a sample mission (`+win +nosound +fixedrate 30 tst1`, or the mission
 // given; SK_D3D9_REPORT set when a report path is given), or in the front end
 // (`+win +nosound`, SK_LOG_LEVEL=1). On a mission the spawn screen confirms the
@@ -30,6 +31,8 @@ inline pid_t StartWindowedProcess(const char* runtimeDir, const std::string& log
     if (chdir(workDir != nullptr ? workDir : SK_BINARY_DIR) != 0) _exit(120);
     if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(121);
     setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+    // Saves and the video-mode cache in the run's own folder unless the test names one.
+    setenv("XDG_DATA_HOME", runtimeDir, 0);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (name != nullptr) setenv(name, value, 1);

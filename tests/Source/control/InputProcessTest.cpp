@@ -44,6 +44,7 @@ protected:
             if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(121);
             setenv("SK_LOG_LEVEL", "0", 1);
             setenv("XDG_RUNTIME_DIR", runtimeDir_, 1);
+            setenv("XDG_DATA_HOME", runtimeDir_, 1);   // saves in the run's own folder
             setenv("SDL_VIDEODRIVER", render ? "x11" : "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             // The spawn screen takes the shown class: the player's soldier is there to walk.

@@ -23,6 +23,7 @@
 #include "Source/net/NetServices.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSettings.h"
+#include "Source/net/NetSocket.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/SpawnManager.h"
@@ -158,6 +159,7 @@ protected:
         SetNoCountdown(false);
         SetNetWaitForLateMoves(false);
         NetSetTickRate(20, 1);
+        NetSetBasePort(kNetDefaultBasePort);
         unsetenv("SKIRMORA2_ADMINPW");
         unsetenv("SKIRMORA2_PASSWORD");
     }
@@ -193,6 +195,12 @@ TEST_F(CommandLineApplyTest, OptionsWithArguments) {
     EXPECT_TRUE(g_startupOptions.noFocusPause);
     EXPECT_STREQ(GetMissionName(), "mymission");
     EXPECT_TRUE(g_startupOptions.missionFromCommandLine);
+    EXPECT_EQ(NetGetBasePort(), kNetDefaultBasePort);
+    for (const char* port : {"4100", "1", "65535"}) {
+        CommandLineSplit((std::string("/gameport ") + port + " m2").c_str());
+        EXPECT_EQ(NetGetBasePort(), std::atoi(port));
+        EXPECT_STREQ(GetMissionName(), "m2") << "the number is the option's";
+    }
 }
 
 TEST_F(CommandLineApplyTest, NumbersBeyondInt32AreHeldAndRatesThatAreNotFiniteReadAsMeasured) {
@@ -330,6 +338,9 @@ TEST_F(CommandLineApplyTest, WrongArgumentsAndUnknownOptionsGetALineAndTheRunGoe
         {"+gamename", "skirmora2: option +gamename: no argument, \"\" taken\n"},
         {"+difficulty", "skirmora2: option +difficulty: no number, 0 taken\n"},
         {"+tps 0", "skirmora2: option +tps: 0 is not a tick rate, 20 kept\n"},
+        {"+gameport 0", "skirmora2: option +gameport: 0 is not a port, 3658 kept\n"},
+        {"+gameport 65536", "skirmora2: option +gameport: 65536 is not a port, 3658 kept\n"},
+        {"+gameport -4100", "skirmora2: option +gameport: -4100 is not a port, 3658 kept\n"},
         {"+fixedrate nan", "skirmora2: option +fixedrate: 'nan' is not a finite number\n"},
     };
     for (const Case& c : cases) {
@@ -337,6 +348,7 @@ TEST_F(CommandLineApplyTest, WrongArgumentsAndUnknownOptionsGetALineAndTheRunGoe
         EXPECT_EQ(Apply(c.line), c.said);
     }
     EXPECT_EQ(GetNetTicksPerSecond(), 20);
+    EXPECT_EQ(NetGetBasePort(), kNetDefaultBasePort);
     EXPECT_STREQ(GetMissionName(), "m1") << "an unknown option consumes nothing";
     EXPECT_EQ(GetNetSettings().difficulty, 0);
 }

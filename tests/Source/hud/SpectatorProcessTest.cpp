@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/FocusProcessWindow.h"
+#include "support/OwnDiscoveryPort.h"
 #include "support/MissionScreenshots.h"
 #include "support/SpawnScreenInput.h"
 #include "support/WindowScreenshot.h"
@@ -50,6 +51,8 @@ TEST(SpectatorProcess, AClientWhoChoosesToWatchSeesTheSpectatorLine) {
     ASSERT_NE(mkdtemp(clientDir), nullptr);
     // A name of this run's own: other test trees on the machine may host a LAN game at the same time.
     const std::string name = "tstspec" + std::to_string(getpid() % 100000);
+    // And a discovery port of its own: only this run's sessions are listed.
+    const OwnDiscoveryPort lan;
     GameProcess host({"+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", name, "/playercount", "2",
                       "tst1"},
                      hostDir, {"SK_LOG_LEVEL=1"}, SK_BINARY_DIR);

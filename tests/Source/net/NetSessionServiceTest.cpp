@@ -67,16 +67,16 @@ std::vector<uint8_t> Reply(uint32_t nonce, const char* game, const char* session
     return Datagram(1, s);
 }
 
-// A socket on the discovery port that sees the session broadcasts on loopback.
+// A socket on the discovery port (or the one given) that sees the session broadcasts on loopback.
 class BroadcastListener {
 public:
-    BroadcastListener() {
+    explicit BroadcastListener(uint16_t port = kNetDiscoveryPort) {
         fd_ = socket(AF_INET, SOCK_DGRAM, 0);
         int on = 1;
         setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in at{};
         at.sin_family = AF_INET;
-        at.sin_port = htons(kNetDiscoveryPort);
+        at.sin_port = htons(port);
         bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at);
     }
     ~BroadcastListener() { close(fd_); }
@@ -131,6 +131,7 @@ protected:
         NetCloseShell(1);
         NetSetAmHost(false);
         unsetenv("SK_NET_BROADCAST");
+        unsetenv("SK_NET_DISCOVERY_PORT");
     }
     // A session-list finder (it starts the search).
     CNetFindGame& NewFinder() {
@@ -215,6 +216,42 @@ TEST_F(NetSessionServiceTest, ASearchKeepsOnlyRepliesToItsCurrentNonceFromPrivat
     const auto fresh = ours(again);
     ASSERT_EQ(fresh.size(), 1u) << "a reply to the old search is ignored";
     EXPECT_EQ(fresh[0]->address.port, 3704u);
+}
+
+TEST_F(NetSessionServiceTest, TheDiscoveryPortIsTheEnvironmentsWhenItNamesAPort) {
+    const struct {
+        const char* text;
+        uint16_t port;
+    } cases[] = {{"", kNetDiscoveryPort},      {"4100", 4100},
+                 {"65535", 65535},             {"0", kNetDiscoveryPort},
+                 {"65536", kNetDiscoveryPort}, {"-4100", kNetDiscoveryPort},
+                 {"41ab", kNetDiscoveryPort},  {"99999999999999999999", kNetDiscoveryPort}};
+    EXPECT_EQ(NetGetDiscoveryPort(), kNetDiscoveryPort) << "unset";
+    for (const auto& c : cases) {
+        setenv("SK_NET_DISCOVERY_PORT", c.text, 1);
+        EXPECT_EQ(NetGetDiscoveryPort(), c.port) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(NetSessionServiceTest, ASearchOnAnotherDiscoveryPortIsNotHeardOnTheDefaultOne) {
+    // A free port of the machine for this run's discovery.
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    socklen_t length = sizeof at;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&at), &length), 0);
+    close(probe);
+    const uint16_t port = ntohs(at.sin_port);
+    setenv("SK_NET_DISCOVERY_PORT", std::to_string(port).c_str(), 1);
+    SetAmHost(false);
+    BroadcastListener standard, own(port);
+    NewFinder();
+    const uint32_t nonce = GetSessionSearchNonce();
+    PollSessionSearch();
+    PollSessionSearch();
+    EXPECT_EQ(own.Take(0, nonce).size(), 1u) << "the query on port " << port;
+    EXPECT_TRUE(standard.Take(0, nonce).empty()) << "the query on the default port";
 }
 
 TEST_F(NetSessionServiceTest, AHostAnswersProtocolOneQueriesAndServesDetails) {

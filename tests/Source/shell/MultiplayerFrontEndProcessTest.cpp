@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/FocusProcessWindow.h"
+#include "support/OwnDiscoveryPort.h"
 #include "support/ProcessLogWait.h"
 #include "support/ReadTextFile.h"
 #include "support/WindowScreenshot.h"
@@ -107,6 +108,8 @@ TEST(MultiplayerFrontEndProcess, ASessionIsBrowsedJoinedAndLeftByKeyboardAndMous
     ASSERT_NE(mkdtemp(otherDir), nullptr);
     // A name of this run's own: other test trees on the machine may host a LAN game at the same time.
     const std::string name = "tstmp" + std::to_string(getpid() % 100000);
+    // And a discovery port of its own: only this run's sessions are listed.
+    const OwnDiscoveryPort lan;
     GameProcess host({"+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", name, "/playercount", "8",
                       "tst1"},
                      hostDir, {"SK_LOG_LEVEL=1"}, SK_BINARY_DIR);

@@ -101,6 +101,7 @@ TEST(HoverProcess, TheForwardKeyHeldForThreeSecondsDrivesThePlayersHover) {
         if (std::freopen(log.c_str(), "a", stdout) == nullptr) _exit(121);
         setenv("SK_LOG_LEVEL", "1", 1);
         setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+        setenv("XDG_DATA_HOME", runtimeDir, 1);   // saves in the run's own folder
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", "tsthover", static_cast<char*>(nullptr));

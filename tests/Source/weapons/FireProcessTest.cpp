@@ -68,6 +68,7 @@ pid_t LaunchMission(const char* mission, const std::string& log, char* runtimeDi
         if (std::freopen(log.c_str(), "a", stdout) == nullptr) _exit(121);
         setenv("SK_LOG_LEVEL", "0", 1);
         setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+        setenv("XDG_DATA_HOME", runtimeDir, 1);   // saves in the run's own folder
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", mission, static_cast<char*>(nullptr));
