@@ -641,7 +641,16 @@ void Run(int id, bool no, const char16_t** p) {
             [&] { return net.playerCount; });
         break;
     case kGamePort:
-        Setting(p, [](int v) { NetSetBasePort(static_cast<uint16_t>(v)); }, [] { return NetGetBasePort(); });
+        // A number that is no port changes nothing (a cast would wrap 70000 or -1 into another port).
+        Setting(
+            p,
+            [](int v) {
+                if (v >= 1 && v <= 65535)
+                    NetSetBasePort(static_cast<uint16_t>(v));
+                else
+                    AdminReply("game port not set");
+            },
+            [] { return NetGetBasePort(); });
         break;
     case kTps: Setting(p, [](int v) { NetSetTickRate(v, 1); }, [] { return GetNetTicksPerSecond(); }); break;
     case kLan: NetFlag(p, &NetSettings::lanMode); break;

@@ -23,6 +23,7 @@
 #include "Source/net/NetPlayerRequests.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerSlots.h"
+#include "Source/net/NetSocket.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
@@ -155,6 +156,11 @@ TEST_F(AdminCommandsTest, LinesAreReadAsTheirWordsAndEachCommandRepliesIntoTheCa
     EXPECT_FALSE(GetDropLagJumps());
     EXPECT_EQ(GetLagVersion(), 2);
     EXPECT_EQ(Console("/admin /playercount 6 /tps 30 /gameport 4000 /lan 1"), "");
+    EXPECT_EQ(NetGetBasePort(), 4000);
+    // A number that is no port is refused and the port kept.
+    for (const char* line : {"/admin /gameport 70000", "/admin /gameport -1", "/admin /gameport 0"})
+        EXPECT_EQ(Console(line), "game port not set\n") << line;
+    EXPECT_EQ(Console("/admin /gameport"), "4000\n");
     EXPECT_EQ(GetNetSettings().playerCount, 6);
     EXPECT_EQ(GetNetTicksPerSecond(), 30);
     EXPECT_TRUE(GetNetSettings().lanMode);
