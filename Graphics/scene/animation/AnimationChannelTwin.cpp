@@ -24,6 +24,9 @@ const AnimSkeleton* AnimationChannelTwin<N>::GetSkeleton() const {
 
 template <int N>
 void AnimationChannelTwin<N>::Bind(const Animation* animation) {
+    // Unbound, the offset is none (Play samples the new one).
+    rootPending_ = false;
+    rootOffset_ = Vector3();
     for (int i = 0; i < N; ++i) channelToJoint_[i] = jointToChannel_[i] = -1;
     animation_ = nullptr;
     if (animation == nullptr || animation->channelCount > N) return;
@@ -99,7 +102,10 @@ bool AnimationChannelTwin<N>::SetFrame(float frame) {
     const int frames = animation_ != nullptr ? animation_->frameCount : 0;
     if (!std::isfinite(frame)) frame = 0.0f;
     position = frames > 1 ? frame / static_cast<float>(frames - 1) : 0.0f;
-    RefreshRootOffset();
+    rootPending_ = true;
+    pendingPosition_ = position;
+    pendingLooping_ = looping;
+    pendingInterpolate_ = interpolate;
     return true;
 }
 
@@ -110,11 +116,28 @@ bool AnimationChannelTwin<N>::SetFrameIndex(int frame) {
 
 template <int N>
 void AnimationChannelTwin<N>::RefreshRootOffset() {
+    rootPending_ = false;
     if (animation_ == nullptr || animation_->channelCount == 0) {
         rootOffset_ = Vector3();
         return;
     }
     rootOffset_ = SamplePositionAt(0, position);
+}
+
+template <int N>
+void AnimationChannelTwin<N>::ResolveRootOffset() {
+    if (!rootPending_) return;
+    rootPending_ = false;
+    if (animation_ == nullptr || animation_->channelCount == 0) {
+        rootOffset_ = Vector3();
+        return;
+    }
+    const bool loop = looping, smooth = interpolate;
+    looping = pendingLooping_;
+    interpolate = pendingInterpolate_;
+    rootOffset_ = SamplePositionAt(0, pendingPosition_);
+    looping = loop;
+    interpolate = smooth;
 }
 
 template <int N>
@@ -224,8 +247,13 @@ void AnimationChannelTwin<N>::GetRootMotion(Vector3* out) {
         *out = Vector3();
         return;
     }
+    // A pending offset taken where the channel still is equals the sample here.
+    const bool same = rootPending_ && pendingPosition_ == position && pendingLooping_ == looping &&
+                      pendingInterpolate_ == interpolate;
+    if (!same) ResolveRootOffset();
+    rootPending_ = false;
     const Vector3 s = SamplePositionAt(0, position);
-    const Vector3 old = rootOffset_;
+    const Vector3 old = same ? s : rootOffset_;
     rootOffset_ = s;
     const bool wrapped = looping && (reversed ? previousPosition < position : previousPosition > position);
     if (!wrapped) {

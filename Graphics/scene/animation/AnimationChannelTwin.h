@@ -55,7 +55,9 @@ public:
     // negative or non-finite step moves nothing.
     void Advance(float dt);
     void SetPosition(float position);
-    // Position = frame / (frames - 1) (0 for one frame or none); true.
+    // Position = frame / (frames - 1) (0 for one frame or none); true. The
+    // root offset there is sampled when first asked for (most channels of a
+    // blend never are).
     bool SetFrame(float frame);
     bool SetFrameIndex(int frame);
     // Channel c's key at the current position.
@@ -70,7 +72,10 @@ public:
     int GetJointChannel(int joint) const { return joint >= 0 && joint < N ? jointToChannel_[joint] : -1; }
     // The joint an animation channel drives, -1 when none.
     int GetChannelJoint(int channel) const { return channel >= 0 && channel < N ? channelToJoint_[channel] : -1; }
-    const Vector3& GetRootOffset() const { return rootOffset_; }
+    const Vector3& GetRootOffset() {
+        ResolveRootOffset();
+        return rootOffset_;
+    }
     // Channel 0's position at the current position becomes the root offset.
     void RefreshRootOffset();
 
@@ -91,6 +96,8 @@ private:
     // The frame position p (clamped to 0..1) falls on, and the fraction towards the next.
     float Locate(float p, unsigned* frame) const;
     void DecodeAt(int channel, unsigned frame, Quaternion* rotation, Vector3* positionOut);
+    // The root offset SetFrame left pending: channel 0 at the position and flags it saw.
+    void ResolveRootOffset();
 
     RotationCache rotations_[N];
     PositionCache positions_[N];
@@ -99,6 +106,10 @@ private:
     const Animation* animation_ = nullptr;
     BoneMatricesTwin<N>* target_ = nullptr;
     Vector3 rootOffset_;
+    bool rootPending_ = false;
+    bool pendingLooping_ = false;
+    bool pendingInterpolate_ = true;
+    float pendingPosition_ = 0.0f;
 };
 
 extern template class AnimationChannelTwin<32>;

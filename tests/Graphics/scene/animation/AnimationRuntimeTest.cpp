@@ -218,6 +218,67 @@ TEST_F(AnimationRuntimeTest, RootMotionCarriesAcrossForwardAndReversedWraps) {
     EXPECT_NEAR(moved.x, -2.1f, 1e-3f);
 }
 
+TEST_F(AnimationRuntimeTest, RootMotionAfterSetFrameIsTheOneFromTheOffsetTakenThere) {
+    // Each case sets frames, changes what it says, then asks for the root motion twice (with a step
+    // between); the reference channel takes its offset at once after every SetFrame.
+    struct Case {
+        const char* what;
+        float frames[2];   // the second unless negative
+        bool reversed;
+        bool interpolateOffAfter;
+        float advance;
+    };
+    const Case cases[] = {
+        {"asked where it was set", {12.5f, -1.0f}, false, false, 0.0f},
+        {"asked after a step", {12.5f, -1.0f}, false, false, 0.1f},
+        {"asked after a step through the end", {29.5f, -1.0f}, false, false, 0.2f},
+        {"reversed through the start", {3.5f, -1.0f}, true, false, 0.2f},
+        {"interpolation turned off after the set", {12.5f, -1.0f}, false, true, 0.0f},
+        {"set twice, the second counts", {12.5f, 3.25f}, false, false, 0.05f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationChannel32 lazy, eager;
+        for (AnimationChannel32* ch : {&lazy, &eager}) {
+            ch->SetTarget(&matrices);
+            ch->looping = true;
+            ch->Play(idleAnimation, 30.0f);
+            ch->Advance(0.3f);
+            Vector3 ignored;
+            ch->GetRootMotion(&ignored);
+            ch->reversed = c.reversed;
+            for (float f : c.frames) {
+                if (f < 0.0f) continue;
+                ch->SetFrame(f);
+                ch->Advance(0.0f);
+                if (ch == &eager) ch->RefreshRootOffset();
+            }
+            if (c.interpolateOffAfter) ch->interpolate = false;
+            ch->Advance(c.advance);
+        }
+        for (int round = 0; round < 2; ++round) {
+            Vector3 a, b;
+            lazy.GetRootMotion(&a);
+            eager.GetRootMotion(&b);
+            EXPECT_EQ(a.x, b.x) << "round " << round;
+            EXPECT_EQ(a.y, b.y) << "round " << round;
+            EXPECT_EQ(a.z, b.z) << "round " << round;
+            EXPECT_EQ(lazy.GetRootOffset().x, eager.GetRootOffset().x) << "round " << round;
+            lazy.Advance(0.1f);
+            eager.Advance(0.1f);
+        }
+    }
+    // Set and never asked: an unbound channel's offset is none.
+    AnimationChannel32 ch;
+    ch.SetTarget(&matrices);
+    ch.Play(idleAnimation, 30.0f);
+    ch.SetFrame(20.0f);
+    EXPECT_NEAR(ch.GetRootOffset().x, 2.0f, 1e-4f);
+    ch.SetFrame(10.0f);
+    ch.Reset();
+    EXPECT_EQ(ch.GetRootOffset().x, 0.0f);
+}
+
 TEST_F(AnimationRuntimeTest, TwinsRefuseWhatExceedsTheirCapacity) {
     // A skeleton of 40 joints and an animation of 40 channels.
     std::vector<W::Joint> joints = {{kRoot, 0, {}, {}}};
