@@ -22,8 +22,9 @@ bots farther away and the gunners the host put in the placed guns are printed.
 With a third argument OUT.png screenshots of the client are kept as OUT-1.png,
 OUT-2.png ... every 5 s of the fight, OUT-dead-C.png half a second after bot
 C died within 30 units of the client's soldier (OUT-dead-C-ahead-0.png to -2.png
-0.3, 0.8 and 1.5 s after when it died ahead of the client's view), and OUT-gunner-C.png when the
-client seats gunner C in tower1 within 40 units of its soldier.
+0.3, 0.8 and 1.5 s after, the soldier standing still, when it died ahead of the
+client's view), and OUT-gunner-C.png when the client seats gunner C in tower1
+within 40 units of its soldier.
 With NET_LOG_DIR set, both whole logs are written there (combat_host.log, combat_client.log).
 Usage: combat_state.py SKIRMORA2 WORKDIR [OUT.png] (WORKDIR: the folder with data/), with DISPLAY set.
 """
@@ -212,8 +213,13 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
                 at = [tuple(float(v) for v in s.group(2, 3, 4)) for _, s in timed(client, SHOWN_DEAD) if s.group(1) == c]
                 if SHOT and own and at and math.dist(own, at[-1]) <= NEAR_SHOT and c not in pictured:
                     pictured.add(c)
-                    # One ahead of the view is taken three times as it falls and lies ("-ahead-").
+                    # One ahead of the view is taken three times as it falls and lies ("-ahead-"), the soldier
+                    # standing still meanwhile, so the three frame the same ground.
                     ahead = in_view(client, at[-1])
+                    if ahead and down:
+                        xdotool("keyup", "w")
+                        xdotool("mouseup", "1")
+                        down = False
                     for k, after in enumerate((0.3, 0.8, 1.5) if ahead else (0.5,)):
                         time.sleep(max(0.0, t + after - time.monotonic()))
                         screenshot("%s-dead-%s%s%s" % (root, c, "-ahead-%d" % k if ahead else "", ext))
