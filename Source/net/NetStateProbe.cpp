@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/control/CameraServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetReplicaLog.h"
@@ -12,7 +13,6 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/Trackable.h"
-#include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/SoldierAnimator.h"
 #include "Source/weapons/AmmoCounter.h"
