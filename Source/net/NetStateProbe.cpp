@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/control/CameraServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetReplicaLog.h"
@@ -13,6 +14,7 @@
 #include "Source/objects/Controllable.h"
 #include "Source/objects/Trackable.h"
 #include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/SoldierAnimator.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
 #include "base/Log.h"
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr float kShownSeconds = 1.0f;
+constexpr uint32_t kHeadBone = 0x8AFDF5E4u;
 
 bool s_on = false;
 float s_lastShown = -1.0f;
@@ -40,6 +43,17 @@ void LogSoldier(const char* head, const Character* c, EntitySoldier* s) {
     SK_LOG(LOG_INFORM, "probe: %s: character %d at (%.3f, %.3f, %.3f) weapon %d rounds %d heat %.3f", head,
            static_cast<int>(c->GetIndex()), at.x, at.y, at.z, static_cast<int>(s->GetCurrentWeaponSlot()),
            static_cast<int>(ammo != nullptr ? ammo->GetRounds() : 0), w != nullptr ? w->GetHeatFraction() : 0.0f);
+}
+
+// The height of the head above the soldier's feet in the pose it was last drawn with at full detail; below 0
+// when it has not been drawn so of late.
+float DrawnHeadHeight(const EntitySoldier& s) {
+    const SoldierAnimator* a = s.GetAnimator();
+    if (a == nullptr || a->GetOwner() != &s || a->FramesSinceUpdate() > 2) return -1.0f;
+    BoneMatrixTable bones;
+    bones.AddBones(a->GetMatrices());
+    const Matrix4* head = bones.Find(kHeadBone);
+    return head != nullptr ? head->Row(3).y : -1.0f;
 }
 
 // "view at (x, y, z) on WHAT at (x, y, z)": view 0's camera and what it follows ("character C" for a soldier,
@@ -124,7 +138,9 @@ void NetProbeUpdateRead(uint32_t tick) {
         const auto* s = static_cast<const EntitySoldier*>(o);
         if (s->GetState() != SoldierState::Dead && s->GetState() != SoldierState::DeadHero) continue;
         const Vector3& at = s->GetDisplayMatrix().Row(3);
-        SK_LOG(LOG_INFORM, "probe: tick %u shown: character %d at (%.3f, %.3f, %.3f) dead", static_cast<unsigned>(tick),
-               static_cast<int>(record->characterIndex), at.x, at.y, at.z);
+        char pose[32] = "";
+        if (const float head = DrawnHeadHeight(*s); head >= 0.0f) std::snprintf(pose, sizeof pose, ", head at %.2f", head);
+        SK_LOG(LOG_INFORM, "probe: tick %u shown: character %d at (%.3f, %.3f, %.3f) dead%s",
+               static_cast<unsigned>(tick), static_cast<int>(record->characterIndex), at.x, at.y, at.z, pose);
     }
 }

@@ -6,7 +6,8 @@
 //                                        (its own soldier as the update left it, when the update held it)
 //                                        "probe: tick T shown: character C at (x, y, z)" (the others' soldiers
 //                                        at the matrix they are drawn with, once a second; the bodies of
-//                                        dead ones are followed by " dead")
+//                                        dead ones are followed by " dead", and by ", head at H" (the head's
+//                                        height over the feet in the pose drawn) when drawn at full detail)
 //                                        "probe: tick T view at (x, y, z) on WHAT at (x, y, z)" (view 0's camera
 //                                        and what it follows, "character C" or an object's name, once a second)
 //

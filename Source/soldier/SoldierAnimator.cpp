@@ -81,6 +81,9 @@ void SoldierAnimator::Init(const void* element, EntitySoldier* soldier, const An
     options_ = 0;
     if (c == nullptr || (c->SoldierFlags & EntitySoldierClass::kFlagDirectionalJump) != 0) options_ |= kOptionDirectionalJumps;
     if (c == nullptr || (c->SoldierFlags & EntitySoldierClass::kFlagDirectionalDeath) != 0) options_ |= kOptionDirectionalDeaths;
+    // The soldier's own last hit, not the previous owner's, so one hit while undrawn falls by it; a soldier never
+    // hit (a replica its client saw no hit on) keeps its first quadrant, 2: struck in the front, falling backward.
+    hitDirection_ = soldier != nullptr ? soldier->GetLastHitQuadrant() & 3 : 2;
     special_ = kNoSpecial;
     specialTime_ = 0.0f;
     lastState_ = 0;

@@ -46,7 +46,8 @@ public:
     SoldierAnimator& operator=(const SoldierAnimator&) = delete;
 
     // Takes ownership for a soldier (or an interface element); a null
-    // skeleton binds the tables' default one.
+    // skeleton binds the tables' default one. The hit direction a death
+    // falls by starts at the soldier's last hit quadrant.
     void Init(const void* element, EntitySoldier* soldier, const AnimSkeleton* skeleton, uint32_t upperMask,
               uint32_t lowerMask, float speedScale);
     EntitySoldier* GetOwner() const { return soldier_; }

@@ -17,13 +17,15 @@ probe's lines for each update ("probe: tick T ..."); for every tick the client r
     tick, smoothing aside (the median within 2 units, three in four within 4);
 and the soldier moved and fired (its rounds went down); every bot the host
 killed that the client drew in the 5 s before lies dead on the client within
-4 s ("probe: ... shown: character C at (...) dead"), at least one. The drawn
+4 s ("probe: ... shown: character C at (...) dead"), at least one, and each
+body drawn at full detail falls (", head at H": its head below 1.0). The drawn
 bots farther away and the gunners the host put in the placed guns are printed.
 With a third argument OUT.png screenshots of the client are kept as OUT-1.png,
 OUT-2.png ... every 5 s of the fight, OUT-dead-C.png half a second after bot
 C died within 30 units of the client's soldier (OUT-dead-C-ahead-0.png to -2.png
-0.3, 0.8 and 1.5 s after when it died ahead of the client's view), and OUT-gunner-C.png when the
-client seats gunner C in tower1 within 40 units of its soldier.
+0.3, 0.8 and 1.5 s after, the soldier standing still, when it died ahead of the
+client's view), and OUT-gunner-C.png when the client seats gunner C in tower1
+within 40 units of its soldier.
 With NET_LOG_DIR set, both whole logs are written there (combat_host.log, combat_client.log).
 Usage: combat_state.py SKIRMORA2 WORKDIR [OUT.png] (WORKDIR: the folder with data/), with DISPLAY set.
 """
@@ -62,11 +64,14 @@ SENT = re.compile(r"probe: tick (\d+) to slot 0: " + STATE + r" weapon (-?\d+) r
 OWN = re.compile(r"probe: tick (\d+) own: " + STATE + r" weapon (-?\d+) rounds (-?\d+) heat ([\d.]+)")
 SHOWN = re.compile(r"probe: tick (\d+) shown: " + STATE)
 DIED = re.compile(r"character (\d+) died: killer")
-SHOWN_DEAD = re.compile(r"probe: tick \d+ shown: character (\d+) at \(([-\d.]+), ([-\d.]+), ([-\d.]+)\)( dead)?")
+SHOWN_DEAD = re.compile(r"probe: tick \d+ shown: character (\d+) at \(([-\d.]+), ([-\d.]+), ([-\d.]+)\)( dead)?"
+                        r"(?:, head at ([\d.]+))?")
 SEATED = re.compile(r"replica: character (\d+) in tower1 seat")
 VIEW = re.compile(r"probe: tick \d+ view at \(([-\d.]+), ([-\d.]+), ([-\d.]+)\) on .* at \(([-\d.]+), ([-\d.]+), ([-\d.]+)\)")
 TOWER = (-13.0, 0.0, -76.0)
 LONGEST, DRAWN_BEFORE, DEAD_WITHIN, NEAR_SHOT = 80, 5.0, 4.0, 30.0
+# A body drawn at full detail has fallen when its head is this low over its feet (a standing trooper's is at 1.7).
+FALLEN_HEAD = 1.0
 
 
 def xdotool(*args):
@@ -115,7 +120,8 @@ def in_view(client, at, half_angle=30.0, reach=40.0):
 
 
 def fallen(host, client, until):
-    """The bots the host killed before `until` that the client drew just before: (character, lay dead there)."""
+    """The bots the host killed before `until` that the client drew just before: (character, lay dead there, the
+    lowest head of its body drawn at full detail or None)."""
     shown = timed(client, SHOWN_DEAD)
     out = []
     for t, m in timed(host, DIED):
@@ -124,7 +130,9 @@ def fallen(host, client, until):
             continue
         if not any(s.group(1) == c and not s.group(5) and t - DRAWN_BEFORE <= ts <= t for ts, s in shown):
             continue
-        out.append((c, any(s.group(1) == c and s.group(5) and t <= ts <= t + DEAD_WITHIN for ts, s in shown)))
+        body = [s for ts, s in shown if s.group(1) == c and s.group(5) and t <= ts <= t + DEAD_WITHIN]
+        heads = [float(s.group(6)) for s in body if s.group(6)]
+        out.append((c, bool(body), min(heads) if heads else None))
     return out
 
 
@@ -162,12 +170,17 @@ def check(host, client, until):
                 "within" if near else "beyond", len(bots), statistics.median(d for _, d in bots),
                 max(d for _, d in bots)))
     deaths = fallen(host, client, until)
-    for c, dead in deaths:
-        print("killed on the host: character %s; %s" % (c, "lies dead on the client" if dead else "not dead on the client"))
+    for c, dead, head in deaths:
+        print("killed on the host: character %s; %s%s" % (
+            c, "lies dead on the client" if dead else "not dead on the client",
+            "" if head is None else ", drawn with its head down to %.2f" % head))
     if not deaths:
         return "the host killed none of the bots the client drew"
-    if not all(dead for _, dead in deaths):
-        return "bots the host killed did not fall on the client: %s" % [c for c, dead in deaths if not dead]
+    if not all(dead for _, dead, _ in deaths):
+        return "bots the host killed did not fall on the client: %s" % [c for c, dead, _ in deaths if not dead]
+    standing = [c for c, _, head in deaths if head is not None and head > FALLEN_HEAD]
+    if standing:
+        return "bodies the client drew did not fall, their heads above %.1f: %s" % (FALLEN_HEAD, standing)
     bots = drawn(True)
     if len(bots) < 10:
         return "only %d drawn bots near the soldier have the host's position at the tick" % len(bots)
@@ -212,8 +225,13 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
                 at = [tuple(float(v) for v in s.group(2, 3, 4)) for _, s in timed(client, SHOWN_DEAD) if s.group(1) == c]
                 if SHOT and own and at and math.dist(own, at[-1]) <= NEAR_SHOT and c not in pictured:
                     pictured.add(c)
-                    # One ahead of the view is taken three times as it falls and lies ("-ahead-").
+                    # One ahead of the view is taken three times as it falls and lies ("-ahead-"), the soldier
+                    # standing still meanwhile, so the three frame the same ground.
                     ahead = in_view(client, at[-1])
+                    if ahead and down:
+                        xdotool("keyup", "w")
+                        xdotool("mouseup", "1")
+                        down = False
                     for k, after in enumerate((0.3, 0.8, 1.5) if ahead else (0.5,)):
                         time.sleep(max(0.0, t + after - time.monotonic()))
                         screenshot("%s-dead-%s%s%s" % (root, c, "-ahead-%d" % k if ahead else "", ext))

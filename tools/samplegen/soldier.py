@@ -217,6 +217,29 @@ def death_backward(p):
     return pose, (0, -0.8 * ease, -0.45 * ease)
 
 
+def death_forward(p):
+    t = min(1.0, p * 1.25)
+    ease = t * t * (3 - 2 * t)
+    pose = {"tst_pelvis": pitch(85 * ease), "tst_arm_r": mul(axis_angle(Z, 20 * ease), pitch(-150 * ease)),
+            "tst_arm_l": mul(axis_angle(Z, -20 * ease), pitch(-150 * ease)), "tst_thigh_l": pitch(-20 * ease),
+            "tst_thigh_r": pitch(-5 * ease), "tst_calf_r": pitch(30 * ease), "tst_head": pitch(-30 * ease)}
+    return pose, (0, -0.8 * ease, 0.45 * ease)
+
+
+def _death_sideways(side):
+    """Falling to the soldier's left (side 1, +x) or right (side -1)."""
+    def clip(p):
+        t = min(1.0, p * 1.25)
+        ease = t * t * (3 - 2 * t)
+        pose = {"tst_pelvis": axis_angle(Z, -85 * side * ease),
+                "tst_arm_r": mul(axis_angle(Z, 60 * ease), pitch(-30)),
+                "tst_arm_l": mul(axis_angle(Z, -60 * ease), pitch(-30)),
+                "tst_thigh_l": mul(axis_angle(Z, 15 * side * ease), pitch(-20 * ease)),
+                "tst_calf_l": pitch(35 * ease), "tst_head": axis_angle(Z, 20 * side * ease)}
+        return pose, (0.45 * side * ease, -0.8 * ease, 0)
+    return clip
+
+
 def shoot(p):
     kick = math.exp(-p * 8) * math.sin(math.pi * min(1.0, p * 4))
     return _rifle_arms({}, recoil=kick), (0, 0, 0)
@@ -306,7 +329,11 @@ CLIPS = [
     ("jump", 0.8, jump),
     ("fall", 1.0, fall),
     ("landsoft", 0.4, land),
+    # The class falls by the hit's direction: a clip for each of the four.
     ("stand_death_backward", 1.2, death_backward),
+    ("stand_death_forward", 1.2, death_forward),
+    ("stand_death_left", 1.2, _death_sideways(1)),
+    ("stand_death_right", 1.2, _death_sideways(-1)),
     ("stand_shoot_upper", 0.3, shoot),
     ("stand_reload_upper", 1.6, reload),
 ]

@@ -2,8 +2,9 @@
 // what one drawn soldier submits (body with its bone table, colour and flag,
 // cloth, weapon, blob shadow; the cloth and weapon of a game model without a
 // renderer model), dead and burning fades, the near fade before the
-// camera, invisibility, a seated soldier's stale render tick on a client and
-// the low-detail model with the low-resolution animator.
+// camera, invisibility, a seated soldier's stale render tick on a client,
+// the low-detail model with the low-resolution animator and a host's kill
+// falling on the host and on a client alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,9 @@
 #include "Graphics/scene/SceneServices.h"
 #include "Graphics/interface/DrawnVertices.h"
 #include "Source/core/LevelLoader.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
@@ -626,6 +630,122 @@ TEST_F(SoldierAnimatedDrawTest, ARunningSoldierWhoseWeaponNamesNoBankLiftsItsFee
         }
     }
     EXPECT_GT(GetSoldierDrawStats().fullDetailPoses, 0u);
+}
+
+// Soldiers killed on a host, drawn there and as their replicas on a client that reads the host's update, over a
+// bank with three death clips (each nods the head its own way) and the standing idle.
+class SoldierDeathDrawTest : public SoldierDrawTest {
+protected:
+    static constexpr const char* kBackward = "human_rifle_stand_death_backward";
+    static constexpr const char* kForward = "human_rifle_stand_death_forward";
+    static constexpr const char* kLeft = "human_rifle_stand_death_left";
+    void SetUp() override {
+        SoldierDrawTest::SetUp();
+        ASSERT_TRUE(LoadSoldierSkeleton("human"));
+        ASSERT_TRUE(LoadSoldierClips("human_rifle", {SoldierClip("human_rifle_stand_idle_emote", 31),
+                                                     SoldierClip(kBackward, 31, 0.0f, -1.2f),
+                                                     SoldierClip(kForward, 31, 0.0f, 1.2f),
+                                                     SoldierClip(kLeft, 31, 0.0f, 0.6f)}));
+        ASSERT_TRUE(trooper->SetProperty(0x7012f6cdu, "human"));   // SkeletonName
+        BuildSoldierAnimationTables();
+        ASSERT_TRUE(SoldierAnimationTablesBuilt());
+        SetFrameStep(kDt);
+    }
+    void TearDown() override {
+        SetFrameStep(0.0f);
+        SetHostEndpointIndex(-1);
+        SoldierDrawTest::TearDown();
+    }
+    static void Strike(EntitySoldier* s, const Vector3& direction) {
+        DamageDesc d(DamageOwner(nullptr, nullptr, 0, nullptr, nullptr), 1.0f);
+        const Vector3 at = s->GetBoundCenter();
+        s->TakeDamage(&d, &direction, &at, 0, Damageable::kDamageAll);
+    }
+    // Draws the soldier for `frames` frames (a client's network tick advancing with each) and gives its head's
+    // model-space matrix in the pose drawn.
+    Matrix4 HeadAfter(EntitySoldier* s, int frames) {
+        for (int f = 0; f < frames; ++f) {
+            if (IsNetworkGame()) SetNetTickCounter(++tick_);
+            BeginFrame();
+            EXPECT_EQ(Draw(s), 1u);
+            EndFrame();
+        }
+        BoneMatrixTable bones;
+        if (s->GetAnimator() != nullptr) bones.AddBones(s->GetAnimator()->GetMatrices());
+        const Matrix4* head = bones.Find(kHead);
+        return head != nullptr ? *head : Matrix4::Identity();
+    }
+    static float Apart(const Matrix4& a, const Matrix4& b) {
+        float most = 0.0f;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) most = std::max(most, std::fabs(a.m[r][c] - b.m[r][c]));
+        return most;
+    }
+    static uint32_t LowerClip(const EntitySoldier* s) {
+        return s->GetAnimator() != nullptr ? ClipName(s->GetAnimator()->GetLowerAnimation()) : 0u;
+    }
+    uint32_t tick_ = 100;
+};
+
+// The replica's health arrives at 0 with the dead posture: it plays the death clip the host's soldier plays,
+// chosen by the soldier's own last hit whichever pooled animator draws it. Never hit (killed through Kill, or a
+// hit only the host saw) it falls backward as a soldier struck in the front does; a hit the client's own shot
+// made before the replica was drawn throws it that way, as the same hit does on the host.
+TEST_F(SoldierDeathDrawTest, AReplicaKilledOnTheHostFallsAsTheHostsSoldierDoes) {
+    struct Case {
+        const char* what;
+        Vector3 hit;         // the host's hit before the kill (zero: none)
+        bool clientSawHit;   // the client's shot struck the replica too, before its first draw
+        const char* clip;
+    } const cases[] = {
+        {"killed through Kill", Vector3(0, 0, 0), false, kBackward},
+        {"shot in the front, then killed", Vector3(0, 0, -1), false, kBackward},
+        {"shot in the side by the client's fire, then killed", Vector3(1, 0, 0), true, kLeft},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool hit = c.hit != Vector3(0, 0, 0);
+        // The host (a game of its own here): standing, the hit, the kill, its update, the fall.
+        EntitySoldier* host = Drawn(Vector3(x += 3.0f, 0, 0));
+        ASSERT_NE(host, nullptr);
+        HeadAfter(host, 10);
+        if (hit) Strike(host, c.hit);
+        host->Kill(nullptr, false);
+        ASSERT_EQ(host->GetState(), SoldierState::Dead);
+        SetNetDestinationPlayer(-1);
+        ResetNetPrecision();
+        BitStream stream;
+        stream.BeginWrite();
+        host->WriteNetUpdate(stream, nullptr);
+        stream.EndWrite();
+        const Matrix4 hostFallen = HeadAfter(host, 45);
+        EXPECT_EQ(LowerClip(host), HashNameCrc(c.clip));
+
+        // The client: its replica standing, the update read, the fall.
+        SetNetGamePending(true);
+        SetNetGameActive(true);
+        NetSetAmHost(false);
+        SetHostEndpointIndex(-1);
+        ASSERT_TRUE(IsMultiplayerClient());
+        EntitySoldier* replica = Drawn(Vector3(x, 0, 0));
+        ASSERT_NE(replica, nullptr);
+        if (c.clientSawHit) Strike(replica, c.hit);
+        const Matrix4 standing = HeadAfter(replica, 10);
+        ResetNetPrecision();
+        stream.BeginRead();
+        replica->ReadNetUpdate(stream, nullptr);
+        stream.FreePackets();
+        EXPECT_EQ(replica->GetState(), SoldierState::Dead);
+        EXPECT_GT(replica->GetHealth(), 0.0f) << "a client keeps its replicas above 0";
+        const Matrix4 fallen = HeadAfter(replica, 45);
+        EXPECT_EQ(LowerClip(replica), HashNameCrc(c.clip));
+        EXPECT_LT(Apart(fallen, hostFallen), 1e-4f);
+        EXPECT_GT(Apart(fallen, standing), 0.3f);
+        SetNetGameActive(false);
+        SetNetGamePending(false);
+        NetSetAmHost(true);
+    }
 }
 
 }  // namespace
