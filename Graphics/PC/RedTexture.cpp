@@ -74,6 +74,7 @@ void RedTexture::CreateFromD3DTexture(IDirect3DBaseTexture9* d3d, uint32_t n) {
 }
 
 void RedTexture::Attach(IDirect3DBaseTexture9* d3d, uint32_t n) {
+    DropKeptSurface();
     if (d3d != nullptr) d3d->AddRef();
     if (texture != nullptr) texture->Release();
     texture = d3d;
@@ -122,6 +123,21 @@ IDirect3DSurface9* RedTexture::TopSurface() const {
     return surface;
 }
 
+IDirect3DSurface9* RedTexture::KeptTopSurface() const {
+    // A texture replaced in place (the field set directly) is noticed here.
+    if (kept_ != nullptr && keptOf_ == texture) return kept_;
+    DropKeptSurface();
+    kept_ = TopSurface();
+    keptOf_ = kept_ != nullptr ? texture : nullptr;
+    return kept_;
+}
+
+void RedTexture::DropKeptSurface() const {
+    if (kept_ != nullptr) kept_->Release();
+    kept_ = nullptr;
+    keptOf_ = nullptr;
+}
+
 void RedTexture::Release() {
     if (name != 0 && s_table.Find(name) == this && s_table.Remove(name)) --s_tableCount;
     ReleaseD3D();
@@ -129,6 +145,7 @@ void RedTexture::Release() {
 }
 
 void RedTexture::ReleaseD3D() {
+    DropKeptSurface();
     if (texture != nullptr) texture->Release();
     texture = nullptr;
 }

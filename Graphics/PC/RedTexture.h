@@ -49,6 +49,10 @@ struct RedTexture {
     // The top level of a 2D texture, one reference for the caller; null for
     // any other texture or when the device refuses.
     IDirect3DSurface9* TopSurface() const;
+    // The same level kept by the record while its texture stays: no
+    // reference for the caller, valid until the texture is released or
+    // replaced (binds and copies that happen every frame).
+    IDirect3DSurface9* KeptTopSurface() const;
 
     static RedTexture* Find(uint32_t name);
     // The texture in table slot `slot` (0..4095, table order); null for an empty or outside slot.
@@ -60,6 +64,10 @@ struct RedTexture {
 
 private:
     void Attach(IDirect3DBaseTexture9* texture, uint32_t name);
+    void DropKeptSurface() const;
+
+    mutable IDirect3DSurface9* kept_ = nullptr;                // one reference held
+    mutable const IDirect3DBaseTexture9* keptOf_ = nullptr;    // the texture it is the level of
 };
 
 // Clears the table and the default-pool list and registers the reset callback.

@@ -157,7 +157,7 @@ void SetRenderTarget(RedTexture* texture, IDirect3DSurface9* depthStencil) {
     }
     IDirect3DDevice9* device = GetD3DDevice();
     if (device == nullptr) return;
-    IDirect3DSurface9* surface = texture != nullptr ? texture->TopSurface() : nullptr;
+    IDirect3DSurface9* surface = texture != nullptr ? texture->KeptTopSurface() : nullptr;
     s_t.target = surface != nullptr ? texture : nullptr;
     // A target or depth surface the device already holds is not sent again
     // (the device keeps it referenced while bound, so the pointer stays its own).
@@ -173,7 +173,6 @@ void SetRenderTarget(RedTexture* texture, IDirect3DSurface9* depthStencil) {
         s_t.depthKnown = SUCCEEDED(device->SetDepthStencilSurface(depthStencil));
         s_t.boundDepth = depthStencil;
     }
-    if (surface != nullptr) surface->Release();
     SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
 }
 

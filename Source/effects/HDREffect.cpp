@@ -36,9 +36,8 @@ void ReadFinite(const PropertyRecord& record, float& out) {
 // target, depth and viewport stay as they are.
 void ClearTarget(RedTexture* texture) {
     IDirect3DDevice9* device = GetD3DDevice();
-    IDirect3DSurface9* level = texture != nullptr ? texture->TopSurface() : nullptr;
+    IDirect3DSurface9* level = texture != nullptr ? texture->KeptTopSurface() : nullptr;
     if (device != nullptr && level != nullptr) device->ColorFill(level, nullptr, 0xFF000000u);
-    if (level != nullptr) level->Release();
 }
 
 }  // namespace
@@ -197,13 +196,17 @@ void HDREffect::Render(uint32_t flags) {
     RedTexture* source = target_;
     RedTexture* destination = copy;
     hdr->mode_ = kBlurPass;
-    for (uint32_t i = 0; i < params_.passes; ++i) {
-        hdr->source_ = source;
-        hdr->target_ = destination;
-        hdr->spread_ = static_cast<float>(i) + 0.5f;
-        hdr->valueC_ = (params_.spread - 1.0f) * static_cast<float>(i) / static_cast<float>(params_.passes) + 0.25f;
-        if (!SubmitTargetQuad(hdr, grown, grown)) return;
-        if (i + 1 < params_.passes) std::swap(source, destination);
+    if (params_.passes > 0) {
+        TargetQuad quad(grown, grown);   // every pass draws the same rectangle
+        for (uint32_t i = 0; i < params_.passes; ++i) {
+            hdr->source_ = source;
+            hdr->target_ = destination;
+            hdr->spread_ = static_cast<float>(i) + 0.5f;
+            hdr->valueC_ =
+                (params_.spread - 1.0f) * static_cast<float>(i) / static_cast<float>(params_.passes) + 0.25f;
+            if (!quad.Submit(hdr)) return;
+            if (i + 1 < params_.passes) std::swap(source, destination);
+        }
     }
     // 6. Combine the last destination over the frame's target.
     copies.Done();

@@ -16,22 +16,35 @@
 
 namespace {
 
-// Fills four vertices of `floats` each through `write(vertex, corner)` and submits them.
+// Four vertices of the layout filled through `write(vertex, corner)`; null when
+// their memory could not be had.
 template <class Write>
-bool SubmitQuad(pcRedShader* shader, uint32_t layout, Write write, uint32_t colour) {
-    if (shader == nullptr) return false;
+pcRedPrimitive* BuildQuad(uint32_t layout, Write write) {
     const uint32_t stride = VertexStride(layout);
     pcRedPrimitive* quad = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, layout, stride, 4, 0, true);
-    if (quad == nullptr) return false;
+    if (quad == nullptr) return nullptr;
     auto* v = static_cast<float*>(quad->LockVertices());
     if (v == nullptr) {
         quad->Release();
-        return false;
+        return nullptr;
     }
     const uint32_t floats = stride / sizeof(float);
     for (int corner = 0; corner < 4; ++corner) write(v + corner * floats, corner);
     quad->UnlockVertices();
+    return quad;
+}
+
+void SubmitBuilt(pcRedPrimitive* quad, pcRedShader* shader, uint32_t colour) {
     SubmitPrimitive(quad, shader, GetIdentityMatrix(), colour, kDrawAtOnceFlag, nullptr, 0, nullptr);
+}
+
+// Fills four vertices of `floats` each through `write(vertex, corner)` and submits them.
+template <class Write>
+bool SubmitQuad(pcRedShader* shader, uint32_t layout, Write write, uint32_t colour) {
+    if (shader == nullptr) return false;
+    pcRedPrimitive* quad = BuildQuad(layout, write);
+    if (quad == nullptr) return false;
+    SubmitBuilt(quad, shader, colour);
     quad->Release();
     return true;
 }
@@ -68,11 +81,8 @@ QuadRect ViewportPixels() {
 
 bool CopyBackBufferInto(const RECT& from, RedTexture* target, const RECT* to) {
     IDirect3DDevice9* device = GetD3DDevice();
-    IDirect3DSurface9* level = target != nullptr ? target->TopSurface() : nullptr;
-    if (device == nullptr || level == nullptr) {
-        if (level != nullptr) level->Release();
-        return false;
-    }
+    IDirect3DSurface9* level = target != nullptr ? target->KeptTopSurface() : nullptr;
+    if (device == nullptr || level == nullptr) return false;
     // The renderer's own back buffer, else the device is asked.
     bool copied = false;
     if (IDirect3DSurface9* held = GetBackBufferSurface()) {
@@ -84,7 +94,6 @@ bool CopyBackBufferInto(const RECT& from, RedTexture* target, const RECT* to) {
             back->Release();
         }
     }
-    level->Release();
     return copied;
 }
 
@@ -130,17 +139,34 @@ bool SubmitPixelQuad2(pcRedShader* shader, const QuadRect& position, const QuadR
         colour);
 }
 
+namespace {
+// Fractions of the target in the other strip order: top-left, top-right, bottom-left, bottom-right.
+auto TargetCorners(const QuadRect& position, const QuadRect& uv) {
+    return [&position, &uv](float* v, int c) {
+        const int across = c == 1 ? 2 : (c == 2 ? 1 : c);
+        v[0] = CornerX(position, across);
+        v[1] = CornerY(position, across);
+        v[2] = CornerX(uv, across);
+        v[3] = CornerY(uv, across);
+    };
+}
+}  // namespace
+
 bool SubmitTargetQuad(pcRedShader* shader, const QuadRect& position, const QuadRect& uv) {
-    return SubmitQuad(
-        shader, kTargetQuadLayout,
-        [&](float* v, int c) {
-            const int across = c == 1 ? 2 : (c == 2 ? 1 : c);   // the other strip order
-            v[0] = CornerX(position, across);
-            v[1] = CornerY(position, across);
-            v[2] = CornerX(uv, across);
-            v[3] = CornerY(uv, across);
-        },
-        0xFFFFFFFFu);
+    return SubmitQuad(shader, kTargetQuadLayout, TargetCorners(position, uv), 0xFFFFFFFFu);
+}
+
+TargetQuad::TargetQuad(const QuadRect& position, const QuadRect& uv)
+    : quad_(BuildQuad(kTargetQuadLayout, TargetCorners(position, uv))) {}
+
+TargetQuad::~TargetQuad() {
+    if (quad_ != nullptr) quad_->Release();
+}
+
+bool TargetQuad::Submit(pcRedShader* shader) {
+    if (quad_ == nullptr || shader == nullptr) return false;
+    SubmitBuilt(quad_, shader, 0xFFFFFFFFu);
+    return true;
 }
 
 bool ReadEnableRecord(const PropertyRecord& record, OvEffect* effect) {

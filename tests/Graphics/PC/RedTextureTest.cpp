@@ -60,4 +60,50 @@ TEST_F(RedTextureTest, WrappedTexturesAreManagedAndANameHasOneEntry) {
     InitTextures();
 }
 
+// The level a record keeps for its binds and copies is its texture's own and
+// goes with the texture: released, reset, made again or replaced in place.
+TEST_F(RedTextureTest, AKeptTopSurfaceIsTheTexturesLevelAndGoesWithTheTexture) {
+    const auto levelOf = [](const RedTexture& t) {
+        IDirect3DSurface9* s = t.TopSurface();
+        if (s != nullptr) s->Release();
+        return s;
+    };
+    OnTexturesDeviceReset(1);   // the objects left while the device is lost, without the record
+    const size_t lost = d3d_->LiveObjects();
+    OnTexturesDeviceReset(2);
+    const size_t before = d3d_->LiveObjects();
+    auto* target = new RedTexture;
+    ASSERT_TRUE(target->Create(64, 32, D3DFMT_A8R8G8B8, 1, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, 0));
+    IDirect3DSurface9* kept = target->KeptTopSurface();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept, levelOf(*target));
+    EXPECT_EQ(target->KeptTopSurface(), kept) << "asked again: the same, no new reference";
+    const size_t withTexture = d3d_->LiveObjects();
+    EXPECT_GT(withTexture, before);
+
+    OnTexturesDeviceReset(1);   // a lost device: default-pool textures go
+    EXPECT_EQ(d3d_->LiveObjects(), lost) << "the kept level holds nothing back";
+    EXPECT_EQ(target->KeptTopSurface(), nullptr);
+    OnTexturesDeviceReset(2);
+    ASSERT_NE(target->texture, nullptr);
+    EXPECT_EQ(target->KeptTopSurface(), levelOf(*target)) << "the new texture's level";
+
+    // A texture set in place of the record's own: its level, the old one let go.
+    IDirect3DTexture9* other = nullptr;
+    ASSERT_EQ(GetD3DDevice()->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                            &other, nullptr),
+              S_OK);
+    target->KeptTopSurface();
+    target->texture->Release();
+    target->texture = other;
+    EXPECT_EQ(target->KeptTopSurface(), levelOf(*target));
+    D3DSURFACE_DESC desc{};
+    target->KeptTopSurface()->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, 16u);
+
+    target->Release();
+    delete target;
+    EXPECT_EQ(d3d_->LiveObjects(), before);
+}
+
 }  // namespace

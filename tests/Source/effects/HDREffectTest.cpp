@@ -238,4 +238,60 @@ TEST_F(Bloom, WithoutPixelShadersNothingDrawsAndThePictureKeepsItsBrightness) {
     EXPECT_EQ(Draw(), std::make_pair(0, 0));
 }
 
+// The corners each draw reads from its vertex stream (strip order top-left,
+// top-right, bottom-left, bottom-right), against the rectangles the bloom gives:
+// the bright pass, every blur pass over the grown region, the combine's two draws.
+TEST_F(Bloom, EveryPassDrawsTheQuadItIsGiven) {
+    Begin(RecordingProfile::PixelShader20());
+    TestPipe pipe;
+    pipe.level = 1;
+    pipe.techniqueCount = 4;
+    for (uint32_t t = 0; t < 4; ++t) pipe.techniques.push_back({t, {TestPass{}}});
+    ASSERT_TRUE(ReadShaderBytes(ShaderChunkBytes("hdr", "hdr", {pipe})));
+    DestroyAllEffects();
+    CreateAllEffects();
+    SetBloomOption(1);
+    using Quad = std::vector<float>;   // x, y, u, v of the four corners
+    std::vector<Quad> drawn;
+    Device()->SetDrawObserver([&](RecordingDevice& d) {
+        IDirect3DVertexBuffer9* vb = nullptr;
+        UINT offset = 0, stride = 0;
+        d.GetStreamSource(0, &vb, &offset, &stride);
+        ASSERT_NE(vb, nullptr);
+        ASSERT_EQ(stride, 16u);
+        const UINT start = static_cast<UINT>(d.Calls().back().args[1]);
+        void* bytes = nullptr;
+        ASSERT_EQ(vb->Lock(offset + start * stride, 4 * stride, &bytes, D3DLOCK_READONLY), S_OK);
+        const auto* f = static_cast<const float*>(bytes);
+        drawn.emplace_back(f, f + 16);
+        vb->Unlock();
+        vb->Release();
+    });
+    const auto quad = [](const QuadRect& p, const QuadRect& t) {
+        return Quad{p.left,  p.top,    t.left,  t.top,    p.right, p.top,    t.right, t.top,
+                    p.left,  p.bottom, t.left,  t.bottom, p.right, p.bottom, t.right, t.bottom};
+    };
+    for (const float passes : {1.0f, 3.0f}) {
+        SCOPED_TRACE(passes);
+        ASSERT_TRUE(Read({{HDREffect::kPassesKey, passes}}));
+        drawn.clear();
+        BeginScene();
+        SetViewport(0.0f, 0.5f, 1.0f, 0.5f);
+        GetHDREffect()->Render(0);
+        EndScene();
+        const float s = 0.25f, c = (1.0f - s) * 0.5f, m = passes * 0.015f * (1.0f - s);
+        const QuadRect view{0.0f, 0.5f, 1.0f, 1.0f}, reduced{c, c, c + s, c + s * 0.5f};
+        const QuadRect grown{c - m, c - m, c + s + m, c + s * 0.5f + m};
+        std::vector<Quad> expected{quad(reduced, view)};
+        for (int i = 0; i < static_cast<int>(passes); ++i) expected.push_back(quad(grown, grown));
+        expected.push_back(quad(view, reduced));
+        expected.push_back(quad(view, reduced));
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (size_t i = 0; i < drawn.size(); ++i)
+            for (size_t k = 0; k < 16; ++k) EXPECT_FLOAT_EQ(drawn[i][k], expected[i][k]) << "draw " << i << ", float " << k;
+    }
+    Device()->SetDrawObserver(nullptr);
+    SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RenderStateCache.h"
+#include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/TestShaders.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/pcRedPrimitive.h"
@@ -95,6 +96,56 @@ protected:
                 f->taps_[i].offsetY != taps[i].offsetY)
                 return false;
         return true;
+    }
+    // Blur and bloom (5 passes) set up over one-pass definitions of their
+    // shaders (with or without pixel programs), and a flash that lasts.
+    void StartChain(bool programs) {
+        VideoSettings v = GetVideoSettings();
+        v.hdr = 1;
+        SetVideoSettings(v);
+        TestPipe pipe;
+        pipe.level = 1;
+        pipe.techniqueCount = 4;
+        TestPass pass;
+        if (programs) {
+            pipe.pixelPrograms = {PixelTokens()};
+            pass.pixelProgram = 0;
+        }
+        for (uint32_t t = 0; t < 4; ++t) pipe.techniques.push_back({t, {pass}});
+        ASSERT_TRUE(ReadShaderBytes(ShaderChunkBytes("hdr", "hdr", {pipe})));
+        ASSERT_TRUE(ReadShaderBytes(ShaderChunkBytes("FilterCopy", "FilterCopy", {pipe})));
+        DestroyAllEffects();
+        CreateAllEffects();
+        ChunkWriter w;
+        w.Begin("ucfb");
+        for (const char* manager : {"Blur", "hdr"}) {
+            w.Begin("fx__");
+            w.U32Chunk("INFO", HashName("tst_chain"));
+            w.Property("effect", {V(manager)});
+            w.Begin("SCOP");
+            w.Property(kEnableKey, {V(1.0f)});
+            w.Property(BlurEffect::kStrengthKey, {V(0.5f)});
+            w.Property(HDREffect::kPassesKey, {V(5.0f)});
+            w.End();
+            w.End();
+        }
+        w.End();
+        bytes_ = w.Bytes();
+        ASSERT_TRUE(ReadMemoryLevel(bytes_));
+        ASSERT_TRUE(BlurEffect::Get()->IsActive());
+        ASSERT_TRUE(GetHDREffect()->IsActive());
+        StartScreenFlash(0, 1e6f, 255, 0, 0, 128);
+    }
+    static void DrawChainFrames(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            BeginFrame();
+            BeginScene();
+            BlurEffect::Get()->Render(0);
+            GetHDREffect()->Render(0);
+            ScreenFilterEffect::Get()->Render(0);
+            EndScene();
+            EndFrame();
+        }
     }
     std::vector<uint8_t> bytes_;
 };
@@ -294,44 +345,9 @@ TEST_F(ScreenEffects, NothingSurvivesIntoTheNextMission) {
 // disabled one) what the state caches hold, however few states were sent.
 TEST_F(ScreenEffects, EveryDrawOfTheChainReadsTheCachedSamplerStates) {
     Begin(RecordingProfile::PixelShader20());
-    VideoSettings v = GetVideoSettings();
-    v.hdr = 1;
-    SetVideoSettings(v);
     for (const bool programs : {false, true}) {
         SCOPED_TRACE(programs ? "pixel programs" : "no programs");
-        TestPipe pipe;
-        pipe.level = 1;
-        pipe.techniqueCount = 4;
-        TestPass pass;
-        if (programs) {
-            pipe.pixelPrograms = {PixelTokens()};
-            pass.pixelProgram = 0;
-        }
-        for (uint32_t t = 0; t < 4; ++t) pipe.techniques.push_back({t, {pass}});
-        ASSERT_TRUE(ReadShaderBytes(ShaderChunkBytes("hdr", "hdr", {pipe})));
-        ASSERT_TRUE(ReadShaderBytes(ShaderChunkBytes("FilterCopy", "FilterCopy", {pipe})));
-        DestroyAllEffects();
-        CreateAllEffects();
-        ChunkWriter w;
-        w.Begin("ucfb");
-        for (const char* manager : {"Blur", "hdr"}) {
-            w.Begin("fx__");
-            w.U32Chunk("INFO", HashName("tst_chain"));
-            w.Property("effect", {V(manager)});
-            w.Begin("SCOP");
-            w.Property(kEnableKey, {V(1.0f)});
-            w.Property(BlurEffect::kStrengthKey, {V(0.5f)});
-            w.Property(HDREffect::kPassesKey, {V(5.0f)});
-            w.End();
-            w.End();
-        }
-        w.End();
-        bytes_ = w.Bytes();
-        ASSERT_TRUE(ReadMemoryLevel(bytes_));
-        ASSERT_TRUE(BlurEffect::Get()->IsActive());
-        ASSERT_TRUE(GetHDREffect()->IsActive());
-        StartScreenFlash(0, 1e6f, 255, 0, 0, 128);
-
+        StartChain(programs);
         int draws = 0, compared = 0, differing = 0;
         Device()->SetDrawObserver([&](RecordingDevice& d) {
             ++draws;
@@ -355,19 +371,69 @@ TEST_F(ScreenEffects, EveryDrawOfTheChainReadsTheCachedSamplerStates) {
                     if (value != GetCachedSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(t))) ++differing;
                 }
         });
-        for (int frame = 0; frame < 3; ++frame) {
-            BeginFrame();
-            BeginScene();
-            BlurEffect::Get()->Render(0);
-            GetHDREffect()->Render(0);
-            ScreenFilterEffect::Get()->Render(0);
-            EndScene();
-            EndFrame();
-        }
+        DrawChainFrames(3);
         Device()->SetDrawObserver(nullptr);
         EXPECT_GE(draws, 3 * 10) << "blur 2, bloom 8, flash 1 a frame";
         EXPECT_GE(compared, draws * 13) << "every draw reads at least one sampler";
         EXPECT_EQ(differing, 0);
+    }
+    ResetLastScreenFlash();
+}
+
+// What the device holds at each draw of the chain is what the renderer holds:
+// the bound target (a texture's level or the back buffer), the viewport, the
+// textures, render and texture-stage states.
+TEST_F(ScreenEffects, EveryDrawOfTheChainSeesTheTargetViewportAndStatesTheRendererHolds) {
+    Begin(RecordingProfile::PixelShader20());
+    for (const bool programs : {false, true}) {
+        SCOPED_TRACE(programs ? "pixel programs" : "no programs");
+        StartChain(programs);
+        IDirect3DSurface9* back = nullptr;
+        ASSERT_EQ(GetD3DDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+        back->Release();
+        int draws = 0, bound = 0;
+        std::vector<std::string> differing;
+        Device()->SetDrawObserver([&](RecordingDevice& d) {
+            const std::string at = "draw " + std::to_string(draws++) + ": ";
+            IDirect3DSurface9* target = nullptr;
+            d.GetRenderTarget(0, &target);
+            if (target != nullptr) target->Release();
+            IDirect3DSurface9* expected = GetRenderTarget() != nullptr ? GetRenderTarget()->KeptTopSurface() : back;
+            if (target != expected) differing.push_back(at + "target");
+            if (GetRenderTarget() != nullptr) ++bound;
+            D3DVIEWPORT9 v{};
+            d.GetViewport(&v);
+            const D3DVIEWPORT9& held = GetViewport();
+            if (v.X != held.X || v.Y != held.Y || v.Width != held.Width || v.Height != held.Height)
+                differing.push_back(at + "viewport");
+            for (DWORD stage = 0; stage < kCachedStages; ++stage) {
+                IDirect3DBaseTexture9* t = nullptr;
+                d.GetTexture(stage, &t);
+                if (t != nullptr) t->Release();
+                const RedTexture* cached = GetCachedTexture(stage);
+                if (t != (cached != nullptr ? cached->texture : nullptr))
+                    differing.push_back(at + "texture " + std::to_string(stage));
+                for (DWORD type = D3DTSS_COLOROP; type <= D3DTSS_ALPHAARG2; ++type) {
+                    DWORD value = 0;
+                    d.GetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(type), &value);
+                    if (value != GetCachedTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(type)))
+                        differing.push_back(at + "stage " + std::to_string(stage) + " state " + std::to_string(type));
+                }
+            }
+            for (const D3DRENDERSTATETYPE state :
+                 {D3DRS_ZENABLE, D3DRS_ZWRITEENABLE, D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND,
+                  D3DRS_CULLMODE, D3DRS_FOGENABLE, D3DRS_TEXTUREFACTOR, D3DRS_COLORWRITEENABLE, D3DRS_ALPHATESTENABLE}) {
+                DWORD value = 0;
+                d.GetRenderState(state, &value);
+                if (value != GetCachedRenderState(state))
+                    differing.push_back(at + "render state " + std::to_string(state));
+            }
+        });
+        DrawChainFrames(3);
+        Device()->SetDrawObserver(nullptr);
+        EXPECT_GE(draws, 3 * 10);
+        EXPECT_GE(bound, 3 * 7) << "the blur's filter and the bloom's copies draw into targets";
+        EXPECT_EQ(differing, std::vector<std::string>{});
     }
     ResetLastScreenFlash();
 }
