@@ -482,7 +482,9 @@ void EntitySoldier::ReadNetUpdate(BitStream& s, NetObjState*) {
     for (int a = 0; a < 4; ++a) SetControlAxis(a, ReadUnitFloat7(s));
     GetCheckedLastDamage().character = ReadCharacterRef(s);
     SetHealth(ReadNetFloat(s, 0.0f, PositiveOrZero(GetMaxHealth()), kValueBits), false);
-    s.ReadBool();   // alive: the client's soldier dies through its own death path
+    // The alive bit is mirrored as it is (a body the host killed is no target of the client's predicted hits).
+    const uint32_t damageFlags = GetDamageFlags();
+    SetDamageFlags(s.ReadBool() ? damageFlags | kFlagAlive : damageFlags & ~kFlagAlive);
     if (GetMaxShield() > 0.0f) {
         SetShield(ReadNetFloat(s, 0.0f, PositiveOrZero(GetMaxShield()), kValueBits));
         SetShieldActive(s.ReadBool());
