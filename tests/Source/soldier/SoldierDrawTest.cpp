@@ -732,12 +732,14 @@ TEST_F(SoldierDeathDrawTest, AReplicaKilledOnTheHostFallsAsTheHostsSoldierDoes) 
         ASSERT_NE(replica, nullptr);
         if (c.clientSawHit) Strike(replica, c.hit);
         const Matrix4 standing = HeadAfter(replica, 10);
+        EXPECT_TRUE(replica->IsAlive());
         ResetNetPrecision();
         stream.BeginRead();
         replica->ReadNetUpdate(stream, nullptr);
         stream.FreePackets();
         EXPECT_EQ(replica->GetState(), SoldierState::Dead);
         EXPECT_GT(replica->GetHealth(), 0.0f) << "a client keeps its replicas above 0";
+        EXPECT_FALSE(replica->IsAlive()) << "the host's alive bit, as it is sent";
         const Matrix4 fallen = HeadAfter(replica, 45);
         EXPECT_EQ(LowerClip(replica), HashNameCrc(c.clip));
         EXPECT_LT(Apart(fallen, hostFallen), 1e-4f);
