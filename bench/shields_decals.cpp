@@ -128,85 +128,51 @@ World& The() {
     return w;
 }
 
-void BM_ShieldsAndDecals(benchmark::State& state) {
-    World& w = The();
-    for (auto _ : state) {
-        BeginFrame();   // the dynamic ranges start again, as every frame
-        for (ShieldEffect* s : w.shields) s->Render(0, 1.0f, 0);
-        DecalManager::Get()->Render(0);
-        FlushDrawQueues();
-        EndFrame();
-        benchmark::DoNotOptimize(w.decalClass->vertexTotal);
-        benchmark::DoNotOptimize(w.shields.back()->GetShader()->animation_[2]);
-    }
+// The four parts a frame may hold: the game's shields or decals, or the same meshes and strip submitted prebuilt.
+void DrawShields(World& w) {
+    for (ShieldEffect* s : w.shields) s->Render(0, 1.0f, 0);
+    benchmark::DoNotOptimize(w.shields.back()->GetShader()->animation_[2]);
 }
-BENCHMARK(BM_ShieldsAndDecals)->Unit(benchmark::kMicrosecond);
+void DrawDecals(World& w) {
+    DecalManager::Get()->Render(0);
+    benchmark::DoNotOptimize(w.decalClass->vertexTotal);
+}
+void SubmitShieldsPrebuilt(World& w) {
+    for (size_t i = 0; i < w.shields.size(); ++i)
+        SubmitPrimitive(w.shieldClass->mesh, w.shields[i]->GetShader(), &w.matrices[i], 0xFFFFFFFFu, 0, nullptr, 0,
+                        nullptr);
+}
+void SubmitDecalsPrebuilt(World& w) {
+    SubmitPrimitive(w.prebuilt, w.decalClass->renderState, &IdentityMatrix, 0xFFFFFFFFu, DecalManager::kDrawFlags,
+                    nullptr, 0, nullptr);
+    benchmark::DoNotOptimize(w.prebuilt->vertexCount_);
+}
 
-void BM_PrebuiltSubmits(benchmark::State& state) {
+// Frames of the given parts: the dynamic ranges start again at each, as every frame.
+template <class... Parts>
+void Frames(benchmark::State& state, Parts... parts) {
     World& w = The();
     for (auto _ : state) {
         BeginFrame();
-        for (size_t i = 0; i < w.shields.size(); ++i)
-            SubmitPrimitive(w.shieldClass->mesh, w.shields[i]->GetShader(), &w.matrices[i], 0xFFFFFFFFu, 0, nullptr, 0,
-                            nullptr);
-        SubmitPrimitive(w.prebuilt, w.decalClass->renderState, &IdentityMatrix, 0xFFFFFFFFu, DecalManager::kDrawFlags,
-                        nullptr, 0, nullptr);
+        (parts(w), ...);
         FlushDrawQueues();
         EndFrame();
-        benchmark::DoNotOptimize(w.prebuilt->vertexCount_);
     }
 }
+
+void BM_ShieldsAndDecals(benchmark::State& state) { Frames(state, DrawShields, DrawDecals); }
+BENCHMARK(BM_ShieldsAndDecals)->Unit(benchmark::kMicrosecond);
+void BM_PrebuiltSubmits(benchmark::State& state) { Frames(state, SubmitShieldsPrebuilt, SubmitDecalsPrebuilt); }
 BENCHMARK(BM_PrebuiltSubmits)->Unit(benchmark::kMicrosecond);
 
 // The halves apart: the shields alone and the decals alone, each against its own prebuilt submits.
-void BM_Shields(benchmark::State& state) {
-    World& w = The();
-    for (auto _ : state) {
-        BeginFrame();
-        for (ShieldEffect* s : w.shields) s->Render(0, 1.0f, 0);
-        FlushDrawQueues();
-        EndFrame();
-        benchmark::DoNotOptimize(w.shields.back()->GetShader()->animation_[2]);
-    }
-}
+void BM_Shields(benchmark::State& state) { Frames(state, DrawShields); }
 BENCHMARK(BM_Shields)->Unit(benchmark::kMicrosecond);
-
-void BM_ShieldsPrebuilt(benchmark::State& state) {
-    World& w = The();
-    for (auto _ : state) {
-        BeginFrame();
-        for (size_t i = 0; i < w.shields.size(); ++i)
-            SubmitPrimitive(w.shieldClass->mesh, w.shields[i]->GetShader(), &w.matrices[i], 0xFFFFFFFFu, 0, nullptr, 0,
-                            nullptr);
-        FlushDrawQueues();
-        EndFrame();
-    }
-}
+void BM_ShieldsPrebuilt(benchmark::State& state) { Frames(state, SubmitShieldsPrebuilt); }
 BENCHMARK(BM_ShieldsPrebuilt)->Unit(benchmark::kMicrosecond);
-
-void BM_Decals(benchmark::State& state) {
-    World& w = The();
-    for (auto _ : state) {
-        BeginFrame();
-        DecalManager::Get()->Render(0);
-        FlushDrawQueues();
-        EndFrame();
-        benchmark::DoNotOptimize(w.decalClass->vertexTotal);
-    }
-}
+void BM_Decals(benchmark::State& state) { Frames(state, DrawDecals); }
 BENCHMARK(BM_Decals)->Unit(benchmark::kMicrosecond);
-
-void BM_DecalStripPrebuilt(benchmark::State& state) {
-    World& w = The();
-    for (auto _ : state) {
-        BeginFrame();
-        SubmitPrimitive(w.prebuilt, w.decalClass->renderState, &IdentityMatrix, 0xFFFFFFFFu, DecalManager::kDrawFlags,
-                        nullptr, 0, nullptr);
-        FlushDrawQueues();
-        EndFrame();
-        benchmark::DoNotOptimize(w.prebuilt->vertexCount_);
-    }
-}
+void BM_DecalStripPrebuilt(benchmark::State& state) { Frames(state, SubmitDecalsPrebuilt); }
 BENCHMARK(BM_DecalStripPrebuilt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

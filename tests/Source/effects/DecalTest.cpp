@@ -91,6 +91,8 @@ protected:
         EndScene();
         return GetDrawCallCount() - before;
     }
+    // Draw, with the strips the device was given kept in s_strips.
+    uint64_t DrawReadingBack();
     static uint32_t Alpha(const Decal* d) { return d->colour >> 24; }
 
     DecalManager* manager_ = nullptr;
@@ -237,6 +239,14 @@ void ReadBackAndDraw(DrawRecord* record, uint32_t key16, uint32_t pass) {
 
 }  // namespace
 
+uint64_t DecalTest::DrawReadingBack() {
+    s_strips.clear();
+    SetDrawPassCallback(&ReadBackAndDraw);
+    const uint64_t draws = Draw();
+    SetDrawPassCallback(&DrawPassFixedFunction);
+    return draws;
+}
+
 // Only the drawn decals are in the strip, in list order, each at its own base with the joins; decals left out
 // (behind the camera, past the draw distance) take no room between them.
 TEST_F(DecalTest, TheStripHoldsTheDrawnDecalsInOrderEachAtItsOwnBaseWithTheJoins) {
@@ -249,10 +259,7 @@ TEST_F(DecalTest, TheStripHoldsTheDrawnDecalsInOrderEachAtItsOwnBaseWithTheJoins
     ASSERT_NE(Add(a, 75.0f), nullptr);                                                       // half alpha
     ASSERT_NE(Add(a, 140.0f), nullptr);                                                      // too far
     ASSERT_NE(a->AddDecal(Vector3(0.0f, 0.0f, -30.0f), 1.0f, triangle, 3, fan, 3), nullptr);
-    s_strips.clear();
-    SetDrawPassCallback(&ReadBackAndDraw);
-    const uint64_t draws = Draw();
-    SetDrawPassCallback(&DrawPassFixedFunction);
+    const uint64_t draws = DrawReadingBack();
     EXPECT_EQ(draws, 1u);
     ASSERT_EQ(s_strips.size(), 1u);
     const DrawnStrip& s = s_strips[0];
@@ -273,10 +280,7 @@ TEST_F(DecalTest, TheStripHoldsTheDrawnDecalsInOrderEachAtItsOwnBaseWithTheJoins
     }
     // Only the far decal in view: nothing is drawn, and no strip is left half made.
     camera_.SetMatrix(At(Vector3(0.0f, 0.0f, -130.0f)));
-    s_strips.clear();
-    SetDrawPassCallback(&ReadBackAndDraw);
-    EXPECT_EQ(Draw(), 1u) << "the far decal, now 10 units away";
-    SetDrawPassCallback(&DrawPassFixedFunction);
+    EXPECT_EQ(DrawReadingBack(), 1u) << "the far decal, now 10 units away";
     ASSERT_EQ(s_strips.size(), 1u);
     EXPECT_EQ(s_strips[0].vertices.size(), 4u);
     camera_.SetMatrix(At(Vector3(0.0f, 0.0f, 500.0f)));
@@ -459,10 +463,7 @@ TEST_F(DecalTest, TheStripEqualsADecalByDecalBuildAsDecalsFadeExpireAreCulledAnd
             for (const bool eight : {true, false}) {
                 SCOPED_TRACE(eight ? "eight lanes" : "four lanes");
                 DecalManager::SelectEightLanes(eight);
-                s_strips.clear();
-                SetDrawPassCallback(&ReadBackAndDraw);
-                const uint64_t draws = Draw();
-                SetDrawPassCallback(&DrawPassFixedFunction);
+                const uint64_t draws = DrawReadingBack();
                 EXPECT_EQ(cls->vertexTotal, e.vertexTotal);
                 EXPECT_EQ(cls->indexTotal, e.indexTotal);
                 EXPECT_EQ(cls->visibleCount, e.visibleCount);
@@ -511,10 +512,7 @@ TEST_F(DecalTest, AStripThatWouldPassSixteenBitVerticesLeavesOutTheDecalsThatDoN
     for (const bool eight : {true, false}) {
         SCOPED_TRACE(eight ? "eight lanes" : "four lanes");
         DecalManager::SelectEightLanes(eight);
-        s_strips.clear();
-        SetDrawPassCallback(&ReadBackAndDraw);
-        const uint64_t draws = Draw();
-        SetDrawPassCallback(&DrawPassFixedFunction);
+        const uint64_t draws = DrawReadingBack();
         EXPECT_EQ(cls->vertexTotal, e.vertexTotal);
         EXPECT_EQ(cls->visibleCount, 3u);
         ASSERT_EQ(draws, 1u);
@@ -564,10 +562,7 @@ TEST_F(DecalTest, AClassOfManyDecalsDrawsTheDecalByDecalStripAcrossItsRunsAndGap
             for (const bool eight : {true, false}) {
                 SCOPED_TRACE(testing::Message() << "round " << round << (eight ? ", eight lanes" : ", four lanes"));
                 DecalManager::SelectEightLanes(eight);
-                s_strips.clear();
-                SetDrawPassCallback(&ReadBackAndDraw);
-                Draw();
-                SetDrawPassCallback(&DrawPassFixedFunction);
+                DrawReadingBack();
                 EXPECT_EQ(cls->vertexTotal, e.vertexTotal);
                 EXPECT_EQ(cls->visibleCount, e.visibleCount);
                 size_t k = 0, culled = 0, faded = 0;

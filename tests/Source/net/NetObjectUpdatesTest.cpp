@@ -113,6 +113,18 @@ protected:
     std::vector<std::unique_ptr<NetTestCrate>> crates_;
 };
 
+// Destination d's object section, its view at `view`, written into `s`.
+void WriteDestinationSection(BitStream& s, int d, const Vector3& view) {
+    GetNetPlayer(d).vectorObject_ = view;
+    SetNetDestinationPlayer(d);
+    ResetNetUpdateSlotMap();
+    ResetNetCheckCounter();
+    ResetNetPrecision();
+    s.BeginWrite();
+    WriteObjectUpdates(s, d);
+    s.EndWrite();
+}
+
 TEST_F(NetObjectUpdatesTest, ReplicasFollowTheHostAndALeaversSlotGoesToANewcomerInTheSameUpdate) {
     for (int i = 0; i < 40; ++i) AddCrate(Vector3(static_cast<float>(i * 10), 0, 5));
     ASSERT_TRUE(Exchange(101));
@@ -343,15 +355,8 @@ TEST_F(NetObjectUpdatesTest, ARoundsSectionsAreTheOnesWrittenOneByOne) {
         SetNetHostTick(400);
         if (round) BeginObjectUpdateRound();
         for (int d = 1; d <= 3; ++d) {
-            GetNetPlayer(d).vectorObject_ = views[d - 1];
-            SetNetDestinationPlayer(d);
-            ResetNetUpdateSlotMap();
-            ResetNetCheckCounter();
-            ResetNetPrecision();
             BitStream s;
-            s.BeginWrite();
-            WriteObjectUpdates(s, d);
-            s.EndWrite();
+            WriteDestinationSection(s, d, views[d - 1]);
             std::vector<uint8_t> bytes;
             s.BeginRead();
             while (!s.AtEnd()) bytes.push_back(static_cast<uint8_t>(s.ReadBits(8)));
@@ -389,15 +394,8 @@ TEST_F(NetObjectUpdatesTest, EveryDestinationOfARoundHearsOfTheMarkedObjects) {
         SetNetHostTick(tick);
         BeginObjectUpdateRound();
         for (int d = 1; d <= 3; ++d) {
-            GetNetPlayer(d).vectorObject_ = views[d - 1];
-            SetNetDestinationPlayer(d);
-            ResetNetUpdateSlotMap();
-            ResetNetCheckCounter();
-            ResetNetPrecision();
             BitStream s;
-            s.BeginWrite();
-            WriteObjectUpdates(s, d);
-            s.EndWrite();
+            WriteDestinationSection(s, d, views[d - 1]);
             s.FreePackets();
         }
         EndObjectUpdateRound();
