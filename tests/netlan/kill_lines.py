@@ -13,9 +13,10 @@ They play 40 s, and on until the host has logged 3 deaths (at most 120 s). Then:
   - each team change of a command post the host logged after the client loaded
     ("command post P: team A -> B") the client applied exactly once
     ("command post P: team B from the host"), although its batch repeats until confirmed;
-  - the host sent the client's slot shots within 150 units of its view and left out
-    shots beyond ("fire events: slot 0: S sent, B beyond its reach", both above 0), and
-    the client made shots it read ("fire events: R read");
+  - the host sent the client's slot shots within 150 units of its view ("fire events:
+    slot 0: S sent, B beyond its reach", S above 0; the play goes on until B is above 0 too,
+    but a battle may stay within the reach: the reach itself is checked by a unit test),
+    and the client made shots it read ("fire events: R read");
   - the gunners of the placed guns: every bot the host seated in tower1, grid1 or
     portable1 for 3 s or more after the client loaded ("CharacterEnterVehicle C GUN"
     until "character C leaves CLASS" or its death) the client seated there too ("replica:
@@ -150,6 +151,8 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
     print("host: %d spawns, %d deaths, %d post changes; client: %d deaths, %d post changes applied" % (
         spawns, sum(hosted.values()), sum(changed.values()), sum(shown.values()), sum(applied.values())))
     print("shots: %d sent to the client, %d beyond its reach; %d read" % (sent[0], sent[1], read[0]))
+    if sent[1] == 0:
+        print("shots: none beyond the client's reach in %d s (the battle stayed within 150 units of its view)" % LONGEST)
     for d in sorted(shown):
         print("client: character %s died: killer %s, weapon %s (x%d)" % (d + (shown[d],)))
     for p in sorted(applied):
@@ -169,8 +172,8 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         why = "post changes the client did not apply: %s" % dict(changed - applied)
     elif any(applied[p] > matches(host, HOST_POST, since=loaded)[p] for p in applied):
         why = "the client applied a post change more often than the host made it: %s" % dict(applied)
-    elif sent[0] == 0 or sent[1] == 0 or read[0] == 0:
-        why = "no shots sent, none left out or none read"
+    elif sent[0] == 0 or read[0] == 0:
+        why = "no shots sent or none read"
     elif gunner_fault:
         why = gunner_fault
     if why:
