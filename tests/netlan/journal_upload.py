@@ -57,7 +57,13 @@ def upload(accept):
             if got == files:
                 break
             time.sleep(0.5)
-        left = [f for f in files if os.path.exists(os.path.join(WORKDIR, f))]
+        # The client removes a file once the host has taken it: that word may follow the last bytes by a moment.
+        gone_by = min(deadline, time.monotonic() + 10)
+        while True:
+            left = [f for f in files if os.path.exists(os.path.join(WORKDIR, f))]
+            if not accept or not left or got != files or time.monotonic() >= gone_by:
+                break
+            time.sleep(0.25)
         found = joined(host, client, name)
         client.stop()
         host.stop()
