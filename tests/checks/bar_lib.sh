@@ -68,7 +68,7 @@ bar_run() {
     fi
     : > "$BAR_LOG"
     (cd "$BAR_BUILD" && SK_CONSOLE="$lines" SDL_VIDEODRIVER=$video SDL_AUDIODRIVER=dummy \
-        SK_LOG_LEVEL=${SK_LOG_LEVEL:-1} LSAN_OPTIONS="suppressions=$BAR_SRC/tests/lsan-gl.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        SK_LOG_LEVEL=${SK_LOG_LEVEL:-1} LSAN_OPTIONS="suppressions=$BAR_SRC/tests/lsan-gl.supp:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
         exec "$BAR_EXE" "${mode[@]}" +nosound +fixedrate 30 "$@" "$mission" >>"$BAR_LOG" 2>&1) &
     BAR_PID=$!
 }
