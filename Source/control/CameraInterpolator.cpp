@@ -2,6 +2,7 @@
 
 #include "Source/control/CameraManager.h"
 #include "Source/control/GameCamera.h"
+#include "Source/net/NetControllerServices.h"
 #include "Source/net/NetServices.h"
 #include "base/PlatformAllocator.h"
 
@@ -22,6 +23,12 @@ void CameraInterpolator::Store(ViewCamera* view, GameCamera* camera) {
     for (Samples& s : views_)
         if (slot == nullptr && s.view == nullptr) slot = &s;
     if (slot == nullptr) return;
+    // A repeated step of the tick just stored corrects that tick's sample.
+    if (slot->view == view && slot->count > 0 && NetIsRepeatedTickStep()) {
+        slot->matrices[(slot->count + 1) & 1] = view->matrix;
+        slot->camera = camera;
+        return;
+    }
     slot->matrices[slot->count & 1] = view->matrix;
     // Only the parity and "two or more" matter.
     if (++slot->count > 3) slot->count -= 2;

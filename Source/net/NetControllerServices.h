@@ -48,5 +48,9 @@ bool NetIsViewSmoothing();
 // client's objects keep as their newest render sample (true outside a client's
 // steps).
 bool NetIsFramesNewestTick();
+// The step re-runs the frame's newest tick for host state that came without a
+// new tick: the samples it stores replace that tick's newest ones rather than
+// becoming a tick of their own.
+bool NetIsRepeatedTickStep();
 // Everything back to its default.
 void ResetNetControllerServices();

@@ -62,6 +62,7 @@ NetTickCounts s_counts = {};
 uint32_t s_stateTick = 0;
 uint32_t s_steppedTick = 0;
 int s_divisor = 0;
+bool s_repeatedStep = false;
 // Outside NetClientPredict's steps (before the first too) the four flags read as set.
 NetClientSteps s_steps = {true, true, true, true, 0.0f, 0u, 0.0f};
 void (*s_simulate)(float, bool) = nullptr;
@@ -337,7 +338,9 @@ bool NetClientPredict() {
         s_steps.newTick = s_steps.lastNewTick = true;
         s_steps.replayTick = s_steps.lastReplayTick = false;
         SetNetNewestStep(true);
+        s_repeatedStep = true;
         s_simulate(kExtraRunSeconds, true);
+        s_repeatedStep = false;
     }
     s_steps.newTick = s_steps.replayTick = s_steps.lastNewTick = s_steps.lastReplayTick = true;
     SetNetNewestStep(true);
@@ -347,6 +350,7 @@ bool NetClientPredict() {
 
 const NetClientSteps& GetNetClientSteps() { return s_steps; }
 bool NetIsFramesNewestTick() { return s_steps.lastNewTick; }
+bool NetIsRepeatedTickStep() { return s_repeatedStep; }
 uint32_t NetGetClientSteppedTick() { return s_steppedTick; }
 
 void SetNetTickFraction(float fraction) {

@@ -2,6 +2,7 @@
 
 #include "base/Geometry.h"
 #include "base/Log.h"
+#include "Source/net/NetControllerServices.h"
 #include "Source/net/NetTickLoop.h"
 
 namespace {
@@ -59,6 +60,11 @@ void StoreInterpolatedMatrix(int slot, const Matrix4* matrix) {
     InterpolationSlot& s = s_slots[slot];
     if (matrix == nullptr) {
         s.count = 0;
+        return;
+    }
+    // A repeated step of the tick just stored corrects that tick's entry.
+    if (s.count > 0 && NetIsRepeatedTickStep()) {
+        s.matrices[Newest(s)] = *matrix;
         return;
     }
     s.matrices[s.count & 1] = *matrix;

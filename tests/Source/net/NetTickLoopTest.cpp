@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "FakeSocketIo.h"
+#include "Source/control/CameraInterpolator.h"
+#include "Source/control/CameraManager.h"
 #include "Source/control/ControlRecord.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/net/BitStream.h"
@@ -44,6 +46,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/InterpolationSlots.h"
 #include "base/NameHash.h"
 #include "Source/objects/MissionRules.h"
 #include "Source/objects/PlayerView.h"
@@ -809,6 +812,67 @@ TEST_F(NetTickLoopTest, ClientReSteppingReplaysFromTheHostStateInCatchUpSegments
         ClearViewSlotObjects();
     }
     SetNetClientSimulation(nullptr);
+}
+
+// What a client's objects and view store as render samples on the frame's
+// newest tick (x the count of such steps), as the soldier's presentation and
+// the camera manager store theirs.
+int s_newestSteps = 0;
+ViewCamera s_sampledView;
+void StoreNewestSamples(float, bool) {
+    if (!NetIsFramesNewestTick()) return;
+    Matrix4 at = Matrix4::Identity();
+    at.Row(3) = Vector3(static_cast<float>(++s_newestSteps), 0.0f, 0.0f);
+    StoreInterpolatedMatrix(5, &at);
+    s_sampledView.matrix = at;
+    CameraInterpolator::Get().Store(&s_sampledView, nullptr);
+}
+
+// A frame of replays only ends with a short re-run of the newest tick: the
+// samples it stores correct that tick's (drawn between the tick before and
+// the corrected one), not a tick of their own that would leave the two
+// samples a moment apart and the drawn object standing still until the next.
+TEST_F(NetTickLoopTest, TheReRunOfAFramesNewestTickCorrectsItsRenderSamples) {
+    BeClient(100);
+    ResetInterpolationSlots();
+    CameraInterpolator::Get().Store(nullptr, nullptr);
+    s_newestSteps = 0;
+    SetNetClientSimulation(&StoreNewestSamples);
+    struct Frame {
+        uint32_t state, stepped, local;
+        float drawnAtHalf;   // the blend at tick fraction 0.5
+    } const frames[] = {
+        {100, 100, 101, 1.0f},   // one new tick: one sample
+        {101, 101, 102, 1.5f},   // the next: drawn between 1 and 2
+        {100, 120, 121, 2.0f},   // replays only, then the re-run: between 1 and the corrected 3
+        {121, 121, 122, 3.5f},   // the next new tick: between 3 and 4
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.local);
+        NetSetClientStateTick(f.stepped);
+        SetLocalNetTick(f.stepped);
+        if (f.state != f.stepped) {
+            ClearViewSlotObjects();
+            NetClientPredict();
+            NetSetClientStateTick(f.state);
+        }
+        SetLocalNetTick(f.local);
+        NetClientPredict();
+        EXPECT_FALSE(NetIsRepeatedTickStep()) << "outside the re-run";
+        SetNetTickFraction(0.5f);
+        Matrix4 drawn = Matrix4::Identity();
+        GetInterpolatedMatrix(5, &drawn);
+        EXPECT_FLOAT_EQ(drawn.Row(3).x, f.drawnAtHalf);
+        CameraInterpolator::Get().Run(0.0f);
+        if (CameraInterpolator::Get().GetSampleCount(&s_sampledView) >= 2)
+            EXPECT_FLOAT_EQ(s_sampledView.matrix.Row(3).x, f.drawnAtHalf) << "the view";
+    }
+    EXPECT_EQ(s_newestSteps, 4);
+    SetNetTickFraction(0.0f);
+    SetNetClientSimulation(nullptr);
+    CameraInterpolator::Get().Store(nullptr, nullptr);
+    ResetInterpolationSlots();
+    ClearViewSlotObjects();
 }
 
 // The first catch-up segment's length: a quarter of the ticks behind, rounded up.
