@@ -40,11 +40,6 @@ uint64_t Bit(int slot) { return uint64_t{1} << slot; }
 
 bool IsActiveEndpointOfKind(int e, int kind) { return NetIsPeerActive(kNetHostPeer + e) && s_endpoints[e].kind == kind; }
 
-int OwnKind() {
-    const int own = GetHostEndpointIndex();
-    return ValidEndpoint(own) ? s_endpoints[own].kind : 0;
-}
-
 uint32_t Byte(int64_t v) { return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, 255)); }
 
 int PartnerOf(int slot) {
