@@ -123,6 +123,16 @@ TEST(GlWindowedProcess, ATrooperOnTheGlassFloorShowsItsMirroredCopyBelowIt) {
         return IsUniformBlue(p) && p[2] < 160;
     };
     // The copy: the uniform's blue that only the mirrored run shows; the switch takes nothing else away.
+    // The two shots are taken at moments of the wall clock, so the trooper's idle pose differs a little
+    // between them: a blue pixel of the plain run counts as lost only with none of the mirrored run's
+    // within a few pixels of it.
+    constexpr int kSway = 4;
+    auto blueNear = [&](const MissionShots& s, int x, int y) {
+        for (int v = std::max(0, y - kSway); v <= std::min(h - 1, y + kSway); ++v)
+            for (int u = std::max(0, x - kSway); u <= std::min(w - 1, x + kSway); ++u)
+                if (blue(s, u, v)) return true;
+        return false;
+    };
     int gained = 0, lost = 0, left = w, right = -1;
     double gainedRow = 0;
     for (int y = 0; y < h; ++y)
@@ -134,12 +144,10 @@ TEST(GlWindowedProcess, ATrooperOnTheGlassFloorShowsItsMirroredCopyBelowIt) {
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
-            lost += b && !a;
+            lost += b && !a && !blueNear(mirrored, x, y);
         }
     ASSERT_GE(gained, 500) << "the copy in view";
-    // The two shots are taken at moments of the wall clock, so the trooper's idle pose differs a little
-    // between them: what the plain run alone shows stays well below the copy.
-    EXPECT_LE(lost * 3, gained);
+    EXPECT_LE(lost * 5, gained);
     // Below the trooper standing on the floor: the blue of both runs in the copy's columns (the upper half).
     int standing = 0;
     double standingRow = 0;
