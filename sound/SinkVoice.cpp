@@ -308,8 +308,11 @@ void SinkVoice::Step() {
         } else {
             change_mask_ = static_cast<uint16_t>(change_mask_ & ~kValueBits);
             position_ = source_a_.position_;
+            // Path A has also ended once its last block is mixed: the voice mixer may not pull it
+            // again for a while (with reverb it stops until the graph has drained).
+            const bool drained = source_a_.IsDrainedToEnd() && resampler_a_.IsEmpty();
             const bool ended = HasRenderer(type) && renderer_ ? renderer_->GetState() == kStop
-                                                              : source_a_.GetState() == kStop;
+                                                              : source_a_.GetState() == kStop || drained;
             if (ended) {
                 SetState(kStop);
                 position_ = 0;

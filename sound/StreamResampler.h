@@ -27,6 +27,8 @@ public:
     // Releases the held input; phase, previous sample and input index 0.
     void Reset();
     void ApplyRequests() { ApplyRequest(false); }
+    // Nothing held back: no input kept and its output block not lent out.
+    bool IsEmpty() const { return held_ == nullptr && output_.count == 0; }
 
 private:
     // Hands the output out (when it holds data) and lets the used-up input go.

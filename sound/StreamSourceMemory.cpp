@@ -17,6 +17,12 @@ void StreamSourceMemory::SetData(const StreamFormat& format, const uint8_t* data
     }
 }
 
+bool StreamSourceMemory::IsDrainedToEnd() const {
+    if (looping_ || end_ == 0 || GetState() != kPlay || GetRequest() != kStop) return false;
+    const uint64_t at = static_cast<uint64_t>(frame_bytes_) * static_cast<uint32_t>(position_);
+    return at >= end_ && CountBusyBuffers() == 0;
+}
+
 void StreamSourceMemory::Produce() {
     if (IsFlushing()) return;
     // Whole frames per buffer, at least one.

@@ -24,6 +24,9 @@ public:
     bool IsLooping() const { return looping_; }
     const uint8_t* GetData() const { return data_; }
     uint32_t GetFrameBytes() const { return frame_bytes_; }
+    // Its last buffer went out and came back: a stop is pending that only the
+    // next pull would carry out.
+    bool IsDrainedToEnd() const;
 
 private:
     uint32_t end_ = 0;

@@ -199,6 +199,32 @@ TEST_F(SoftOutputTest, TheOutputIdlesAfterItsLastVoiceAndANewOneRestartsIt) {
     EXPECT_GT(loud, 1000);
 }
 
+// With the reverb the voice mixer stops once its last voice ends and pulls nothing until the graph has
+// drained (the reverb's 160 ms block); the voice's end is still reported at the next step, not after that.
+TEST_F(SoftOutputTest, AOneShotsEndIsReportedWhileTheReverbDrains) {
+    ASSERT_TRUE(StartType(1));
+    Snd::SoftOutput* out = Snd::GetSoftOutput();
+    Snd::GetThreadUpdate().Lock(false);
+    Load({1.0f});
+    Snd::GetThreadUpdate().Unlock();
+    Quiet(*out->GetRenderer());
+    static int s_ended = 0;
+    s_ended = 0;
+    ASSERT_NE(Snd::StartSoundDefinition(nullptr, Snd::FindSoundDefinition(0x10),
+                                        [](Snd::Voice*, void* ended) { ++*static_cast<int*>(ended); }, &s_ended, true),
+              nullptr);
+    Play(100);
+    ASSERT_EQ(Snd::GetPlayState(out->GetVoiceMixer()), Snd::SourceTransport::kPlay);
+    int ms = 100;
+    for (; ms < 2000 && Snd::GetPlayState(out->GetVoiceMixer()) != Snd::SourceTransport::kStop; ms += 20) Play(20);
+    ASSERT_LT(ms, 2000) << "the voice mixer never stopped after its voice";
+    EXPECT_EQ(s_ended, 0) << "ended before its last block was mixed, at " << ms << " ms";
+    Snd::Engine::Step(0.02f);
+    EXPECT_EQ(Snd::GetPlayState(out->GetVoiceMixer()), Snd::SourceTransport::kStop) << "still draining";
+    EXPECT_EQ(s_ended, 1);
+    EXPECT_EQ(Snd::ActiveVoiceCount(), 0);
+}
+
 TEST_F(SoftOutputTest, AStopResetsEveryNodeAndAPlayStartsFromSilence) {
     ASSERT_TRUE(StartType(1));
     Snd::SoftOutput* out = Snd::GetSoftOutput();

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 constexpr size_t kRate = DiskAudio::kRate;
 
-const SourceEdit kNoChime{"scripts/tst1.lua", "ScriptCB_SndPlaySound(\"tst_start\")", ""};
 const SourceEdit kNoKills{"scripts/tst1.lua", "SetTimerValue(killTimer, 2.0)\n    local barrelDone",
                           "SetTimerValue(killTimer, 600.0)\n    local barrelDone"};
 const SourceEdit kNoMusic{"scripts/tst1.lua", "SetTimerValue(musicTimer, 3.0)", "SetTimerValue(musicTimer, 600.0)"};
@@ -70,11 +70,24 @@ void RunMission(const std::string& folder, const std::string& raw, double second
     EXPECT_EQ(game.WaitExit(60s), 0) << game.Stderr();
 }
 
+// The gap between one voice's end and the next start is the longer of two things that run side by side: the
+// software output's drain (once its last voice ends, the voice mixer waits for the reverb's 160 ms block and
+// a 20 ms buffer to pass through, about 0.18 s) and the frames of the restart (the end seen at the first sound
+// step after the last block is mixed, the new voice handed to its sink voice a step later, which plays it at
+// the next step); then up to a pass of the update thread (25 ms) and the 10 ms windows at either end. A sound
+// step comes every frame once frames are 20 ms or longer, else every second one: the frames' own length is
+// timed by the script (2 s of the mission's time, 60 frames at +fixedrate 30) against the sound written
+// meanwhile, so a loaded machine that runs slow frames is allowed their length, not a fixed figure.
 TEST(AmbientSoundProcess, ARegionsOneShotRepeatsBackToBackFromTheMissionsStart) {
     if (!HasSample()) GTEST_SKIP() << "no sample data in the build folder";
     TempFolder folder("sk-ambient");
     CopyLevelsWithSourceEdits(folder.Path(),
-                              {kNoChime, kNoKills, kNoMusic,
+                              {{"scripts/tst1.lua", "ScriptCB_SndPlaySound(\"tst_start\")",
+                                "local timed = CreateTimer(\"tst1_timed\")\n"
+                                "    SetTimerValue(timed, 2.0)\n"
+                                "    OnTimerElapse(function() print(\"frames timed\") end, timed)\n"
+                                "    StartTimer(timed)"},
+                               kNoKills, kNoMusic,
                                {"sounds/tst1.sounds", "sound   tst_tone_660       bus tst_effects samples tst_tone_660\n",
                                 "sound   tst_tone_660       bus tst_effects samples tst_tone_660\n"
                                 "sound   tst_region_tone    bus tst_effects positional 1 mindistance 5 maxdistance 100 "
@@ -85,29 +98,42 @@ TEST(AmbientSoundProcess, ARegionsOneShotRepeatsBackToBackFromTheMissionsStart) 
                               std::vector<std::string>{"mission", "tst1"});
     if (HasFatalFailure()) return;
     const std::string raw = folder.Path() + "/audio.raw";
-    size_t start = 0;
-    RunMission(folder.Path(), raw, 6.0, "ScriptPostLoad", &start, nullptr, true);
+    size_t loaded = 0, timed = 0;
+    RunMission(folder.Path(), raw, 6.0, "frames timed", &timed, nullptr, true, false, &loaded);
     if (HasFatalFailure()) return;
+    ASSERT_GT(timed, loaded);
+    const double frame = double(timed - loaded) / kRate / 60.0;
+    const double step = std::max(frame, 0.04);
+    const double allowed = std::max(0.18, 3.5 * step) + 0.06;
     const DiskAudio audio = ReadDiskAudio(raw);
     size_t onset = 0;
     while (onset < audio.Frames() && std::abs(int(audio.Left(onset))) < 300) ++onset;
     ASSERT_LT(onset + 5 * kRate, audio.Frames()) << "no tone, or too little sound after it";
-    std::printf("tone from %.3f s of audio\n", double(onset) / kRate);
-    // Four seconds of the tone: each half second 440 Hz, and no silence longer than the gap between one
-    // voice's end and the next start (a frame and up to two output buffers).
+    std::printf("tone from %.3f s of audio, frames of %.1f ms\n", double(onset) / kRate, 1000.0 * frame);
+    // Four seconds of the tone: 10 ms windows for the silences, 50 ms ones at 440 Hz. A restart breaks the
+    // phase of the one window it falls in (and a gap empties a few), so nearly all the loud ones, not every
+    // one, hold the tone.
     size_t longestGap = 0, gap = 0;
     for (size_t f = onset; f < onset + 4 * kRate; f += kRate / 100) {
         gap = audio.Rms(f, f + kRate / 100) < 100.0 ? gap + kRate / 100 : 0;
         longestGap = std::max(longestGap, gap);
     }
+    int loud = 0, toned = 0;
+    for (size_t f = onset; f < onset + 4 * kRate; f += kRate / 20) {
+        if (audio.Rms(f, f + kRate / 20) < 1000.0) continue;
+        ++loud;
+        if (audio.ShareAt(440.0, f, f + kRate / 20) > 0.5) ++toned;
+    }
     for (double t = 0.0; t < 4.0; t += 0.5) {
         const size_t a = onset + DiskAudio::At(t), b = onset + DiskAudio::At(t + 0.5);
-        std::printf("%.1f s: rms %.0f, share at 440 Hz %.2f\n", t, audio.Rms(a, b), audio.ShareAt(440.0, a, b));
-        EXPECT_GT(audio.ShareAt(440.0, a, b), 0.3) << t;   // a restart inside the window breaks its phase
+        std::printf("%.1f s: rms %.0f\n", t, audio.Rms(a, b));
         EXPECT_GT(audio.Rms(a, b), 1000.0) << t;
     }
-    std::printf("longest gap %.3f s\n", double(longestGap) / kRate);
-    EXPECT_LE(longestGap, kRate * 25 / 100);
+    std::printf("loud 50 ms windows %d, at 440 Hz %d; longest gap %.3f s (allowed %.3f s)\n", loud, toned,
+                double(longestGap) / kRate, allowed);
+    EXPECT_GE(loud, 60);
+    EXPECT_GE(toned, loud * 9 / 10);
+    EXPECT_LE(double(longestGap) / kRate, allowed);
 }
 
 // The music bus at 0 (and its start put off) and, eight seconds in, the player's unit set down 6 m from the generator (inside its hum
