@@ -1,6 +1,7 @@
 #include "Source/net/VehicleNetFields.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
@@ -54,7 +55,8 @@ bool ReadsPrivateSeatBlock(int pilotSlot) {
 int BeginVehicleWrite(BitStream& s, const Controllable& seat) {
     const int p = VehicleNetPilotSlot(seat);
     if (!IsHostLinkUpdate()) {
-        SetNetPrecision(IsViewedByDestination(p) ? kNetPrecisionExact : 0);
+        // As SetNetPrecision: exact while the destination sees through the pilot's eyes (never for an empty seat).
+        net_codecs::precision = p >= 0 && IsViewedByDestination(p) ? kNetPrecisionExact : 0;
         WriteNetPrecision(s);
     }
     return p;
@@ -64,8 +66,6 @@ int BeginVehicleRead(BitStream& s, const Controllable& seat) {
     if (!IsHostLinkUpdate()) ReadNetPrecision(s);
     return VehicleNetPilotSlot(seat);
 }
-
-void EndVehicleLayout() { SetNetPrecision(0); }
 
 void WriteSmallTeams(BitStream& s, const GameObject& object) {
     s.WriteBits(static_cast<uint32_t>(object.GetTeam()) & 3u, kTeamBits);
@@ -193,7 +193,14 @@ void ReadSeatTarget(BitStream& s, Controllable& seat) {
 }
 
 bool ApplyReadMatrix(GameObject& object, const Matrix4& m) {
-    if (!IsFinite(m.Row(0)) || !IsFinite(m.Row(1)) || !IsFinite(m.Row(2)) || !IsFinite(m.Row(3))) return false;
+    // v * 0 is 0 for a finite v and NaN otherwise: the rows' products summed column by column, the fourth
+    // column (not looked at) masked off, then one test of the three axes and the position together.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 a = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m.m[0]), zero), _mm_mul_ps(_mm_loadu_ps(m.m[1]), zero));
+    const __m128 b = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m.m[2]), zero), _mm_mul_ps(_mm_loadu_ps(m.m[3]), zero));
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_and_ps(_mm_add_ps(a, b), xyz), zero)) != 0xF) [[unlikely]]
+        return false;
     ApplyNetMatrix(&object, m);
     return true;
 }
@@ -231,11 +238,4 @@ void ReadPilotControls(BitStream& s, Controllable& seat, int pilotSlot, float* s
         }
     }
     if (tail == PilotTail::kPrivateThenTarget) ReadSeatTarget(s, seat);
-}
-
-int TurretsInClass(int count, MountedTurretClass* const* classes, int max) {
-    if (classes == nullptr) return count;
-    int n = 0;
-    while (n < count && n < max && classes[n] != nullptr) ++n;
-    return n;
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "Source/net/NetFieldCodecs.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class BitStream;
@@ -41,7 +42,8 @@ bool ReadsPrivateSeatBlock(int pilotSlot);
 int BeginVehicleWrite(BitStream& s, const Controllable& seat);
 // Reads the precision unless a host link; returns the reader's P.
 int BeginVehicleRead(BitStream& s, const Controllable& seat);
-void EndVehicleLayout();
+// Back to precision 0, as SetNetPrecision(0).
+inline void EndVehicleLayout() { net_codecs::precision = 0; }
 
 // Team and disguise team, 2 bits each. Teams above 3 travel in the creation
 // record: while the object's team is above 3 the 2-bit team read is ignored.
@@ -100,4 +102,9 @@ void ReadPilotControls(BitStream& s, Controllable& seat, int pilotSlot, float* s
 
 // The turrets both sides build from the class: the object's count held to the
 // class's list (a class of `max` slots, the first empty slot ending it).
-int TurretsInClass(int count, MountedTurretClass* const* classes, int max);
+inline int TurretsInClass(int count, MountedTurretClass* const* classes, int max) {
+    if (classes == nullptr) return count;
+    int n = 0;
+    while (n < count && n < max && classes[n] != nullptr) ++n;
+    return n;
+}
