@@ -88,7 +88,8 @@ bool EntityPathFollower::ReadNetStateFrom(Bits& in, float speedMin, float speedM
     }
     const float t = ReadQuantised(in, 0.0f, path_follower_net::kProgressMax, 16);
     const uint8_t mask = static_cast<uint8_t>(in.ReadBits(4) & 0xFu);
-    Vector3 points[4] = {points_[0], points_[1], points_[2], points_[3]};
+    // The points in the record, kept aside until the whole record is known good.
+    Vector3 points[4];
     for (int i = 0; i < 4; ++i)
         if ((mask & (1u << i)) != 0 && !path_follower_net::ReadVector(in, &points[i])) [[unlikely]]
             return false;
@@ -102,7 +103,8 @@ bool EntityPathFollower::ReadNetStateFrom(Bits& in, float speedMin, float speedM
     SetPathHash(path != nullptr ? path->GetNameHash() : 0);
     t_ = t;
     valid_ = mask;
-    for (int i = 0; i < 4; ++i) points_[i] = points[i];
+    for (int i = 0; i < 4; ++i)
+        if ((mask & (1u << i)) != 0) points_[i] = points[i];
     direction_ = direction;
     speedFactor_ = speed;
     return true;
