@@ -30,8 +30,6 @@ float PositiveOrZero(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; 
 
 }  // namespace
 
-int VehicleNetPilotSlot(const Controllable& seat) { return seat.GetPlayerIndex() >= 0 ? seat.GetPlayerIndex() : -1; }
-
 bool DestinationControlsSlot(int pilotSlot) {
     const int d = GetNetDestinationPlayer();
     return pilotSlot >= 0 && d >= 0 && (pilotSlot == d || pilotSlot == GetPartnerSlot(d, 0));

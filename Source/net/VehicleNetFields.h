@@ -15,10 +15,10 @@
 #include <cstdint>
 
 #include "Source/net/NetFieldCodecs.h"
+#include "Source/objects/Controllable.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class BitStream;
-class Controllable;
 class EnergyBar;
 class GameObject;
 class MountedTurretClass;
@@ -28,7 +28,9 @@ constexpr float kVehicleMotionMax = 5120.0f;
 constexpr int kNetAutoWidth = -1;
 
 // The pilot seat's player slot, -1 when none.
-int VehicleNetPilotSlot(const Controllable& seat);
+inline int VehicleNetPilotSlot(const Controllable& seat) {
+    return seat.GetPlayerIndex() >= 0 ? seat.GetPlayerIndex() : -1;
+}
 // The destination player sees through P's eyes: P is the destination, its partner or whom it spectates.
 bool IsViewedByDestination(int pilotSlot);
 // The destination controls P: P is the destination player or its partner slot.
