@@ -15,6 +15,7 @@
 #include "Source/objects/Controllable.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/GameObject.h"
+#include "base/QuantizedFloat.h"
 #include "base/VectorMath.h"
 
 namespace {
@@ -25,6 +26,12 @@ constexpr int kEnergyBits = 12;
 constexpr uint32_t kNoViewSlot = 63;
 // Button words 6 and 13 of the seat (numbered from 1).
 constexpr int kPrivateWords[] = {6, 13};
+// Strafe, forward, yaw and pitch, as UnitFloat7.
+constexpr int kAxes = 4;
+constexpr int kAxisBits = 7;
+
+// UnitFloat7 is 32 raw bits at the exact precision or while the streams carry raw floats.
+bool AxesTravelRaw() { return net_codecs::precision == kNetPrecisionExact || BitStream::GetRawFloats(); }
 
 float PositiveOrZero(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
 
@@ -116,18 +123,31 @@ void ReadVehicleEnergy(BitStream& s, EnergyBar* bar) {
 }
 
 void WriteControlAxes(BitStream& s, const Controllable& seat) {
-    WriteUnitFloat7(s, seat.GetStrafeAxis());
-    WriteUnitFloat7(s, seat.GetForwardAxis());
-    WriteUnitFloat7(s, seat.GetYawInput());
-    WriteUnitFloat7(s, seat.GetPitchInput());
+    const float axes[kAxes] = {seat.GetStrafeAxis(), seat.GetForwardAxis(), seat.GetYawInput(), seat.GetPitchInput()};
+    if (AxesTravelRaw()) {
+        for (const float a : axes) WriteUnitFloat7(s, a);
+        return;
+    }
+    // The four 7-bit codes in one field: the bits of four WriteUnitFloat7 in a row.
+    uint32_t codes = 0;
+    for (int i = 0; i < kAxes; ++i)
+        codes |= QuantizeFloatCode(std::isfinite(axes[i]) ? axes[i] : -1.0f, -1.0f, 1.0f, kAxisBits) << (kAxisBits * i);
+    s.WriteBits(codes, kAxes * kAxisBits);
 }
 
 void ReadControlAxes(BitStream& s, Controllable& seat) {
-    const float strafe = ReadUnitFloat7(s);
-    const float forward = ReadUnitFloat7(s);
-    seat.SetMoveAxes(strafe, forward);
-    const float yaw = ReadUnitFloat7(s);
-    seat.SetLookInput(yaw, ReadUnitFloat7(s));
+    float axes[kAxes];
+    if (AxesTravelRaw()) {
+        for (float& a : axes) a = ReadUnitFloat7(s);
+    } else {
+        const uint32_t codes = s.ReadBits(kAxes * kAxisBits);
+        for (int i = 0; i < kAxes; ++i) {
+            const float v = DequantizeFloatCode((codes >> (kAxisBits * i)) & 0x7Fu, -1.0f, 1.0f, kAxisBits);
+            axes[i] = std::isfinite(v) ? v : -1.0f;
+        }
+    }
+    seat.SetMoveAxes(axes[0], axes[1]);
+    seat.SetLookInput(axes[2], axes[3]);
 }
 
 void WriteSeatButtonWords(BitStream& s, const Controllable& seat, const int* words, int count) {

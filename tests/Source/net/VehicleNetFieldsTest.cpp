@@ -1,12 +1,21 @@
 // The vehicles' shared replication pieces: a read matrix goes on the object
-// only when its three axes and its position are finite.
+// only when its three axes and its position are finite; the control axes are
+// four UnitFloat7 in a row.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "Source/net/BitStream.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetTransport.h"
 #include "Source/net/VehicleNetFields.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/ControllableClass.h"
 #include "Source/objects/GameObject.h"
 #include "base/NameHash.h"
 
@@ -57,6 +66,85 @@ TEST(VehicleNetFields, AReadMatrixIsAppliedOnlyWhenItsAxesAndPositionAreFinite) 
     m.m[1][2] = inf;
     m.m[3][0] = -inf;
     EXPECT_FALSE(ApplyReadMatrix(object, m));
+}
+
+// A seat of its own, for its axes.
+class AxesSeat final : public Controllable {
+public:
+    explicit AxesSeat(const ControllableClass* cls) : Controllable(cls, -1) {}
+    const Matrix4& GetMatrix() const override { return matrix_; }
+    void UpdateAI(float) override {}
+    GameObject* GetEntity() override { return nullptr; }
+    const GameObject* GetEntity() const override { return nullptr; }
+
+private:
+    Matrix4 matrix_ = Matrix4::Identity();
+};
+
+bool SameFloat(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// Each set of axes written by WriteControlAxes and by four WriteUnitFloat7 gives the same bits, and
+// ReadControlAxes reads them as four ReadUnitFloat7 do: quantised, at the exact precision and with raw floats on;
+// the ends of the range, just inside and past them, a half, tiny and not finite values.
+TEST(VehicleNetFields, TheControlAxesAreFourUnitFloat7InARowBitForBit) {
+    NetResetTransport(false);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f,    -0.0f,         1.0f,  -1.0f, 0.5f,         -0.5f,   0.99f,  -0.999f,
+                            1.0001f, -1.0001f,      3.0f,  -7.5f, FLT_TRUE_MIN, 1e-20f,  0.0078f, 0.0079f,
+                            inf,     -inf,          std::nanf(""), 0.3333333f,  -0.6666f, 0.015748f};
+    std::vector<std::array<float, 4>> sets;
+    const int n = static_cast<int>(std::size(values));
+    for (int i = 0; i < n; ++i)
+        sets.push_back({values[i], values[(i + 5) % n], values[(i + 11) % n], values[(i + 17) % n]});
+    ControllableClass cls;
+    AxesSeat host(&cls), client(&cls);
+    struct Mode {
+        const char* what;
+        int precision;
+        bool raw;
+    };
+    for (const Mode mode : {Mode{"quantised", 0, false}, Mode{"exact", kNetPrecisionExact, false},
+                            Mode{"raw floats", 0, true}}) {
+        SCOPED_TRACE(mode.what);
+        BitStream::SetRawFloats(mode.raw);
+        for (const auto& axes : sets) {
+            SCOPED_TRACE(testing::Message() << axes[0] << " " << axes[1] << " " << axes[2] << " " << axes[3]);
+            host.SetMoveAxes(axes[0], axes[1]);
+            host.SetLookInput(axes[2], axes[3]);
+            BitStream ours, plain;
+            ResetNetPrecision();
+            SetNetPrecision(mode.precision);
+            ours.BeginWrite();
+            plain.BeginWrite();
+            ours.WriteBits(5, 3);   // off the word boundary
+            plain.WriteBits(5, 3);
+            WriteControlAxes(ours, host);
+            for (const float a : axes) WriteUnitFloat7(plain, a);
+            ASSERT_EQ(ours.GetWrittenBits(), plain.GetWrittenBits());
+            const int bits = ours.GetWrittenBits();
+            ours.EndWrite();
+            plain.EndWrite();
+            ours.BeginRead();
+            plain.BeginRead();
+            for (int b = 0; b < bits; ++b) ASSERT_EQ(ours.ReadBits(1), plain.ReadBits(1)) << "bit " << b;
+            ours.BeginRead();
+            plain.BeginRead();
+            ours.ReadBits(3);
+            plain.ReadBits(3);
+            ReadControlAxes(ours, client);
+            float want[4];
+            for (float& a : want) a = ReadUnitFloat7(plain);
+            EXPECT_TRUE(SameFloat(client.GetStrafeAxis(), want[0]));
+            EXPECT_TRUE(SameFloat(client.GetForwardAxis(), want[1]));
+            EXPECT_TRUE(SameFloat(client.GetYawInput(), want[2]));
+            EXPECT_TRUE(SameFloat(client.GetPitchInput(), want[3]));
+            EXPECT_FALSE(ours.ReadPastEnd());
+            ours.FreePackets();
+            plain.FreePackets();
+        }
+    }
+    BitStream::ClearRawFloats();
+    ResetNetPrecision();
 }
 
 }  // namespace
