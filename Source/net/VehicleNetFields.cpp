@@ -73,28 +73,49 @@ int BeginVehicleRead(BitStream& s, const Controllable& seat) {
 }
 
 void WriteSmallTeams(BitStream& s, const GameObject& object) {
-    s.WriteBits(static_cast<uint32_t>(object.GetTeam()) & 3u, kTeamBits);
-    s.WriteBits(static_cast<uint32_t>(object.GetDisguiseTeam()) & 3u, kTeamBits);
+    // Team, then disguise team: one field.
+    const uint32_t team = static_cast<uint32_t>(object.GetTeam()) & 3u;
+    s.WriteBits(team | (static_cast<uint32_t>(object.GetDisguiseTeam()) & 3u) << kTeamBits, 2 * kTeamBits);
 }
 
 void ReadSmallTeams(BitStream& s, GameObject& object) {
-    const int team = static_cast<int>(s.ReadBits(kTeamBits));
-    const int disguise = static_cast<int>(s.ReadBits(kTeamBits));
+    const uint32_t both = s.ReadBits(2 * kTeamBits);
+    const int team = static_cast<int>(both & 3u);
+    const int disguise = static_cast<int>(both >> kTeamBits);
     if (object.GetTeam() <= kNetHighestSmallTeam && object.GetTeam() != team) object.SetTeam(team);
     if (object.GetDisguiseTeam() <= kNetHighestSmallTeam) object.SetDisguiseTeam(disguise);
 }
 
 void WriteVitals(BitStream& s, const GameObject& object) {
-    WriteNetFloat(s, object.GetHealth(), 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
-    s.WriteBool((object.GetDamageFlags() & Damageable::kFlagAlive) != 0);
+    const bool alive = (object.GetDamageFlags() & Damageable::kFlagAlive) != 0;
+    if (BitStream::GetRawFloats()) {
+        WriteNetFloat(s, object.GetHealth(), 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
+        s.WriteBool(alive);
+    } else {
+        // The health's code and the alive bit in one field, as WriteNetFloat and WriteBool write them.
+        const float health = object.GetHealth();
+        const uint32_t code = QuantizeFloatCode(std::isfinite(health) ? health : 0.0f, 0.0f,
+                                                PositiveOrZero(object.GetMaxHealth()), kVitalBits);
+        s.WriteBits(code | (alive ? 1u : 0u) << kVitalBits, kVitalBits + 1);
+    }
     if (PositiveOrZero(object.GetMaxShield()) <= 0.0f) return;
     WriteNetFloat(s, object.GetShield(), 0.0f, object.GetMaxShield(), kVitalBits);
     s.WriteBool(object.IsShieldActive());
 }
 
 void ReadVitals(BitStream& s, GameObject& object, bool notify) {
-    const float health = ReadNetFloat(s, 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
-    const bool alive = s.ReadBool();
+    float health = 0.0f;
+    bool alive = false;
+    if (BitStream::GetRawFloats()) {
+        health = ReadNetFloat(s, 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
+        alive = s.ReadBool();
+    } else {
+        const uint32_t bits = s.ReadBits(kVitalBits + 1);
+        const float v = DequantizeFloatCode(bits & ((1u << kVitalBits) - 1u), 0.0f, PositiveOrZero(object.GetMaxHealth()),
+                                            kVitalBits);
+        health = std::isfinite(v) ? v : 0.0f;
+        alive = (bits >> kVitalBits) != 0;
+    }
     object.SetHealth(health, notify);
     uint32_t flags = object.GetDamageFlags();
     flags = alive ? (flags | Damageable::kFlagAlive) : (flags & ~Damageable::kFlagAlive);

@@ -1,6 +1,7 @@
 // The vehicles' shared replication pieces: a read matrix goes on the object
 // only when its three axes and its position are finite; the control axes are
-// four UnitFloat7 in a row.
+// four UnitFloat7 in a row, the teams and the vitals the fields of the plain
+// codecs in a row.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -145,6 +146,84 @@ TEST(VehicleNetFields, TheControlAxesAreFourUnitFloat7InARowBitForBit) {
     }
     BitStream::ClearRawFloats();
     ResetNetPrecision();
+}
+
+// Teams and vitals against the plain codecs (two 2-bit fields; WriteNetFloat over [0, maximum] in 11 bits and
+// the alive bit, the shield's pair when there is a shield): the same bits written, the same health, alive flag
+// and teams read, for healths at, inside and past the range, maxima of none, zero and below, quantised and with
+// raw floats on.
+TEST(VehicleNetFields, TeamsAndVitalsAreThePlainFieldsInARowBitForBit) {
+    NetResetTransport(false);
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float health, maxHealth, maxShield;
+        bool alive;
+        int team, disguise;
+    };
+    const Case cases[] = {
+        {100.0f, 100.0f, 0.0f, true, 1, 2},   {0.0f, 100.0f, 0.0f, false, 3, 0},
+        {37.5f, 100.0f, 0.0f, true, 2, 2},    {150.0f, 100.0f, 0.0f, true, 0, 3},
+        {-5.0f, 100.0f, 0.0f, false, 1, 1},   {0.049f, 100.0f, 0.0f, true, 2, 1},
+        {50.0f, 0.0f, 0.0f, true, 3, 3},      {50.0f, -10.0f, 0.0f, true, 0, 0},
+        {50.0f, inf, 0.0f, true, 1, 0},       {50.0f, std::nanf(""), 0.0f, false, 2, 3},
+        {FLT_TRUE_MIN, 1e-30f, 0.0f, true, 3, 1}, {800.0f, 1200.0f, 400.0f, true, 1, 2},
+    };
+    for (const bool raw : {false, true}) {
+        SCOPED_TRACE(raw ? "raw floats" : "quantised");
+        BitStream::SetRawFloats(raw);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.health << " of " << c.maxHealth);
+            GameObject host{HashName("tst_vehicle")};
+            host.SetMaxHealth(c.maxHealth);
+            host.SetMaxShield(c.maxShield);
+            host.SetHealth(c.health, false);
+            host.SetDamageFlags(c.alive ? Damageable::kFlagAlive : 0u);
+            host.SetTeam(c.team);
+            host.SetDisguiseTeam(c.disguise);
+            BitStream ours, plain;
+            ours.BeginWrite();
+            plain.BeginWrite();
+            ours.WriteBits(1, 5);   // off the word boundary
+            plain.WriteBits(1, 5);
+            WriteSmallTeams(ours, host);
+            WriteVitals(ours, host);
+            plain.WriteBits(static_cast<uint32_t>(c.team), 2);
+            plain.WriteBits(static_cast<uint32_t>(c.disguise), 2);
+            const float max = std::isfinite(c.maxHealth) && c.maxHealth > 0.0f ? c.maxHealth : 0.0f;
+            WriteNetFloat(plain, host.GetHealth(), 0.0f, max, 11);
+            plain.WriteBool(c.alive);
+            if (c.maxShield > 0.0f) {
+                WriteNetFloat(plain, host.GetShield(), 0.0f, c.maxShield, 11);
+                plain.WriteBool(host.IsShieldActive());
+            }
+            ASSERT_EQ(ours.GetWrittenBits(), plain.GetWrittenBits());
+            const int bits = ours.GetWrittenBits();
+            ours.EndWrite();
+            plain.EndWrite();
+            ours.BeginRead();
+            plain.BeginRead();
+            for (int b = 0; b < bits; ++b) ASSERT_EQ(ours.ReadBits(1), plain.ReadBits(1)) << "bit " << b;
+            ours.BeginRead();
+            plain.BeginRead();
+            ours.ReadBits(5);
+            plain.ReadBits(5);
+            GameObject client{HashName("tst_vehicle")};
+            client.SetMaxHealth(c.maxHealth);
+            client.SetMaxShield(c.maxShield);
+            client.SetDamageFlags(c.alive ? 0u : Damageable::kFlagAlive);
+            ReadSmallTeams(ours, client);
+            ReadVitals(ours, client, false);
+            EXPECT_EQ(client.GetTeam(), static_cast<int>(plain.ReadBits(2)));
+            EXPECT_EQ(client.GetDisguiseTeam(), static_cast<int>(plain.ReadBits(2)));
+            const float health = ReadNetFloat(plain, 0.0f, max, 11);
+            EXPECT_EQ(std::bit_cast<uint32_t>(client.GetHealth()), std::bit_cast<uint32_t>(health));
+            EXPECT_EQ((client.GetDamageFlags() & Damageable::kFlagAlive) != 0, plain.ReadBool());
+            EXPECT_FALSE(ours.ReadPastEnd());
+            ours.FreePackets();
+            plain.FreePackets();
+        }
+    }
+    BitStream::ClearRawFloats();
 }
 
 }  // namespace
