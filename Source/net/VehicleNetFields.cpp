@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kVitalBits = 11;
 constexpr int kTeamBits = 2;
-constexpr int kEnergyBits = 12;
 constexpr uint32_t kNoViewSlot = 63;
 // Button words 6 and 13 of the seat (numbered from 1).
 constexpr int kPrivateWords[] = {6, 13};
@@ -65,11 +64,6 @@ int BeginVehicleWrite(BitStream& s, const Controllable& seat) {
         WriteNetPrecision(s);
     }
     return p;
-}
-
-int BeginVehicleRead(BitStream& s, const Controllable& seat) {
-    if (!IsHostLinkUpdate()) ReadNetPrecision(s);
-    return VehicleNetPilotSlot(seat);
 }
 
 void WriteSmallTeams(BitStream& s, const GameObject& object) {
@@ -123,24 +117,6 @@ void ReadVitals(BitStream& s, GameObject& object, bool notify) {
     if (PositiveOrZero(object.GetMaxShield()) <= 0.0f) return;
     object.SetShield(ReadNetFloat(s, 0.0f, object.GetMaxShield(), kVitalBits));
     object.SetShieldActive(s.ReadBool());
-}
-
-void WriteVehicleEnergy(BitStream& s, const EnergyBar* bar) {
-    if (bar != nullptr) {
-        WriteEnergyBar(s, *bar);
-        return;
-    }
-    s.WriteBool(false);
-    s.WriteBits(0, kEnergyBits);
-}
-
-void ReadVehicleEnergy(BitStream& s, EnergyBar* bar) {
-    if (bar != nullptr) {
-        ReadEnergyBar(s, *bar);
-        return;
-    }
-    s.ReadBool();
-    s.ReadBits(kEnergyBits);
 }
 
 void WriteControlAxes(BitStream& s, const Controllable& seat) {
@@ -247,8 +223,8 @@ bool ApplyReadMatrix(GameObject& object, const Matrix4& m) {
 Vector3 FiniteOr(const Vector3& v, const Vector3& fallback) { return IsFinite(v) ? v : fallback; }
 float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
-void WritePilotControls(BitStream& s, Controllable& seat, int pilotSlot, float speedInput, bool zoomed, PilotTail tail) {
-    if (pilotSlot < 0) return;
+void vehicle_net::WritePilotBlock(BitStream& s, Controllable& seat, int pilotSlot, float speedInput, bool zoomed,
+                                  PilotTail tail) {
     WriteUnitFloat7(s, speedInput);
     s.WriteBool(zoomed);
     if (tail == PilotTail::kTargetThenPrivate) WriteSeatTarget(s, seat);
@@ -263,8 +239,8 @@ void WritePilotControls(BitStream& s, Controllable& seat, int pilotSlot, float s
     if (tail == PilotTail::kPrivateThenTarget) WriteSeatTarget(s, seat);
 }
 
-void ReadPilotControls(BitStream& s, Controllable& seat, int pilotSlot, float* speedInput, bool* zoomed, PilotTail tail) {
-    if (pilotSlot < 0) return;
+void vehicle_net::ReadPilotBlock(BitStream& s, Controllable& seat, int pilotSlot, float* speedInput, bool* zoomed,
+                                 PilotTail tail) {
     *speedInput = ReadUnitFloat7(s);
     *zoomed = s.ReadBool();
     if (tail == PilotTail::kTargetThenPrivate) ReadSeatTarget(s, seat);
