@@ -26,36 +26,6 @@ void TransformAabb(const Aabb& box, const Matrix4& matrix, Aabb* out) {
     out->max = Vector3(hi[0], hi[1], hi[2]);
 }
 
-void QuaternionFromMatrix(Quaternion* out, const Matrix4& matrix) {
-    const float (&m)[4][4] = matrix.m;
-    float q[4];   // x, y, z, w
-    const float trace = m[0][0] + m[1][1] + m[2][2];
-    if (trace > 0.0f) {
-        const float s = std::sqrt(trace + 1.0f);
-        q[3] = 0.5f * s;
-        const float r = 0.5f / s;
-        q[0] = (m[2][1] - m[1][2]) * r;
-        q[1] = (m[0][2] - m[2][0]) * r;
-        q[2] = (m[1][0] - m[0][1]) * r;
-    } else {
-        int i = 0;
-        if (m[1][1] > m[0][0]) i = 1;
-        if (m[2][2] > m[i][i]) i = 2;
-        const int j = (i + 1) % 3;
-        const int k = (j + 1) % 3;
-        const float s = std::sqrt(m[i][i] - m[j][j] - m[k][k] + 1.0f);
-        q[i] = 0.5f * s;
-        const float r = 0.5f / s;
-        q[3] = (m[k][j] - m[j][k]) * r;
-        q[j] = (m[i][j] + m[j][i]) * r;
-        q[k] = (m[i][k] + m[k][i]) * r;
-    }
-    out->x = -q[0];
-    out->y = -q[1];
-    out->z = -q[2];
-    out->w = q[3];
-}
-
 void QuaternionMultiply(Quaternion* out, const Quaternion& a, const Quaternion& b) {
     D3DXQuaternionMultiply(out, &b, &a);   // b followed by a: the product a b
 }

@@ -23,6 +23,7 @@
 #include "Source/net/VehicleNetFields.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/vehicles/EntityFlyerClass.h"
+#include "Source/vehicles/EntityPathFollowerNetState.h"
 #include "Source/vehicles/MountedTurret.h"
 
 namespace {
@@ -70,7 +71,7 @@ void EntityFlyer::WriteNetUpdate(BitStream& s, NetObjState*) {
     const FlyerLimits limits = LimitsOf(class_);
     WriteNetMatrix(s, GetMatrix());
     s.WriteBits(static_cast<uint32_t>(flightState_) & 7u, kStateBits);
-    NoteNetState(this, "flight", static_cast<uint32_t>(flightState_), true);
+    if (GetObjectId() != 0) NoteNetState(this, "flight", static_cast<uint32_t>(flightState_), true);   // named flyers log
     WriteSmallTeams(s, *this);
     WriteVitals(s, *this);
     WriteSeatOccupants(s, this);
@@ -82,7 +83,7 @@ void EntityFlyer::WriteNetUpdate(BitStream& s, NetObjState*) {
         s.WriteBool((flyerFlags_ & kFlagPathFollowing) != 0);
         WriteNetFloat(s, stateTimer_, 0.0f, limits.path, kWideBits);
         StreamNetBits bits(s);
-        follower_.WriteNetState(bits, limits.speedMin, limits.followerMax);
+        follower_.WriteNetStateTo(bits, limits.speedMin, limits.followerMax);
     }
     WriteControlAxes(s, *this);
     WriteNetFloat(s, speedFraction_, -1.0f, 1.0f, kFurtherInputBits);
@@ -98,7 +99,7 @@ void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
     ReadFlightState(s);
-    NoteNetState(this, "flight", static_cast<uint32_t>(flightState_), false);
+    if (GetObjectId() != 0) NoteNetState(this, "flight", static_cast<uint32_t>(flightState_), false);   // named flyers log
     ReadSmallTeams(s, *this);
     ReadVitals(s, *this, true);
     ReadSeatOccupants(s, this);
@@ -111,7 +112,7 @@ void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
         flyerFlags_ = s.ReadBool() ? (flyerFlags_ | kFlagPathFollowing) : (flyerFlags_ & ~kFlagPathFollowing);
         stateTimer_ = ReadNetFloat(s, 0.0f, limits.path, kWideBits);
         StreamNetBits bits(s);
-        follower_.ReadNetState(bits, limits.speedMin, limits.followerMax);
+        follower_.ReadNetStateFrom(bits, limits.speedMin, limits.followerMax);
     }
     ReadControlAxes(s, *this);
     speedFraction_ = ReadNetFloat(s, -1.0f, 1.0f, kFurtherInputBits);

@@ -107,11 +107,12 @@ void ReadNetMatrix(BitStream& s, Matrix4* out) {
     ReadNetPosition(s, &p);
     const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     q = len > 0.0f ? Quaternion{q.x / len, q.y / len, q.z / len, q.w / len} : Quaternion{};
-    D3DXMatrixRotationQuaternion(out, &q);
-    out->_41 = p.x;
-    out->_42 = p.y;
-    out->_43 = p.z;
-    out->_44 = 1.0f;
+    // D3DXMatrixRotationQuaternion's terms, written in place with the position.
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    *out = Matrix4(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w), 2.0f * (x * z - y * w), 0,
+                   2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + x * w), 0,
+                   2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y), 0,
+                   p.x, p.y, p.z, 1.0f);
 }
 
 int NetVectorWidth(float maxMagnitude) {

@@ -1,6 +1,7 @@
 #include "Source/net/VehicleNetFields.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
@@ -14,22 +15,26 @@
 #include "Source/objects/Controllable.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/GameObject.h"
+#include "base/QuantizedFloat.h"
 #include "base/VectorMath.h"
 
 namespace {
 
 constexpr int kVitalBits = 11;
 constexpr int kTeamBits = 2;
-constexpr int kEnergyBits = 12;
 constexpr uint32_t kNoViewSlot = 63;
 // Button words 6 and 13 of the seat (numbered from 1).
 constexpr int kPrivateWords[] = {6, 13};
+// Strafe, forward, yaw and pitch, as UnitFloat7.
+constexpr int kAxes = 4;
+constexpr int kAxisBits = 7;
+
+// UnitFloat7 is 32 raw bits at the exact precision or while the streams carry raw floats.
+bool AxesTravelRaw() { return net_codecs::precision == kNetPrecisionExact || BitStream::GetRawFloats(); }
 
 float PositiveOrZero(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
 
 }  // namespace
-
-int VehicleNetPilotSlot(const Controllable& seat) { return seat.GetPlayerIndex() >= 0 ? seat.GetPlayerIndex() : -1; }
 
 bool DestinationControlsSlot(int pilotSlot) {
     const int d = GetNetDestinationPlayer();
@@ -54,42 +59,57 @@ bool ReadsPrivateSeatBlock(int pilotSlot) {
 int BeginVehicleWrite(BitStream& s, const Controllable& seat) {
     const int p = VehicleNetPilotSlot(seat);
     if (!IsHostLinkUpdate()) {
-        SetNetPrecision(IsViewedByDestination(p) ? kNetPrecisionExact : 0);
+        // As SetNetPrecision: exact while the destination sees through the pilot's eyes (never for an empty seat).
+        net_codecs::precision = p >= 0 && IsViewedByDestination(p) ? kNetPrecisionExact : 0;
         WriteNetPrecision(s);
     }
     return p;
 }
 
-int BeginVehicleRead(BitStream& s, const Controllable& seat) {
-    if (!IsHostLinkUpdate()) ReadNetPrecision(s);
-    return VehicleNetPilotSlot(seat);
-}
-
-void EndVehicleLayout() { SetNetPrecision(0); }
-
 void WriteSmallTeams(BitStream& s, const GameObject& object) {
-    s.WriteBits(static_cast<uint32_t>(object.GetTeam()) & 3u, kTeamBits);
-    s.WriteBits(static_cast<uint32_t>(object.GetDisguiseTeam()) & 3u, kTeamBits);
+    // Team, then disguise team: one field.
+    const uint32_t team = static_cast<uint32_t>(object.GetTeam()) & 3u;
+    s.WriteBits(team | (static_cast<uint32_t>(object.GetDisguiseTeam()) & 3u) << kTeamBits, 2 * kTeamBits);
 }
 
 void ReadSmallTeams(BitStream& s, GameObject& object) {
-    const int team = static_cast<int>(s.ReadBits(kTeamBits));
-    const int disguise = static_cast<int>(s.ReadBits(kTeamBits));
+    const uint32_t both = s.ReadBits(2 * kTeamBits);
+    const int team = static_cast<int>(both & 3u);
+    const int disguise = static_cast<int>(both >> kTeamBits);
     if (object.GetTeam() <= kNetHighestSmallTeam && object.GetTeam() != team) object.SetTeam(team);
     if (object.GetDisguiseTeam() <= kNetHighestSmallTeam) object.SetDisguiseTeam(disguise);
 }
 
 void WriteVitals(BitStream& s, const GameObject& object) {
-    WriteNetFloat(s, object.GetHealth(), 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
-    s.WriteBool((object.GetDamageFlags() & Damageable::kFlagAlive) != 0);
+    const bool alive = (object.GetDamageFlags() & Damageable::kFlagAlive) != 0;
+    if (BitStream::GetRawFloats()) {
+        WriteNetFloat(s, object.GetHealth(), 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
+        s.WriteBool(alive);
+    } else {
+        // The health's code and the alive bit in one field, as WriteNetFloat and WriteBool write them.
+        const float health = object.GetHealth();
+        const uint32_t code = QuantizeFloatCode(std::isfinite(health) ? health : 0.0f, 0.0f,
+                                                PositiveOrZero(object.GetMaxHealth()), kVitalBits);
+        s.WriteBits(code | (alive ? 1u : 0u) << kVitalBits, kVitalBits + 1);
+    }
     if (PositiveOrZero(object.GetMaxShield()) <= 0.0f) return;
     WriteNetFloat(s, object.GetShield(), 0.0f, object.GetMaxShield(), kVitalBits);
     s.WriteBool(object.IsShieldActive());
 }
 
 void ReadVitals(BitStream& s, GameObject& object, bool notify) {
-    const float health = ReadNetFloat(s, 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
-    const bool alive = s.ReadBool();
+    float health = 0.0f;
+    bool alive = false;
+    if (BitStream::GetRawFloats()) {
+        health = ReadNetFloat(s, 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
+        alive = s.ReadBool();
+    } else {
+        const uint32_t bits = s.ReadBits(kVitalBits + 1);
+        const float v = DequantizeFloatCode(bits & ((1u << kVitalBits) - 1u), 0.0f, PositiveOrZero(object.GetMaxHealth()),
+                                            kVitalBits);
+        health = std::isfinite(v) ? v : 0.0f;
+        alive = (bits >> kVitalBits) != 0;
+    }
     object.SetHealth(health, notify);
     uint32_t flags = object.GetDamageFlags();
     flags = alive ? (flags | Damageable::kFlagAlive) : (flags & ~Damageable::kFlagAlive);
@@ -99,37 +119,32 @@ void ReadVitals(BitStream& s, GameObject& object, bool notify) {
     object.SetShieldActive(s.ReadBool());
 }
 
-void WriteVehicleEnergy(BitStream& s, const EnergyBar* bar) {
-    if (bar != nullptr) {
-        WriteEnergyBar(s, *bar);
-        return;
-    }
-    s.WriteBool(false);
-    s.WriteBits(0, kEnergyBits);
-}
-
-void ReadVehicleEnergy(BitStream& s, EnergyBar* bar) {
-    if (bar != nullptr) {
-        ReadEnergyBar(s, *bar);
-        return;
-    }
-    s.ReadBool();
-    s.ReadBits(kEnergyBits);
-}
-
 void WriteControlAxes(BitStream& s, const Controllable& seat) {
-    WriteUnitFloat7(s, seat.GetStrafeAxis());
-    WriteUnitFloat7(s, seat.GetForwardAxis());
-    WriteUnitFloat7(s, seat.GetYawInput());
-    WriteUnitFloat7(s, seat.GetPitchInput());
+    const float axes[kAxes] = {seat.GetStrafeAxis(), seat.GetForwardAxis(), seat.GetYawInput(), seat.GetPitchInput()};
+    if (AxesTravelRaw()) {
+        for (const float a : axes) WriteUnitFloat7(s, a);
+        return;
+    }
+    // The four 7-bit codes in one field: the bits of four WriteUnitFloat7 in a row.
+    uint32_t codes = 0;
+    for (int i = 0; i < kAxes; ++i)
+        codes |= QuantizeFloatCode(std::isfinite(axes[i]) ? axes[i] : -1.0f, -1.0f, 1.0f, kAxisBits) << (kAxisBits * i);
+    s.WriteBits(codes, kAxes * kAxisBits);
 }
 
 void ReadControlAxes(BitStream& s, Controllable& seat) {
-    const float strafe = ReadUnitFloat7(s);
-    const float forward = ReadUnitFloat7(s);
-    seat.SetMoveAxes(strafe, forward);
-    const float yaw = ReadUnitFloat7(s);
-    seat.SetLookInput(yaw, ReadUnitFloat7(s));
+    float axes[kAxes];
+    if (AxesTravelRaw()) {
+        for (float& a : axes) a = ReadUnitFloat7(s);
+    } else {
+        const uint32_t codes = s.ReadBits(kAxes * kAxisBits);
+        for (int i = 0; i < kAxes; ++i) {
+            const float v = DequantizeFloatCode((codes >> (kAxisBits * i)) & 0x7Fu, -1.0f, 1.0f, kAxisBits);
+            axes[i] = std::isfinite(v) ? v : -1.0f;
+        }
+    }
+    seat.SetMoveAxes(axes[0], axes[1]);
+    seat.SetLookInput(axes[2], axes[3]);
 }
 
 void WriteSeatButtonWords(BitStream& s, const Controllable& seat, const int* words, int count) {
@@ -193,7 +208,14 @@ void ReadSeatTarget(BitStream& s, Controllable& seat) {
 }
 
 bool ApplyReadMatrix(GameObject& object, const Matrix4& m) {
-    if (!IsFinite(m.Row(0)) || !IsFinite(m.Row(1)) || !IsFinite(m.Row(2)) || !IsFinite(m.Row(3))) return false;
+    // v * 0 is 0 for a finite v and NaN otherwise: the rows' products summed column by column, the fourth
+    // column (not looked at) masked off, then one test of the three axes and the position together.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 a = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m.m[0]), zero), _mm_mul_ps(_mm_loadu_ps(m.m[1]), zero));
+    const __m128 b = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m.m[2]), zero), _mm_mul_ps(_mm_loadu_ps(m.m[3]), zero));
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_and_ps(_mm_add_ps(a, b), xyz), zero)) != 0xF) [[unlikely]]
+        return false;
     ApplyNetMatrix(&object, m);
     return true;
 }
@@ -201,8 +223,8 @@ bool ApplyReadMatrix(GameObject& object, const Matrix4& m) {
 Vector3 FiniteOr(const Vector3& v, const Vector3& fallback) { return IsFinite(v) ? v : fallback; }
 float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
-void WritePilotControls(BitStream& s, Controllable& seat, int pilotSlot, float speedInput, bool zoomed, PilotTail tail) {
-    if (pilotSlot < 0) return;
+void vehicle_net::WritePilotBlock(BitStream& s, Controllable& seat, int pilotSlot, float speedInput, bool zoomed,
+                                  PilotTail tail) {
     WriteUnitFloat7(s, speedInput);
     s.WriteBool(zoomed);
     if (tail == PilotTail::kTargetThenPrivate) WriteSeatTarget(s, seat);
@@ -217,8 +239,8 @@ void WritePilotControls(BitStream& s, Controllable& seat, int pilotSlot, float s
     if (tail == PilotTail::kPrivateThenTarget) WriteSeatTarget(s, seat);
 }
 
-void ReadPilotControls(BitStream& s, Controllable& seat, int pilotSlot, float* speedInput, bool* zoomed, PilotTail tail) {
-    if (pilotSlot < 0) return;
+void vehicle_net::ReadPilotBlock(BitStream& s, Controllable& seat, int pilotSlot, float* speedInput, bool* zoomed,
+                                 PilotTail tail) {
     *speedInput = ReadUnitFloat7(s);
     *zoomed = s.ReadBool();
     if (tail == PilotTail::kTargetThenPrivate) ReadSeatTarget(s, seat);
@@ -231,11 +253,4 @@ void ReadPilotControls(BitStream& s, Controllable& seat, int pilotSlot, float* s
         }
     }
     if (tail == PilotTail::kPrivateThenTarget) ReadSeatTarget(s, seat);
-}
-
-int TurretsInClass(int count, MountedTurretClass* const* classes, int max) {
-    if (classes == nullptr) return count;
-    int n = 0;
-    while (n < count && n < max && classes[n] != nullptr) ++n;
-    return n;
 }

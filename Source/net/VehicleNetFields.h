@@ -14,10 +14,12 @@
 
 #include <cstdint>
 
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetHostEndpoints.h"
+#include "Source/objects/Controllable.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class BitStream;
-class Controllable;
 class EnergyBar;
 class GameObject;
 class MountedTurretClass;
@@ -27,7 +29,9 @@ constexpr float kVehicleMotionMax = 5120.0f;
 constexpr int kNetAutoWidth = -1;
 
 // The pilot seat's player slot, -1 when none.
-int VehicleNetPilotSlot(const Controllable& seat);
+inline int VehicleNetPilotSlot(const Controllable& seat) {
+    return seat.GetPlayerIndex() >= 0 ? seat.GetPlayerIndex() : -1;
+}
 // The destination player sees through P's eyes: P is the destination, its partner or whom it spectates.
 bool IsViewedByDestination(int pilotSlot);
 // The destination controls P: P is the destination player or its partner slot.
@@ -40,8 +44,12 @@ bool ReadsPrivateSeatBlock(int pilotSlot);
 // Precision 1 when P is viewed by the destination, else 0, written unless a host link; returns P.
 int BeginVehicleWrite(BitStream& s, const Controllable& seat);
 // Reads the precision unless a host link; returns the reader's P.
-int BeginVehicleRead(BitStream& s, const Controllable& seat);
-void EndVehicleLayout();
+inline int BeginVehicleRead(BitStream& s, const Controllable& seat) {
+    if (!IsHostLinkUpdate()) ReadNetPrecision(s);
+    return VehicleNetPilotSlot(seat);
+}
+// Back to precision 0, as SetNetPrecision(0).
+inline void EndVehicleLayout() { net_codecs::precision = 0; }
 
 // Team and disguise team, 2 bits each. Teams above 3 travel in the creation
 // record: while the object's team is above 3 the 2-bit team read is ignored.
@@ -58,8 +66,23 @@ void WriteVitals(BitStream& s, const GameObject& object);
 void ReadVitals(BitStream& s, GameObject& object, bool notify);
 
 // The bar's codec; a missing bar travels as an empty one (13 bits) and is read into nothing.
-void WriteVehicleEnergy(BitStream& s, const EnergyBar* bar);
-void ReadVehicleEnergy(BitStream& s, EnergyBar* bar);
+constexpr int kNetEnergyValueBits = 12;   // WriteEnergyBar's value
+inline void WriteVehicleEnergy(BitStream& s, const EnergyBar* bar) {
+    if (bar != nullptr) {
+        WriteEnergyBar(s, *bar);
+        return;
+    }
+    s.WriteBool(false);
+    s.WriteBits(0, kNetEnergyValueBits);
+}
+inline void ReadVehicleEnergy(BitStream& s, EnergyBar* bar) {
+    if (bar != nullptr) {
+        ReadEnergyBar(s, *bar);
+        return;
+    }
+    s.ReadBool();
+    s.ReadBits(kNetEnergyValueBits);
+}
 
 // Control axes 1 to 4 (strafe, forward, yaw, pitch), WriteUnitFloat7 each.
 void WriteControlAxes(BitStream& s, const Controllable& seat);
@@ -95,9 +118,25 @@ enum class PilotTail {
     kPrivateThenTarget,        // flyers
     kWeaponsAndCharacterOnly,  // the walking robot: no target, no button words
 };
-void WritePilotControls(BitStream& s, Controllable& seat, int pilotSlot, float speedInput, bool zoomed, PilotTail tail);
-void ReadPilotControls(BitStream& s, Controllable& seat, int pilotSlot, float* speedInput, bool* zoomed, PilotTail tail);
+namespace vehicle_net {
+// The pilot's part, P >= 0.
+void WritePilotBlock(BitStream& s, Controllable& seat, int pilotSlot, float speedInput, bool zoomed, PilotTail tail);
+void ReadPilotBlock(BitStream& s, Controllable& seat, int pilotSlot, float* speedInput, bool* zoomed, PilotTail tail);
+}  // namespace vehicle_net
+inline void WritePilotControls(BitStream& s, Controllable& seat, int pilotSlot, float speedInput, bool zoomed,
+                               PilotTail tail) {
+    if (pilotSlot >= 0) vehicle_net::WritePilotBlock(s, seat, pilotSlot, speedInput, zoomed, tail);
+}
+inline void ReadPilotControls(BitStream& s, Controllable& seat, int pilotSlot, float* speedInput, bool* zoomed,
+                              PilotTail tail) {
+    if (pilotSlot >= 0) vehicle_net::ReadPilotBlock(s, seat, pilotSlot, speedInput, zoomed, tail);
+}
 
 // The turrets both sides build from the class: the object's count held to the
 // class's list (a class of `max` slots, the first empty slot ending it).
-int TurretsInClass(int count, MountedTurretClass* const* classes, int max);
+inline int TurretsInClass(int count, MountedTurretClass* const* classes, int max) {
+    if (classes == nullptr) return count;
+    int n = 0;
+    while (n < count && n < max && classes[n] != nullptr) ++n;
+    return n;
+}

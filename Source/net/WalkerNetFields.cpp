@@ -45,8 +45,7 @@ void ApplyWalkerBlend(BitStream& s, WalkerBlend* blend) {
     for (int i = 0; i < blend->activeChannels && i < WalkerBlend::kChannels; ++i) {
         WalkerBlendUnit* unit = blend->GetUnit(i);
         if (unit == nullptr) continue;
-        unit->channel.SetFrame(blend->time * unit->channel.rate);
-        unit->channel.Advance(0.0f);
+        unit->channel.SetFrameAndSettle(blend->time * unit->channel.rate);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Source/vehicles/EntityPathFollower.h"
+#include "Source/vehicles/EntityPathFollowerNetState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kProgressMax = 1.01f;   // a segment's progress as it travels
 
 KtlList<EntityPathFollower>& List() {
     static KtlList<EntityPathFollower> list;
@@ -50,21 +50,6 @@ float NodeRoll(const EntityPath& path, int32_t node) {
     RotateVectorByQuaternion(path.GetNodeRotation(static_cast<uint32_t>(node)), &x, Vector3(1, 0, 0));
     const float r = std::atan2(x.y, x.x);
     return std::isfinite(r) ? r : 0.0f;
-}
-
-void WriteVector(WeaponNetBits& out, const Vector3& v) {
-    WriteRawFloat(out, v.x);
-    WriteRawFloat(out, v.y);
-    WriteRawFloat(out, v.z);
-}
-
-// The three raw floats; false when one is not finite.
-bool ReadVector(WeaponNetBits& in, Vector3* v) {
-    const float nan = std::nanf("");
-    v->x = ReadRawFloat(in, nan);
-    v->y = ReadRawFloat(in, nan);
-    v->z = ReadRawFloat(in, nan);
-    return IsFinite(*v);
 }
 
 }  // namespace
@@ -555,64 +540,9 @@ void EntityPathFollower::GetPathSpeeds(float top, float* low, float* high) const
 // ---- Replicated state ----
 
 void EntityPathFollower::WriteNetState(WeaponNetBits& out, float speedMin, float speedMax) const {
-    int32_t index = -1;
-    if (path_ != nullptr) {
-        int32_t i = 0;
-        for (KtlList<EntityPath>::Iterator it(GetEntityPathList()); it.Get() != nullptr; it.Next(), ++i)
-            if (it.Get() == path_) {
-                index = i;
-                break;
-            }
-    }
-    const bool held = index >= 0 && index < 256 && node_ >= 0 && node_ < 256;
-    out.WriteBits(held ? 1u : 0u, 1);
-    if (held) {
-        out.WriteBits(static_cast<uint32_t>(index), 8);
-        out.WriteBits(static_cast<uint32_t>(node_), 8);
-    }
-    WriteQuantised(out, t_, 0.0f, kProgressMax, 16);
-    out.WriteBits(valid_ & 0xFu, 4);
-    for (int i = 0; i < 4; ++i)
-        if ((valid_ & (1u << i)) != 0) WriteVector(out, points_[i]);
-    out.WriteBits(direction_ > 0 ? 1u : 0u, 1);
-    WriteQuantised(out, speedFactor_, speedMin, speedMax, 16);
+    WriteNetStateTo(out, speedMin, speedMax);
 }
 
 bool EntityPathFollower::ReadNetState(WeaponNetBits& in, float speedMin, float speedMax) {
-    // Without a path bit the path becomes none and the node keeps its value; an index past the level's
-    // paths keeps the current path.
-    EntityPath* path = nullptr;
-    int32_t node = node_;
-    if (in.ReadBits(1) != 0) {
-        const uint32_t index = in.ReadBits(8);
-        node = static_cast<int32_t>(in.ReadBits(8));
-        path = path_;
-        uint32_t i = 0;
-        for (KtlList<EntityPath>::Iterator it(GetEntityPathList()); it.Get() != nullptr; it.Next(), ++i)
-            if (i == index) {
-                path = it.Get();
-                break;
-            }
-        // A node beyond that path's nodes: no path either.
-        if (path != nullptr && static_cast<uint32_t>(node) >= path->GetNodeCount()) path = nullptr;
-        if (path == nullptr) node = 0;
-    }
-    const float t = ReadQuantised(in, 0.0f, kProgressMax, 16);
-    const uint8_t mask = static_cast<uint8_t>(in.ReadBits(4) & 0xFu);
-    Vector3 points[4] = {points_[0], points_[1], points_[2], points_[3]};
-    for (int i = 0; i < 4; ++i)
-        if ((mask & (1u << i)) != 0 && !ReadVector(in, &points[i])) return false;
-    const int8_t direction = in.ReadBits(1) != 0 ? 1 : -1;
-    const float speed = ReadQuantised(in, speedMin, speedMax, 16);
-    if (!std::isfinite(t) || !std::isfinite(speed)) return false;
-    if (path != path_) ReleasePath();   // a place held here is given back (a client holds none)
-    path_ = path;
-    node_ = node;
-    SetPathHash(path != nullptr ? path->GetNameHash() : 0);
-    t_ = t;
-    valid_ = mask;
-    for (int i = 0; i < 4; ++i) points_[i] = points[i];
-    direction_ = direction;
-    speedFactor_ = speed;
-    return true;
+    return ReadNetStateFrom(in, speedMin, speedMax);
 }

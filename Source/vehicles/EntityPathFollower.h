@@ -91,6 +91,11 @@ public:
     virtual void WriteNetState(WeaponNetBits& out, float speedMin, float speedMax) const;
     // False (nothing changed) when a float read is not finite; a path or node outside the lists reads as no path.
     virtual bool ReadNetState(WeaponNetBits& in, float speedMin, float speedMax);
+    // The same over a concrete stream class (EntityPathFollowerNetState.h): what the virtual pair runs.
+    template <class Bits>
+    void WriteNetStateTo(Bits& out, float speedMin, float speedMax) const;
+    template <class Bits>
+    bool ReadNetStateFrom(Bits& in, float speedMin, float speedMax);
 
     // ---- The per-frame step ----
     // One step along the curve: the velocity and (when given) the level, yaw-only matrix at the new place; false

@@ -111,15 +111,13 @@ void WalkerBlend::SetTime(float frame) {
     if (!std::isfinite(frame)) return;
     if (reversed ? frame < framePosition : frame > framePosition) return;
     for (int i = 0; i < activeChannels && i < kChannels; ++i) {
-        units_[i]->channel.SetFrame(frame);
-        units_[i]->channel.Advance(0.0f);
+        units_[i]->channel.SetFrameAndSettle(frame);
     }
 }
 
 void WalkerBlend::ResetTime() {
     for (int i = 0; i < activeChannels && i < kChannels; ++i) {
-        units_[i]->channel.SetFrame(framePosition);
-        units_[i]->channel.Advance(0.0f);
+        units_[i]->channel.SetFrameAndSettle(framePosition);
     }
 }
 

@@ -31,27 +31,3 @@ int BitsFor(uint32_t maxValue) {
     while (maxValue != 0) ++bits, maxValue >>= 1;
     return bits;
 }
-
-// The network's quantised floats; a value or range that is not finite writes code 0 and reads as `minimum`.
-void WriteQuantised(WeaponNetBits& out, float value, float minimum, float maximum, int bits) {
-    const bool finite = std::isfinite(value) && std::isfinite(maximum - minimum);
-    out.WriteBits(finite ? QuantizeFloatCode(value, minimum, maximum, bits) : 0u, bits);
-}
-
-float ReadQuantised(WeaponNetBits& in, float minimum, float maximum, int bits) {
-    const float v = DequantizeFloatCode(in.ReadBits(bits), minimum, maximum, bits);
-    return std::isfinite(v) ? v : minimum;
-}
-
-void WriteRawFloat(WeaponNetBits& out, float value) {
-    uint32_t word = 0;
-    std::memcpy(&word, &value, sizeof word);
-    out.WriteBits(word, 32);
-}
-
-float ReadRawFloat(WeaponNetBits& in, float fallback) {
-    const uint32_t word = in.ReadBits(32);
-    float value = 0.0f;
-    std::memcpy(&value, &word, sizeof value);
-    return std::isfinite(value) ? value : fallback;
-}

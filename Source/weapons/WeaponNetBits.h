@@ -12,9 +12,13 @@
 // Reading past the end yields zeros. Main thread only.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "base/QuantizedFloat.h"
 
 class WeaponNetBits {
 public:
@@ -46,8 +50,25 @@ private:
 int BitsFor(uint32_t maxValue);
 // A float over minimum..maximum in `bits` bits, coded as the network's
 // quantised floats (base/QuantizedFloat.h): the same bits a BitStream writes.
-void WriteQuantised(WeaponNetBits& out, float value, float minimum, float maximum, int bits);
-float ReadQuantised(WeaponNetBits& in, float minimum, float maximum, int bits);
-void WriteRawFloat(WeaponNetBits& out, float value);
+// A value or range that is not finite writes code 0 and reads as `minimum`.
+// Bits is WeaponNetBits or any final class of it (whose calls then bind directly).
+template <class Bits>
+void WriteQuantised(Bits& out, float value, float minimum, float maximum, int bits) {
+    const bool finite = std::isfinite(value) && std::isfinite(maximum - minimum);
+    out.WriteBits(finite ? QuantizeFloatCode(value, minimum, maximum, bits) : 0u, bits);
+}
+template <class Bits>
+float ReadQuantised(Bits& in, float minimum, float maximum, int bits) {
+    const float v = DequantizeFloatCode(in.ReadBits(bits), minimum, maximum, bits);
+    return std::isfinite(v) ? v : minimum;
+}
+template <class Bits>
+void WriteRawFloat(Bits& out, float value) {
+    out.WriteBits(std::bit_cast<uint32_t>(value), 32);
+}
 // The float's 32 bits; a value that is not finite reads as `fallback`.
-float ReadRawFloat(WeaponNetBits& in, float fallback);
+template <class Bits>
+float ReadRawFloat(Bits& in, float fallback) {
+    const float value = std::bit_cast<float>(in.ReadBits(32));
+    return std::isfinite(value) ? value : fallback;
+}

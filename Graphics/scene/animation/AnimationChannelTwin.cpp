@@ -110,6 +110,12 @@ bool AnimationChannelTwin<N>::SetFrame(float frame) {
 }
 
 template <int N>
+void AnimationChannelTwin<N>::SetFrameAndSettle(float frame) {
+    SetFrame(frame);
+    Advance(0.0f);
+}
+
+template <int N>
 bool AnimationChannelTwin<N>::SetFrameIndex(int frame) {
     return SetFrame(static_cast<float>(frame));
 }

@@ -60,6 +60,9 @@ public:
     // blend never are).
     bool SetFrame(float frame);
     bool SetFrameIndex(int frame);
+    // SetFrame, then Advance(0): the frame's position wrapped or clamped and
+    // the finished flag as a zero step leaves them, in one call.
+    void SetFrameAndSettle(float frame);
     // Channel c's key at the current position.
     void SampleBone(BoneKey* out, int channel);
     // Root motion since the last call (channel 0's position), across wraps.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
@@ -149,6 +150,55 @@ TEST_F(NetFieldCodecsTest, QuaternionsAndMatricesRoundTripAndAZeroQuaternionIsTh
     EXPECT_EQ(r._22, 1.0f);
     EXPECT_EQ(r._33, 1.0f);
     EXPECT_EQ(r._12, 0.0f);
+}
+
+// The matrix read against a plain reference from the same bits: the quaternion and position read alone, the
+// quaternion normalised and turned by D3DXMatrixRotationQuaternion, the position put in; equal bit for bit at
+// both precision levels, for rotations about each axis, half turns, tiny and zero quaternions and random ones.
+TEST_F(NetFieldCodecsTest, AReadMatrixIsItsNormalisedQuaternionsRotationBitForBit) {
+    std::vector<Quaternion> qs = {{0, 0, 0, 1},        {0, 0, 0, 0},       {1, 0, 0, 0},          {0, 1, 0, 0},
+                                  {0, 0, 1, 0},        {0, 0, 0, -1},      {0.5f, 0.5f, 0.5f, 0.5f},
+                                  {-0.7071068f, 0, 0, 0.7071068f},         {0.0002f, 0, 0, 0},   {0.3f, -0.2f, 0.1f, 0.05f},
+                                  {1, 1, 1, 1},        {-1, -1, -1, -1}};
+    uint32_t seed = 12345u;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+    };
+    for (int i = 0; i < 200; ++i) qs.push_back({next(), next(), next(), next()});
+    for (const int precision : {0, 1}) {
+        SCOPED_TRACE(precision);
+        for (size_t i = 0; i < qs.size(); ++i) {
+            const Vector3 p(next() * 9000.0f, next() * 900.0f, next() * 9000.0f);
+            BitStream one, two;
+            for (BitStream* b : {&one, &two}) {
+                ResetNetPrecision();
+                SetNetPrecision(precision);
+                b->BeginWrite();
+                WriteNetQuaternion(*b, qs[i]);
+                WriteNetPosition(*b, p);
+                b->EndWrite();
+                b->BeginRead();
+            }
+            Matrix4 got;
+            ReadNetMatrix(one, &got);
+            Quaternion q;
+            Vector3 at;
+            ReadNetQuaternion(two, &q);
+            ReadNetPosition(two, &at);
+            const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+            const Quaternion n = len > 0.0f ? Quaternion{q.x / len, q.y / len, q.z / len, q.w / len} : Quaternion{};
+            Matrix4 want;
+            D3DXMatrixRotationQuaternion(&want, &n);
+            want._41 = at.x;
+            want._42 = at.y;
+            want._43 = at.z;
+            want._44 = 1.0f;
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "quaternion " << i;
+            one.FreePackets();
+            two.FreePackets();
+        }
+    }
 }
 
 TEST_F(NetFieldCodecsTest, FlatDirectionsAreRenormalisedByTwoNewtonSteps) {

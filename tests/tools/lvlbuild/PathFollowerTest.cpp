@@ -17,8 +17,10 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/StreamNetBits.h"
 #include "Source/objects/Character.h"
 #include "Source/vehicles/EntityPathFollower.h"
+#include "Source/vehicles/EntityPathFollowerNetState.h"
 #include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/weapons/WeaponNetBits.h"
 #include "Source/world/EntityFormation.h"
@@ -356,6 +358,106 @@ TEST_F(PathFollowers, TheReplicatedStateRoundTripsAndAHostileStreamReadsAsNoPath
             EXPECT_EQ(r->GetPath(), Path("tst_line")) << "nothing changed: " << h.what;
             EXPECT_EQ(r->GetControlPoint(3), p3);
         }
+    }
+}
+
+// The game's stream class takes the follower's state without the face's virtual calls: the same bits as the
+// face writes into memory, and the same follower read back, on a path, off it, with control points, a progress
+// past the end and a speed outside its range; a hostile record reads alike (refused or taken) both ways.
+TEST_F(PathFollowers, TheGamesStreamWritesAndReadsTheFacesBits) {
+    Load(kLine);
+    struct Case {
+        const char* what;
+        bool onPath;
+        float progress, speed;
+    };
+    const Case cases[] = {
+        {"on the path", true, -1.0f, 0.75f},
+        {"off the path", false, 0.25f, 1.5f},
+        {"progress past the end", false, 1.005f, 0.0f},
+        {"speed past its range", true, -1.0f, 7.0f},
+    };
+    const auto sameState = [](const TestFollower* a, const TestFollower* b) {
+        if (a->GetPath() != b->GetPath() || a->GetNodeIndex() != b->GetNodeIndex() ||
+            a->GetDirection() != b->GetDirection() || a->GetValidPoints() != b->GetValidPoints() ||
+            a->GetCurveParameter() != b->GetCurveParameter() || a->GetSpeedFactor() != b->GetSpeedFactor())
+            return false;
+        for (int i = 0; i < 4; ++i)
+            if (!(a->GetControlPoint(i) == b->GetControlPoint(i))) return false;
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFollower* host = Follower(Vector3(0, 30, -20));
+        if (c.onPath) {
+            Join(host, Path("tst_line"));
+            ASSERT_TRUE(Step(host, 0.1f));
+        } else {
+            host->SetControlPoint(Vector3(1, 2, 3), 1);
+            host->SetControlPoint(Vector3(-4, 5, 0.5f), 2);
+        }
+        if (c.progress >= 0.0f) host->SetCurveParameter(c.progress);
+        host->SetSpeedFraction(c.speed);
+        MemoryNetBits face;
+        host->WriteNetState(face, 0.0f, 2.0f);
+        NetResetTransport(false);
+        BitStream stream;
+        stream.BeginWrite();
+        StreamNetBits direct(stream);
+        host->WriteNetStateTo(direct, 0.0f, 2.0f);
+        ASSERT_EQ(static_cast<size_t>(stream.GetWrittenBits()), face.GetBitCount());
+        stream.EndWrite();
+        stream.BeginRead();
+        face.Rewind();
+        for (size_t i = 0; i < face.GetBitCount(); ++i) ASSERT_EQ(stream.ReadBits(1), face.ReadBits(1)) << "bit " << i;
+        stream.FreePackets();
+
+        stream.BeginWrite();
+        host->WriteNetStateTo(direct, 0.0f, 2.0f);
+        stream.EndWrite();
+        stream.BeginRead();
+        face.Rewind();
+        TestFollower* throughFace = Follower();
+        TestFollower* throughStream = Follower();
+        ASSERT_TRUE(throughFace->ReadNetState(face, 0.0f, 2.0f));
+        ASSERT_TRUE(throughStream->ReadNetStateFrom(direct, 0.0f, 2.0f));
+        EXPECT_FALSE(stream.ReadPastEnd());
+        stream.FreePackets();
+        EXPECT_TRUE(sameState(throughFace, throughStream));
+        EXPECT_EQ(throughStream->GetPath(), host->GetPath());
+    }
+    // A node outside the path (taken as no path) and a point that is not finite (refused, nothing changed).
+    for (const float x : {1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(x);
+        const auto record = [x](auto& out) {
+            out.WriteBits(1, 1);
+            out.WriteBits(0, 8);
+            out.WriteBits(200, 8);
+            WriteQuantised(out, 0.5f, 0.0f, 1.0f, 16);
+            out.WriteBits(0x2u, 4);
+            WriteRawFloat(out, x);
+            WriteRawFloat(out, 2.0f);
+            WriteRawFloat(out, 3.0f);
+            out.WriteBits(1, 1);
+            WriteQuantised(out, 1.0f, 0.0f, 2.0f, 16);
+        };
+        MemoryNetBits face;
+        record(face);
+        BitStream stream;
+        stream.BeginWrite();
+        StreamNetBits direct(stream);
+        record(direct);
+        stream.EndWrite();
+        stream.BeginRead();
+        TestFollower* a = Follower();
+        TestFollower* b = Follower();
+        Join(a, Path("tst_line"));
+        Join(b, Path("tst_line"));
+        const bool read = a->ReadNetState(face, 0.0f, 2.0f);
+        EXPECT_EQ(b->ReadNetStateFrom(direct, 0.0f, 2.0f), read);
+        EXPECT_EQ(read, std::isfinite(x));
+        stream.FreePackets();
+        EXPECT_TRUE(sameState(a, b));
     }
 }
 

@@ -1,0 +1,229 @@
+// The vehicles' shared replication pieces: a read matrix goes on the object
+// only when its three axes and its position are finite; the control axes are
+// four UnitFloat7 in a row, the teams and the vitals the fields of the plain
+// codecs in a row.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "Source/net/BitStream.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetTransport.h"
+#include "Source/net/VehicleNetFields.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/ControllableClass.h"
+#include "Source/objects/GameObject.h"
+#include "base/NameHash.h"
+
+namespace {
+
+Matrix4 Placed(float x) {
+    Matrix4 m = Matrix4::Identity();
+    m.Row(3) = Vector3(x, 2.0f, -3.0f);
+    return m;
+}
+
+bool SameBits(const Matrix4& a, const Matrix4& b) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (std::signbit(a.m[r][c]) != std::signbit(b.m[r][c]) ||
+                !(a.m[r][c] == b.m[r][c] || (std::isnan(a.m[r][c]) && std::isnan(b.m[r][c]))))
+                return false;
+    return true;
+}
+
+// Every entry of the matrix in turn takes each value; the reference is the entry-by-entry finiteness of the
+// three axes and the position (the fourth column is not looked at).
+TEST(VehicleNetFields, AReadMatrixIsAppliedOnlyWhenItsAxesAndPositionAreFinite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {std::nanf(""), -std::nanf(""), inf, -inf, FLT_MAX, -FLT_MAX, -0.0f, FLT_TRUE_MIN, 1e-30f};
+    GameObject object{HashName("tst_vehicle")};
+    int refused = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            for (const float v : values) {
+                SCOPED_TRACE(testing::Message() << "[" << r << "][" << c << "] = " << v);
+                const Matrix4 before = Placed(static_cast<float>(4 * r + c));
+                object.SetMatrix(before);
+                Matrix4 m = Placed(100.0f);
+                m.m[r][c] = v;
+                const bool expected = c == 3 || std::isfinite(v);
+                EXPECT_EQ(ApplyReadMatrix(object, m), expected);
+                EXPECT_TRUE(SameBits(object.GetMatrix(), expected ? m : before));
+                refused += expected ? 0 : 1;
+            }
+    EXPECT_EQ(refused, 12 * 4);
+    // Several entries at once, and a finite matrix of extreme values.
+    Matrix4 m = Placed(FLT_MAX);
+    m.m[0][0] = -FLT_MAX;
+    m.m[2][1] = FLT_TRUE_MIN;
+    EXPECT_TRUE(ApplyReadMatrix(object, m));
+    EXPECT_TRUE(SameBits(object.GetMatrix(), m));
+    m.m[1][2] = inf;
+    m.m[3][0] = -inf;
+    EXPECT_FALSE(ApplyReadMatrix(object, m));
+}
+
+// A seat of its own, for its axes.
+class AxesSeat final : public Controllable {
+public:
+    explicit AxesSeat(const ControllableClass* cls) : Controllable(cls, -1) {}
+    const Matrix4& GetMatrix() const override { return matrix_; }
+    void UpdateAI(float) override {}
+    GameObject* GetEntity() override { return nullptr; }
+    const GameObject* GetEntity() const override { return nullptr; }
+
+private:
+    Matrix4 matrix_ = Matrix4::Identity();
+};
+
+bool SameFloat(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// Each set of axes written by WriteControlAxes and by four WriteUnitFloat7 gives the same bits, and
+// ReadControlAxes reads them as four ReadUnitFloat7 do: quantised, at the exact precision and with raw floats on;
+// the ends of the range, just inside and past them, a half, tiny and not finite values.
+TEST(VehicleNetFields, TheControlAxesAreFourUnitFloat7InARowBitForBit) {
+    NetResetTransport(false);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f,    -0.0f,         1.0f,  -1.0f, 0.5f,         -0.5f,   0.99f,  -0.999f,
+                            1.0001f, -1.0001f,      3.0f,  -7.5f, FLT_TRUE_MIN, 1e-20f,  0.0078f, 0.0079f,
+                            inf,     -inf,          std::nanf(""), 0.3333333f,  -0.6666f, 0.015748f};
+    std::vector<std::array<float, 4>> sets;
+    const int n = static_cast<int>(std::size(values));
+    for (int i = 0; i < n; ++i)
+        sets.push_back({values[i], values[(i + 5) % n], values[(i + 11) % n], values[(i + 17) % n]});
+    ControllableClass cls;
+    AxesSeat host(&cls), client(&cls);
+    struct Mode {
+        const char* what;
+        int precision;
+        bool raw;
+    };
+    for (const Mode mode : {Mode{"quantised", 0, false}, Mode{"exact", kNetPrecisionExact, false},
+                            Mode{"raw floats", 0, true}}) {
+        SCOPED_TRACE(mode.what);
+        BitStream::SetRawFloats(mode.raw);
+        for (const auto& axes : sets) {
+            SCOPED_TRACE(testing::Message() << axes[0] << " " << axes[1] << " " << axes[2] << " " << axes[3]);
+            host.SetMoveAxes(axes[0], axes[1]);
+            host.SetLookInput(axes[2], axes[3]);
+            BitStream ours, plain;
+            ResetNetPrecision();
+            SetNetPrecision(mode.precision);
+            ours.BeginWrite();
+            plain.BeginWrite();
+            ours.WriteBits(5, 3);   // off the word boundary
+            plain.WriteBits(5, 3);
+            WriteControlAxes(ours, host);
+            for (const float a : axes) WriteUnitFloat7(plain, a);
+            ASSERT_EQ(ours.GetWrittenBits(), plain.GetWrittenBits());
+            const int bits = ours.GetWrittenBits();
+            ours.EndWrite();
+            plain.EndWrite();
+            ours.BeginRead();
+            plain.BeginRead();
+            for (int b = 0; b < bits; ++b) ASSERT_EQ(ours.ReadBits(1), plain.ReadBits(1)) << "bit " << b;
+            ours.BeginRead();
+            plain.BeginRead();
+            ours.ReadBits(3);
+            plain.ReadBits(3);
+            ReadControlAxes(ours, client);
+            float want[4];
+            for (float& a : want) a = ReadUnitFloat7(plain);
+            EXPECT_TRUE(SameFloat(client.GetStrafeAxis(), want[0]));
+            EXPECT_TRUE(SameFloat(client.GetForwardAxis(), want[1]));
+            EXPECT_TRUE(SameFloat(client.GetYawInput(), want[2]));
+            EXPECT_TRUE(SameFloat(client.GetPitchInput(), want[3]));
+            EXPECT_FALSE(ours.ReadPastEnd());
+            ours.FreePackets();
+            plain.FreePackets();
+        }
+    }
+    BitStream::ClearRawFloats();
+    ResetNetPrecision();
+}
+
+// Teams and vitals against the plain codecs (two 2-bit fields; WriteNetFloat over [0, maximum] in 11 bits and
+// the alive bit, the shield's pair when there is a shield): the same bits written, the same health, alive flag
+// and teams read, for healths at, inside and past the range, maxima of none, zero and below, quantised and with
+// raw floats on.
+TEST(VehicleNetFields, TeamsAndVitalsAreThePlainFieldsInARowBitForBit) {
+    NetResetTransport(false);
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float health, maxHealth, maxShield;
+        bool alive;
+        int team, disguise;
+    };
+    const Case cases[] = {
+        {100.0f, 100.0f, 0.0f, true, 1, 2},   {0.0f, 100.0f, 0.0f, false, 3, 0},
+        {37.5f, 100.0f, 0.0f, true, 2, 2},    {150.0f, 100.0f, 0.0f, true, 0, 3},
+        {-5.0f, 100.0f, 0.0f, false, 1, 1},   {0.049f, 100.0f, 0.0f, true, 2, 1},
+        {50.0f, 0.0f, 0.0f, true, 3, 3},      {50.0f, -10.0f, 0.0f, true, 0, 0},
+        {50.0f, inf, 0.0f, true, 1, 0},       {50.0f, std::nanf(""), 0.0f, false, 2, 3},
+        {FLT_TRUE_MIN, 1e-30f, 0.0f, true, 3, 1}, {800.0f, 1200.0f, 400.0f, true, 1, 2},
+    };
+    for (const bool raw : {false, true}) {
+        SCOPED_TRACE(raw ? "raw floats" : "quantised");
+        BitStream::SetRawFloats(raw);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.health << " of " << c.maxHealth);
+            GameObject host{HashName("tst_vehicle")};
+            host.SetMaxHealth(c.maxHealth);
+            host.SetMaxShield(c.maxShield);
+            host.SetHealth(c.health, false);
+            host.SetDamageFlags(c.alive ? Damageable::kFlagAlive : 0u);
+            host.SetTeam(c.team);
+            host.SetDisguiseTeam(c.disguise);
+            BitStream ours, plain;
+            ours.BeginWrite();
+            plain.BeginWrite();
+            ours.WriteBits(1, 5);   // off the word boundary
+            plain.WriteBits(1, 5);
+            WriteSmallTeams(ours, host);
+            WriteVitals(ours, host);
+            plain.WriteBits(static_cast<uint32_t>(c.team), 2);
+            plain.WriteBits(static_cast<uint32_t>(c.disguise), 2);
+            const float max = std::isfinite(c.maxHealth) && c.maxHealth > 0.0f ? c.maxHealth : 0.0f;
+            WriteNetFloat(plain, host.GetHealth(), 0.0f, max, 11);
+            plain.WriteBool(c.alive);
+            if (c.maxShield > 0.0f) {
+                WriteNetFloat(plain, host.GetShield(), 0.0f, c.maxShield, 11);
+                plain.WriteBool(host.IsShieldActive());
+            }
+            ASSERT_EQ(ours.GetWrittenBits(), plain.GetWrittenBits());
+            const int bits = ours.GetWrittenBits();
+            ours.EndWrite();
+            plain.EndWrite();
+            ours.BeginRead();
+            plain.BeginRead();
+            for (int b = 0; b < bits; ++b) ASSERT_EQ(ours.ReadBits(1), plain.ReadBits(1)) << "bit " << b;
+            ours.BeginRead();
+            plain.BeginRead();
+            ours.ReadBits(5);
+            plain.ReadBits(5);
+            GameObject client{HashName("tst_vehicle")};
+            client.SetMaxHealth(c.maxHealth);
+            client.SetMaxShield(c.maxShield);
+            client.SetDamageFlags(c.alive ? 0u : Damageable::kFlagAlive);
+            ReadSmallTeams(ours, client);
+            ReadVitals(ours, client, false);
+            EXPECT_EQ(client.GetTeam(), static_cast<int>(plain.ReadBits(2)));
+            EXPECT_EQ(client.GetDisguiseTeam(), static_cast<int>(plain.ReadBits(2)));
+            const float health = ReadNetFloat(plain, 0.0f, max, 11);
+            EXPECT_EQ(std::bit_cast<uint32_t>(client.GetHealth()), std::bit_cast<uint32_t>(health));
+            EXPECT_EQ((client.GetDamageFlags() & Damageable::kFlagAlive) != 0, plain.ReadBool());
+            EXPECT_FALSE(ours.ReadPastEnd());
+            ours.FreePackets();
+            plain.FreePackets();
+        }
+    }
+    BitStream::ClearRawFloats();
+}
+
+}  // namespace
