@@ -35,7 +35,11 @@ bool KeptScreenQuad::Same(const Corners& a, const Corners& b) {
 }
 
 void KeptScreenQuad::Drop() {
-    lastSeen_ = false;
+    lastOneOff_ = false;
+    Release();
+}
+
+void KeptScreenQuad::Release() {
     if (quad_ == nullptr) return;
     if (generation_ == GetVertexBufferGeneration()) ReleasePrivateVertexBuffer(quad_->vertexBuffer_);
     else quad_->vertexBuffer_ = nullptr;   // destroyed with the registry
@@ -73,18 +77,21 @@ bool KeptScreenQuad::Submit(pcRedShader* shader, uint32_t layout, const QuadRect
     if (shader == nullptr || !IsKeptLayout(layout)) return false;
     if (layout == kTargetQuadLayout) colour = 0xFFFFFFFFu;
     const Corners corners{layout, position, uv};
-    if (quad_ != nullptr && generation_ != GetVertexBufferGeneration()) Drop();
+    if (quad_ != nullptr && generation_ != GetVertexBufferGeneration()) Release();
     if (quad_ == nullptr || !Same(corners, kept_)) {
-        const bool repeated = lastSeen_ && Same(corners, last_);
-        last_ = corners;
-        lastSeen_ = true;
+        const bool repeated = lastOneOff_ && Same(corners, last_);
         pcRedPrimitive* kept = repeated ? Keep(corners) : nullptr;
-        if (kept == nullptr) return SubmitOneOff(shader, layout, position, uv, colour);
-        Drop();
+        if (kept == nullptr) {
+            last_ = corners;
+            lastOneOff_ = true;
+            return SubmitOneOff(shader, layout, position, uv, colour);
+        }
+        Release();
         quad_ = kept;
         kept_ = corners;
         generation_ = GetVertexBufferGeneration();
     }
+    lastOneOff_ = false;
     SubmitPrimitive(quad_, shader, GetIdentityMatrix(), colour, kDrawAtOnceFlag, nullptr, 0, nullptr);
     return true;
 }

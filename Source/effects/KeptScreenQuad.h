@@ -2,8 +2,8 @@
 // in a static vertex buffer of its own. A quad drawn with the same corners
 // twice running is kept; while it stays the same it is submitted as it is,
 // and corners that change (a resized view, another scale, views taking turns)
-// are drawn as a one-off quad until they repeat. The quad goes with the
-// level's vertex buffers.
+// are drawn as a one-off quad until two submits running repeat them. The
+// quad goes with the level's vertex buffers.
 //
 //   KeptScreenQuad quad_;                                                   // an effect's member
 //   if (!quad_.Submit(shader, kPixelQuadLayout, view, uv, colour)) return;   // no vertex memory
@@ -41,10 +41,11 @@ private:
     };
     static bool Same(const Corners& a, const Corners& b);
     pcRedPrimitive* Keep(const Corners& corners) const;
+    void Release();
 
     pcRedPrimitive* quad_ = nullptr;
     uint32_t generation_ = 0;   // of the vertex buffers the quad was made in
     Corners kept_;
-    Corners last_;   // of the last one-off quad
-    bool lastSeen_ = false;
+    Corners last_;             // of the last one-off quad
+    bool lastOneOff_ = false;   // the last Submit drew last_ as a one-off quad
 };

@@ -471,7 +471,7 @@ TEST_F(ScreenEffects, TheBlurAndTheFlashLayTheCurrentViewFrameAfterFrame) {
     };
     const Frame full{0.0f, 0.0f, 1.0f, 1.0f}, lower{0.0f, 0.5f, 1.0f, 0.5f}, west{0.0f, 0.0f, 0.5f, 1.0f},
         east{0.5f, 0.0f, 0.5f, 1.0f};
-    const std::vector<Frame> frames{full, full, full, lower, lower, full, west, east, west, east, west, east, full};
+    const std::vector<Frame> frames{full, full, full, lower, lower, full, west, west, east, west, east, west, east, full};
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         StartChain(false);
@@ -494,7 +494,7 @@ TEST_F(ScreenEffects, TheBlurAndTheFlashLayTheCurrentViewFrameAfterFrame) {
                 EXPECT_EQ(q.right, view.right);
                 EXPECT_EQ(q.bottom, view.bottom);
             }
-            if (i >= 8 && i <= 11) {
+            if (i >= 8 && i <= 12) {
                 int made = 0;
                 for (const std::string& line : LinesSince(lines))
                     if (line.rfind("CreateVertexBuffer(", 0) == 0) ++made;
