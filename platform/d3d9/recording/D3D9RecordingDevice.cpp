@@ -690,7 +690,7 @@ HRESULT RecordingDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface
             FullViewport();
         }
     }
-    Log("SetRenderTarget", hr, {index, LoggedSerial(*shared_, surface)});
+    if (logs_) LogCall("SetRenderTarget", hr, {index, LoggedSerial(*shared_, surface)});
     return hr;
 }
 
@@ -711,7 +711,7 @@ HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
                            ? D3DERR_INVALIDCALL
                            : S_OK;
     if (SUCCEEDED(hr)) Rebind(depthStencil_, surface);
-    Log("SetDepthStencilSurface", hr, {LoggedSerial(*shared_, surface)});
+    if (logs_) LogCall("SetDepthStencilSurface", hr, {LoggedSerial(*shared_, surface)});
     return hr;
 }
 
@@ -802,11 +802,12 @@ HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport) {
                     viewport->MaxZ <= 1.0f && viewport->MinZ <= viewport->MaxZ;
     const HRESULT hr = ok ? S_OK : D3DERR_INVALIDCALL;
     if (ok) viewport_ = *viewport;
-    Log("SetViewport", hr,
-        viewport == nullptr ? std::initializer_list<uint64_t>{}
-                            : std::initializer_list<uint64_t>{viewport->X, viewport->Y, viewport->Width,
-                                                              viewport->Height, FloatBits(viewport->MinZ),
-                                                              FloatBits(viewport->MaxZ)});
+    if (!logs_) return hr;   // an unlogged call gathers no arguments
+    LogCall("SetViewport", hr,
+            viewport == nullptr ? std::initializer_list<uint64_t>{}
+                                : std::initializer_list<uint64_t>{viewport->X, viewport->Y, viewport->Width,
+                                                                  viewport->Height, FloatBits(viewport->MinZ),
+                                                                  FloatBits(viewport->MaxZ)});
     return hr;
 }
 
@@ -895,7 +896,7 @@ HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) 
 HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     const HRESULT hr = stage < kD3DSamplerCount ? S_OK : D3DERR_INVALIDCALL;
     if (SUCCEEDED(hr)) Rebind(textures_[stage], texture);
-    Log("SetTexture", hr, {stage, LoggedSerial(*shared_, texture)});
+    if (logs_) LogCall("SetTexture", hr, {stage, LoggedSerial(*shared_, texture)});
     return hr;
 }
 
