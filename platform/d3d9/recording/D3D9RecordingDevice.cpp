@@ -1087,7 +1087,7 @@ HRESULT RecordingDevice::GetVertexShader(IDirect3DVertexShader9** shader) {
 HRESULT RecordingDevice::SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
     const UINT limit = (behaviorFlags_ & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0
                            ? kVertexConstantSlots
-                           : std::min<UINT>(kVertexConstantSlots, Caps().MaxVertexShaderConst);
+                           : std::min<UINT>(kVertexConstantSlots, ProfileCaps().MaxVertexShaderConst);
     const bool ok = data != nullptr && startRegister <= limit && vector4fCount <= limit - startRegister;
     const HRESULT hr = ok ? S_OK : D3DERR_INVALIDCALL;
     if (ok) std::copy(data, data + size_t{vector4fCount} * 4, vertexConstants_.begin() + size_t{startRegister} * 4);
@@ -1103,7 +1103,7 @@ HRESULT RecordingDevice::GetVertexShaderConstantF(UINT startRegister, float* dat
 }
 
 HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
-    const D3DCAPS9 caps = Caps();
+    const D3DCAPS9& caps = ProfileCaps();
     const bool ok = stream < kD3DStreamCount && (offset % 4) == 0 &&
                     (offset == 0 || (caps.DevCaps2 & D3DDEVCAPS2_STREAMOFFSET) != 0) && stride <= caps.MaxStreamStride;
     const HRESULT hr = ok ? S_OK : D3DERR_INVALIDCALL;
