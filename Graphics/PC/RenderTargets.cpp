@@ -35,6 +35,7 @@ struct TargetState {
     IDirect3DSurface9* boundSurface = nullptr;   // what the device holds while boundKnown
     IDirect3DSurface9* boundDepth = nullptr;
     bool depthKnown = false;
+    float boundDepthScale = kDepthScale24;   // depthScale of boundDepth
     UINT boundWidth = 0;
     UINT boundHeight = 0;
     // The device holds `viewport` (sent since the target was bound): the same again is not resent.
@@ -148,10 +149,13 @@ Matrix4 CameraProjection(bool effectForm) {
 
 void SetRenderTarget(RedTexture* texture, IDirect3DSurface9* depthStencil) {
     s_t.depthStencil = depthStencil;
-    s_t.depthScale = kDepthScale24;
-    if (depthStencil != nullptr) {
+    // The depth surface the device holds (referenced, so still the same surface) keeps its scale.
+    if (s_t.depthKnown && s_t.boundDepth == depthStencil) {
+        s_t.depthScale = s_t.boundDepthScale;
+    } else {
+        s_t.depthScale = kDepthScale24;
         D3DSURFACE_DESC desc{};
-        if (SUCCEEDED(depthStencil->GetDesc(&desc)) &&
+        if (depthStencil != nullptr && SUCCEEDED(depthStencil->GetDesc(&desc)) &&
             (desc.Format == D3DFMT_D16 || desc.Format == D3DFMT_D16_LOCKABLE))
             s_t.depthScale = kDepthScale16;
     }
@@ -172,6 +176,7 @@ void SetRenderTarget(RedTexture* texture, IDirect3DSurface9* depthStencil) {
     if (!s_t.depthKnown || s_t.boundDepth != depthStencil) {
         s_t.depthKnown = SUCCEEDED(device->SetDepthStencilSurface(depthStencil));
         s_t.boundDepth = depthStencil;
+        s_t.boundDepthScale = s_t.depthScale;
     }
     SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
 }

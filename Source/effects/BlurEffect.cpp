@@ -59,11 +59,15 @@ void BlurEffect::OnLevelLoaded() {
     ReleaseScreenShader(composite_);
     filter_ = CreateScreenShader(HashName("FilterCopy"), kClipQuadLayout, 0);
     composite_ = CreateScreenShader(HashName("clear"), kPixelQuadLayout, kClearStartsBlended);
+    // The kernel is the same every frame: the instance is the blur's own.
+    if (filter_ != nullptr) static_cast<pcFilterCopyShader*>(filter_)->SetFilterTaps(8, kBlurTaps);
 }
 
 void BlurEffect::OnLevelUnloaded() {
     ReleaseScreenShader(filter_);
     ReleaseScreenShader(composite_);
+    filterQuad_.Drop();
+    compositeQuad_.Drop();
 }
 
 void BlurEffect::SetProperty(ChunkCursor& scope) {
@@ -119,12 +123,13 @@ void BlurEffect::Render(uint32_t flags) {
     const float bx = sw / static_cast<float>(scratch->width), by = sh / static_cast<float>(scratch->height);
     const float su = sw / static_cast<float>(small->width), sv = sh / static_cast<float>(small->height);
     filter->SetFilterTarget(small, scratch);
-    filter->SetFilterTaps(8, kBlurTaps);
-    if (!SubmitClipQuad(filter, {-1.0f, 1.0f, 2.0f * bx - 1.0f, 1.0f - 2.0f * by}, {0.0f, 0.0f, su, sv})) return;
+    if (!filterQuad_.Submit(filter, kClipQuadLayout, {-1.0f, 1.0f, 2.0f * bx - 1.0f, 1.0f - 2.0f * by},
+                            {0.0f, 0.0f, su, sv}))
+        return;
 
     // 3. Laid over the viewport by the strength alone.
     composite->texture0_ = scratch;
     composite->blendMode_ = 4;
     const uint32_t alpha = static_cast<uint32_t>(strength_ * 255.0f);
-    SubmitPixelQuad(composite, view, {0.0f, 0.0f, bx, by}, (alpha << 24) | 0x00FFFFFFu);
+    compositeQuad_.Submit(composite, kPixelQuadLayout, view, {0.0f, 0.0f, bx, by}, (alpha << 24) | 0x00FFFFFFu);
 }

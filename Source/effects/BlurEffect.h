@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Source/effects/KeptScreenQuad.h"
 #include "Source/effects/OvEffect.h"
 
 class pcRedShader;
@@ -45,4 +46,5 @@ private:
     pcRedShader* composite_ = nullptr;
     float strength_ = kDefaultStrength;
     float scale_ = kDefaultScale;
+    KeptScreenQuad filterQuad_, compositeQuad_;
 };

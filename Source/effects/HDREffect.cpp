@@ -101,6 +101,9 @@ void HDREffect::OnLevelUnloaded() {
     ReleaseScreenShader(shader_);
     ReleaseTarget();
     lastCombine_ = nullptr;
+    brightQuad_.Drop();
+    blurQuad_.Drop();
+    combineQuad_.Drop();
 }
 
 void HDREffect::SetProperty(ChunkCursor& scope) {
@@ -189,24 +192,20 @@ void HDREffect::Render(uint32_t flags) {
     hdr->target_ = target_;
     hdr->valueA_ = params_.threshold;
     hdr->mode_ = kBrightPass;
-    if (!SubmitTargetQuad(hdr, reduced, {f[0], f[1], f[0] + f[2], f[1] + f[3]})) return;
+    if (!brightQuad_.Submit(hdr, kTargetQuadLayout, reduced, {f[0], f[1], f[0] + f[2], f[1] + f[3]})) return;
     // 4-5. Ping-pong blur passes over the reduced region and its margin.
     ClearTarget(copy);
     const QuadRect grown{c - m, c - m, c + s * f[2] + m, c + s * f[3] + m};
     RedTexture* source = target_;
     RedTexture* destination = copy;
     hdr->mode_ = kBlurPass;
-    if (params_.passes > 0) {
-        TargetQuad quad(grown, grown);   // every pass draws the same rectangle
-        for (uint32_t i = 0; i < params_.passes; ++i) {
-            hdr->source_ = source;
-            hdr->target_ = destination;
-            hdr->spread_ = static_cast<float>(i) + 0.5f;
-            hdr->valueC_ =
-                (params_.spread - 1.0f) * static_cast<float>(i) / static_cast<float>(params_.passes) + 0.25f;
-            if (!quad.Submit(hdr)) return;
-            if (i + 1 < params_.passes) std::swap(source, destination);
-        }
+    for (uint32_t i = 0; i < params_.passes; ++i) {
+        hdr->source_ = source;
+        hdr->target_ = destination;
+        hdr->spread_ = static_cast<float>(i) + 0.5f;
+        hdr->valueC_ = (params_.spread - 1.0f) * static_cast<float>(i) / static_cast<float>(params_.passes) + 0.25f;
+        if (!blurQuad_.Submit(hdr, kTargetQuadLayout, grown, grown)) return;   // every pass draws the same rectangle
+        if (i + 1 < params_.passes) std::swap(source, destination);
     }
     // 6. Combine the last destination over the frame's target.
     copies.Done();
@@ -215,5 +214,5 @@ void HDREffect::Render(uint32_t flags) {
     hdr->valueB_ = params_.intensity;
     hdr->mode_ = kCombinePass;
     lastCombine_ = destination;
-    SubmitTargetQuad(hdr, {f[0], f[1], f[0] + f[2], f[1] + f[3]}, reduced);
+    combineQuad_.Submit(hdr, kTargetQuadLayout, {f[0], f[1], f[0] + f[2], f[1] + f[3]}, reduced);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "Source/effects/KeptScreenQuad.h"
 #include "Source/effects/OvEffect.h"
 
 class pcRedShader;
@@ -70,6 +71,7 @@ private:
     RedTexture* target_ = nullptr;
     RedTexture* lastCombine_ = nullptr;
     uint8_t detail_ = 0;
+    KeptScreenQuad brightQuad_, blurQuad_, combineQuad_;
 };
 
 // Null while the level's effects do not exist.

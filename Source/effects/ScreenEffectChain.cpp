@@ -53,6 +53,15 @@ bool SubmitQuad(pcRedShader* shader, uint32_t layout, Write write, uint32_t colo
 float CornerX(const QuadRect& r, int corner) { return corner < 2 ? r.left : r.right; }
 float CornerY(const QuadRect& r, int corner) { return (corner & 1) == 0 ? r.top : r.bottom; }
 
+// A clip-space corner (x, y, 0) and its texture coordinates.
+void WriteClipCorner(float* v, const QuadRect& position, const QuadRect& uv, int c) {
+    v[0] = CornerX(position, c);
+    v[1] = CornerY(position, c);
+    v[2] = 0.0f;
+    v[3] = CornerX(uv, c);
+    v[4] = CornerY(uv, c);
+}
+
 }  // namespace
 
 pcRedShader* CreateScreenShader(uint32_t typeHash, uint32_t layout, uint32_t materialFlags) {
@@ -99,15 +108,7 @@ bool CopyBackBufferInto(const RECT& from, RedTexture* target, const RECT* to) {
 
 bool SubmitClipQuad(pcRedShader* shader, const QuadRect& position, const QuadRect& uv, uint32_t colour) {
     return SubmitQuad(
-        shader, kClipQuadLayout,
-        [&](float* v, int c) {
-            v[0] = CornerX(position, c);
-            v[1] = CornerY(position, c);
-            v[2] = 0.0f;
-            v[3] = CornerX(uv, c);
-            v[4] = CornerY(uv, c);
-        },
-        colour);
+        shader, kClipQuadLayout, [&](float* v, int c) { WriteClipCorner(v, position, uv, c); }, colour);
 }
 
 namespace {
@@ -156,16 +157,18 @@ bool SubmitTargetQuad(pcRedShader* shader, const QuadRect& position, const QuadR
     return SubmitQuad(shader, kTargetQuadLayout, TargetCorners(position, uv), 0xFFFFFFFFu);
 }
 
-TargetQuad::TargetQuad(const QuadRect& position, const QuadRect& uv)
-    : quad_(BuildQuad(kTargetQuadLayout, TargetCorners(position, uv))) {}
-
-TargetQuad::~TargetQuad() {
-    if (quad_ != nullptr) quad_->Release();
-}
-
-bool TargetQuad::Submit(pcRedShader* shader) {
-    if (quad_ == nullptr || shader == nullptr) return false;
-    SubmitBuilt(quad_, shader, 0xFFFFFFFFu);
+bool WriteScreenQuad(uint32_t layout, const QuadRect& position, const QuadRect& uv, void* vertices) {
+    auto* v = static_cast<float*>(vertices);
+    const uint32_t floats = VertexStride(layout) / sizeof(float);
+    for (int corner = 0; corner < 4; ++corner) {
+        float* at = v + corner * floats;
+        switch (layout) {
+            case kClipQuadLayout: WriteClipCorner(at, position, uv, corner); break;
+            case kPixelQuadLayout: WritePixelCorner(at, position, uv, corner); break;
+            case kTargetQuadLayout: TargetCorners(position, uv)(at, corner); break;
+            default: return false;
+        }
+    }
     return true;
 }
 

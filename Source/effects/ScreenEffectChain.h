@@ -1,8 +1,8 @@
 // What the screen effects (blur, scope blur and the other effects that work on
 // a view's finished image) share: the pass flags they test, the shader
 // instances they make, the checks before drawing, the back-buffer copies and
-// the full-screen quads they submit to draw at once (a quad built once for
-// several passes: TargetQuad).
+// the full-screen quads they submit to draw at once (a quad kept across
+// frames: KeptScreenQuad).
 //
 //   pcRedShader* copy = CreateScreenShader(HashName("FilterCopy"), kClipQuadLayout, 0);
 //   if (!SubmitClipQuad(copy, {-1, 1, 0.5f, 0.5f}, {0, 0, 1, 1})) return;   // vertex memory refused
@@ -74,24 +74,9 @@ bool SubmitPixelQuad2(pcRedShader* shader, const QuadRect& position, const QuadR
 // Fractions of the bound target, strip order top-left, top-right, bottom-left, bottom-right.
 bool SubmitTargetQuad(pcRedShader* shader, const QuadRect& position, const QuadRect& uv);
 
-// A quad of the target layout built once for the passes of an effect over one
-// rectangle: each Submit draws it at once as SubmitTargetQuad would.
-//
-//   TargetQuad quad(grown, grown);
-//   for (...) { ...; if (!quad.Submit(hdr)) return; }   // false: no vertex memory
-class TargetQuad {
-public:
-    TargetQuad(const QuadRect& position, const QuadRect& uv);
-    ~TargetQuad();
-    TargetQuad(const TargetQuad&) = delete;
-    TargetQuad& operator=(const TargetQuad&) = delete;
-
-    // False when the quad could not be built or the shader is null.
-    bool Submit(pcRedShader* shader);
-
-private:
-    pcRedPrimitive* quad_ = nullptr;
-};
+// The four vertices of a clip, pixel or target quad as its Submit function
+// writes them, VertexStride(layout) bytes apart; false for any other layout.
+bool WriteScreenQuad(uint32_t layout, const QuadRect& position, const QuadRect& uv, void* vertices);
 
 // For a record under "enable": the effect's enabled state from its first value
 // truncated to an integer (a value that is not finite changes nothing); true

@@ -68,7 +68,10 @@ void ScreenFilterEffect::OnLevelLoaded() {
     shader_ = CreateScreenShader(HashName("clear"), kPixelQuadLayout, kClearStartsBlended);
 }
 
-void ScreenFilterEffect::OnLevelUnloaded() { ReleaseScreenShader(shader_); }
+void ScreenFilterEffect::OnLevelUnloaded() {
+    ReleaseScreenShader(shader_);
+    quad_.Drop();
+}
 
 void ScreenFilterEffect::SetProperty(ChunkCursor& scope) {
     PropertyRecord record;
@@ -146,5 +149,6 @@ void ScreenFilterEffect::Render(uint32_t flags) {
     shader->texture0_ = RedTexture::Find(r.texture);
     const float level = r.level < 0.0f ? 0.0f : (r.level > 1.0f ? 1.0f : r.level);
     const uint32_t alpha = static_cast<uint32_t>(static_cast<float>(r.colour >> 24) * level);
-    SubmitPixelQuad(shader, ViewportPixels(), {0.0f, 0.0f, 1.0f, 1.0f}, (alpha << 24) | (r.colour & 0x00FFFFFFu));
+    quad_.Submit(shader, kPixelQuadLayout, ViewportPixels(), {0.0f, 0.0f, 1.0f, 1.0f},
+                 (alpha << 24) | (r.colour & 0x00FFFFFFu));
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Source/effects/KeptScreenQuad.h"
 #include "Source/effects/OvEffect.h"
 #include "base/FrameTimer.h"
 
@@ -53,4 +54,5 @@ private:
     pcRedShader* shader_ = nullptr;
     FrameTimer clock_;
     FlashRecord records_[kViews];
+    KeptScreenQuad quad_;
 };

@@ -79,6 +79,9 @@ inline void WriteConstant(uint32_t reg, float x, float y, float z, float w) {
     c[3] = w;
 }
 
+// Registers reg .. reg + count - 1 of the mirror to fill (uploaded with the next UploadVertexShaderConstants).
+inline float* WriteConstants(uint32_t reg, uint32_t count) { return GetVertexShaderConstants(reg, count) + reg * 4; }
+
 // An ARGB word as (red, green, blue, alpha) / 255.
 inline void ColourFloats(uint32_t argb, float* out) {
     out[0] = static_cast<float>((argb >> 16) & 0xFF) / 255.0f;

@@ -124,17 +124,17 @@ void DrawPass1(pcRedShader* shader, DrawRecord* r, uint32_t pass) {
     // Batches of four; fewer than four left wait for the technique's next pass.
     do {
         float weights[16] = {};
+        float* shifts = WriteConstants(40, 4);
         for (DWORD i = 0; i < 4; ++i) {
+            float* c = shifts + i * 4;
+            c[0] = c[1] = c[2] = c[3] = 0.0f;
             if (self->nextTap_ < self->tapCount_) {
                 const FilterTap& tap = self->taps_[self->nextTap_++];
                 SetTexture(i, self->source_);
                 for (DWORD k = 0; k < 4; ++k) weights[i * 4 + k] = tap.weight;
-                float u = 0.0f, v = 0.0f;
-                TexelShift(self, tap, &u, &v);
-                WriteConstant(40 + i, u, v, 0.0f, 0.0f);
+                TexelShift(self, tap, &c[0], &c[1]);
             } else {
                 SetTexture(i, nullptr);
-                WriteConstant(40 + i, 0.0f, 0.0f, 0.0f, 0.0f);
             }
         }
         SetPixelConstants(0, weights, 4);

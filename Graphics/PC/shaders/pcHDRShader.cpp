@@ -55,9 +55,11 @@ void DrawPass1(pcRedShader* shader, DrawRecord* r, uint32_t) {
     } else {
         GetBackBufferSize(&wt, &ht);
     }
-    WriteConstant(40, Reciprocal(ws), Reciprocal(hs), 0.0f, 0.0f);
-    WriteConstant(41, Reciprocal(wt), Reciprocal(ht), 0.5f * Reciprocal(wt), 0.5f * Reciprocal(ht));
-    WriteConstant(42, 1.0f, 1.0f, self->spread_ * Reciprocal(ws), self->spread_ * Reciprocal(hs));
+    const float rws = Reciprocal(ws), rhs = Reciprocal(hs), rwt = Reciprocal(wt), rht = Reciprocal(ht);
+    float* c = WriteConstants(40, 3);
+    const float texels[12] = {rws, rhs, 0.0f, 0.0f, rwt, rht, 0.5f * rwt, 0.5f * rht,
+                              1.0f, 1.0f, self->spread_ * rws, self->spread_ * rhs};
+    for (int i = 0; i < 12; ++i) c[i] = texels[i];
     UploadVertexShaderConstants();
     const float a = self->valueA_, b = self->valueB_;
     const float pixel[12] = {0.3f, 0.59f, 0.11f, a, b, b, b, self->valueC_, 1.0f, 1.0f, 1.0f, b};

@@ -319,7 +319,11 @@ protected:
     void GrowLights(DWORD index);
     void UnbindAll();
     void FullViewport();
+    // Target 0's size noted after it is bound again.
+    void NoteTarget0();
     D3DCAPS9 Caps() const;
+    // The profile's caps as they are (no adapter ordinals): the per-call checks read fields from here.
+    const D3DCAPS9& ProfileCaps() const;
     HRESULT CheckDraw(const char* method, D3DPRIMITIVETYPE type, UINT primitiveCount);
 
     std::shared_ptr<RecordingShared> shared_;
@@ -349,6 +353,7 @@ protected:
     std::vector<float> pixelConstants_;
     std::function<void(RecordingDevice&)> drawObserver_;
     IDirect3DSurface9* renderTargets_[4] = {};
+    UINT target0Width_ = 0, target0Height_ = 0;   // of renderTargets_[0] (0 when none)
     IDirect3DSurface9* depthStencil_ = nullptr;
     IDirect3DSurface9* backBuffer_ = nullptr;     // the swap chain's own reference
     IDirect3DSurface9* autoDepth_ = nullptr;      // likewise

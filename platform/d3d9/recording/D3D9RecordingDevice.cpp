@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 
@@ -25,7 +26,10 @@ void Rebind(T*& slot, T* object) {
 
 bool IsPow2(UINT n) { return n != 0 && (n & (n - 1)) == 0; }
 
-RecordingSurface* AsSurface(IDirect3DSurface9* s) { return s == nullptr ? nullptr : dynamic_cast<RecordingSurface*>(s); }
+// The class is final: a surface of it is one whose dynamic type is exactly it.
+RecordingSurface* AsSurface(IDirect3DSurface9* s) {
+    return s != nullptr && typeid(*s) == typeid(RecordingSurface) ? static_cast<RecordingSurface*>(s) : nullptr;
+}
 
 // The serial a call's log line names: looked up (a dynamic cast) only when
 // calls are logged, so the frame's binding calls cost nothing more unlogged.
@@ -89,9 +93,12 @@ void RecordingDevice::LogCall(const char* method, HRESULT result, std::initializ
 }
 
 void RecordingDevice::LogConstants(const char* method, HRESULT result, UINT first, UINT count, const float* data) {
+    if (!logs_) return;
     if (data == nullptr || count == 0) return Log(method, result, {first, count});
     Log(method, result, {first, count, FloatBits(data[0]), FloatBits(data[1]), FloatBits(data[2]), FloatBits(data[3])});
 }
+
+const D3DCAPS9& RecordingDevice::ProfileCaps() const { return shared_->options.profile.caps; }
 
 D3DCAPS9 RecordingDevice::Caps() const {
     D3DCAPS9 caps = shared_->options.profile.caps;
@@ -131,15 +138,19 @@ void RecordingDevice::MakeSwapChain() {
         autoDepth_ = depth;
     }
     Rebind(renderTargets_[0], backBuffer_);
+    NoteTarget0();
     Rebind(depthStencil_, autoDepth_);
     FullViewport();
 }
 
-void RecordingDevice::FullViewport() {
+void RecordingDevice::NoteTarget0() {
     D3DSURFACE_DESC desc{};
     if (renderTargets_[0] != nullptr) renderTargets_[0]->GetDesc(&desc);
-    viewport_ = {0, 0, desc.Width, desc.Height, 0.0f, 1.0f};
+    target0Width_ = desc.Width;
+    target0Height_ = desc.Height;
 }
+
+void RecordingDevice::FullViewport() { viewport_ = {0, 0, target0Width_, target0Height_, 0.0f, 1.0f}; }
 
 void RecordingDevice::UnbindAll() {
     for (auto& t : textures_) Rebind(t, static_cast<IDirect3DBaseTexture9*>(nullptr));
@@ -152,6 +163,7 @@ void RecordingDevice::UnbindAll() {
     Rebind(vertexShader_, static_cast<IDirect3DVertexShader9*>(nullptr));
     Rebind(pixelShader_, static_cast<IDirect3DPixelShader9*>(nullptr));
     for (auto& rt : renderTargets_) Rebind(rt, static_cast<IDirect3DSurface9*>(nullptr));
+    NoteTarget0();
     Rebind(depthStencil_, static_cast<IDirect3DSurface9*>(nullptr));
 }
 
@@ -304,6 +316,7 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {
             ++refusedResets_;
             hr = D3DERR_INVALIDCALL;
             Rebind(renderTargets_[0], backBuffer_);
+            NoteTarget0();
             Rebind(depthStencil_, autoDepth_);
         } else {
             parameters_ = *parameters;
@@ -623,7 +636,7 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* source, const RECT* sour
         d = destRect != nullptr ? *destRect : RECT{0, 0, LONG(dst->Desc().Width), LONG(dst->Desc().Height)};
         const bool fromTexture = src->IsLevel();
         if (!RectInside(s, src->Desc()) || !RectInside(d, dst->Desc()) ||
-            (fromTexture && (Caps().DevCaps2 & D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES) == 0))
+            (fromTexture && (ProfileCaps().DevCaps2 & D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES) == 0))
             hr = D3DERR_INVALIDCALL;
     }
     if (SUCCEEDED(hr) && cpuPixels_ && src->Desc().Format == dst->Desc().Format &&
@@ -664,15 +677,20 @@ HRESULT RecordingDevice::ColorFill(IDirect3DSurface9* surface, const RECT* rect,
 HRESULT RecordingDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
     D3DSURFACE_DESC desc{};
     HRESULT hr = S_OK;
-    if (index >= std::max<DWORD>(1, Caps().NumSimultaneousRTs) || index >= 4 || (index == 0 && surface == nullptr))
+    if (index >= std::max<DWORD>(1, ProfileCaps().NumSimultaneousRTs) || index >= 4 ||
+        (index == 0 && surface == nullptr))
         hr = D3DERR_INVALIDCALL;
     else if (surface != nullptr && (FAILED(surface->GetDesc(&desc)) || (desc.Usage & D3DUSAGE_RENDERTARGET) == 0))
         hr = D3DERR_INVALIDCALL;
     if (SUCCEEDED(hr)) {
         Rebind(renderTargets_[index], surface);
-        if (index == 0) FullViewport();
+        if (index == 0) {
+            target0Width_ = desc.Width;
+            target0Height_ = desc.Height;
+            FullViewport();
+        }
     }
-    Log("SetRenderTarget", hr, {index, LoggedSerial(*shared_, surface)});
+    if (logs_) LogCall("SetRenderTarget", hr, {index, LoggedSerial(*shared_, surface)});
     return hr;
 }
 
@@ -693,7 +711,7 @@ HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
                            ? D3DERR_INVALIDCALL
                            : S_OK;
     if (SUCCEEDED(hr)) Rebind(depthStencil_, surface);
-    Log("SetDepthStencilSurface", hr, {LoggedSerial(*shared_, surface)});
+    if (logs_) LogCall("SetDepthStencilSurface", hr, {LoggedSerial(*shared_, surface)});
     return hr;
 }
 
@@ -779,18 +797,17 @@ HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* mat
 }
 
 HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport) {
-    D3DSURFACE_DESC desc{};
-    if (renderTargets_[0] != nullptr) renderTargets_[0]->GetDesc(&desc);
-    const bool ok = viewport != nullptr && uint64_t{viewport->X} + viewport->Width <= desc.Width &&
-                    uint64_t{viewport->Y} + viewport->Height <= desc.Height && viewport->MinZ >= 0.0f &&
+    const bool ok = viewport != nullptr && uint64_t{viewport->X} + viewport->Width <= target0Width_ &&
+                    uint64_t{viewport->Y} + viewport->Height <= target0Height_ && viewport->MinZ >= 0.0f &&
                     viewport->MaxZ <= 1.0f && viewport->MinZ <= viewport->MaxZ;
     const HRESULT hr = ok ? S_OK : D3DERR_INVALIDCALL;
     if (ok) viewport_ = *viewport;
-    Log("SetViewport", hr,
-        viewport == nullptr ? std::initializer_list<uint64_t>{}
-                            : std::initializer_list<uint64_t>{viewport->X, viewport->Y, viewport->Width,
-                                                              viewport->Height, FloatBits(viewport->MinZ),
-                                                              FloatBits(viewport->MaxZ)});
+    if (!logs_) return hr;   // an unlogged call gathers no arguments
+    LogCall("SetViewport", hr,
+            viewport == nullptr ? std::initializer_list<uint64_t>{}
+                                : std::initializer_list<uint64_t>{viewport->X, viewport->Y, viewport->Width,
+                                                                  viewport->Height, FloatBits(viewport->MinZ),
+                                                                  FloatBits(viewport->MaxZ)});
     return hr;
 }
 
@@ -879,7 +896,7 @@ HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) 
 HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     const HRESULT hr = stage < kD3DSamplerCount ? S_OK : D3DERR_INVALIDCALL;
     if (SUCCEEDED(hr)) Rebind(textures_[stage], texture);
-    Log("SetTexture", hr, {stage, LoggedSerial(*shared_, texture)});
+    if (logs_) LogCall("SetTexture", hr, {stage, LoggedSerial(*shared_, texture)});
     return hr;
 }
 
@@ -1070,7 +1087,7 @@ HRESULT RecordingDevice::GetVertexShader(IDirect3DVertexShader9** shader) {
 HRESULT RecordingDevice::SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
     const UINT limit = (behaviorFlags_ & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0
                            ? kVertexConstantSlots
-                           : std::min<UINT>(kVertexConstantSlots, Caps().MaxVertexShaderConst);
+                           : std::min<UINT>(kVertexConstantSlots, ProfileCaps().MaxVertexShaderConst);
     const bool ok = data != nullptr && startRegister <= limit && vector4fCount <= limit - startRegister;
     const HRESULT hr = ok ? S_OK : D3DERR_INVALIDCALL;
     if (ok) std::copy(data, data + size_t{vector4fCount} * 4, vertexConstants_.begin() + size_t{startRegister} * 4);
@@ -1086,7 +1103,7 @@ HRESULT RecordingDevice::GetVertexShaderConstantF(UINT startRegister, float* dat
 }
 
 HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
-    const D3DCAPS9 caps = Caps();
+    const D3DCAPS9& caps = ProfileCaps();
     const bool ok = stream < kD3DStreamCount && (offset % 4) == 0 &&
                     (offset == 0 || (caps.DevCaps2 & D3DDEVCAPS2_STREAMOFFSET) != 0) && stride <= caps.MaxStreamStride;
     const HRESULT hr = ok ? S_OK : D3DERR_INVALIDCALL;
@@ -1150,7 +1167,7 @@ HRESULT RecordingDevice::GetPixelShader(IDirect3DPixelShader9** shader) {
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
-    const DWORD version = Caps().PixelShaderVersion & 0xFFFF;
+    const DWORD version = ProfileCaps().PixelShaderVersion & 0xFFFF;
     const UINT limit = version >= 0x0200 ? kPixelConstantSlots : version >= 0x0100 ? 8 : 0;
     const bool ok = data != nullptr && startRegister <= limit && vector4fCount <= limit - startRegister;
     const HRESULT hr = ok ? S_OK : D3DERR_INVALIDCALL;

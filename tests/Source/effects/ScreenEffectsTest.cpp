@@ -438,4 +438,77 @@ TEST_F(ScreenEffects, EveryDrawOfTheChainSeesTheTargetViewportAndStatesTheRender
     ResetLastScreenFlash();
 }
 
+// The blur's composite and the flash lay the view's own rectangle in every
+// frame, their quads kept from frame to frame: as the view changes, stays, or
+// two views take turns (which makes no vertex buffers), and over mission
+// rounds, none of which leaves device objects behind.
+TEST_F(ScreenEffects, TheBlurAndTheFlashLayTheCurrentViewFrameAfterFrame) {
+    Begin(RecordingProfile::PixelShader20());
+    std::vector<size_t> liveAfter;
+    std::vector<QuadRect> laid;   // the corners of each draw of the pixel-quad layout
+    Device()->SetDrawObserver([&](RecordingDevice& d) {
+        IDirect3DVertexBuffer9* vb = nullptr;
+        UINT offset = 0, stride = 0;
+        d.GetStreamSource(0, &vb, &offset, &stride);
+        ASSERT_NE(vb, nullptr);
+        if (stride == 24) {
+            const UINT start = static_cast<UINT>(d.Calls().back().args[1]);
+            void* bytes = nullptr;
+            ASSERT_EQ(vb->Lock(offset + start * stride, 4 * stride, &bytes, D3DLOCK_READONLY), S_OK);
+            const auto* f = static_cast<const float*>(bytes);
+            // Strip order top-left, bottom-left, top-right, bottom-right (x, y, z, w, u, v each).
+            EXPECT_EQ(f[0], f[6]);
+            EXPECT_EQ(f[13], f[1]);
+            EXPECT_EQ(f[12], f[18]);
+            EXPECT_EQ(f[7], f[19]);
+            laid.push_back({f[0], f[1], f[18], f[19]});
+            vb->Unlock();
+        }
+        vb->Release();
+    });
+    struct Frame {
+        float left, top, width, height;
+    };
+    const Frame full{0.0f, 0.0f, 1.0f, 1.0f}, lower{0.0f, 0.5f, 1.0f, 0.5f}, west{0.0f, 0.0f, 0.5f, 1.0f},
+        east{0.5f, 0.0f, 0.5f, 1.0f};
+    const std::vector<Frame> frames{full, full, full, lower, lower, full, west, west, east, west, east, west, east, full};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        StartChain(false);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            const size_t lines = Device()->CallLines().size();
+            laid.clear();
+            BeginFrame();
+            BeginScene();
+            SetViewport(frames[i].left, frames[i].top, frames[i].width, frames[i].height);
+            const QuadRect view = ViewportPixels();
+            BlurEffect::Get()->Render(0);
+            ScreenFilterEffect::Get()->Render(0);
+            EndScene();
+            EndFrame();
+            ASSERT_EQ(laid.size(), 2u) << "the composite and the flash";
+            for (const QuadRect& q : laid) {
+                EXPECT_EQ(q.left, view.left);
+                EXPECT_EQ(q.top, view.top);
+                EXPECT_EQ(q.right, view.right);
+                EXPECT_EQ(q.bottom, view.bottom);
+            }
+            if (i >= 8 && i <= 12) {
+                int made = 0;
+                for (const std::string& line : LinesSince(lines))
+                    if (line.rfind("CreateVertexBuffer(", 0) == 0) ++made;
+                EXPECT_EQ(made, 0) << "views taking turns draw one-off quads";
+            }
+        }
+        SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
+        DestroyAllEffects();   // the mission ends
+        liveAfter.push_back(d3d_->LiveObjects());
+        CreateAllEffects();
+    }
+    Device()->SetDrawObserver(nullptr);
+    EXPECT_EQ(liveAfter, std::vector<size_t>(3, liveAfter[0])) << "no kept quad outlives its mission";
+    ResetLastScreenFlash();
+}
+
 }  // namespace
