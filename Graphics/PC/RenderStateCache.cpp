@@ -1,5 +1,8 @@
 #include "Graphics/PC/RenderStateCache.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderTargets.h"
@@ -51,9 +54,30 @@ struct Recording {
     }
 };
 
+// The sampler states a pass changed: a bit a state in each sampler's word, a
+// bit a sampler with any, and each state's value before its first change.
+struct SamplerRecording {
+    uint16_t recorded[kCachedSamplers];
+    uint32_t samplers;
+    DWORD saved[kSamplerKeys];
+
+    void Note(uint32_t sampler, uint32_t type, DWORD old) {
+        const uint32_t bit = 1u << type;
+        if ((recorded[sampler] & bit) != 0) return;
+        recorded[sampler] = static_cast<uint16_t>(recorded[sampler] | bit);
+        samplers |= 1u << sampler;
+        saved[sampler * kCachedSamplerStates + type] = old;
+    }
+    void Clear() {
+        for (uint32_t m = samplers; m != 0; m &= m - 1) recorded[__builtin_ctz(m)] = 0;
+        samplers = 0;
+    }
+};
+
 struct Caches {
     DWORD stageStates[kCachedStages][kCachedStageStates];
-    DWORD samplerStates[kCachedSamplers][kCachedSamplerStates];
+    // The sampler states while no state manager keeps them (KeepSamplerStatesIn).
+    DWORD ownSamplerStates[kSamplerKeys];
     RedTexture* textures[kCachedStages];
     IDirect3DVertexBuffer9* streams[kCachedStreams];
     ShaderProgram* vertexShader;
@@ -66,7 +90,7 @@ struct Caches {
     bool recording;
     Recording<kCachedRenderStates> renderRecording;
     Recording<kStageKeys> stageRecording;
-    Recording<kSamplerKeys> samplerRecording;
+    SamplerRecording samplerRecording;
 };
 
 Caches s_caches = [] {
@@ -75,6 +99,9 @@ Caches s_caches = [] {
     c.cullMode2 = D3DCULL_CCW;
     return c;
 }();
+
+// The cached sampler states by key, sampler x kCachedSamplerStates + type.
+DWORD* s_samplerStates = s_caches.ownSamplerStates;
 
 void ReportIgnored(const char* what, uint32_t a, uint32_t b) {
     SK_LOG(LOG_WARNING, "render state cache: %s %u/%u out of range, ignored", what, a, b);
@@ -104,14 +131,50 @@ void SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD valu
     if (dx::StateManager_DX* sm = GetStateManager()) sm->SetTextureStageState(stage, type, value);
 }
 
+void render_state_detail::KeepSamplerStatesIn(DWORD* states) {
+    if (states == nullptr) {
+        if (s_samplerStates != s_caches.ownSamplerStates)
+            std::memcpy(s_caches.ownSamplerStates, s_samplerStates, sizeof s_caches.ownSamplerStates);
+        states = s_caches.ownSamplerStates;
+    }
+    s_samplerStates = states;
+}
+
 void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
     const uint32_t t = static_cast<uint32_t>(type);
     if (sampler >= kCachedSamplers || t >= kCachedSamplerStates) return ReportIgnored("sampler state", sampler, t);
-    DWORD& cached = s_caches.samplerStates[sampler][t];
+    DWORD& cached = s_samplerStates[sampler * kCachedSamplerStates + t];
     if (cached == value) return;
-    if (s_caches.recording) s_caches.samplerRecording.Note(sampler * kCachedSamplerStates + t, cached);
+    if (s_caches.recording) s_caches.samplerRecording.Note(sampler, t, cached);
     cached = value;
-    if (dx::StateManager_DX* sm = GetStateManager()) sm->SetSamplerState(sampler, type, value);
+    if (dx::StateManager_DX* sm = GetStateManager()) sm->SamplerStatesChanged(sampler, 1u << t);
+}
+
+void SetSamplerStates(DWORD first, DWORD count, const SamplerSetting* settings, uint32_t settingCount) {
+    const uint32_t inRange = first < kCachedSamplers ? std::min<uint32_t>(count, kCachedSamplers - first) : 0;
+    if (inRange < count) ReportIgnored("sampler", first + inRange, count - inRange);
+    for (uint32_t i = 0; i < settingCount; ++i)
+        if (static_cast<uint32_t>(settings[i].type) >= kCachedSamplerStates) {
+            // Each call reports its own.
+            for (uint32_t sampler = first; sampler < first + inRange; ++sampler)
+                for (uint32_t k = 0; k < settingCount; ++k) SetSamplerState(sampler, settings[k].type, settings[k].value);
+            return;
+        }
+    dx::StateManager_DX* const sm = GetStateManager();
+    SamplerRecording* const recording = s_caches.recording ? &s_caches.samplerRecording : nullptr;
+    for (uint32_t sampler = first; sampler < first + inRange; ++sampler) {
+        DWORD* const states = s_samplerStates + sampler * kCachedSamplerStates;
+        uint32_t changed = 0;
+        for (uint32_t i = 0; i < settingCount; ++i) {
+            const uint32_t t = static_cast<uint32_t>(settings[i].type);
+            const DWORD value = settings[i].value;
+            if (states[t] == value) continue;
+            if (recording != nullptr) recording->Note(sampler, t, states[t]);
+            states[t] = value;
+            changed |= 1u << t;
+        }
+        if (changed != 0 && sm != nullptr) sm->SamplerStatesChanged(sampler, changed);
+    }
 }
 
 void SetTexture(DWORD stage, RedTexture* texture) {
@@ -185,6 +248,32 @@ void BeginStateRecording() { s_caches.recording = true; }
 
 bool IsStateRecording() { return s_caches.recording; }
 
+namespace {
+// The recorded sampler states back, the recording left empty. The cached
+// values are the state manager's requested ones: each change is marked at
+// once, between passes too.
+void RestoreSamplerStates() {
+    SamplerRecording& r = s_caches.samplerRecording;
+    dx::StateManager_DX* const sm = GetStateManager();
+    for (uint32_t samplers = r.samplers; samplers != 0; samplers &= samplers - 1) {
+        const uint32_t sampler = static_cast<uint32_t>(__builtin_ctz(samplers));
+        const uint32_t base = sampler * kCachedSamplerStates;
+        DWORD* const states = s_samplerStates + base;
+        uint32_t changed = 0;
+        for (uint32_t types = r.recorded[sampler]; types != 0; types &= types - 1) {
+            const uint32_t t = static_cast<uint32_t>(__builtin_ctz(types));
+            const DWORD value = r.saved[base + t];
+            if (states[t] == value) continue;
+            states[t] = value;
+            changed |= 1u << t;
+        }
+        r.recorded[sampler] = 0;
+        if (changed != 0 && sm != nullptr) sm->SamplerStatesChanged(sampler, changed);
+    }
+    r.samplers = 0;
+}
+}  // namespace
+
 void RestoreRecordedStates() {
     s_caches.recording = false;
     const auto& rs = s_caches.renderRecording;
@@ -195,14 +284,9 @@ void RestoreRecordedStates() {
         SetTextureStageState(ts.entries[i].key / kCachedStageStates,
                              static_cast<D3DTEXTURESTAGESTATETYPE>(ts.entries[i].key % kCachedStageStates),
                              ts.entries[i].value);
-    const auto& ss = s_caches.samplerRecording;
-    for (uint32_t i = 0; i < ss.count; ++i)
-        SetSamplerState(ss.entries[i].key / kCachedSamplerStates,
-                        static_cast<D3DSAMPLERSTATETYPE>(ss.entries[i].key % kCachedSamplerStates),
-                        ss.entries[i].value);
+    RestoreSamplerStates();
     s_caches.renderRecording.Clear();
     s_caches.stageRecording.Clear();
-    s_caches.samplerRecording.Clear();
     RestoreSavedPassTransforms();
 }
 
@@ -213,8 +297,6 @@ struct Restored {
     uint32_t renderCount;
     uint32_t stage[kStageKeys];
     uint32_t stageCount;
-    uint32_t sampler[kSamplerKeys];
-    uint32_t samplerCount;
 };
 Restored s_restored{};
 }  // namespace
@@ -245,7 +327,7 @@ void RestoreRecordedStatesInCaches() {
     Restored& r = s_restored;
     RestoreInCache(s_caches.renderRecording, render_state_detail::g_renderStates, r.render, r.renderCount);
     RestoreInCache(s_caches.stageRecording, &s_caches.stageStates[0][0], r.stage, r.stageCount);
-    RestoreInCache(s_caches.samplerRecording, &s_caches.samplerStates[0][0], r.sampler, r.samplerCount);
+    RestoreSamplerStates();
     RestoreSavedPassTransforms();
 }
 
@@ -256,10 +338,8 @@ void ReconcileRestoredStates() {
             sm->SetRenderState(static_cast<D3DRENDERSTATETYPE>(r.render[i]), render_state_detail::g_renderStates[r.render[i]]);
         const DWORD* stages = &s_caches.stageStates[0][0];
         for (uint32_t i = 0; i < r.stageCount; ++i) sm->SetTextureStageStateByKey(r.stage[i], stages[r.stage[i]]);
-        const DWORD* samplers = &s_caches.samplerStates[0][0];
-        for (uint32_t i = 0; i < r.samplerCount; ++i) sm->SetSamplerStateByKey(r.sampler[i], samplers[r.sampler[i]]);
     }
-    r.renderCount = r.stageCount = r.samplerCount = 0;
+    r.renderCount = r.stageCount = 0;
 }
 
 void ClearStateRecording() {
@@ -304,7 +384,7 @@ void SeedStateCaches(IDirect3DDevice9* device, bool shaderPath) {
         for (uint32_t t = 0; t < kCachedSamplerStates; ++t) {
             DWORD value = 0;
             if (device != nullptr && t >= 1) device->GetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(t), &value);
-            s_caches.samplerStates[sampler][t] = value;
+            s_samplerStates[sampler * kCachedSamplerStates + t] = value;
         }
     for (IDirect3DVertexBuffer9*& s : s_caches.streams) s = nullptr;
 }
@@ -322,7 +402,7 @@ DWORD GetCachedTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) {
 
 DWORD GetCachedSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type) {
     const uint32_t t = static_cast<uint32_t>(type);
-    return sampler < kCachedSamplers && t < kCachedSamplerStates ? s_caches.samplerStates[sampler][t] : 0;
+    return sampler < kCachedSamplers && t < kCachedSamplerStates ? s_samplerStates[sampler * kCachedSamplerStates + t] : 0;
 }
 
 RedTexture* GetCachedTexture(DWORD stage) { return stage < kCachedStages ? s_caches.textures[stage] : nullptr; }

@@ -34,6 +34,9 @@ namespace render_state_detail {
 // The cached render states (seeded from the device); read by the inline drop test.
 extern DWORD g_renderStates[kCachedRenderStates];
 void SetChangedRenderState(D3DRENDERSTATETYPE state, DWORD value);
+// Where the cached sampler states live: the state manager's requested ones
+// (CreateStateManager), or the caches' own (null: the values are copied back).
+void KeepSamplerStatesIn(DWORD* states);
 }  // namespace render_state_detail
 
 // A request equal to the cached value returns here, without a call.
@@ -44,6 +47,13 @@ inline void SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 }
 void SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
 void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
+struct SamplerSetting {
+    D3DSAMPLERSTATETYPE type;
+    DWORD value;
+};
+// The same settings on `count` samplers from `first`, as that many rounds of
+// SetSamplerState calls in one.
+void SetSamplerStates(DWORD first, DWORD count, const SamplerSetting* settings, uint32_t settingCount);
 // Counts "numTexUsed" the first time a texture is bound in a frame.
 void SetTexture(DWORD stage, RedTexture* texture);
 void SetStreamSource(UINT stream, pcRedVertexBuffer* buffer);

@@ -29,7 +29,7 @@ void BeginPass1(pcRedShader*, uint32_t, uint32_t) {
     SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     SetRenderState(D3DRS_FOGENABLE, FALSE);
-    for (DWORD i = 0; i < kStages; ++i) SetCopySampler(i);
+    SetCopySamplers(kStages);
 }
 
 void EndPass1(pcRedShader*, uint32_t, uint32_t) {
