@@ -56,8 +56,14 @@ struct Recording {
 
 // The sampler states a pass changed: a bit a state in each sampler's word, a
 // bit a sampler with any, and each state's value before its first change.
+// When the pass ends its states become pending: the cache still holds the
+// pass's value, the state reads as its saved one, and the saved value is
+// written back before a draw reads its sampler (SettlePendingSamplers)
+// unless the state is set first (the next pass then records it with the
+// same saved value).
 struct SamplerRecording {
     uint16_t recorded[kCachedSamplers];
+    uint16_t pending[kCachedSamplers];
     uint32_t samplers;
     DWORD saved[kSamplerKeys];
 
@@ -70,6 +76,26 @@ struct SamplerRecording {
     }
     void Clear() {
         for (uint32_t m = samplers; m != 0; m &= m - 1) recorded[__builtin_ctz(m)] = 0;
+        samplers = 0;
+    }
+    // A pending state set again: its saved value is not written back; a
+    // recording pass records it with that value.
+    void TakePending(uint32_t sampler, uint32_t bit, bool recording) {
+        pending[sampler] = static_cast<uint16_t>(pending[sampler] & ~bit);
+        if (pending[sampler] == 0) render_state_detail::g_pendingSamplers &= ~(1u << sampler);
+        if (recording) {
+            recorded[sampler] = static_cast<uint16_t>(recorded[sampler] | bit);
+            samplers |= 1u << sampler;
+        }
+    }
+    // The pass's end: every recorded state pending, the recording empty.
+    void Defer() {
+        for (uint32_t m = samplers; m != 0; m &= m - 1) {
+            const uint32_t sampler = static_cast<uint32_t>(__builtin_ctz(m));
+            pending[sampler] = static_cast<uint16_t>(pending[sampler] | recorded[sampler]);
+            recorded[sampler] = 0;
+            if (pending[sampler] != 0) render_state_detail::g_pendingSamplers |= 1u << sampler;
+        }
         samplers = 0;
     }
 };
@@ -110,6 +136,28 @@ void ReportIgnored(const char* what, uint32_t a, uint32_t b) {
 }  // namespace
 
 DWORD render_state_detail::g_renderStates[kCachedRenderStates] = {};
+uint32_t render_state_detail::g_pendingSamplers = 0;
+
+void render_state_detail::SettlePendingSamplers(uint32_t samplers) {
+    SamplerRecording& r = s_caches.samplerRecording;
+    dx::StateManager_DX* const sm = GetStateManager();
+    samplers &= g_pendingSamplers;
+    g_pendingSamplers &= ~samplers;
+    for (; samplers != 0; samplers &= samplers - 1) {
+        const uint32_t sampler = static_cast<uint32_t>(__builtin_ctz(samplers));
+        const uint32_t base = sampler * kCachedSamplerStates;
+        DWORD* const states = s_samplerStates + base;
+        uint32_t changed = 0;
+        for (uint32_t types = r.pending[sampler]; types != 0; types &= types - 1) {
+            const uint32_t t = static_cast<uint32_t>(__builtin_ctz(types));
+            if (states[t] == r.saved[base + t]) continue;
+            states[t] = r.saved[base + t];
+            changed |= 1u << t;
+        }
+        r.pending[sampler] = 0;
+        if (changed != 0 && sm != nullptr) sm->SamplerStatesChanged(sampler, changed);
+    }
+}
 
 void render_state_detail::SetChangedRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     const uint32_t s = static_cast<uint32_t>(state);
@@ -132,6 +180,7 @@ void SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD valu
 }
 
 void render_state_detail::KeepSamplerStatesIn(DWORD* states) {
+    SettlePendingSamplers(~0u);
     if (states == nullptr) {
         if (s_samplerStates != s_caches.ownSamplerStates)
             std::memcpy(s_caches.ownSamplerStates, s_samplerStates, sizeof s_caches.ownSamplerStates);
@@ -140,38 +189,70 @@ void render_state_detail::KeepSamplerStatesIn(DWORD* states) {
     s_samplerStates = states;
 }
 
+namespace {
+// A sampler state that is pending or differs from the cached value.
+[[gnu::noinline]] void ChangeSamplerState(uint32_t sampler, uint32_t t, DWORD value) {
+    DWORD& cached = s_samplerStates[sampler * kCachedSamplerStates + t];
+    SamplerRecording& r = s_caches.samplerRecording;
+    if ((r.pending[sampler] >> t & 1) != 0) {
+        r.TakePending(sampler, 1u << t, s_caches.recording);
+        if (cached == value) return;
+    } else if (s_caches.recording) {
+        r.Note(sampler, t, cached);
+    }
+    cached = value;
+    if (dx::StateManager_DX* sm = GetStateManager()) sm->SamplerStatesChanged(sampler, 1u << t);
+}
+}  // namespace
+
 void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
     const uint32_t t = static_cast<uint32_t>(type);
     if (sampler >= kCachedSamplers || t >= kCachedSamplerStates) return ReportIgnored("sampler state", sampler, t);
-    DWORD& cached = s_samplerStates[sampler * kCachedSamplerStates + t];
-    if (cached == value) return;
-    if (s_caches.recording) s_caches.samplerRecording.Note(sampler, t, cached);
-    cached = value;
-    if (dx::StateManager_DX* sm = GetStateManager()) sm->SamplerStatesChanged(sampler, 1u << t);
+    if (s_samplerStates[sampler * kCachedSamplerStates + t] == value &&
+        (s_caches.samplerRecording.pending[sampler] >> t & 1) == 0)
+        return;
+    ChangeSamplerState(sampler, t, value);
 }
 
 void SetSamplerStates(DWORD first, DWORD count, const SamplerSetting* settings, uint32_t settingCount) {
     const uint32_t inRange = first < kCachedSamplers ? std::min<uint32_t>(count, kCachedSamplers - first) : 0;
     if (inRange < count) ReportIgnored("sampler", first + inRange, count - inRange);
-    for (uint32_t i = 0; i < settingCount; ++i)
-        if (static_cast<uint32_t>(settings[i].type) >= kCachedSamplerStates) {
+    uint32_t types = 0;
+    for (uint32_t i = 0; i < settingCount; ++i) {
+        const uint32_t t = static_cast<uint32_t>(settings[i].type);
+        if (t >= kCachedSamplerStates) {
             // Each call reports its own.
             for (uint32_t sampler = first; sampler < first + inRange; ++sampler)
                 for (uint32_t k = 0; k < settingCount; ++k) SetSamplerState(sampler, settings[k].type, settings[k].value);
             return;
         }
+        types |= 1u << t;
+    }
     dx::StateManager_DX* const sm = GetStateManager();
-    SamplerRecording* const recording = s_caches.recording ? &s_caches.samplerRecording : nullptr;
+    SamplerRecording& r = s_caches.samplerRecording;
+    const bool recording = s_caches.recording;
     for (uint32_t sampler = first; sampler < first + inRange; ++sampler) {
-        DWORD* const states = s_samplerStates + sampler * kCachedSamplerStates;
+        const uint32_t base = sampler * kCachedSamplerStates;
+        DWORD* const states = s_samplerStates + base;
+        // Pending states set here keep their saved values; the others changed are noted.
+        const uint32_t taken = r.pending[sampler] & types;
+        const uint32_t kept = recording ? taken | r.recorded[sampler] : ~0u;
         uint32_t changed = 0;
         for (uint32_t i = 0; i < settingCount; ++i) {
             const uint32_t t = static_cast<uint32_t>(settings[i].type);
             const DWORD value = settings[i].value;
             if (states[t] == value) continue;
-            if (recording != nullptr) recording->Note(sampler, t, states[t]);
+            if ((kept >> t & 1) == 0) r.saved[base + t] = states[t];
             states[t] = value;
             changed |= 1u << t;
+        }
+        if (taken != 0) {
+            r.pending[sampler] = static_cast<uint16_t>(r.pending[sampler] & ~taken);
+            if (r.pending[sampler] == 0) render_state_detail::g_pendingSamplers &= ~(1u << sampler);
+        }
+        if (recording && (taken | changed) != 0) {
+            r.recorded[sampler] = static_cast<uint16_t>(r.recorded[sampler] | taken | changed);
+            r.samplers |= 1u << sampler;
         }
         if (changed != 0 && sm != nullptr) sm->SamplerStatesChanged(sampler, changed);
     }
@@ -248,32 +329,6 @@ void BeginStateRecording() { s_caches.recording = true; }
 
 bool IsStateRecording() { return s_caches.recording; }
 
-namespace {
-// The recorded sampler states back, the recording left empty. The cached
-// values are the state manager's requested ones: each change is marked at
-// once, between passes too.
-void RestoreSamplerStates() {
-    SamplerRecording& r = s_caches.samplerRecording;
-    dx::StateManager_DX* const sm = GetStateManager();
-    for (uint32_t samplers = r.samplers; samplers != 0; samplers &= samplers - 1) {
-        const uint32_t sampler = static_cast<uint32_t>(__builtin_ctz(samplers));
-        const uint32_t base = sampler * kCachedSamplerStates;
-        DWORD* const states = s_samplerStates + base;
-        uint32_t changed = 0;
-        for (uint32_t types = r.recorded[sampler]; types != 0; types &= types - 1) {
-            const uint32_t t = static_cast<uint32_t>(__builtin_ctz(types));
-            const DWORD value = r.saved[base + t];
-            if (states[t] == value) continue;
-            states[t] = value;
-            changed |= 1u << t;
-        }
-        r.recorded[sampler] = 0;
-        if (changed != 0 && sm != nullptr) sm->SamplerStatesChanged(sampler, changed);
-    }
-    r.samplers = 0;
-}
-}  // namespace
-
 void RestoreRecordedStates() {
     s_caches.recording = false;
     const auto& rs = s_caches.renderRecording;
@@ -284,7 +339,7 @@ void RestoreRecordedStates() {
         SetTextureStageState(ts.entries[i].key / kCachedStageStates,
                              static_cast<D3DTEXTURESTAGESTATETYPE>(ts.entries[i].key % kCachedStageStates),
                              ts.entries[i].value);
-    RestoreSamplerStates();
+    s_caches.samplerRecording.Defer();
     s_caches.renderRecording.Clear();
     s_caches.stageRecording.Clear();
     RestoreSavedPassTransforms();
@@ -327,7 +382,7 @@ void RestoreRecordedStatesInCaches() {
     Restored& r = s_restored;
     RestoreInCache(s_caches.renderRecording, render_state_detail::g_renderStates, r.render, r.renderCount);
     RestoreInCache(s_caches.stageRecording, &s_caches.stageStates[0][0], r.stage, r.stageCount);
-    RestoreSamplerStates();
+    s_caches.samplerRecording.Defer();
     RestoreSavedPassTransforms();
 }
 
@@ -344,6 +399,7 @@ void ReconcileRestoredStates() {
 
 void ClearStateRecording() {
     s_caches.recording = false;
+    render_state_detail::SettlePendingSamplers(~0u);
     s_caches.renderRecording.Clear();
     s_caches.stageRecording.Clear();
     s_caches.samplerRecording.Clear();
@@ -402,7 +458,10 @@ DWORD GetCachedTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) {
 
 DWORD GetCachedSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type) {
     const uint32_t t = static_cast<uint32_t>(type);
-    return sampler < kCachedSamplers && t < kCachedSamplerStates ? s_samplerStates[sampler * kCachedSamplerStates + t] : 0;
+    if (sampler >= kCachedSamplers || t >= kCachedSamplerStates) return 0;
+    const uint32_t key = sampler * kCachedSamplerStates + t;
+    const SamplerRecording& r = s_caches.samplerRecording;
+    return (r.pending[sampler] >> t & 1) != 0 ? r.saved[key] : s_samplerStates[key];
 }
 
 RedTexture* GetCachedTexture(DWORD stage) { return stage < kCachedStages ? s_caches.textures[stage] : nullptr; }

@@ -37,6 +37,10 @@ void SetChangedRenderState(D3DRENDERSTATETYPE state, DWORD value);
 // Where the cached sampler states live: the state manager's requested ones
 // (CreateStateManager), or the caches' own (null: the values are copied back).
 void KeepSamplerStatesIn(DWORD* states);
+// A bit a sampler with states a pass switch left pending (RestoreRecordedStatesInCaches);
+// the state manager settles them before it sends those samplers' states.
+extern uint32_t g_pendingSamplers;
+void SettlePendingSamplers(uint32_t samplers);
 }  // namespace render_state_detail
 
 // A request equal to the cached value returns here, without a call.
@@ -76,7 +80,9 @@ void RestoreRecordedStates();
 // (RestoreRecordedStates without the state manager's calls); once the next
 // pass has begun, ReconcileRestoredStates hands the state manager the
 // cached value of each of them, so a state the new pass set again to what
-// the old one left costs no second change.
+// the old one left costs no second change. Sampler states go back only when
+// a draw (or a flush) reads their sampler, so one the new pass sets again
+// costs nothing; until then they read as restored.
 void RestoreRecordedStatesInCaches();
 void ReconcileRestoredStates();
 void ClearStateRecording();

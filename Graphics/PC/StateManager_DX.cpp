@@ -202,6 +202,7 @@ void StateManager_DX::Send(uint32_t samplers) {
         device_->SetTextureStageState(e.index, static_cast<D3DTEXTURESTAGESTATETYPE>(e.sub), value);
         cur.stageStates[e.index][e.sub] = value;
     }
+    if ((render_state_detail::g_pendingSamplers & samplers) != 0) render_state_detail::SettlePendingSamplers(samplers);
     if ((dirtySamplers_ & samplers) != 0) SendSamplerStates(samplers);
     for (const Entry& e : textureList_) {
         if (cur.textures[e.index] == req.textures[e.index]) continue;
