@@ -270,6 +270,25 @@ void SetTexture(DWORD stage, RedTexture* texture) {
     }
 }
 
+void SetTextures(DWORD first, DWORD count, RedTexture* texture) {
+    const uint32_t inRange = first < kCachedStages ? std::min<uint32_t>(count, kCachedStages - first) : 0;
+    if (inRange < count) ReportIgnored("texture stage", first + inRange, count - inRange);
+    dx::StateManager_DX* const sm = GetStateManager();
+    IDirect3DBaseTexture9* const d3d = texture != nullptr ? texture->texture : nullptr;
+    bool bound = false;
+    for (uint32_t stage = first; stage < first + inRange; ++stage) {
+        if (s_caches.textures[stage] == texture) continue;
+        if (sm != nullptr) sm->SetTexture(stage, d3d);
+        s_caches.textures[stage] = texture;
+        bound = true;
+    }
+    if (bound && texture != nullptr && texture->lastUsedFrame < GetFrameNumber()) {
+        static int32_t* const s_numTexUsed = PerFrameCounter("numTexUsed");
+        texture->lastUsedFrame = GetFrameNumber();
+        ++*s_numTexUsed;
+    }
+}
+
 void SetStreamSource(UINT stream, pcRedVertexBuffer* buffer) {
     if (stream >= kCachedStreams) return ReportIgnored("stream", stream, 0);
     IDirect3DVertexBuffer9* d3d = buffer != nullptr ? buffer->D3DBuffer() : nullptr;

@@ -60,6 +60,8 @@ struct SamplerSetting {
 void SetSamplerStates(DWORD first, DWORD count, const SamplerSetting* settings, uint32_t settingCount);
 // Counts "numTexUsed" the first time a texture is bound in a frame.
 void SetTexture(DWORD stage, RedTexture* texture);
+// One texture (or none) on `count` stages from `first`: that many SetTexture calls in one.
+void SetTextures(DWORD first, DWORD count, RedTexture* texture);
 void SetStreamSource(UINT stream, pcRedVertexBuffer* buffer);
 void SetIndices(pcRedIndexBuffer* buffer);
 // Sent to the device at once (not through the state manager).

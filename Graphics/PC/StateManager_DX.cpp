@@ -27,7 +27,7 @@ constexpr uint8_t kDefinedStageStates[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 22
 StateManager_DX::StateManager_DX(IDirect3DDevice9* device)
     : device_(device), current_(new State()), requested_(new State()) {
     if (device_ != nullptr) device_->AddRef();
-    for (EntryList* list : {&renderList_, &stageList_, &textureList_, &generalList_}) list->Grow();
+    for (EntryList* list : {&renderList_, &stageList_, &generalList_}) list->Grow();
 }
 
 StateManager_DX::~StateManager_DX() {
@@ -63,7 +63,8 @@ void StateManager_DX::CaptureDeviceState() {
             }
     }
     std::memcpy(static_cast<void*>(requested_), current_, sizeof(State));
-    for (EntryList* list : {&renderList_, &stageList_, &textureList_, &generalList_}) list->size = 0;
+    for (EntryList* list : {&renderList_, &stageList_, &generalList_}) list->size = 0;
+    textureCount_ = 0;
     textureQueued_ = 0;
     std::memset(samplerDirty_, 0, sizeof samplerDirty_);
     dirtySamplers_ = 0;
@@ -88,14 +89,6 @@ void StateManager_DX::QueueTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETY
     stageList_.Push(kTextureStageState, stage, type);
     requested_->stageStates[stage][type] = value;
     if (type == D3DTSS_COLOROP) samplersReadKnown_ = false;
-}
-
-void StateManager_DX::QueueTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
-    if ((textureQueued_ >> stage & 1) == 0) {
-        textureQueued_ |= 1u << stage;
-        textureList_.Push(kTexture, stage, 0);
-    }
-    requested_->textures[stage] = texture;
 }
 
 void StateManager_DX::SetVertexShader(IDirect3DVertexShader9* shader) {
@@ -134,7 +127,7 @@ void StateManager_DX::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* 
 size_t StateManager_DX::Pending() const {
     size_t samplerStates = 0;
     for (uint16_t dirty : samplerDirty_) samplerStates += static_cast<size_t>(__builtin_popcount(dirty));
-    return size_t{renderList_.size} + stageList_.size + samplerStates + textureList_.size + generalList_.size;
+    return size_t{renderList_.size} + stageList_.size + samplerStates + textureCount_ + generalList_.size;
 }
 
 uint32_t StateManager_DX::SamplersRead() const {
@@ -204,10 +197,11 @@ void StateManager_DX::Send(uint32_t samplers) {
     }
     if ((render_state_detail::g_pendingSamplers & samplers) != 0) render_state_detail::SettlePendingSamplers(samplers);
     if ((dirtySamplers_ & samplers) != 0) SendSamplerStates(samplers);
-    for (const Entry& e : textureList_) {
-        if (cur.textures[e.index] == req.textures[e.index]) continue;
-        device_->SetTexture(e.index, req.textures[e.index]);
-        cur.textures[e.index] = req.textures[e.index];
+    for (uint32_t i = 0; i < textureCount_; ++i) {
+        const uint32_t stage = textureStages_[i];
+        if (cur.textures[stage] == req.textures[stage]) continue;
+        device_->SetTexture(stage, req.textures[stage]);
+        cur.textures[stage] = req.textures[stage];
         ++*s_numSetTex;
     }
     for (const Entry& e : generalList_) {
@@ -247,7 +241,8 @@ void StateManager_DX::Send(uint32_t samplers) {
             break;
         }
     }
-    renderList_.size = stageList_.size = textureList_.size = generalList_.size = 0;
+    renderList_.size = stageList_.size = generalList_.size = 0;
+    textureCount_ = 0;
     textureQueued_ = 0;
 }
 

@@ -35,7 +35,6 @@ public:
     // Entry kinds of the dirty lists.
     enum Kind : uint8_t {
         kRenderState = 1,
-        kTexture = 2,
         kTextureStageState = 3,
         kVertexShader = 5,
         kPixelShader = 8,
@@ -84,8 +83,13 @@ public:
         if (key < kStages * kStageStates && (&requested_->stageStates[0][0])[key] != value)
             QueueTextureStageState(key / kStageStates, static_cast<D3DTEXTURESTAGESTATETYPE>(key % kStageStates), value);
     }
+    // A stage's first change since the last send queues it, once.
     void SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
-        if (stage < kStages && requested_->textures[stage] != texture) QueueTexture(stage, texture);
+        if (stage >= kStages || requested_->textures[stage] == texture) return;
+        requested_->textures[stage] = texture;
+        if ((textureQueued_ >> stage & 1) != 0) return;
+        textureQueued_ |= 1u << stage;
+        textureStages_[textureCount_++] = static_cast<uint8_t>(stage);
     }
     void SetVertexShader(IDirect3DVertexShader9* shader);
     void SetPixelShader(IDirect3DPixelShader9* shader);
@@ -156,15 +160,15 @@ private:
     // The changes of the inline setters: queued and requested.
     void QueueRenderState(D3DRENDERSTATETYPE state, DWORD value);
     void QueueTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
-    void QueueTexture(DWORD stage, IDirect3DBaseTexture9* texture);
 
     IDirect3DDevice9* device_;
     State* current_;
     State* requested_;
     EntryList renderList_;
     EntryList stageList_;
-    // One entry a stage at most: the stages queued since the last send.
-    EntryList textureList_;
+    // The stages whose texture changed since the last send, in that order, and a bit each.
+    uint8_t textureStages_[kStages] = {};
+    uint32_t textureCount_ = 0;
     uint32_t textureQueued_ = 0;
     EntryList generalList_;
     // The sampler states marked since their sampler was last read: a bit a
