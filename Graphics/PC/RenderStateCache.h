@@ -8,6 +8,10 @@
 //   SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
 //   RestoreRecordedStates();            // every state the pass changed goes back
 //
+// The sampler states are the state manager's requested ones (one copy). Those
+// a pass changed go back lazily: they read as restored at once, and are
+// written back when a draw or flush reads their sampler, unless set first.
+//
 // Out-of-range state, stage, sampler and stream numbers are ignored with a
 // warning line. SeedStateCaches (part of InitDeviceState) re-reads the device
 // after every display-mode change and reset. Main thread only.

@@ -13,7 +13,8 @@
 // of samplers it does not read waiting: with no pixel shader those of the
 // stages from the first disabled one on. They go with the first draw that
 // reads them, or with Flush, and a state set back meanwhile costs no call.
-// Main thread only.
+// Before sending a sampler's states the caches settle what a pass left
+// pending on it (RenderStateCache.h). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -61,18 +62,11 @@ public:
             requested_->stageStates[stage][type] != value)
             QueueTextureStageState(stage, type, value);
     }
-    void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-        if (sampler >= kSamplers || static_cast<uint32_t>(type) >= kSamplerStates) return;
-        DWORD& requested = requested_->samplerStates[sampler][type];
-        if (requested == value) return;
-        requested = value;
-        SamplerStatesChanged(sampler, 1u << type);
-    }
     // The requested sampler states by key, sampler x kSamplerStates + type.
-    // The renderer's state caches keep their sampler states here (one copy):
-    // a value written there is requested, and SamplerStatesChanged marks it
-    // for the next draw that reads its sampler (a sampler in range; a bit a
-    // state type).
+    // The renderer's state caches keep their sampler states here (one copy;
+    // sampler states are set through them only): a value written there is
+    // requested, and SamplerStatesChanged marks it for the next draw that
+    // reads its sampler (a sampler in range; a bit a state type).
     DWORD* RequestedSamplerStates() { return &requested_->samplerStates[0][0]; }
     void SamplerStatesChanged(uint32_t sampler, uint32_t types) {
         samplerDirty_[sampler] = static_cast<uint16_t>(samplerDirty_[sampler] | types);
