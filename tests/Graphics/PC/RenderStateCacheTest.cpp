@@ -467,4 +467,31 @@ TEST_F(RenderStateCacheOnWindowTest, PassSamplerStatesMatchAnEagerRestoreAtEvery
     ps->Release();
 }
 
+// A pass's sampler state still waiting to go back when the device is reset:
+// afterwards every cached sampler state is the device's, and the next draw
+// reading the sampler sends nothing stale.
+TEST_F(RenderStateCacheOnWindowTest, ASamplerStateAPassLeftWaitingDoesNotOutliveAReset) {
+    SetSamplerState(2, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);   // not what a reset leaves
+    GetStateManager()->Flush();
+    BeginStateRecording();
+    SetSamplerState(2, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    GetStateManager()->Flush();
+    RestoreRecordedStates();   // waits: no draw has read sampler 2 since
+    EXPECT_EQ(GetCachedSamplerState(2, D3DSAMP_MAGFILTER), static_cast<DWORD>(D3DTEXF_ANISOTROPIC));
+    d3d_->Script("TestCooperativeLevel", {D3DERR_DEVICENOTRESET});
+    const size_t resets = Device()->CountCalls("Reset");
+    EndFrame();
+    BeginFrame();
+    ASSERT_EQ(Device()->CountCalls("Reset"), resets + 1);
+    for (DWORD s = 0; s < kCachedSamplers; ++s)
+        for (DWORD t = D3DSAMP_ADDRESSU; t < kCachedSamplerStates; ++t) {
+            DWORD v = 0;
+            Device()->GetSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(t), &v);
+            ASSERT_EQ(GetCachedSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(t)), v) << s << "/" << t;
+        }
+    const size_t calls = Device()->CountCalls("SetSamplerState");
+    GetStateManager()->Flush();
+    EXPECT_EQ(Device()->CountCalls("SetSamplerState"), calls);
+}
+
 }  // namespace
