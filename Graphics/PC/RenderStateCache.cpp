@@ -236,13 +236,16 @@ void SetSamplerStates(DWORD first, DWORD count, const SamplerSetting* settings, 
         DWORD* const states = s_samplerStates + base;
         // Pending states set here keep their saved values; the others changed are noted.
         const uint32_t taken = r.pending[sampler] & types;
-        const uint32_t kept = recording ? taken | r.recorded[sampler] : ~0u;
+        uint32_t kept = recording ? taken | r.recorded[sampler] : ~0u;
         uint32_t changed = 0;
         for (uint32_t i = 0; i < settingCount; ++i) {
             const uint32_t t = static_cast<uint32_t>(settings[i].type);
             const DWORD value = settings[i].value;
             if (states[t] == value) continue;
-            if ((kept >> t & 1) == 0) r.saved[base + t] = states[t];
+            if ((kept >> t & 1) == 0) {
+                r.saved[base + t] = states[t];
+                kept |= 1u << t;   // a type given twice keeps its first value
+            }
             states[t] = value;
             changed |= 1u << t;
         }

@@ -235,7 +235,12 @@ TEST_F(RenderStateCacheTest, ASamplerGroupIsItsSingleCallsWithTheirWarnings) {
     EXPECT_EQ(cached(2, D3DSAMP_MINFILTER), static_cast<DWORD>(D3DTEXF_ANISOTROPIC));
     EXPECT_EQ(cached(3, D3DSAMP_MINFILTER), static_cast<DWORD>(D3DTEXF_ANISOTROPIC));
     EXPECT_EQ(log.Count(), 3u) << "one line for each sampler's unknown state: " << log.All();
+    const DWORD mip = cached(5, D3DSAMP_MIPFILTER);
+    const SamplerSetting twice[] = {{D3DSAMP_MIPFILTER, mip + 1}, {D3DSAMP_MIPFILTER, mip + 2}};
+    SetSamplerStates(5, 1, twice, 2);
+    EXPECT_EQ(cached(5, D3DSAMP_MIPFILTER), mip + 2) << "the last of a type given twice";
     RestoreRecordedStates();
+    EXPECT_EQ(cached(5, D3DSAMP_MIPFILTER), mip) << "back to the value before the first";
     EXPECT_EQ(cached(14, D3DSAMP_MAGFILTER), before[0]);
     EXPECT_EQ(cached(15, D3DSAMP_ADDRESSV), before[1]);
     EXPECT_EQ(cached(3, D3DSAMP_MINFILTER), before[2]);
