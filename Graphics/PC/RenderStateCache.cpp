@@ -1,5 +1,8 @@
 #include "Graphics/PC/RenderStateCache.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderTargets.h"
@@ -51,9 +54,56 @@ struct Recording {
     }
 };
 
+// The sampler states a pass changed: a bit a state in each sampler's word, a
+// bit a sampler with any, and each state's value before its first change.
+// When the pass ends its states become pending: the cache still holds the
+// pass's value, the state reads as its saved one, and the saved value is
+// written back before a draw reads its sampler (SettlePendingSamplers)
+// unless the state is set first (the next pass then records it with the
+// same saved value).
+struct SamplerRecording {
+    uint16_t recorded[kCachedSamplers];
+    uint16_t pending[kCachedSamplers];
+    uint32_t samplers;
+    DWORD saved[kSamplerKeys];
+
+    void Note(uint32_t sampler, uint32_t type, DWORD old) {
+        const uint32_t bit = 1u << type;
+        if ((recorded[sampler] & bit) != 0) return;
+        recorded[sampler] = static_cast<uint16_t>(recorded[sampler] | bit);
+        samplers |= 1u << sampler;
+        saved[sampler * kCachedSamplerStates + type] = old;
+    }
+    void Clear() {
+        for (uint32_t m = samplers; m != 0; m &= m - 1) recorded[__builtin_ctz(m)] = 0;
+        samplers = 0;
+    }
+    // A pending state set again: its saved value is not written back; a
+    // recording pass records it with that value.
+    void TakePending(uint32_t sampler, uint32_t bit, bool recording) {
+        pending[sampler] = static_cast<uint16_t>(pending[sampler] & ~bit);
+        if (pending[sampler] == 0) render_state_detail::g_pendingSamplers &= ~(1u << sampler);
+        if (recording) {
+            recorded[sampler] = static_cast<uint16_t>(recorded[sampler] | bit);
+            samplers |= 1u << sampler;
+        }
+    }
+    // The pass's end: every recorded state pending, the recording empty.
+    void Defer() {
+        for (uint32_t m = samplers; m != 0; m &= m - 1) {
+            const uint32_t sampler = static_cast<uint32_t>(__builtin_ctz(m));
+            pending[sampler] = static_cast<uint16_t>(pending[sampler] | recorded[sampler]);
+            recorded[sampler] = 0;
+            if (pending[sampler] != 0) render_state_detail::g_pendingSamplers |= 1u << sampler;
+        }
+        samplers = 0;
+    }
+};
+
 struct Caches {
     DWORD stageStates[kCachedStages][kCachedStageStates];
-    DWORD samplerStates[kCachedSamplers][kCachedSamplerStates];
+    // The sampler states while no state manager keeps them (KeepSamplerStatesIn).
+    DWORD ownSamplerStates[kSamplerKeys];
     RedTexture* textures[kCachedStages];
     IDirect3DVertexBuffer9* streams[kCachedStreams];
     ShaderProgram* vertexShader;
@@ -66,7 +116,7 @@ struct Caches {
     bool recording;
     Recording<kCachedRenderStates> renderRecording;
     Recording<kStageKeys> stageRecording;
-    Recording<kSamplerKeys> samplerRecording;
+    SamplerRecording samplerRecording;
 };
 
 Caches s_caches = [] {
@@ -76,6 +126,9 @@ Caches s_caches = [] {
     return c;
 }();
 
+// The cached sampler states by key, sampler x kCachedSamplerStates + type.
+DWORD* s_samplerStates = s_caches.ownSamplerStates;
+
 void ReportIgnored(const char* what, uint32_t a, uint32_t b) {
     SK_LOG(LOG_WARNING, "render state cache: %s %u/%u out of range, ignored", what, a, b);
 }
@@ -83,6 +136,28 @@ void ReportIgnored(const char* what, uint32_t a, uint32_t b) {
 }  // namespace
 
 DWORD render_state_detail::g_renderStates[kCachedRenderStates] = {};
+uint32_t render_state_detail::g_pendingSamplers = 0;
+
+void render_state_detail::SettlePendingSamplers(uint32_t samplers) {
+    SamplerRecording& r = s_caches.samplerRecording;
+    dx::StateManager_DX* const sm = GetStateManager();
+    samplers &= g_pendingSamplers;
+    g_pendingSamplers &= ~samplers;
+    for (; samplers != 0; samplers &= samplers - 1) {
+        const uint32_t sampler = static_cast<uint32_t>(__builtin_ctz(samplers));
+        const uint32_t base = sampler * kCachedSamplerStates;
+        DWORD* const states = s_samplerStates + base;
+        uint32_t changed = 0;
+        for (uint32_t types = r.pending[sampler]; types != 0; types &= types - 1) {
+            const uint32_t t = static_cast<uint32_t>(__builtin_ctz(types));
+            if (states[t] == r.saved[base + t]) continue;
+            states[t] = r.saved[base + t];
+            changed |= 1u << t;
+        }
+        r.pending[sampler] = 0;
+        if (changed != 0 && sm != nullptr) sm->SamplerStatesChanged(sampler, changed);
+    }
+}
 
 void render_state_detail::SetChangedRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     const uint32_t s = static_cast<uint32_t>(state);
@@ -104,14 +179,86 @@ void SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD valu
     if (dx::StateManager_DX* sm = GetStateManager()) sm->SetTextureStageState(stage, type, value);
 }
 
+void render_state_detail::KeepSamplerStatesIn(DWORD* states) {
+    SettlePendingSamplers(~0u);
+    if (states == nullptr) {
+        if (s_samplerStates != s_caches.ownSamplerStates)
+            std::memcpy(s_caches.ownSamplerStates, s_samplerStates, sizeof s_caches.ownSamplerStates);
+        states = s_caches.ownSamplerStates;
+    }
+    s_samplerStates = states;
+}
+
+namespace {
+// A sampler state that is pending or differs from the cached value.
+[[gnu::noinline]] void ChangeSamplerState(uint32_t sampler, uint32_t t, DWORD value) {
+    DWORD& cached = s_samplerStates[sampler * kCachedSamplerStates + t];
+    SamplerRecording& r = s_caches.samplerRecording;
+    if ((r.pending[sampler] >> t & 1) != 0) {
+        r.TakePending(sampler, 1u << t, s_caches.recording);
+        if (cached == value) return;
+    } else if (s_caches.recording) {
+        r.Note(sampler, t, cached);
+    }
+    cached = value;
+    if (dx::StateManager_DX* sm = GetStateManager()) sm->SamplerStatesChanged(sampler, 1u << t);
+}
+}  // namespace
+
 void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
     const uint32_t t = static_cast<uint32_t>(type);
     if (sampler >= kCachedSamplers || t >= kCachedSamplerStates) return ReportIgnored("sampler state", sampler, t);
-    DWORD& cached = s_caches.samplerStates[sampler][t];
-    if (cached == value) return;
-    if (s_caches.recording) s_caches.samplerRecording.Note(sampler * kCachedSamplerStates + t, cached);
-    cached = value;
-    if (dx::StateManager_DX* sm = GetStateManager()) sm->SetSamplerState(sampler, type, value);
+    if (s_samplerStates[sampler * kCachedSamplerStates + t] == value &&
+        (s_caches.samplerRecording.pending[sampler] >> t & 1) == 0)
+        return;
+    ChangeSamplerState(sampler, t, value);
+}
+
+void SetSamplerStates(DWORD first, DWORD count, const SamplerSetting* settings, uint32_t settingCount) {
+    const uint32_t inRange = first < kCachedSamplers ? std::min<uint32_t>(count, kCachedSamplers - first) : 0;
+    if (inRange < count) ReportIgnored("sampler", first + inRange, count - inRange);
+    uint32_t types = 0;
+    for (uint32_t i = 0; i < settingCount; ++i) {
+        const uint32_t t = static_cast<uint32_t>(settings[i].type);
+        if (t >= kCachedSamplerStates) {
+            // Each call reports its own.
+            for (uint32_t sampler = first; sampler < first + inRange; ++sampler)
+                for (uint32_t k = 0; k < settingCount; ++k) SetSamplerState(sampler, settings[k].type, settings[k].value);
+            return;
+        }
+        types |= 1u << t;
+    }
+    dx::StateManager_DX* const sm = GetStateManager();
+    SamplerRecording& r = s_caches.samplerRecording;
+    const bool recording = s_caches.recording;
+    for (uint32_t sampler = first; sampler < first + inRange; ++sampler) {
+        const uint32_t base = sampler * kCachedSamplerStates;
+        DWORD* const states = s_samplerStates + base;
+        // Pending states set here keep their saved values; the others changed are noted.
+        const uint32_t taken = r.pending[sampler] & types;
+        uint32_t kept = recording ? taken | r.recorded[sampler] : ~0u;
+        uint32_t changed = 0;
+        for (uint32_t i = 0; i < settingCount; ++i) {
+            const uint32_t t = static_cast<uint32_t>(settings[i].type);
+            const DWORD value = settings[i].value;
+            if (states[t] == value) continue;
+            if ((kept >> t & 1) == 0) {
+                r.saved[base + t] = states[t];
+                kept |= 1u << t;   // a type given twice keeps its first value
+            }
+            states[t] = value;
+            changed |= 1u << t;
+        }
+        if (taken != 0) {
+            r.pending[sampler] = static_cast<uint16_t>(r.pending[sampler] & ~taken);
+            if (r.pending[sampler] == 0) render_state_detail::g_pendingSamplers &= ~(1u << sampler);
+        }
+        if (recording && (taken | changed) != 0) {
+            r.recorded[sampler] = static_cast<uint16_t>(r.recorded[sampler] | taken | changed);
+            r.samplers |= 1u << sampler;
+        }
+        if (changed != 0 && sm != nullptr) sm->SamplerStatesChanged(sampler, changed);
+    }
 }
 
 void SetTexture(DWORD stage, RedTexture* texture) {
@@ -120,6 +267,25 @@ void SetTexture(DWORD stage, RedTexture* texture) {
     if (dx::StateManager_DX* sm = GetStateManager()) sm->SetTexture(stage, texture != nullptr ? texture->texture : nullptr);
     s_caches.textures[stage] = texture;
     if (texture != nullptr && texture->lastUsedFrame < GetFrameNumber()) {
+        static int32_t* const s_numTexUsed = PerFrameCounter("numTexUsed");
+        texture->lastUsedFrame = GetFrameNumber();
+        ++*s_numTexUsed;
+    }
+}
+
+void SetTextures(DWORD first, DWORD count, RedTexture* texture) {
+    const uint32_t inRange = first < kCachedStages ? std::min<uint32_t>(count, kCachedStages - first) : 0;
+    if (inRange < count) ReportIgnored("texture stage", first + inRange, count - inRange);
+    dx::StateManager_DX* const sm = GetStateManager();
+    IDirect3DBaseTexture9* const d3d = texture != nullptr ? texture->texture : nullptr;
+    bool bound = false;
+    for (uint32_t stage = first; stage < first + inRange; ++stage) {
+        if (s_caches.textures[stage] == texture) continue;
+        if (sm != nullptr) sm->SetTexture(stage, d3d);
+        s_caches.textures[stage] = texture;
+        bound = true;
+    }
+    if (bound && texture != nullptr && texture->lastUsedFrame < GetFrameNumber()) {
         static int32_t* const s_numTexUsed = PerFrameCounter("numTexUsed");
         texture->lastUsedFrame = GetFrameNumber();
         ++*s_numTexUsed;
@@ -195,14 +361,9 @@ void RestoreRecordedStates() {
         SetTextureStageState(ts.entries[i].key / kCachedStageStates,
                              static_cast<D3DTEXTURESTAGESTATETYPE>(ts.entries[i].key % kCachedStageStates),
                              ts.entries[i].value);
-    const auto& ss = s_caches.samplerRecording;
-    for (uint32_t i = 0; i < ss.count; ++i)
-        SetSamplerState(ss.entries[i].key / kCachedSamplerStates,
-                        static_cast<D3DSAMPLERSTATETYPE>(ss.entries[i].key % kCachedSamplerStates),
-                        ss.entries[i].value);
+    s_caches.samplerRecording.Defer();
     s_caches.renderRecording.Clear();
     s_caches.stageRecording.Clear();
-    s_caches.samplerRecording.Clear();
     RestoreSavedPassTransforms();
 }
 
@@ -213,8 +374,6 @@ struct Restored {
     uint32_t renderCount;
     uint32_t stage[kStageKeys];
     uint32_t stageCount;
-    uint32_t sampler[kSamplerKeys];
-    uint32_t samplerCount;
 };
 Restored s_restored{};
 }  // namespace
@@ -245,7 +404,7 @@ void RestoreRecordedStatesInCaches() {
     Restored& r = s_restored;
     RestoreInCache(s_caches.renderRecording, render_state_detail::g_renderStates, r.render, r.renderCount);
     RestoreInCache(s_caches.stageRecording, &s_caches.stageStates[0][0], r.stage, r.stageCount);
-    RestoreInCache(s_caches.samplerRecording, &s_caches.samplerStates[0][0], r.sampler, r.samplerCount);
+    s_caches.samplerRecording.Defer();
     RestoreSavedPassTransforms();
 }
 
@@ -256,14 +415,13 @@ void ReconcileRestoredStates() {
             sm->SetRenderState(static_cast<D3DRENDERSTATETYPE>(r.render[i]), render_state_detail::g_renderStates[r.render[i]]);
         const DWORD* stages = &s_caches.stageStates[0][0];
         for (uint32_t i = 0; i < r.stageCount; ++i) sm->SetTextureStageStateByKey(r.stage[i], stages[r.stage[i]]);
-        const DWORD* samplers = &s_caches.samplerStates[0][0];
-        for (uint32_t i = 0; i < r.samplerCount; ++i) sm->SetSamplerStateByKey(r.sampler[i], samplers[r.sampler[i]]);
     }
-    r.renderCount = r.stageCount = r.samplerCount = 0;
+    r.renderCount = r.stageCount = 0;
 }
 
 void ClearStateRecording() {
     s_caches.recording = false;
+    render_state_detail::SettlePendingSamplers(~0u);
     s_caches.renderRecording.Clear();
     s_caches.stageRecording.Clear();
     s_caches.samplerRecording.Clear();
@@ -304,7 +462,7 @@ void SeedStateCaches(IDirect3DDevice9* device, bool shaderPath) {
         for (uint32_t t = 0; t < kCachedSamplerStates; ++t) {
             DWORD value = 0;
             if (device != nullptr && t >= 1) device->GetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(t), &value);
-            s_caches.samplerStates[sampler][t] = value;
+            s_samplerStates[sampler * kCachedSamplerStates + t] = value;
         }
     for (IDirect3DVertexBuffer9*& s : s_caches.streams) s = nullptr;
 }
@@ -322,7 +480,10 @@ DWORD GetCachedTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) {
 
 DWORD GetCachedSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type) {
     const uint32_t t = static_cast<uint32_t>(type);
-    return sampler < kCachedSamplers && t < kCachedSamplerStates ? s_caches.samplerStates[sampler][t] : 0;
+    if (sampler >= kCachedSamplers || t >= kCachedSamplerStates) return 0;
+    const uint32_t key = sampler * kCachedSamplerStates + t;
+    const SamplerRecording& r = s_caches.samplerRecording;
+    return (r.pending[sampler] >> t & 1) != 0 ? r.saved[key] : s_samplerStates[key];
 }
 
 RedTexture* GetCachedTexture(DWORD stage) { return stage < kCachedStages ? s_caches.textures[stage] : nullptr; }

@@ -8,6 +8,10 @@
 //   SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
 //   RestoreRecordedStates();            // every state the pass changed goes back
 //
+// The sampler states are the state manager's requested ones (one copy). Those
+// a pass changed go back lazily: they read as restored at once, and are
+// written back when a draw or flush reads their sampler, unless set first.
+//
 // Out-of-range state, stage, sampler and stream numbers are ignored with a
 // warning line. SeedStateCaches (part of InitDeviceState) re-reads the device
 // after every display-mode change and reset. Main thread only.
@@ -34,6 +38,13 @@ namespace render_state_detail {
 // The cached render states (seeded from the device); read by the inline drop test.
 extern DWORD g_renderStates[kCachedRenderStates];
 void SetChangedRenderState(D3DRENDERSTATETYPE state, DWORD value);
+// Where the cached sampler states live: the state manager's requested ones
+// (CreateStateManager), or the caches' own (null: the values are copied back).
+void KeepSamplerStatesIn(DWORD* states);
+// A bit a sampler with states a pass switch left pending (RestoreRecordedStatesInCaches);
+// the state manager settles them before it sends those samplers' states.
+extern uint32_t g_pendingSamplers;
+void SettlePendingSamplers(uint32_t samplers);
 }  // namespace render_state_detail
 
 // A request equal to the cached value returns here, without a call.
@@ -44,8 +55,17 @@ inline void SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 }
 void SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
 void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
+struct SamplerSetting {
+    D3DSAMPLERSTATETYPE type;
+    DWORD value;
+};
+// The same settings on `count` samplers from `first`, as that many rounds of
+// SetSamplerState calls in one.
+void SetSamplerStates(DWORD first, DWORD count, const SamplerSetting* settings, uint32_t settingCount);
 // Counts "numTexUsed" the first time a texture is bound in a frame.
 void SetTexture(DWORD stage, RedTexture* texture);
+// One texture (or none) on `count` stages from `first`: that many SetTexture calls in one.
+void SetTextures(DWORD first, DWORD count, RedTexture* texture);
 void SetStreamSource(UINT stream, pcRedVertexBuffer* buffer);
 void SetIndices(pcRedIndexBuffer* buffer);
 // Sent to the device at once (not through the state manager).
@@ -66,7 +86,9 @@ void RestoreRecordedStates();
 // (RestoreRecordedStates without the state manager's calls); once the next
 // pass has begun, ReconcileRestoredStates hands the state manager the
 // cached value of each of them, so a state the new pass set again to what
-// the old one left costs no second change.
+// the old one left costs no second change. Sampler states go back only when
+// a draw (or a flush) reads their sampler, so one the new pass sets again
+// costs nothing; until then they read as restored.
 void RestoreRecordedStatesInCaches();
 void ReconcileRestoredStates();
 void ClearStateRecording();

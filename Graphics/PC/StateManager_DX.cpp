@@ -1,7 +1,9 @@
 #include "Graphics/PC/StateManager_DX.h"
 
 #include <cstring>
+#include <initializer_list>
 
+#include "Graphics/PC/RenderStateCache.h"
 #include "Graphics/PC/StatisticsRegistry.h"
 
 namespace dx {
@@ -25,8 +27,7 @@ constexpr uint8_t kDefinedStageStates[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 22
 StateManager_DX::StateManager_DX(IDirect3DDevice9* device)
     : device_(device), current_(new State()), requested_(new State()) {
     if (device_ != nullptr) device_->AddRef();
-    for (std::vector<Entry>* list : {&renderList_, &stageList_, &samplerList_, &textureList_, &generalList_})
-        list->reserve(8);
+    for (EntryList* list : {&renderList_, &stageList_, &generalList_}) list->Grow();
 }
 
 StateManager_DX::~StateManager_DX() {
@@ -62,49 +63,43 @@ void StateManager_DX::CaptureDeviceState() {
             }
     }
     std::memcpy(static_cast<void*>(requested_), current_, sizeof(State));
-    for (std::vector<Entry>* list : {&renderList_, &stageList_, &samplerList_, &textureList_, &generalList_})
-        list->clear();
-    std::memset(samplerQueued_, 0, sizeof samplerQueued_);
-    heldCount_ = 0;
-    heldMin_ = kSamplers;
+    for (EntryList* list : {&renderList_, &stageList_, &generalList_}) list->size = 0;
+    textureCount_ = 0;
+    textureQueued_ = 0;
+    std::memset(samplerDirty_, 0, sizeof samplerDirty_);
+    dirtySamplers_ = 0;
     samplersReadKnown_ = false;
 }
 
-void StateManager_DX::Queue(std::vector<Entry>& list, uint8_t kind, uint32_t index, uint32_t sub) {
-    if (list.size() == list.capacity()) list.reserve(list.capacity() < 8 ? 8 : list.capacity() * 2);
-    list.push_back(Entry{kind, static_cast<uint16_t>(index), static_cast<uint16_t>(sub)});
+void StateManager_DX::EntryList::Grow() {
+    const uint32_t grown = capacity < 8 ? 8 : capacity * 2;
+    Entry* bigger = new Entry[grown];
+    if (size != 0) std::memcpy(bigger, items, size * sizeof(Entry));
+    delete[] items;
+    items = bigger;
+    capacity = grown;
 }
 
 void StateManager_DX::QueueRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-    Queue(renderList_, kRenderState, state, 0);
+    renderList_.Push(kRenderState, state, 0);
     requested_->renderStates[state] = value;
 }
 
 void StateManager_DX::QueueTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-    Queue(stageList_, kTextureStageState, stage, type);
+    stageList_.Push(kTextureStageState, stage, type);
     requested_->stageStates[stage][type] = value;
     if (type == D3DTSS_COLOROP) samplersReadKnown_ = false;
 }
 
-void StateManager_DX::QueueSamplerState(uint32_t sampler, uint32_t type) {
-    samplerQueued_[sampler][type] = true;
-    Queue(samplerList_, kSamplerState, sampler, type);
-}
-
-void StateManager_DX::QueueTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
-    Queue(textureList_, kTexture, stage, 0);
-    requested_->textures[stage] = texture;
-}
-
 void StateManager_DX::SetVertexShader(IDirect3DVertexShader9* shader) {
     if (requested_->vertexShader == shader) return;
-    Queue(generalList_, kVertexShader, 0, 0);
+    generalList_.Push(kVertexShader, 0, 0);
     requested_->vertexShader = shader;
 }
 
 void StateManager_DX::SetPixelShader(IDirect3DPixelShader9* shader) {
     if (requested_->pixelShader == shader) return;
-    Queue(generalList_, kPixelShader, 0, 0);
+    generalList_.Push(kPixelShader, 0, 0);
     requested_->pixelShader = shader;
     samplersReadKnown_ = false;
 }
@@ -113,24 +108,26 @@ void StateManager_DX::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffe
     if (stream >= kStreams) return;
     Stream& s = requested_->streams[stream];
     if (s.buffer == buffer && s.offset == offset && s.stride == stride) return;
-    Queue(generalList_, kStreamSource, stream, 0);
+    generalList_.Push(kStreamSource, stream, 0);
     s = Stream{buffer, offset, stride};
 }
 
 void StateManager_DX::SetIndices(IDirect3DIndexBuffer9* buffer) {
     if (requested_->indices == buffer) return;
-    Queue(generalList_, kIndexBuffer, 0, 0);
+    generalList_.Push(kIndexBuffer, 0, 0);
     requested_->indices = buffer;
 }
 
 void StateManager_DX::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix) {
     if (matrix == nullptr || static_cast<uint32_t>(type) >= kTransforms) return;
-    Queue(generalList_, kTransform, type, 0);
+    generalList_.Push(kTransform, type, 0);
     requested_->transforms[type] = *matrix;
 }
 
 size_t StateManager_DX::Pending() const {
-    return renderList_.size() + stageList_.size() + samplerList_.size() + textureList_.size() + generalList_.size();
+    size_t samplerStates = 0;
+    for (uint16_t dirty : samplerDirty_) samplerStates += static_cast<size_t>(__builtin_popcount(dirty));
+    return size_t{renderList_.size} + stageList_.size + samplerStates + textureCount_ + generalList_.size;
 }
 
 uint32_t StateManager_DX::SamplersRead() const {
@@ -145,45 +142,40 @@ uint32_t StateManager_DX::SamplersRead() const {
     return n;
 }
 
-void StateManager_DX::Flush() { Send(kSamplers); }
+void StateManager_DX::Flush() { Send(0xFFFF); }
 
 void StateManager_DX::FlushForDraw() {
     if (!samplersReadKnown_) {
-        samplersRead_ = SamplersRead();
+        const uint32_t n = SamplersRead();
+        samplersRead_ = n >= kSamplers ? 0xFFFF : (1u << n) - 1;
         samplersReadKnown_ = true;
     }
     Send(samplersRead_);
 }
 
-void StateManager_DX::SendSamplerStates(uint32_t samplersRead) {
+void StateManager_DX::SendSamplerStates(uint32_t samplers) {
     State& cur = *current_;
     const State& req = *requested_;
-    // The waiting entries are looked at again only when this draw reads one of them.
-    const size_t from = samplersRead > heldMin_ ? 0 : heldCount_;
-    size_t kept = from;
-    uint32_t keptMin = from == 0 ? kSamplers : heldMin_;
-    for (size_t i = from; i < samplerList_.size(); ++i) {
-        const Entry e = samplerList_[i];
-        const DWORD value = req.samplerStates[e.index][e.sub];
-        if (cur.samplerStates[e.index][e.sub] == value) {
-            samplerQueued_[e.index][e.sub] = false;
-            continue;
+    // Samplers the draw does not read keep their marks for a later one.
+    samplers &= dirtySamplers_;
+    dirtySamplers_ &= ~samplers;
+    while (samplers != 0) {
+        const uint32_t s = static_cast<uint32_t>(__builtin_ctz(samplers));
+        samplers &= samplers - 1;
+        uint32_t types = samplerDirty_[s];
+        samplerDirty_[s] = 0;
+        while (types != 0) {
+            const uint32_t t = static_cast<uint32_t>(__builtin_ctz(types));
+            types &= types - 1;
+            const DWORD value = req.samplerStates[s][t];
+            if (cur.samplerStates[s][t] == value) continue;
+            device_->SetSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(t), value);
+            cur.samplerStates[s][t] = value;
         }
-        if (e.index >= samplersRead) {
-            samplerList_[kept++] = e;
-            if (e.index < keptMin) keptMin = e.index;
-            continue;
-        }
-        samplerQueued_[e.index][e.sub] = false;
-        device_->SetSamplerState(e.index, static_cast<D3DSAMPLERSTATETYPE>(e.sub), value);
-        cur.samplerStates[e.index][e.sub] = value;
     }
-    samplerList_.resize(kept);
-    heldCount_ = kept;
-    heldMin_ = keptMin;
 }
 
-void StateManager_DX::Send(uint32_t samplersRead) {
+void StateManager_DX::Send(uint32_t samplers) {
     static int32_t* const s_numSetTex = PerFrameCounter("numSetTex");
     static int32_t* const s_numSetVShader = PerFrameCounter("numSetVShader");
     static int32_t* const s_numSetPShader = PerFrameCounter("numSetPShader");
@@ -203,11 +195,13 @@ void StateManager_DX::Send(uint32_t samplersRead) {
         device_->SetTextureStageState(e.index, static_cast<D3DTEXTURESTAGESTATETYPE>(e.sub), value);
         cur.stageStates[e.index][e.sub] = value;
     }
-    if (samplerList_.size() != heldCount_ || samplersRead > heldMin_) SendSamplerStates(samplersRead);
-    for (const Entry& e : textureList_) {
-        if (cur.textures[e.index] == req.textures[e.index]) continue;
-        device_->SetTexture(e.index, req.textures[e.index]);
-        cur.textures[e.index] = req.textures[e.index];
+    if ((render_state_detail::g_pendingSamplers & samplers) != 0) render_state_detail::SettlePendingSamplers(samplers);
+    if ((dirtySamplers_ & samplers) != 0) SendSamplerStates(samplers);
+    for (uint32_t i = 0; i < textureCount_; ++i) {
+        const uint32_t stage = textureStages_[i];
+        if (cur.textures[stage] == req.textures[stage]) continue;
+        device_->SetTexture(stage, req.textures[stage]);
+        cur.textures[stage] = req.textures[stage];
         ++*s_numSetTex;
     }
     for (const Entry& e : generalList_) {
@@ -247,7 +241,9 @@ void StateManager_DX::Send(uint32_t samplersRead) {
             break;
         }
     }
-    for (std::vector<Entry>* list : {&renderList_, &stageList_, &textureList_, &generalList_}) list->clear();
+    renderList_.size = stageList_.size = generalList_.size = 0;
+    textureCount_ = 0;
+    textureQueued_ = 0;
 }
 
 }  // namespace dx
@@ -256,10 +252,13 @@ dx::StateManager_DX* state_manager_detail::g_stateManager = nullptr;
 
 void CreateStateManager(IDirect3DDevice9* device) {
     DeleteStateManager();
-    if (device != nullptr) state_manager_detail::g_stateManager = new dx::StateManager_DX(device);
+    if (device == nullptr) return;
+    state_manager_detail::g_stateManager = new dx::StateManager_DX(device);
+    render_state_detail::KeepSamplerStatesIn(state_manager_detail::g_stateManager->RequestedSamplerStates());
 }
 
 void DeleteStateManager() {
+    if (state_manager_detail::g_stateManager != nullptr) render_state_detail::KeepSamplerStatesIn(nullptr);
     delete state_manager_detail::g_stateManager;
     state_manager_detail::g_stateManager = nullptr;
 }

@@ -13,11 +13,11 @@
 // of samplers it does not read waiting: with no pixel shader those of the
 // stages from the first disabled one on. They go with the first draw that
 // reads them, or with Flush, and a state set back meanwhile costs no call.
-// Main thread only.
+// Before sending a sampler's states the caches settle what a pass left
+// pending on it (RenderStateCache.h). Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/d3d9/D3D9.h"
 
@@ -36,9 +36,7 @@ public:
     // Entry kinds of the dirty lists.
     enum Kind : uint8_t {
         kRenderState = 1,
-        kTexture = 2,
         kTextureStageState = 3,
-        kSamplerState = 4,
         kVertexShader = 5,
         kPixelShader = 8,
         kTransform = 9,
@@ -64,28 +62,28 @@ public:
             requested_->stageStates[stage][type] != value)
             QueueTextureStageState(stage, type, value);
     }
-    void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-        if (sampler >= kSamplers || static_cast<uint32_t>(type) >= kSamplerStates) return;
-        DWORD& requested = requested_->samplerStates[sampler][type];
-        if (requested == value) return;
-        requested = value;
-        if (!samplerQueued_[sampler][type]) QueueSamplerState(sampler, type);
-    }
-    // The same by key, sampler x kSamplerStates + type (the state caches' order).
-    void SetSamplerStateByKey(uint32_t key, DWORD value) {
-        if (key >= kSamplers * kSamplerStates) return;
-        DWORD& requested = (&requested_->samplerStates[0][0])[key];
-        if (requested == value) return;
-        requested = value;
-        if (!(&samplerQueued_[0][0])[key]) QueueSamplerState(key / kSamplerStates, key % kSamplerStates);
+    // The requested sampler states by key, sampler x kSamplerStates + type.
+    // The renderer's state caches keep their sampler states here (one copy;
+    // sampler states are set through them only): a value written there is
+    // requested, and SamplerStatesChanged marks it for the next draw that
+    // reads its sampler (a sampler in range; a bit a state type).
+    DWORD* RequestedSamplerStates() { return &requested_->samplerStates[0][0]; }
+    void SamplerStatesChanged(uint32_t sampler, uint32_t types) {
+        samplerDirty_[sampler] = static_cast<uint16_t>(samplerDirty_[sampler] | types);
+        dirtySamplers_ |= 1u << sampler;
     }
     // A texture-stage state by key, stage x kStageStates + type.
     void SetTextureStageStateByKey(uint32_t key, DWORD value) {
         if (key < kStages * kStageStates && (&requested_->stageStates[0][0])[key] != value)
             QueueTextureStageState(key / kStageStates, static_cast<D3DTEXTURESTAGESTATETYPE>(key % kStageStates), value);
     }
+    // A stage's first change since the last send queues it, once.
     void SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
-        if (stage < kStages && requested_->textures[stage] != texture) QueueTexture(stage, texture);
+        if (stage >= kStages || requested_->textures[stage] == texture) return;
+        requested_->textures[stage] = texture;
+        if ((textureQueued_ >> stage & 1) != 0) return;
+        textureQueued_ |= 1u << stage;
+        textureStages_[textureCount_++] = static_cast<uint8_t>(stage);
     }
     void SetVertexShader(IDirect3DVertexShader9* shader);
     void SetPixelShader(IDirect3DPixelShader9* shader);
@@ -115,6 +113,24 @@ private:
         uint16_t index;
         uint16_t sub;
     };
+    // A list of entries whose push is a store and an increment; it grows out of line.
+    struct EntryList {
+        Entry* items = nullptr;
+        uint32_t size = 0;
+        uint32_t capacity = 0;
+
+        EntryList() = default;
+        EntryList(const EntryList&) = delete;
+        EntryList& operator=(const EntryList&) = delete;
+        ~EntryList() { delete[] items; }
+        void Push(uint8_t kind, uint32_t index, uint32_t sub) {
+            if (size == capacity) Grow();
+            items[size++] = Entry{kind, static_cast<uint16_t>(index), static_cast<uint16_t>(sub)};
+        }
+        [[gnu::noinline, gnu::cold]] void Grow();
+        const Entry* begin() const { return items; }
+        const Entry* end() const { return items + size; }
+    };
     struct Stream {
         IDirect3DVertexBuffer9* buffer;
         UINT offset;
@@ -132,31 +148,30 @@ private:
         IDirect3DIndexBuffer9* indices;
     };
 
-    static void Queue(std::vector<Entry>& list, uint8_t kind, uint32_t index, uint32_t sub);
-    void Send(uint32_t samplersRead);
-    void SendSamplerStates(uint32_t samplersRead);
+    // samplers: a bit a sampler the draw reads.
+    void Send(uint32_t samplers);
+    void SendSamplerStates(uint32_t samplers);
     // The changes of the inline setters: queued and requested.
     void QueueRenderState(D3DRENDERSTATETYPE state, DWORD value);
     void QueueTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
-    // A sampler state newly requested: its one entry.
-    void QueueSamplerState(uint32_t sampler, uint32_t type);
-    void QueueTexture(DWORD stage, IDirect3DBaseTexture9* texture);
 
     IDirect3DDevice9* device_;
     State* current_;
     State* requested_;
-    std::vector<Entry> renderList_;
-    std::vector<Entry> stageList_;
-    std::vector<Entry> samplerList_;
-    std::vector<Entry> textureList_;
-    std::vector<Entry> generalList_;
-    // A sampler state has one entry at most; the first heldCount_ entries of
-    // samplerList_ wait for a draw that reads sampler heldMin_ or above.
-    bool samplerQueued_[kSamplers][kSamplerStates] = {};
-    size_t heldCount_ = 0;
-    uint32_t heldMin_ = kSamplers;
-    // SamplersRead() as of the last draw; again when a colour operation or the pixel shader changes.
-    uint32_t samplersRead_ = kSamplers;
+    EntryList renderList_;
+    EntryList stageList_;
+    // The stages whose texture changed since the last send, in that order, and a bit each.
+    uint8_t textureStages_[kStages] = {};
+    uint32_t textureCount_ = 0;
+    uint32_t textureQueued_ = 0;
+    EntryList generalList_;
+    // The sampler states marked since their sampler was last read: a bit a
+    // state in each sampler's word, a bit a sampler with any in dirtySamplers_.
+    uint16_t samplerDirty_[kSamplers] = {};
+    uint32_t dirtySamplers_ = 0;
+    // SamplersRead() as of the last draw, as a bit a sampler; again when a
+    // colour operation or the pixel shader changes.
+    uint32_t samplersRead_ = 0xFFFF;
     bool samplersReadKnown_ = false;
 };
 

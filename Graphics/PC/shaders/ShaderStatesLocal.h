@@ -42,15 +42,14 @@ inline void SetSampler(DWORD sampler, DWORD address, DWORD filter) {
     SetSamplerState(sampler, D3DSAMP_MIPFILTER, filter);
 }
 
-// A sampler for copies between targets: clamped, top mip level only, linear
-// magnification and minification, point mip filter.
-inline void SetCopySampler(DWORD sampler) {
-    SetSamplerState(sampler, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-    SetSamplerState(sampler, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-    SetSamplerState(sampler, D3DSAMP_MAXMIPLEVEL, 0);
-    SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+// Samplers 0 .. count - 1 for copies between targets: clamped, top mip level
+// only, linear magnification and minification, point mip filter.
+inline void SetCopySamplers(DWORD count) {
+    static constexpr SamplerSetting kCopy[] = {
+        {D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP},
+        {D3DSAMP_MAXMIPLEVEL, 0},              {D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},
+        {D3DSAMP_MINFILTER, D3DTEXF_LINEAR},   {D3DSAMP_MIPFILTER, D3DTEXF_POINT}};
+    SetSamplerStates(0, count, kCopy, static_cast<uint32_t>(sizeof kCopy / sizeof kCopy[0]));
 }
 
 inline void SetPixelConstant(UINT reg, float x, float y, float z, float w) {

@@ -60,7 +60,7 @@ uint32_t ChooseTechnique0(pcRedShader* shader, DrawRecord*) {
 void BeginPass0(pcRedShader*, uint32_t, uint32_t) {
     BeginPassCommon();
     const uint32_t n = s_tapsPerDraw;
-    for (DWORD i = 0; i < n; ++i) SetCopySampler(i);
+    SetCopySamplers(n);
     const DWORD factor = n == 1 ? D3DTA_TFACTOR : D3DTA_CONSTANT;
     SetStageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, factor);
     if (n == 1) {
@@ -112,7 +112,7 @@ uint32_t ChooseTechnique1(pcRedShader* shader, DrawRecord*) {
 
 void BeginPass1(pcRedShader*, uint32_t, uint32_t) {
     BeginPassCommon();
-    for (DWORD i = 0; i < 4; ++i) SetCopySampler(i);
+    SetCopySamplers(4);
 }
 
 void DrawPass1(pcRedShader* shader, DrawRecord* r, uint32_t pass) {

@@ -29,17 +29,17 @@ void BeginPass1(pcRedShader*, uint32_t, uint32_t) {
     SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     SetRenderState(D3DRS_FOGENABLE, FALSE);
-    for (DWORD i = 0; i < kStages; ++i) SetCopySampler(i);
+    SetCopySamplers(kStages);
 }
 
 void EndPass1(pcRedShader*, uint32_t, uint32_t) {
-    for (DWORD i = 0; i < kStages; ++i) SetTexture(i, nullptr);
+    SetTextures(0, kStages, nullptr);
 }
 
 // A copy of the source into the bound target.
 void CopyDraw(const pcHDRShader* self, DrawRecord* r) {
     SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    for (DWORD i = 0; i < kStages; ++i) SetTexture(i, self->source_);
+    SetTextures(0, kStages, self->source_);
     r->primitive->Draw();
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <random>
 
 #include "Graphics/PC/RenderStateCache.h"
 #include "Graphics/PC/RenderTargets.h"
@@ -216,6 +218,38 @@ TEST_F(RenderStateCacheTest, SeedingReadsTheDeviceAndSetsTheFixedDefaults) {
     EXPECT_EQ(GetCachedTexture(0), nullptr);
 }
 
+// A group of settings is that many single calls: out-of-range samplers and
+// types are reported and left out, the rest set and recorded.
+TEST_F(RenderStateCacheTest, ASamplerGroupIsItsSingleCallsWithTheirWarnings) {
+    CapturedLog log;
+    const auto cached = [](DWORD s, D3DSAMPLERSTATETYPE t) { return GetCachedSamplerState(s, t); };
+    const DWORD before[] = {cached(14, D3DSAMP_MAGFILTER), cached(15, D3DSAMP_ADDRESSV), cached(3, D3DSAMP_MINFILTER)};
+    BeginStateRecording();
+    const SamplerSetting good[] = {{D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC}, {D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR}};
+    SetSamplerStates(14, 4, good, 2);   // samplers 16 and 17 do not exist
+    EXPECT_EQ(cached(14, D3DSAMP_MAGFILTER), static_cast<DWORD>(D3DTEXF_ANISOTROPIC));
+    EXPECT_EQ(cached(15, D3DSAMP_ADDRESSV), static_cast<DWORD>(D3DTADDRESS_MIRROR));
+    EXPECT_EQ(log.Count(), 1u) << log.All();
+    const SamplerSetting bad[] = {{D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC}, {static_cast<D3DSAMPLERSTATETYPE>(14), 1}};
+    SetSamplerStates(2, 2, bad, 2);
+    EXPECT_EQ(cached(2, D3DSAMP_MINFILTER), static_cast<DWORD>(D3DTEXF_ANISOTROPIC));
+    EXPECT_EQ(cached(3, D3DSAMP_MINFILTER), static_cast<DWORD>(D3DTEXF_ANISOTROPIC));
+    EXPECT_EQ(log.Count(), 3u) << "one line for each sampler's unknown state: " << log.All();
+    const DWORD mip = cached(5, D3DSAMP_MIPFILTER);
+    const SamplerSetting twice[] = {{D3DSAMP_MIPFILTER, mip + 1}, {D3DSAMP_MIPFILTER, mip + 2}};
+    SetSamplerStates(5, 1, twice, 2);
+    EXPECT_EQ(cached(5, D3DSAMP_MIPFILTER), mip + 2) << "the last of a type given twice";
+    RestoreRecordedStates();
+    EXPECT_EQ(cached(5, D3DSAMP_MIPFILTER), mip) << "back to the value before the first";
+    EXPECT_EQ(cached(14, D3DSAMP_MAGFILTER), before[0]);
+    EXPECT_EQ(cached(15, D3DSAMP_ADDRESSV), before[1]);
+    EXPECT_EQ(cached(3, D3DSAMP_MINFILTER), before[2]);
+    GetStateManager()->Flush();
+    DWORD v = 0;
+    Device()->GetSamplerState(14, D3DSAMP_MAGFILTER, &v);
+    EXPECT_EQ(v, before[0]);
+}
+
 // On a window with the focus, so that a lost device is reset between frames.
 class RenderStateCacheOnWindowTest : public RenderStateCacheTest {
 protected:
@@ -317,6 +351,152 @@ TEST_F(RenderStateCacheOnWindowTest, ASamplerStateWaitsForTheFirstDrawThatReadsI
     stages(D3DTOP_DISABLE, D3DTOP_DISABLE);
     GetStateManager()->Flush();
     ps->Release();
+}
+
+// Passes that set sampler states one by one and in groups, switch, end, are
+// cleared and draw reading from none to every sampler, against a plain model
+// that restores each pass's first values at once: every cached value matches
+// the model after each step, and once a draw's states are sent the device
+// holds the model's values on every sampler it reads; after a flush, on all.
+TEST_F(RenderStateCacheOnWindowTest, PassSamplerStatesMatchAnEagerRestoreAtEveryDraw) {
+    constexpr DWORD kSamplersUsed = 5;
+    constexpr D3DSAMPLERSTATETYPE kTypes[] = {D3DSAMP_ADDRESSU, D3DSAMP_MAGFILTER, D3DSAMP_MAXMIPLEVEL};
+    const DWORD tokens[] = {0xFFFF0101u, 0x0000FFFFu};   // ps_1_1, end
+    IDirect3DPixelShader9* ps = nullptr;
+    ASSERT_EQ(Device()->CreatePixelShader(tokens, &ps), S_OK);
+    std::map<std::pair<DWORD, DWORD>, DWORD> model, first;
+    for (DWORD s = 0; s < kCachedSamplers; ++s)
+        for (DWORD t = 0; t < kCachedSamplerStates; ++t)
+            model[{s, t}] = GetCachedSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(t));
+    bool recording = false;
+    const auto set = [&](DWORD s, DWORD t, DWORD v) {
+        DWORD& m = model[{s, t}];
+        if (recording && m != v && first.count({s, t}) == 0) first[{s, t}] = m;
+        m = v;
+    };
+    const auto end = [&] {
+        for (const auto& [key, value] : first) model[key] = value;
+        first.clear();
+        recording = false;
+    };
+    int draws = 0, compared = 0;
+    std::vector<std::string> differing;
+    // What the device holds once a draw's states are sent.
+    const auto checkDraw = [&](RecordingDevice& d) {
+        ++draws;
+        IDirect3DPixelShader9* bound = nullptr;
+        d.GetPixelShader(&bound);
+        DWORD read = kCachedSamplers;
+        if (bound != nullptr) {
+            bound->Release();
+        } else {
+            DWORD op = D3DTOP_DISABLE;
+            for (read = 0; read < kCachedStages; ++read) {
+                d.GetTextureStageState(read, D3DTSS_COLOROP, &op);
+                if (op == D3DTOP_DISABLE) break;
+            }
+        }
+        for (DWORD s = 0; s < read; ++s)
+            for (const D3DSAMPLERSTATETYPE t : kTypes) {
+                DWORD value = 0;
+                d.GetSamplerState(s, t, &value);
+                ++compared;
+                if (value != model[{s, t}])
+                    differing.push_back("draw " + std::to_string(draws) + " sampler " + std::to_string(s) + " state " +
+                                        std::to_string(t));
+            }
+    };
+    std::mt19937 random(7);
+    const auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+    for (int step = 0; step < 3000 && differing.size() < 5; ++step) {
+        const uint32_t op = pick(100);
+        if (op < 30) {   // one state
+            const DWORD s = pick(kSamplersUsed), t = kTypes[pick(3)], v = pick(3);
+            SetSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(t), v);
+            set(s, t, v);
+        } else if (op < 45) {   // a group on samplers 0 .. n - 1
+            const SamplerSetting group[] = {{kTypes[0], pick(3)}, {kTypes[1], pick(3)}, {kTypes[2], pick(3)}};
+            const DWORD n = 1 + pick(kSamplersUsed);
+            SetSamplerStates(0, n, group, 3);
+            for (DWORD s = 0; s < n; ++s)
+                for (const SamplerSetting& g : group) set(s, g.type, g.value);
+        } else if (op < 55) {   // a pass begins
+            if (!recording) {
+                BeginStateRecording();
+                recording = true;
+            }
+        } else if (op < 65) {   // on to the next pass
+            if (recording) {
+                RestoreRecordedStatesInCaches();
+                BeginStateRecording();
+                ReconcileRestoredStates();
+                end();
+                recording = true;
+            }
+        } else if (op < 75) {   // the pass ends
+            RestoreRecordedStates();
+            end();
+        } else if (op < 77) {   // dropped without a restore
+            ClearStateRecording();
+            first.clear();
+            recording = false;
+        } else {   // a draw reading 0 .. 4 stages' samplers, or every sampler
+            const DWORD stages = pick(6);
+            if (stages == 5) GetStateManager()->SetPixelShader(ps);
+            for (DWORD stage = 0; stage < 4; ++stage)
+                SetTextureStageState(stage, D3DTSS_COLOROP, stage < stages ? D3DTOP_MODULATE : D3DTOP_DISABLE);
+            pcRedPrimitive* strip = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, 2, 12, 4, 0, false);
+            ASSERT_NE(strip, nullptr);
+            strip->Draw();
+            strip->Release();
+            checkDraw(*Device());
+            GetStateManager()->SetPixelShader(nullptr);
+        }
+        for (DWORD s = 0; s < kCachedSamplers; ++s)
+            for (const D3DSAMPLERSTATETYPE t : kTypes)
+                ASSERT_EQ(GetCachedSamplerState(s, t), (model[{s, t}])) << "step " << step << " sampler " << s;
+    }
+    EXPECT_EQ(differing, std::vector<std::string>{});
+    EXPECT_GE(draws, 500);
+    EXPECT_GE(compared, draws * 3);
+    ClearStateRecording();
+    GetStateManager()->Flush();
+    for (DWORD s = 0; s < kCachedSamplers; ++s)
+        for (const D3DSAMPLERSTATETYPE t : kTypes) {
+            DWORD value = 0;
+            Device()->GetSamplerState(s, t, &value);
+            EXPECT_EQ(value, (model[{s, t}])) << "after the flush, sampler " << s << " state " << t;
+        }
+    for (DWORD stage = 0; stage < 4; ++stage) SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    GetStateManager()->Flush();
+    ps->Release();
+}
+
+// A pass's sampler state still waiting to go back when the device is reset:
+// afterwards every cached sampler state is the device's, and the next draw
+// reading the sampler sends nothing stale.
+TEST_F(RenderStateCacheOnWindowTest, ASamplerStateAPassLeftWaitingDoesNotOutliveAReset) {
+    SetSamplerState(2, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);   // not what a reset leaves
+    GetStateManager()->Flush();
+    BeginStateRecording();
+    SetSamplerState(2, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    GetStateManager()->Flush();
+    RestoreRecordedStates();   // waits: no draw has read sampler 2 since
+    EXPECT_EQ(GetCachedSamplerState(2, D3DSAMP_MAGFILTER), static_cast<DWORD>(D3DTEXF_ANISOTROPIC));
+    d3d_->Script("TestCooperativeLevel", {D3DERR_DEVICENOTRESET});
+    const size_t resets = Device()->CountCalls("Reset");
+    EndFrame();
+    BeginFrame();
+    ASSERT_EQ(Device()->CountCalls("Reset"), resets + 1);
+    for (DWORD s = 0; s < kCachedSamplers; ++s)
+        for (DWORD t = D3DSAMP_ADDRESSU; t < kCachedSamplerStates; ++t) {
+            DWORD v = 0;
+            Device()->GetSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(t), &v);
+            ASSERT_EQ(GetCachedSamplerState(s, static_cast<D3DSAMPLERSTATETYPE>(t)), v) << s << "/" << t;
+        }
+    const size_t calls = Device()->CountCalls("SetSamplerState");
+    GetStateManager()->Flush();
+    EXPECT_EQ(Device()->CountCalls("SetSamplerState"), calls);
 }
 
 }  // namespace
