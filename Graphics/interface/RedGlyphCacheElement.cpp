@@ -4,6 +4,7 @@
 
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/DrawRecord.h"
+#include "Graphics/PC/KeptPrimitive.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedPrimitive.h"
@@ -11,7 +12,6 @@
 #include "Graphics/PC/shaders/pcInterfaceShader.h"
 #include "Graphics/interface/InterfaceDrawing.h"
 #include "Graphics/interface/RedFont.h"
-#include "base/MemHeap.h"
 #include "base/NameHash.h"
 
 RedGlyphCacheElement::Staging RedGlyphCacheElement::s_staging;
@@ -42,46 +42,24 @@ pcInterfaceShader* RedGlyphCacheElement::GetPageShader(int page) const {
 void RedGlyphCacheElement::DropKeptPages() {
     builtDrawn_ = false;
     if (pageKept_ == nullptr) return;
-    const bool live = keptGeneration_ == GetVertexBufferGeneration();
     for (int i = 0; i < pages_; ++i) {
-        pcRedPrimitive* p = pageKept_[i];
-        if (p == nullptr) continue;
+        ReleaseKeptPrimitive(pageKept_[i], keptGeneration_);
         pageKept_[i] = nullptr;
-        if (live) ReleasePrivateVertexBuffer(p->vertexBuffer_);
-        else p->vertexBuffer_ = nullptr;   // destroyed with the registry
-        p->Release();
     }
     keptGeneration_ = 0;
 }
 
 pcRedPrimitive* RedGlyphCacheElement::KeepPage(const GlyphChain& chain) const {
-    // The buffer lives in this element's heap, so a discarded level heap takes both or neither.
-    int heap = MemHeapOf(this);
-    if (heap < 0 && MemHeapTableExists() && MemHeapIsLevelHeap(MemHeapGetCurrent())) heap = kHeapApplication;
-    const int previous = heap >= 0 ? MemHeapSelect(heap) : MemHeapGetCurrent();
-    const uint32_t vertices = 6 * chain.glyphs;
-    pcRedPrimitive* p = nullptr;
-    if (pcRedVertexBuffer* vb = AcquireVertexBuffer(vertices, sizeof(GlyphVertex), true, false)) {
-        p = pcRedPrimitive::CreateOnBuffers(D3DPT_TRIANGLELIST, 2 * chain.glyphs, kInterfaceFormatTextured, vertices,
-                                            0, vb, 0, nullptr);
-        vb->Release();
-        auto* out = p != nullptr ? static_cast<GlyphVertex*>(p->LockVertices()) : nullptr;
-        if (out != nullptr) {
-            for (const GlyphBlock* b = chain.first; b != nullptr; b = b->next) {
+    return CreateKeptPrimitive(
+        this, D3DPT_TRIANGLELIST, 2 * chain.glyphs, kInterfaceFormatTextured, 6 * chain.glyphs, sizeof(GlyphVertex),
+        [](void* vertices, const void* context) {
+            auto* out = static_cast<GlyphVertex*>(vertices);
+            for (const GlyphBlock* b = static_cast<const GlyphChain*>(context)->first; b != nullptr; b = b->next) {
                 std::memcpy(out, b->vertices, sizeof(GlyphVertex) * b->used);
                 out += b->used;
             }
-            p->UnlockVertices();
-        } else if (p != nullptr) {
-            ReleasePrivateVertexBuffer(p->vertexBuffer_);
-            p->Release();
-            p = nullptr;
-        } else {
-            ReleasePrivateVertexBuffer(vb);
-        }
-    }
-    MemHeapSelect(previous);
-    return p;
+        },
+        &chain);
 }
 
 void RedGlyphCacheElement::ReleaseGlyphs() {

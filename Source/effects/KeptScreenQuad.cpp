@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/KeptPrimitive.h"
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
-#include "base/MemHeap.h"
 
 namespace {
 
@@ -40,36 +40,18 @@ void KeptScreenQuad::Drop() {
 }
 
 void KeptScreenQuad::Release() {
-    if (quad_ == nullptr) return;
-    if (generation_ == GetVertexBufferGeneration()) ReleasePrivateVertexBuffer(quad_->vertexBuffer_);
-    else quad_->vertexBuffer_ = nullptr;   // destroyed with the registry
-    quad_->Release();
+    ReleaseKeptPrimitive(quad_, generation_);
     quad_ = nullptr;
 }
 
 pcRedPrimitive* KeptScreenQuad::Keep(const Corners& corners) const {
-    // The quad lives in its owner's heap, so a discarded level heap takes both or neither.
-    int heap = MemHeapOf(this);
-    if (heap < 0 && MemHeapTableExists() && MemHeapIsLevelHeap(MemHeapGetCurrent())) heap = kHeapApplication;
-    const int previous = heap >= 0 ? MemHeapSelect(heap) : MemHeapGetCurrent();
-    pcRedPrimitive* p = nullptr;
-    if (pcRedVertexBuffer* vb = AcquireVertexBuffer(4, VertexStride(corners.layout), true, false)) {
-        p = pcRedPrimitive::CreateOnBuffers(D3DPT_TRIANGLESTRIP, 2, corners.layout, 4, 0, vb, 0, nullptr);
-        vb->Release();
-        void* v = p != nullptr ? p->LockVertices() : nullptr;
-        if (v != nullptr) {
-            WriteScreenQuad(corners.layout, corners.position, corners.uv, v);
-            p->UnlockVertices();
-        } else if (p != nullptr) {
-            ReleasePrivateVertexBuffer(p->vertexBuffer_);
-            p->Release();
-            p = nullptr;
-        } else {
-            ReleasePrivateVertexBuffer(vb);
-        }
-    }
-    MemHeapSelect(previous);
-    return p;
+    return CreateKeptPrimitive(
+        this, D3DPT_TRIANGLESTRIP, 2, corners.layout, 4, VertexStride(corners.layout),
+        [](void* vertices, const void* context) {
+            const auto& c = *static_cast<const Corners*>(context);
+            WriteScreenQuad(c.layout, c.position, c.uv, vertices);
+        },
+        &corners);
 }
 
 bool KeptScreenQuad::Submit(pcRedShader* shader, uint32_t layout, const QuadRect& position, const QuadRect& uv,

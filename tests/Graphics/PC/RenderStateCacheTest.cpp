@@ -16,6 +16,7 @@
 #include "RenderDeviceFixture.h"
 #include "platform/win32/Win32.h"
 #include "support/CapturedLog.h"
+#include "support/DrawnSamplers.h"
 
 namespace {
 
@@ -384,18 +385,7 @@ TEST_F(RenderStateCacheOnWindowTest, PassSamplerStatesMatchAnEagerRestoreAtEvery
     // What the device holds once a draw's states are sent.
     const auto checkDraw = [&](RecordingDevice& d) {
         ++draws;
-        IDirect3DPixelShader9* bound = nullptr;
-        d.GetPixelShader(&bound);
-        DWORD read = kCachedSamplers;
-        if (bound != nullptr) {
-            bound->Release();
-        } else {
-            DWORD op = D3DTOP_DISABLE;
-            for (read = 0; read < kCachedStages; ++read) {
-                d.GetTextureStageState(read, D3DTSS_COLOROP, &op);
-                if (op == D3DTOP_DISABLE) break;
-            }
-        }
+        const DWORD read = SamplersTheDrawReads(d);
         for (DWORD s = 0; s < read; ++s)
             for (const D3DSAMPLERSTATETYPE t : kTypes) {
                 DWORD value = 0;

@@ -33,6 +33,7 @@
 #include "Source/objects/DamageServices.h"
 #include "base/ChunkWriter.h"
 #include "base/NameHash.h"
+#include "support/DrawnSamplers.h"
 #include "support/MemoryLevel.h"
 
 namespace {
@@ -351,18 +352,7 @@ TEST_F(ScreenEffects, EveryDrawOfTheChainReadsTheCachedSamplerStates) {
         int draws = 0, compared = 0, differing = 0;
         Device()->SetDrawObserver([&](RecordingDevice& d) {
             ++draws;
-            IDirect3DPixelShader9* ps = nullptr;
-            d.GetPixelShader(&ps);
-            DWORD read = kCachedSamplers;
-            if (ps != nullptr) {
-                ps->Release();
-            } else {
-                DWORD op = D3DTOP_DISABLE;
-                for (read = 0; read < kCachedStages; ++read) {
-                    d.GetTextureStageState(read, D3DTSS_COLOROP, &op);
-                    if (op == D3DTOP_DISABLE) break;
-                }
-            }
+            const DWORD read = SamplersTheDrawReads(d);
             for (DWORD s = 0; s < read; ++s)
                 for (DWORD t = D3DSAMP_ADDRESSU; t <= D3DSAMP_DMAPOFFSET; ++t) {
                     DWORD value = 0;

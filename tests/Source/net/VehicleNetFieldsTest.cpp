@@ -22,6 +22,19 @@
 
 namespace {
 
+// Two written streams hold the same bits; both are then read from their start.
+void ExpectSameBitsThenRewind(BitStream& ours, BitStream& plain) {
+    ASSERT_EQ(ours.GetWrittenBits(), plain.GetWrittenBits());
+    const int bits = ours.GetWrittenBits();
+    ours.EndWrite();
+    plain.EndWrite();
+    ours.BeginRead();
+    plain.BeginRead();
+    for (int b = 0; b < bits; ++b) ASSERT_EQ(ours.ReadBits(1), plain.ReadBits(1)) << "bit " << b;
+    ours.BeginRead();
+    plain.BeginRead();
+}
+
 Matrix4 Placed(float x) {
     Matrix4 m = Matrix4::Identity();
     m.Row(3) = Vector3(x, 2.0f, -3.0f);
@@ -121,15 +134,7 @@ TEST(VehicleNetFields, TheControlAxesAreFourUnitFloat7InARowBitForBit) {
             plain.WriteBits(5, 3);
             WriteControlAxes(ours, host);
             for (const float a : axes) WriteUnitFloat7(plain, a);
-            ASSERT_EQ(ours.GetWrittenBits(), plain.GetWrittenBits());
-            const int bits = ours.GetWrittenBits();
-            ours.EndWrite();
-            plain.EndWrite();
-            ours.BeginRead();
-            plain.BeginRead();
-            for (int b = 0; b < bits; ++b) ASSERT_EQ(ours.ReadBits(1), plain.ReadBits(1)) << "bit " << b;
-            ours.BeginRead();
-            plain.BeginRead();
+            ASSERT_NO_FATAL_FAILURE(ExpectSameBitsThenRewind(ours, plain));
             ours.ReadBits(3);
             plain.ReadBits(3);
             ReadControlAxes(ours, client);
@@ -196,15 +201,7 @@ TEST(VehicleNetFields, TeamsAndVitalsAreThePlainFieldsInARowBitForBit) {
                 WriteNetFloat(plain, host.GetShield(), 0.0f, c.maxShield, 11);
                 plain.WriteBool(host.IsShieldActive());
             }
-            ASSERT_EQ(ours.GetWrittenBits(), plain.GetWrittenBits());
-            const int bits = ours.GetWrittenBits();
-            ours.EndWrite();
-            plain.EndWrite();
-            ours.BeginRead();
-            plain.BeginRead();
-            for (int b = 0; b < bits; ++b) ASSERT_EQ(ours.ReadBits(1), plain.ReadBits(1)) << "bit " << b;
-            ours.BeginRead();
-            plain.BeginRead();
+            ASSERT_NO_FATAL_FAILURE(ExpectSameBitsThenRewind(ours, plain));
             ours.ReadBits(5);
             plain.ReadBits(5);
             GameObject client{HashName("tst_vehicle")};
