@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/NetFieldBatch.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetObjectUpdates.h"
@@ -40,6 +41,17 @@ uint32_t FeetDown(WalkerLegPair* const* pairs, int count) {
     return bits;
 }
 
+const NetFieldBatch::Group kVelocity = NetVectorGroup(kVehicleMotionMax, kNetAutoWidth);
+
+void WriteVelocity(BitStream& s, const Vector3& v) {
+    NetFieldBatch::Writer w(s);
+    PutNetVector(w, v, kVelocity);
+}
+Vector3 ReadVelocity(BitStream& s) {
+    NetFieldBatch::Reader r(s);
+    return TakeNetVector(r, kVelocity);
+}
+
 int Turrets(const EntityWalker& w) {
     const EntityWalkerClass* c = w.GetWalkerClass();
     return TurretsInClass(w.GetTurretCount(), c != nullptr ? c->turretClasses : nullptr, EntityWalker::kMaxTurrets);
@@ -51,7 +63,7 @@ void EntityWalker::WriteNetUpdate(BitStream& s, NetObjState*) {
     const int p = BeginVehicleWrite(s, *this);
     NoteWalkerState(true);
     WriteNetMatrix(s, GetMatrix());
-    WriteNetVector(s, velocity_, kVehicleMotionMax, kNetAutoWidth);
+    WriteVelocity(s, velocity_);
     WriteVehicleEnergy(s, energy_);
     WriteNetCheckValue(s);
     WriteAnimationBlock(s);
@@ -75,7 +87,7 @@ void EntityWalker::ReadNetUpdate(BitStream& s, NetObjState*) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    ReadNetVector(s, &velocity_, kVehicleMotionMax, kNetAutoWidth);
+    velocity_ = ReadVelocity(s);
     previousVelocity_ = Vector3(velocity_.x, 0.0f, velocity_.z);
     ReadVehicleEnergy(s, energy_);
     ReadNetCheckValue(s);
@@ -155,7 +167,7 @@ void EntityWalker::ApplyWreckFlag(bool wreck) {
 
 void EntityWalker::WriteNetTransform(BitStream& s) const {
     WriteNetMatrix(s, GetMatrix());
-    WriteNetVector(s, velocity_, kVehicleMotionMax, kNetAutoWidth);
+    WriteVelocity(s, velocity_);
     WriteAnimationBlock(s);
     for (int i = 0; i < legPairCount_; ++i) WriteWalkerLegPair(s, *legPairs_[i]);
     WriteControlAxes(s, *this);
@@ -171,7 +183,7 @@ void EntityWalker::ReadNetTransform(BitStream& s) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    ReadNetVector(s, &velocity_, kVehicleMotionMax, kNetAutoWidth);
+    velocity_ = ReadVelocity(s);
     ReadAnimationBlock(s);
     for (int i = 0; i < legPairCount_; ++i) ReadWalkerLegPair(s, *legPairs_[i]);
     MarkPosePending();
