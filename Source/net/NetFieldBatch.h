@@ -52,25 +52,23 @@ public:
                 o.firstMask = o.piece[0] >= 64 ? ~uint64_t{0} : (uint64_t{1} << o.piece[0]) - 1u;
                 o.plain = (o.pass[0] | o.pass[1] | o.pass[2] | o.pass[3]) == 0;
                 o.finite = o.plain && bounded;
-                // Lane 1 and 3's codes go up by 2^w0 and 2^w2: a multiply by 2^w and no shift
-                // while both widths are below 32, else by 2^(w - 1) and a shift of 1.
-                const bool wide = o.width[0] >= 32 || o.width[2] >= 32;
-                o.apart = wide && (o.width[0] == 0 || o.width[2] == 0);
-                o.extra[0] = wide ? 1u : 0u;
+                // Lanes 1 and 3's codes go up by 2^w0 and 2^w2 as a multiply by 2^(w - 1) and a
+                // shift of 1; a lane of no bits before one with bits is packed apart.
+                o.apart = (o.width[0] == 0 && o.width[1] > 0) || (o.width[2] == 0 && o.width[3] > 0);
+                if (o.apart) o.whole = 0;
                 for (int p = 0; p < 2; ++p) {
                     const int w = o.width[2 * p];
                     o.shift[p] = static_cast<uint8_t>(w);
                     o.mask[p] = w >= 32 ? 0xFFFFFFFFu : (uint64_t{1} << w) - 1u;
-                    o.mul[p] = uint64_t{1} << (wide ? (w >= 1 ? w - 1 : 0) : w);
+                    o.mul[p] = uint64_t{1} << (w >= 1 ? w - 1 : 0);
                 }
             }
         }
 
         struct Mode {
             alignas(16) uint32_t pass[4] = {};   // all ones: the lane's float bits travel
-            alignas(16) uint64_t mul[2] = {};    // from lanes 0 and 2's widths
-            alignas(16) uint64_t extra[2] = {};  // the shift after the multiply
-            bool apart = false;                  // a width of 0 and one of 32: packed one by one
+            alignas(16) uint64_t mul[2] = {};    // 2^(w - 1) of lanes 0 and 2
+            bool apart = false;                  // packed lane by lane (never whole)
             uint64_t mask[2] = {};               // lanes 0 and 2's bits in a piece
             uint8_t width[4] = {};
             uint8_t shift[2] = {};               // lanes 0 and 2's widths
@@ -166,13 +164,18 @@ public:
             // Lanes 0-1 and 2-3 as two pieces: code 0 | code 1 << w0, code 2 | code 3 << w2.
             const __m128i even = _mm_and_si128(codes, _mm_set_epi32(0, -1, 0, -1));
             const __m128i odd = _mm_srli_epi64(codes, 32);
-            const __m128i high = _mm_sll_epi64(_mm_mul_epu32(odd, _mm_load_si128(reinterpret_cast<const __m128i*>(m.mul))),
-                                               _mm_load_si128(reinterpret_cast<const __m128i*>(m.extra)));
-            const __m128i pieces = m.apart ? Apart(codes, m) : _mm_or_si128(even, high);
+            const __m128i high = _mm_slli_epi64(_mm_mul_epu32(odd, _mm_load_si128(reinterpret_cast<const __m128i*>(m.mul))), 1);
+            __m128i pieces = _mm_or_si128(even, high);
             const uint64_t first = static_cast<uint64_t>(_mm_cvtsi128_si64(pieces));
             const uint64_t second = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(pieces, pieces)));
             if (m.whole != 0) {
                 Bits(first | second << m.piece[0], m.whole);
+                return;
+            }
+            if (m.apart) {
+                pieces = Apart(codes, m);
+                Bits(static_cast<uint64_t>(_mm_cvtsi128_si64(pieces)), m.piece[0]);
+                Bits(static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(pieces, pieces))), m.piece[1]);
                 return;
             }
             Bits(first, m.piece[0]);

@@ -88,16 +88,16 @@ constexpr NetFieldBatch::Group kPositionGroup(
     NetFieldBatch::Levelled(-net_codecs::kHeightExtent, net_codecs::kHeightExtent, 21),
     NetFieldBatch::Levelled(-net_codecs::kWorldExtent, net_codecs::kWorldExtent, 21));
 
-void PutQuaternion(NetFieldBatch::Writer& w, const Quaternion& q) {
+[[gnu::always_inline]] inline void PutQuaternion(NetFieldBatch::Writer& w, const Quaternion& q) {
     w.Put(_mm_setr_ps(q.x, q.y, q.z, q.w), kQuaternionGroup);
 }
-Quaternion TakeQuaternion(NetFieldBatch::Reader& r) {
+[[gnu::always_inline]] inline Quaternion TakeQuaternion(NetFieldBatch::Reader& r) {
     alignas(16) float v[4];
     _mm_store_ps(v, r.Take(kQuaternionGroup));
     const Quaternion q{v[0], v[1], v[2], v[3]};
     return (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 0.0f) ? Quaternion{} : q;
 }
-Vector3 TakePosition(NetFieldBatch::Reader& r) {
+[[gnu::always_inline]] inline Vector3 TakePosition(NetFieldBatch::Reader& r) {
     alignas(16) float v[4];
     _mm_store_ps(v, r.Take(kPositionGroup));
     return Vector3{v[0], v[1], v[2]};
