@@ -12,7 +12,6 @@
 #include "Source/vehicles/EntityFlyer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldBatch.h"
@@ -123,24 +122,29 @@ namespace {
 
 // The flight block's groups for a class's limits (the last few kept).
 struct FlightGroups {
-    float key[4] = {};
+    alignas(16) float key[4] = {};
     NetFieldBatch::Group velocity, spin, roll, drift, inputs, visual, loop;
 };
+FlightGroups s_flightGroups[4];
+int s_usedGroups = 0, s_nextGroups = 0;
+const FlightGroups* s_lastGroups = &s_flightGroups[0];
 
-const FlightGroups& FlightGroupsFor(const FlyerLimits& limits) {
-    static FlightGroups kept[4];
-    static int used = 0, next = 0;
-    const float key[4] = {limits.speedMin, limits.speedMax, limits.spinMax, limits.lateral};
-    for (int i = 0; i < used; ++i)
-        if (std::memcmp(kept[i].key, key, sizeof key) == 0) return kept[i];
-    FlightGroups& g = kept[next];
-    next = (next + 1) % 4;
-    used = used < 4 ? used + 1 : 4;
+bool SameKey(const FlightGroups& g, __m128i key) {
+    const __m128i kept = _mm_load_si128(reinterpret_cast<const __m128i*>(g.key));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(kept, key)) == 0xFFFF;
+}
+
+[[gnu::noinline]] const FlightGroups& BuildFlightGroups(const FlyerLimits& limits, __m128i key) {
+    for (int i = 0; i < s_usedGroups; ++i)
+        if (SameKey(s_flightGroups[i], key)) return *(s_lastGroups = &s_flightGroups[i]);
+    FlightGroups& g = s_flightGroups[s_nextGroups];
+    s_nextGroups = (s_nextGroups + 1) % 4;
+    s_usedGroups = s_usedGroups < 4 ? s_usedGroups + 1 : 4;
     using B = NetFieldBatch;
     const auto wide = [](float range) { return B::Float(-range, range, kWideBits); };
     const auto unit7 = B::Levelled(-1.0f, 1.0f, 7);
     const auto angle = B::Levelled(-kPi, kPi, 9);
-    std::memcpy(g.key, key, sizeof key);
+    _mm_store_si128(reinterpret_cast<__m128i*>(g.key), key);
     g.velocity = NetVectorGroup(limits.speedMax, kNetAutoWidth);
     g.spin = NetVectorGroup(limits.spinMax, kNetAutoWidth);
     g.roll = B::Group(wide(2.0f * kPi), wide(3.25f * kPi), B::Levelled(-1.0f, 1.0f, 11));
@@ -149,7 +153,14 @@ const FlightGroups& FlightGroupsFor(const FlyerLimits& limits) {
     g.inputs = B::Group(B::Float(0.0f, kTimerMax, kWideBits), unit7, unit7, B::Float(-1.0f, 1.0f, kBankBits));
     g.visual = B::Group(angle, wide(4.25f * kPi), wide(1.0f), wide(1.0f));
     g.loop = B::Group(angle, angle);
-    return g;
+    return *(s_lastGroups = &g);
+}
+
+// Keyed by the limits' bits: a class's limits find their groups again.
+const FlightGroups& FlightGroupsFor(const FlyerLimits& limits) {
+    const __m128i key = _mm_castps_si128(_mm_setr_ps(limits.speedMin, limits.speedMax, limits.spinMax, limits.lateral));
+    if (s_usedGroups > 0 && SameKey(*s_lastGroups, key)) return *s_lastGroups;
+    return BuildFlightGroups(limits, key);
 }
 
 float Lane(__m128 v, int i) {

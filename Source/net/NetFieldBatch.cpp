@@ -1,12 +1,5 @@
 #include "Source/net/NetFieldBatch.h"
 
-#include "Source/net/NetFieldCodecs.h"
-
-int NetFieldBatch::CurrentMode() {
-    if (BitStream::GetRawFloats()) return 2;
-    return net_codecs::precision == kNetPrecisionExact ? 1 : 0;
-}
-
 void NetFieldBatch::Writer::Spill(BitStream& s, uint64_t v, int n) {
     s.WriteBits(static_cast<uint32_t>(v), n < 32 ? n : 32);
     if (n > 32) s.WriteBits(static_cast<uint32_t>(v >> 32), n - 32);

@@ -24,6 +24,13 @@
 
 #include "Source/net/BitStream.h"
 
+// The codecs' precision level (NetFieldCodecs.h: SetNetPrecision); at the exact
+// level the levelled fields travel as raw floats.
+constexpr int kNetPrecisionExact = 1;
+namespace net_codecs {
+inline int precision = 0;
+}  // namespace net_codecs
+
 class NetFieldBatch {
 public:
     // Modes: quantised, levelled fields raw (the exact precision level), every float raw.
@@ -331,7 +338,10 @@ public:
     };
 
 private:
-    static int CurrentMode();
+    static int CurrentMode() {
+        if (BitStream::GetRawFloats()) return 2;
+        return net_codecs::precision == kNetPrecisionExact ? 1 : 0;
+    }
     static bool IsRaw(const Field& f, int mode) { return f.bits >= 32 || mode == 2 || (mode == 1 && f.levelled); }
     static __m128i Select(__m128i mask, __m128i a, __m128i b) {
         return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));

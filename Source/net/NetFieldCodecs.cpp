@@ -67,6 +67,9 @@ void WriteFlatDirection(BitStream& s, float a, float b) {
 void ReadFlatDirection(BitStream& s, float* a, float* b) {
     const float x = ReadUnitFloat11(s);
     const float y = ReadUnitFloat11(s);
+    NormaliseFlatDirection(x, y, a, b);
+}
+void NormaliseFlatDirection(float x, float y, float* a, float* b) {
     const float sq = x * x + y * y;
     float k = (3.0f - sq) * 0.5f;
     k = k * (3.0f - sq * k * k) * 0.5f;

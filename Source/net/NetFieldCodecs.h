@@ -28,8 +28,8 @@ class EnergyBar;
 class Team;
 class Weapon;
 
-// Precision level 0-3; level 1 writes the precision-dependent codecs as raw floats.
-constexpr int kNetPrecisionExact = 1;
+// Precision level 0-3; level 1 writes the precision-dependent codecs as raw floats
+// (kNetPrecisionExact and the level itself, net_codecs::precision, are in NetFieldBatch.h).
 int SetNetPrecision(int level);
 int GetNetPrecision();
 void ResetNetPrecision();
@@ -37,7 +37,6 @@ void WriteNetPrecision(BitStream& s);
 void ReadNetPrecision(BitStream& s);
 
 namespace net_codecs {
-inline int precision = 0;   // the current level (SetNetPrecision)
 constexpr float kPi = 3.1415927f;
 constexpr float kWorldExtent = 10240.0f;
 constexpr float kHeightExtent = 1024.0f;
@@ -101,6 +100,8 @@ inline void ReadDirection(BitStream& s, Vector3* out) {
 void WriteFlatDirection(BitStream& s, float a, float b);
 // Renormalised by two Newton steps towards unit length.
 void ReadFlatDirection(BitStream& s, float* a, float* b);
+// ReadFlatDirection's step from the two components read (x, y) to (a, b).
+void NormaliseFlatDirection(float x, float y, float* a, float* b);
 inline void WriteNetPosition(BitStream& s, const Vector3& p) {
     WriteWorldCoordinate(s, p.x);
     WriteHeightCoordinate(s, p.y);
