@@ -1,12 +1,12 @@
 // Fixed runs of quantised fields coded four at a time. A Group holds four
 // fields' ranges and widths (NetFieldCodecs.h's WriteNetFloat and
-// WriteLevelledFloat fields; unused lanes at the end); a Writer or Reader
+// WriteLevelledFloat fields; unused lanes at the end). A Writer or Reader
 // keeps the stream's words in registers over a run and codes a group with
-// SSE2 (the lanes' results are QuantizeFloatCode's and DequantizeFloatCode's,
-// non-finite values as the low end) and plain bit fields between groups. The
-// bits are those of the field-by-field codecs.
+// SSE2 (per lane QuantizeFloatCode and DequantizeFloatCode, a value that is
+// not finite as the low end), single fields and plain bit fields between the
+// groups. The bits and values are those of the field-by-field codecs.
 //
-//   static const NetFieldBatch::Group kAim(NetFieldBatch::Float(0, 1, 8), NetFieldBatch::Levelled(-1, 1, 11));
+//   constexpr NetFieldBatch::Group kAim(NetFieldBatch::Float(0, 1, 8), NetFieldBatch::Levelled(-1, 1, 11));
 //   { NetFieldBatch::Writer w(s); w.Bits(flag, 1); w.Put(_mm_setr_ps(a, b, 0, 0), kAim); }   // back in s
 //   { NetFieldBatch::Reader r(s); flag = r.Bits(1); const __m128 v = r.Take(kAim); }
 //
