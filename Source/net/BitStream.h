@@ -192,6 +192,9 @@ public:
     static bool GetRawFloats() { return rawFloats_; }
 
 private:
+    // Keeps the words in hand in registers over a run of fields.
+    friend class NetFieldBatch;
+
     // GetWrittenBytes over the whole chain.
     int CountWrittenBytes() const;
     void WriteBitsSpill(uint32_t value, int n);

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/NetFieldBatch.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetObjectUpdates.h"
@@ -60,9 +61,6 @@ int Turrets(const EntityFlyer& f) {
     const EntityFlyerClass* c = f.GetFlyerClass();
     return TurretsInClass(f.GetTurretCount(), c != nullptr ? c->turretClasses : nullptr, FlyerClassValues::kMaxTurrets);
 }
-
-void WriteWide(BitStream& s, float v, float range) { WriteNetFloat(s, v, -range, range, kWideBits); }
-float ReadWide(BitStream& s, float range) { return ReadNetFloat(s, -range, range, kWideBits); }
 
 }  // namespace
 
@@ -121,62 +119,115 @@ void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
     EndVehicleLayout();
 }
 
+namespace {
+
+// The flight block's groups for a class's limits (the last few kept).
+struct FlightGroups {
+    alignas(16) float key[4] = {};
+    NetFieldBatch::Group velocity, spin, roll, drift, inputs, visual, loop;
+};
+FlightGroups s_flightGroups[4];
+int s_usedGroups = 0, s_nextGroups = 0;
+const FlightGroups* s_lastGroups = &s_flightGroups[0];
+
+bool SameKey(const FlightGroups& g, __m128i key) {
+    const __m128i kept = _mm_load_si128(reinterpret_cast<const __m128i*>(g.key));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(kept, key)) == 0xFFFF;
+}
+
+[[gnu::noinline]] const FlightGroups& BuildFlightGroups(const FlyerLimits& limits, __m128i key) {
+    for (int i = 0; i < s_usedGroups; ++i)
+        if (SameKey(s_flightGroups[i], key)) return *(s_lastGroups = &s_flightGroups[i]);
+    FlightGroups& g = s_flightGroups[s_nextGroups];
+    s_nextGroups = (s_nextGroups + 1) % 4;
+    s_usedGroups = s_usedGroups < 4 ? s_usedGroups + 1 : 4;
+    using B = NetFieldBatch;
+    const auto wide = [](float range) { return B::Float(-range, range, kWideBits); };
+    const auto unit7 = B::Levelled(-1.0f, 1.0f, 7);
+    const auto angle = B::Levelled(-kPi, kPi, 9);
+    _mm_store_si128(reinterpret_cast<__m128i*>(g.key), key);
+    g.velocity = NetVectorGroup(limits.speedMax, kNetAutoWidth);
+    g.spin = NetVectorGroup(limits.spinMax, kNetAutoWidth);
+    g.roll = B::Group(wide(2.0f * kPi), wide(3.25f * kPi), B::Levelled(-1.0f, 1.0f, 11));
+    g.drift = B::Group(B::Float(limits.speedMin, limits.speedMax, kWideBits), wide(limits.lateral), wide(limits.lateral),
+                       wide(1.0f));
+    g.inputs = B::Group(B::Float(0.0f, kTimerMax, kWideBits), unit7, unit7, B::Float(-1.0f, 1.0f, kBankBits));
+    g.visual = B::Group(angle, wide(4.25f * kPi), wide(1.0f), wide(1.0f));
+    g.loop = B::Group(angle, angle);
+    return *(s_lastGroups = &g);
+}
+
+// Keyed by the limits' bits: a class's limits find their groups again.
+const FlightGroups& FlightGroupsFor(const FlyerLimits& limits) {
+    const __m128i key = _mm_castps_si128(_mm_setr_ps(limits.speedMin, limits.speedMax, limits.spinMax, limits.lateral));
+    if (s_usedGroups > 0 && SameKey(*s_lastGroups, key)) return *s_lastGroups;
+    return BuildFlightGroups(limits, key);
+}
+
+float Lane(__m128 v, int i) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return f[i];
+}
+
+}  // namespace
+
 void EntityFlyer::WriteFlightBlock(BitStream& s) const {
-    const FlyerLimits limits = LimitsOf(class_);
-    WriteNetVector(s, velocity_, limits.speedMax, kNetAutoWidth);
-    WriteNetVector(s, angularRate_, limits.spinMax, kNetAutoWidth);
-    WriteWide(s, rollAngle_, 2.0f * kPi);
-    WriteWide(s, rollTarget_, 3.25f * kPi);
-    WriteUnitFloat11(s, gear_);
-    WriteVehicleEnergy(s, energy_);
-    WriteNetFloat(s, commandedSpeed_, limits.speedMin, limits.speedMax, kWideBits);
-    WriteWide(s, driftLateral_, limits.lateral);
-    WriteWide(s, driftVertical_, limits.lateral);
-    WriteWide(s, smoothedRoll_, 1.0f);
-    WriteNetFloat(s, levelTimer_, 0.0f, kTimerMax, kWideBits);
-    WriteUnitFloat7(s, lastPitchInput_);
-    WriteUnitFloat7(s, lastYawInput_);
-    WriteNetFloat(s, landingWeight_, -1.0f, 1.0f, kBankBits);
-    s.WriteBits(static_cast<uint32_t>(manoeuvre_), 32);
-    s.WriteBool((flyerFlags_ & kFlagRolling) != 0);
-    const bool looping = (flyerFlags_ & kFlagLooping) != 0;
-    s.WriteBool(looping);
-    WriteNetAngle(s, visualPitch_);
-    WriteWide(s, visualBank_, 4.25f * kPi);
-    WriteWide(s, visualPitchLag_, 1.0f);
-    WriteWide(s, visualBankLag_, 1.0f);
-    if (looping) {
-        WriteNetAngle(s, loopAngle_);
-        WriteNetAngle(s, loopTarget_);
+    const FlightGroups& g = FlightGroupsFor(LimitsOf(class_));
+    {
+        NetFieldBatch::Writer w(s);
+        PutNetVector(w, velocity_, g.velocity);
+        PutNetVector(w, angularRate_, g.spin);
+        w.Put(_mm_setr_ps(rollAngle_, rollTarget_, gear_, 0.0f), g.roll);
     }
+    WriteVehicleEnergy(s, energy_);
+    NetFieldBatch::Writer w(s);
+    w.Put(_mm_setr_ps(commandedSpeed_, driftLateral_, driftVertical_, smoothedRoll_), g.drift);
+    w.Put(_mm_setr_ps(levelTimer_, lastPitchInput_, lastYawInput_, landingWeight_), g.inputs);
+    w.Bits(static_cast<uint32_t>(manoeuvre_), 32);
+    w.Bool((flyerFlags_ & kFlagRolling) != 0);
+    const bool looping = (flyerFlags_ & kFlagLooping) != 0;
+    w.Bool(looping);
+    w.Put(_mm_setr_ps(visualPitch_, visualBank_, visualPitchLag_, visualBankLag_), g.visual);
+    if (looping) w.Put(_mm_setr_ps(loopAngle_, loopTarget_, 0.0f, 0.0f), g.loop);
 }
 
 void EntityFlyer::ReadFlightBlock(BitStream& s) {
-    const FlyerLimits limits = LimitsOf(class_);
-    ReadNetVector(s, &velocity_, limits.speedMax, kNetAutoWidth);
-    ReadNetVector(s, &angularRate_, limits.spinMax, kNetAutoWidth);
-    rollAngle_ = ReadWide(s, 2.0f * kPi);
-    rollTarget_ = ReadWide(s, 3.25f * kPi);
-    gear_ = ReadUnitFloat11(s);
+    const FlightGroups& g = FlightGroupsFor(LimitsOf(class_));
+    alignas(16) float v[4];
+    {
+        NetFieldBatch::Reader r(s);
+        velocity_ = TakeNetVector(r, g.velocity);
+        angularRate_ = TakeNetVector(r, g.spin);
+        _mm_store_ps(v, r.Take(g.roll));
+    }
+    rollAngle_ = v[0];
+    rollTarget_ = v[1];
+    gear_ = v[2];
     ReadVehicleEnergy(s, energy_);
-    commandedSpeed_ = ReadNetFloat(s, limits.speedMin, limits.speedMax, kWideBits);
-    driftLateral_ = ReadWide(s, limits.lateral);
-    driftVertical_ = ReadWide(s, limits.lateral);
-    smoothedRoll_ = ReadWide(s, 1.0f);
-    levelTimer_ = ReadNetFloat(s, 0.0f, kTimerMax, kWideBits);
-    lastPitchInput_ = ReadUnitFloat7(s);
-    lastYawInput_ = ReadUnitFloat7(s);
-    landingWeight_ = ReadNetFloat(s, -1.0f, 1.0f, kBankBits);
-    manoeuvre_ = static_cast<int32_t>(s.ReadBits(32));
-    flyerFlags_ = s.ReadBool() ? (flyerFlags_ | kFlagRolling) : (flyerFlags_ & ~kFlagRolling);
-    const bool looping = s.ReadBool();
+    NetFieldBatch::Reader r(s);
+    _mm_store_ps(v, r.Take(g.drift));
+    commandedSpeed_ = v[0];
+    driftLateral_ = v[1];
+    driftVertical_ = v[2];
+    smoothedRoll_ = v[3];
+    _mm_store_ps(v, r.Take(g.inputs));
+    levelTimer_ = v[0];
+    lastPitchInput_ = v[1];
+    lastYawInput_ = v[2];
+    landingWeight_ = v[3];
+    manoeuvre_ = static_cast<int32_t>(r.Bits(32));
+    flyerFlags_ = r.Bool() ? (flyerFlags_ | kFlagRolling) : (flyerFlags_ & ~kFlagRolling);
+    const bool looping = r.Bool();
     flyerFlags_ = looping ? (flyerFlags_ | kFlagLooping) : (flyerFlags_ & ~kFlagLooping);
-    visualPitch_ = ReadNetAngle(s);
-    visualBank_ = ReadWide(s, 4.25f * kPi);
-    visualPitchLag_ = ReadWide(s, 1.0f);
-    visualBankLag_ = ReadWide(s, 1.0f);
-    loopAngle_ = looping ? ReadNetAngle(s) : 0.0f;
-    loopTarget_ = looping ? ReadNetAngle(s) : 0.0f;
+    _mm_store_ps(v, r.Take(g.visual));
+    visualPitch_ = v[0];
+    visualBank_ = v[1];
+    visualPitchLag_ = v[2];
+    visualBankLag_ = v[3];
+    const __m128 loop = looping ? r.Take(g.loop) : _mm_setzero_ps();
+    loopAngle_ = Lane(loop, 0);
+    loopTarget_ = Lane(loop, 1);
 }
 
 void EntityFlyer::ReadFlightState(BitStream& s) {

@@ -67,6 +67,9 @@ void WriteFlatDirection(BitStream& s, float a, float b) {
 void ReadFlatDirection(BitStream& s, float* a, float* b) {
     const float x = ReadUnitFloat11(s);
     const float y = ReadUnitFloat11(s);
+    NormaliseFlatDirection(x, y, a, b);
+}
+void NormaliseFlatDirection(float x, float y, float* a, float* b) {
     const float sq = x * x + y * y;
     float k = (3.0f - sq) * 0.5f;
     k = k * (3.0f - sq * k * k) * 0.5f;
@@ -79,32 +82,56 @@ void ReadFlatDirection(BitStream& s, float* a, float* b) {
     }
 }
 
+namespace {
+
+constexpr NetFieldBatch::Field kQuaternionPart = NetFieldBatch::Float(-1.0f, 1.0f, 13);
+constexpr NetFieldBatch::Group kQuaternionGroup(kQuaternionPart, kQuaternionPart, kQuaternionPart, kQuaternionPart);
+constexpr NetFieldBatch::Group kPositionGroup(
+    NetFieldBatch::Levelled(-net_codecs::kWorldExtent, net_codecs::kWorldExtent, 21),
+    NetFieldBatch::Levelled(-net_codecs::kHeightExtent, net_codecs::kHeightExtent, 21),
+    NetFieldBatch::Levelled(-net_codecs::kWorldExtent, net_codecs::kWorldExtent, 21));
+
+[[gnu::always_inline]] inline void PutQuaternion(NetFieldBatch::Writer& w, const Quaternion& q) {
+    w.Put(_mm_setr_ps(q.x, q.y, q.z, q.w), kQuaternionGroup);
+}
+[[gnu::always_inline]] inline Quaternion TakeQuaternion(NetFieldBatch::Reader& r) {
+    alignas(16) float v[4];
+    _mm_store_ps(v, r.Take(kQuaternionGroup));
+    const Quaternion q{v[0], v[1], v[2], v[3]};
+    return (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 0.0f) ? Quaternion{} : q;
+}
+[[gnu::always_inline]] inline Vector3 TakePosition(NetFieldBatch::Reader& r) {
+    alignas(16) float v[4];
+    _mm_store_ps(v, r.Take(kPositionGroup));
+    return Vector3{v[0], v[1], v[2]};
+}
+
+}  // namespace
+
 void WriteNetQuaternion(BitStream& s, const Quaternion& q) {
-    WriteUnitFloat13(s, q.x);
-    WriteUnitFloat13(s, q.y);
-    WriteUnitFloat13(s, q.z);
-    WriteUnitFloat13(s, q.w);
+    NetFieldBatch::Writer w(s);
+    PutQuaternion(w, q);
 }
 void ReadNetQuaternion(BitStream& s, Quaternion* out) {
-    Quaternion q;
-    q.x = ReadUnitFloat13(s);
-    q.y = ReadUnitFloat13(s);
-    q.z = ReadUnitFloat13(s);
-    q.w = ReadUnitFloat13(s);
-    *out = (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 0.0f) ? Quaternion{} : q;
+    NetFieldBatch::Reader r(s);
+    *out = TakeQuaternion(r);
 }
 
 void WriteNetMatrix(BitStream& s, const Matrix4& m) {
     Quaternion q;
     QuaternionFromMatrix(&q, m);
-    WriteNetQuaternion(s, q);
-    WriteNetPosition(s, Vector3{m._41, m._42, m._43});
+    NetFieldBatch::Writer w(s);
+    PutQuaternion(w, q);
+    w.Put(_mm_setr_ps(m._41, m._42, m._43, 0.0f), kPositionGroup);
 }
 void ReadNetMatrix(BitStream& s, Matrix4* out) {
     Quaternion q;
-    ReadNetQuaternion(s, &q);
     Vector3 p;
-    ReadNetPosition(s, &p);
+    {
+        NetFieldBatch::Reader r(s);
+        q = TakeQuaternion(r);
+        p = TakePosition(r);
+    }
     const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     q = len > 0.0f ? Quaternion{q.x / len, q.y / len, q.z / len, q.w / len} : Quaternion{};
     // D3DXMatrixRotationQuaternion's terms, written in place with the position.

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/NetFieldBatch.h"
 #include "Source/net/NetPropertyServices.h"
 #include "platform/d3d9/D3DXMath.h"
 
@@ -27,8 +28,8 @@ class EnergyBar;
 class Team;
 class Weapon;
 
-// Precision level 0-3; level 1 writes the precision-dependent codecs as raw floats.
-constexpr int kNetPrecisionExact = 1;
+// Precision level 0-3; level 1 writes the precision-dependent codecs as raw floats
+// (kNetPrecisionExact and the level itself, net_codecs::precision, are in NetFieldBatch.h).
 int SetNetPrecision(int level);
 int GetNetPrecision();
 void ResetNetPrecision();
@@ -36,7 +37,6 @@ void WriteNetPrecision(BitStream& s);
 void ReadNetPrecision(BitStream& s);
 
 namespace net_codecs {
-inline int precision = 0;   // the current level (SetNetPrecision)
 constexpr float kPi = 3.1415927f;
 constexpr float kWorldExtent = 10240.0f;
 constexpr float kHeightExtent = 1024.0f;
@@ -100,6 +100,8 @@ inline void ReadDirection(BitStream& s, Vector3* out) {
 void WriteFlatDirection(BitStream& s, float a, float b);
 // Renormalised by two Newton steps towards unit length.
 void ReadFlatDirection(BitStream& s, float* a, float* b);
+// ReadFlatDirection's step from the two components read (x, y) to (a, b).
+void NormaliseFlatDirection(float x, float y, float* a, float* b);
 inline void WriteNetPosition(BitStream& s, const Vector3& p) {
     WriteWorldCoordinate(s, p.x);
     WriteHeightCoordinate(s, p.y);
@@ -119,6 +121,27 @@ void ReadNetMatrix(BitStream& s, Matrix4* out);
 void WriteNetVector(BitStream& s, const Vector3& v, float maxMagnitude, int width);
 void ReadNetVector(BitStream& s, Vector3* out, float maxMagnitude, int width);
 int NetVectorWidth(float maxMagnitude);
+// A vector inside a run (NetFieldBatch), the bits WriteNetVector writes: the
+// presence bit, then the group of the direction and the length.
+inline NetFieldBatch::Group NetVectorGroup(float maxMagnitude, int width) {
+    const auto unit = NetFieldBatch::Levelled(-1.0f, 1.0f, 11);
+    return NetFieldBatch::Group(unit, unit, unit,
+                                NetFieldBatch::Float(0.0f, maxMagnitude, width == -1 ? NetVectorWidth(maxMagnitude) : width));
+}
+[[gnu::always_inline]] inline void PutNetVector(NetFieldBatch::Writer& w, const Vector3& v, const NetFieldBatch::Group& g) {
+    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const bool present = std::isfinite(len) && len > 0.0001f;
+    w.Bool(present);
+    if (present) w.Put(_mm_div_ps(_mm_setr_ps(v.x, v.y, v.z, len), _mm_setr_ps(len, len, len, 1.0f)), g);
+}
+[[gnu::always_inline]] inline Vector3 TakeNetVector(NetFieldBatch::Reader& r, const NetFieldBatch::Group& g) {
+    if (!r.Bool()) return Vector3{};
+    const __m128 d = r.Take(g);
+    alignas(16) float v[4];
+    _mm_store_ps(v, _mm_mul_ps(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 3, 3))));
+    const Vector3 out{v[0], v[1], v[2]};
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) ? out : Vector3{};
+}
 
 // References. A character index above 255 has no code and travels as none.
 void WriteCharacterRef(BitStream& s, const Character* c);

@@ -51,17 +51,16 @@ void ApplyWalkerBlend(BitStream& s, WalkerBlend* blend) {
 
 void ReadWalkerBlendWeights(BitStream& s, WalkerBlend* blend) { ReadBlend(s, blend); }
 
+// The two contact flags and the lifted feet go as one 4-bit field (first bit first).
 void WriteWalkerLegPair(BitStream& s, const WalkerLegPair& pair) {
-    s.WriteBool(pair.HasContact(0));
-    s.WriteBool(pair.HasContact(1));
+    const uint32_t contacts = (pair.HasContact(0) ? 1u : 0u) | (pair.HasContact(1) ? 2u : 0u);
     const uint32_t lifted = (pair.GetLift(0) > 0.0f ? 1u : 0u) | (pair.GetLift(1) > 0.0f ? 2u : 0u);
-    s.WriteBits(lifted, kPhaseBits);
+    s.WriteBits(contacts | lifted << 2, 2 + kPhaseBits);
     WriteUnitFloat11(s, pair.GetLean());
 }
 
 void ReadWalkerLegPair(BitStream& s, WalkerLegPair& pair) {
-    const bool left = s.ReadBool();
-    const bool right = s.ReadBool();
-    s.ReadBits(kPhaseBits);   // the lifts follow from the pose the client rebuilds
-    pair.SetNetState(left, right, ReadUnitFloat11(s));
+    // The lifts follow from the pose the client rebuilds.
+    const uint32_t flags = s.ReadBits(2 + kPhaseBits);
+    pair.SetNetState((flags & 1u) != 0, (flags & 2u) != 0, ReadUnitFloat11(s));
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/NetFieldBatch.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetObjectUpdates.h"
@@ -40,6 +41,22 @@ uint32_t FeetDown(WalkerLegPair* const* pairs, int count) {
     return bits;
 }
 
+const NetFieldBatch::Group kVelocity = NetVectorGroup(kVehicleMotionMax, kNetAutoWidth);
+// The aim angle and the three flat directions (aim pitch, pitch and roll rotors).
+constexpr NetFieldBatch::Field kAngle = NetFieldBatch::Levelled(-net_codecs::kPi, net_codecs::kPi, 9);
+constexpr NetFieldBatch::Field kUnit = NetFieldBatch::Levelled(-1.0f, 1.0f, 11);
+constexpr NetFieldBatch::Group kAim(kAngle, kUnit, kUnit, kUnit);
+constexpr NetFieldBatch::Group kTurn(kUnit, kUnit, kUnit);
+
+void WriteVelocity(BitStream& s, const Vector3& v) {
+    NetFieldBatch::Writer w(s);
+    PutNetVector(w, v, kVelocity);
+}
+Vector3 ReadVelocity(BitStream& s) {
+    NetFieldBatch::Reader r(s);
+    return TakeNetVector(r, kVelocity);
+}
+
 int Turrets(const EntityWalker& w) {
     const EntityWalkerClass* c = w.GetWalkerClass();
     return TurretsInClass(w.GetTurretCount(), c != nullptr ? c->turretClasses : nullptr, EntityWalker::kMaxTurrets);
@@ -51,7 +68,7 @@ void EntityWalker::WriteNetUpdate(BitStream& s, NetObjState*) {
     const int p = BeginVehicleWrite(s, *this);
     NoteWalkerState(true);
     WriteNetMatrix(s, GetMatrix());
-    WriteNetVector(s, velocity_, kVehicleMotionMax, kNetAutoWidth);
+    WriteVelocity(s, velocity_);
     WriteVehicleEnergy(s, energy_);
     WriteNetCheckValue(s);
     WriteAnimationBlock(s);
@@ -75,7 +92,7 @@ void EntityWalker::ReadNetUpdate(BitStream& s, NetObjState*) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    ReadNetVector(s, &velocity_, kVehicleMotionMax, kNetAutoWidth);
+    velocity_ = ReadVelocity(s);
     previousVelocity_ = Vector3(velocity_.x, 0.0f, velocity_.z);
     ReadVehicleEnergy(s, energy_);
     ReadNetCheckValue(s);
@@ -109,10 +126,10 @@ void EntityWalker::WriteAnimationBlock(BitStream& s) const {
     s.WriteBits(static_cast<uint32_t>(states_.GetState()) & 15u, kStateBits);
     WriteWalkerBlend(s, body_);
     for (int i = 0; i < legPairCount_; ++i) WriteWalkerBlend(s, legPairs_[i]->GetBlend());
-    WriteNetAngle(s, aimYaw_);
-    WriteFlatDirection(s, std::cos(aimPitch_), std::sin(aimPitch_));
-    WriteFlatDirection(s, pitchRotor_.c, pitchRotor_.s);
-    WriteFlatDirection(s, rollRotor_.c, rollRotor_.s);
+    const float aimCos = std::cos(aimPitch_), aimSin = std::sin(aimPitch_);
+    NetFieldBatch::Writer w(s);
+    w.Put(_mm_setr_ps(aimYaw_, aimCos, aimSin, pitchRotor_.c), kAim);
+    w.Put(_mm_setr_ps(pitchRotor_.s, rollRotor_.c, rollRotor_.s, 0.0f), kTurn);
 }
 
 void EntityWalker::ReadAnimationBlock(BitStream& s) {
@@ -129,12 +146,18 @@ void EntityWalker::ReadAnimationBlock(BitStream& s) {
     const auto read = keepTimes ? ReadWalkerBlendWeights : ApplyWalkerBlend;
     read(s, body_);
     for (int i = 0; i < legPairCount_; ++i) read(s, legPairs_[i]->GetBlend());
-    aimYaw_ = ReadNetAngle(s);
+    alignas(16) float aim[4], turn[4];
+    {
+        NetFieldBatch::Reader r(s);
+        _mm_store_ps(aim, r.Take(kAim));
+        _mm_store_ps(turn, r.Take(kTurn));
+    }
+    aimYaw_ = aim[0];
     float c = 1.0f, sn = 0.0f;
-    ReadFlatDirection(s, &c, &sn);
+    NormaliseFlatDirection(aim[1], aim[2], &c, &sn);
     aimPitch_ = std::atan2(sn, c);
-    ReadFlatDirection(s, &pitchRotor_.c, &pitchRotor_.s);
-    ReadFlatDirection(s, &rollRotor_.c, &rollRotor_.s);
+    NormaliseFlatDirection(aim[3], turn[0], &pitchRotor_.c, &pitchRotor_.s);
+    NormaliseFlatDirection(turn[1], turn[2], &rollRotor_.c, &rollRotor_.s);
 }
 
 void EntityWalker::ApplyWreckFlag(bool wreck) {
@@ -155,7 +178,7 @@ void EntityWalker::ApplyWreckFlag(bool wreck) {
 
 void EntityWalker::WriteNetTransform(BitStream& s) const {
     WriteNetMatrix(s, GetMatrix());
-    WriteNetVector(s, velocity_, kVehicleMotionMax, kNetAutoWidth);
+    WriteVelocity(s, velocity_);
     WriteAnimationBlock(s);
     for (int i = 0; i < legPairCount_; ++i) WriteWalkerLegPair(s, *legPairs_[i]);
     WriteControlAxes(s, *this);
@@ -171,7 +194,7 @@ void EntityWalker::ReadNetTransform(BitStream& s) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    ReadNetVector(s, &velocity_, kVehicleMotionMax, kNetAutoWidth);
+    velocity_ = ReadVelocity(s);
     ReadAnimationBlock(s);
     for (int i = 0; i < legPairCount_; ++i) ReadWalkerLegPair(s, *legPairs_[i]);
     MarkPosePending();

@@ -1,0 +1,355 @@
+// Fixed runs of quantised fields coded four at a time. A Group holds four
+// fields' ranges and widths (NetFieldCodecs.h's WriteNetFloat and
+// WriteLevelledFloat fields; unused lanes at the end). A Writer or Reader
+// keeps the stream's words in registers over a run and codes a group with
+// SSE2 (per lane QuantizeFloatCode and DequantizeFloatCode, a value that is
+// not finite as the low end), single fields and plain bit fields between the
+// groups. The bits and values are those of the field-by-field codecs.
+//
+//   constexpr NetFieldBatch::Group kAim(NetFieldBatch::Float(0, 1, 8), NetFieldBatch::Levelled(-1, 1, 11));
+//   { NetFieldBatch::Writer w(s); w.Bits(flag, 1); w.Put(_mm_setr_ps(a, b, 0, 0), kAim); }   // back in s
+//   { NetFieldBatch::Reader r(s); flag = r.Bits(1); const __m128 v = r.Take(kAim); }
+//
+// The raw-float flag and the precision level are taken when the Writer or
+// Reader is made; the stream is used through nothing else while it lives.
+// Main thread only (the precision level is the codecs' global).
+#pragma once
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "Source/net/BitStream.h"
+
+// The codecs' precision level (NetFieldCodecs.h: SetNetPrecision); at the exact
+// level the levelled fields travel as raw floats.
+constexpr int kNetPrecisionExact = 1;
+namespace net_codecs {
+inline int precision = 0;
+}  // namespace net_codecs
+
+class NetFieldBatch {
+public:
+    // Modes: quantised, levelled fields raw (the exact precision level), every float raw.
+    static constexpr int kModes = 3;
+
+    // A zero Field is an unused lane.
+    struct Field {
+        float min, max;
+        int bits;
+        bool levelled, used;
+    };
+    static constexpr Field Float(float min, float max, int bits) { return Field{min, max, bits, false, true}; }
+    static constexpr Field Levelled(float min, float max, int bits) { return Field{min, max, bits, true, true}; }
+
+    struct Group {
+        constexpr Group() = default;
+        constexpr Group(Field a, Field b = {}, Field c = {}, Field d = {}) {
+            const Field f[4] = {a, b, c, d};
+            for (int i = 0; i < 4; ++i) Lane(i, f[i]);
+            for (int m = 0; m < kModes; ++m) {
+                Mode& o = mode[m];
+                o.piece[0] = static_cast<uint8_t>(o.width[0] + o.width[1]);
+                o.piece[1] = static_cast<uint8_t>(o.width[2] + o.width[3]);
+                o.whole = o.piece[0] + o.piece[1] <= 64 && o.piece[0] < 64
+                              ? static_cast<uint8_t>(o.piece[0] + o.piece[1]) : 0;
+                o.firstMask = o.piece[0] >= 64 ? ~uint64_t{0} : (uint64_t{1} << o.piece[0]) - 1u;
+                o.plain = (o.pass[0] | o.pass[1] | o.pass[2] | o.pass[3]) == 0;
+                o.finite = o.plain && bounded;
+                // Lanes 1 and 3's codes go up by 2^w0 and 2^w2 as a multiply by 2^(w - 1) and a
+                // shift of 1; a lane of no bits before one with bits is packed apart.
+                o.apart = (o.width[0] == 0 && o.width[1] > 0) || (o.width[2] == 0 && o.width[3] > 0);
+                if (o.apart) o.whole = 0;
+                for (int p = 0; p < 2; ++p) {
+                    const int w = o.width[2 * p];
+                    o.shift[p] = static_cast<uint8_t>(w);
+                    o.mask[p] = w >= 32 ? 0xFFFFFFFFu : (uint64_t{1} << w) - 1u;
+                    o.mul[p] = uint64_t{1} << (w >= 1 ? w - 1 : 0);
+                }
+            }
+        }
+
+        struct Mode {
+            alignas(16) uint32_t pass[4] = {};   // all ones: the lane's float bits travel
+            alignas(16) uint64_t mul[2] = {};    // 2^(w - 1) of lanes 0 and 2
+            bool apart = false;                  // packed lane by lane (never whole)
+            uint64_t mask[2] = {};               // lanes 0 and 2's bits in a piece
+            uint8_t width[4] = {};
+            uint8_t shift[2] = {};               // lanes 0 and 2's widths
+            uint8_t piece[2] = {};               // lanes 0-1 and 2-3 together
+            uint8_t whole = 0;                   // both pieces as one, when they fit 64 bits
+            uint64_t firstMask = 0;              // the first piece's bits
+            bool plain = false;                  // no raw lanes
+            bool finite = false;                 // and every value read is finite
+        };
+        alignas(16) float min[4] = {};
+        alignas(16) float max[4] = {};
+        alignas(16) float range[4] = {};
+        // A divisor of 1 where nothing is divided (a zero range or a width of 0 or 1):
+        // a division-by-zero trap stays quiet.
+        alignas(16) float divisor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        alignas(16) float denom[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        alignas(16) double scale[4] = {};
+        alignas(16) uint32_t top[4] = {};
+        alignas(16) int32_t topLess[4] = {};
+        Mode mode[kModes];
+        // Every lane's ends and range are finite numbers.
+        bool bounded = true;
+
+    private:
+        constexpr void Lane(int i, const Field& f) {
+            if (!f.used) return;   // no bits, reads as 0
+            const int n = f.bits < 0 ? 0 : f.bits;
+            const bool coded = n >= 1 && n < 32;
+            const uint32_t ones = coded ? (1u << n) - 1u : 0u;
+            min[i] = f.min;
+            max[i] = f.max;
+            range[i] = f.max - f.min;
+            const auto finite = [](float x) { return x == x && x - x == 0.0f; };
+            bounded = bounded && finite(f.min) && finite(f.max) && finite(range[i]);
+            divisor[i] = range[i] == 0.0f ? 1.0f : range[i];
+            denom[i] = n >= 2 && coded ? static_cast<float>(ones - 1u) : 1.0f;
+            scale[i] = coded ? static_cast<double>(ones - 1u) : 0.0;
+            top[i] = ones;
+            topLess[i] = coded ? static_cast<int32_t>(ones - 1u) : 0;
+            for (int m = 0; m < kModes; ++m) {
+                const bool raw = n >= 32 || m == 2 || (m == 1 && f.levelled);
+                mode[m].width[i] = static_cast<uint8_t>(raw ? 32 : n);
+                mode[m].pass[i] = raw ? ~0u : 0u;
+            }
+        }
+    };
+
+    class Writer {
+    public:
+        explicit Writer(BitStream& s) : s_(s), acc_(s.accumulator_), pos_(s.bitPos_), mode_(CurrentMode()) {}
+        ~Writer() {
+            s_.accumulator_ = acc_;
+            s_.bitPos_ = pos_;
+        }
+        Writer(const Writer&) = delete;
+        Writer& operator=(const Writer&) = delete;
+
+        // n bits (0-64) of v, which has no bits above them.
+        [[gnu::always_inline]] void Bits(uint64_t v, int n) {
+            if (pos_ + n < 64) {
+                acc_ |= v << pos_;
+                pos_ += n;
+                return;
+            }
+            NetPacket* p = s_.current_;
+            if (p != nullptr && !s_.failed_ && p->end_ - p->cursor_ >= 8) {
+                const uint64_t words = acc_ | (v << pos_);
+                std::memcpy(p->Buffer() + p->cursor_, &words, 8);
+                p->cursor_ = static_cast<int16_t>(p->cursor_ + 8);
+                const int used = 64 - pos_;
+                pos_ = n - used;
+                acc_ = pos_ > 0 ? v >> used : 0u;
+                return;
+            }
+            // The packet has no room for two words: the stream's own writes take the piece.
+            s_.accumulator_ = acc_;
+            s_.bitPos_ = pos_;
+            Spill(s_, v, n);
+            acc_ = s_.accumulator_;
+            pos_ = s_.bitPos_;
+        }
+        [[gnu::always_inline]] void Bool(bool b) { Bits(b ? 1u : 0u, 1); }
+        // One field on its own (WriteNetFloat or WriteLevelledFloat).
+        [[gnu::always_inline]] void Float(float v, const Field& f) {
+            const float x = std::isfinite(v) ? v : f.min;
+            if (IsRaw(f, mode_)) Bits(std::bit_cast<uint32_t>(x), 32);
+            else if (f.bits > 0) Bits(QuantizeFloatCode(x, f.min, f.max, f.bits), f.bits);
+        }
+        // The group's four lanes of values (unused lanes' values are ignored).
+        [[gnu::always_inline]] void Put(__m128 values, const Group& g) {
+            const Group::Mode& m = g.mode[mode_];
+            const __m128i codes = Codes(values, g, m);
+            // Lanes 0-1 and 2-3 as two pieces: code 0 | code 1 << w0, code 2 | code 3 << w2.
+            const __m128i even = _mm_and_si128(codes, _mm_set_epi32(0, -1, 0, -1));
+            const __m128i odd = _mm_srli_epi64(codes, 32);
+            const __m128i high = _mm_slli_epi64(_mm_mul_epu32(odd, _mm_load_si128(reinterpret_cast<const __m128i*>(m.mul))), 1);
+            __m128i pieces = _mm_or_si128(even, high);
+            const uint64_t first = static_cast<uint64_t>(_mm_cvtsi128_si64(pieces));
+            const uint64_t second = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(pieces, pieces)));
+            if (m.whole != 0) {
+                Bits(first | second << m.piece[0], m.whole);
+                return;
+            }
+            if (m.apart) {
+                pieces = Apart(codes, m);
+                Bits(static_cast<uint64_t>(_mm_cvtsi128_si64(pieces)), m.piece[0]);
+                Bits(static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(pieces, pieces))), m.piece[1]);
+                return;
+            }
+            Bits(first, m.piece[0]);
+            Bits(second, m.piece[1]);
+        }
+
+    private:
+        // QuantizeFloatCode per lane: the float subtract and divide, the double
+        // multiply and add, clamped as the scalar code clamps, truncated.
+        [[gnu::always_inline]] static __m128i Codes(__m128 values, const Group& g, const Group::Mode& m) {
+            if (!m.plain) return CodesWithRaw(values, g, m);
+            // Without the low-end replacement: only +inf would not be code 0.
+            const __m128 min = _mm_load_ps(g.min);
+            const __m128 x = values;
+            const __m128i above = _mm_castps_si128(
+                _mm_and_ps(_mm_cmplt_ps(min, x), _mm_cmplt_ps(x, _mm_set1_ps(__builtin_inff()))));
+            const __m128i atTop = _mm_castps_si128(_mm_cmple_ps(_mm_load_ps(g.max), x));
+            const __m128 q = _mm_div_ps(_mm_sub_ps(x, min), _mm_load_ps(g.divisor));
+            const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
+            const __m128d scaleLo = _mm_load_pd(g.scale), scaleHi = _mm_load_pd(g.scale + 2);
+            const __m128d lo = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(q), scaleLo), half), zero), scaleLo);
+            const __m128d hi = _mm_min_pd(
+                _mm_max_pd(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(q, q)), scaleHi), half), zero), scaleHi);
+            const __m128i scaled = _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+            return _mm_and_si128(above, Select(atTop, _mm_load_si128(reinterpret_cast<const __m128i*>(g.top)), scaled));
+        }
+        // Codes with raw lanes: a value that is not finite goes as the low end.
+        [[gnu::noinline]] static __m128i CodesWithRaw(__m128 values, const Group& g, const Group::Mode& m) {
+            const __m128 min = _mm_load_ps(g.min);
+            const __m128 x = Finite(values, min);
+            const __m128i above = _mm_castps_si128(_mm_cmplt_ps(min, x));
+            const __m128i atTop = _mm_castps_si128(_mm_cmple_ps(_mm_load_ps(g.max), x));
+            const __m128 q = _mm_div_ps(_mm_sub_ps(x, min), _mm_load_ps(g.divisor));
+            const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
+            const __m128d scaleLo = _mm_load_pd(g.scale), scaleHi = _mm_load_pd(g.scale + 2);
+            // max(NaN or <= 0, 0) is 0; min(x, top - 1) stops at the top code less one.
+            const __m128d lo = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(q), scaleLo), half), zero), scaleLo);
+            const __m128d hi = _mm_min_pd(
+                _mm_max_pd(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(q, q)), scaleHi), half), zero), scaleHi);
+            const __m128i scaled = _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+            const __m128i code = _mm_and_si128(above, Select(atTop, _mm_load_si128(reinterpret_cast<const __m128i*>(g.top)), scaled));
+            return Select(_mm_load_si128(reinterpret_cast<const __m128i*>(m.pass)), _mm_castps_si128(x), code);
+        }
+        static void Spill(BitStream& s, uint64_t v, int n);
+        [[gnu::noinline]] static __m128i Apart(__m128i codes, const Group::Mode& m) {
+            alignas(16) uint32_t c[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(c), codes);
+            return _mm_set_epi64x(static_cast<int64_t>(c[2] | uint64_t{c[3]} << m.shift[1]),
+                                  static_cast<int64_t>(c[0] | uint64_t{c[1]} << m.shift[0]));
+        }
+
+        BitStream& s_;
+        uint64_t acc_;
+        int pos_;
+        int mode_;
+    };
+
+    class Reader {
+    public:
+        explicit Reader(BitStream& s)
+            : s_(s), acc_(s.accumulator_), pos_(s.bitPos_), loaded_(s.loaded_), mode_(CurrentMode()) {}
+        ~Reader() {
+            s_.accumulator_ = acc_;
+            s_.bitPos_ = pos_;
+            s_.loaded_ = loaded_;
+        }
+        Reader(const Reader&) = delete;
+        Reader& operator=(const Reader&) = delete;
+
+        // n bits, 1-64.
+        [[gnu::always_inline]] uint64_t Bits(int n) {
+            const int room = loaded_ - pos_;
+            const uint64_t ones = ~uint64_t{0} >> (64 - n);
+            if (n <= room) {
+                const uint64_t v = (acc_ >> pos_) & ones;
+                pos_ += n;
+                return v;
+            }
+            NetPacket* p = s_.current_;
+            if (p != nullptr && p->end_ - p->cursor_ >= 8) {
+                const uint64_t low = room > 0 ? acc_ >> pos_ : 0u;
+                std::memcpy(&acc_, p->Buffer() + p->cursor_, 8);
+                p->cursor_ = static_cast<int16_t>(p->cursor_ + 8);
+                loaded_ = 64;
+                pos_ = n - room;
+                return low | ((acc_ & (~uint64_t{0} >> (64 - pos_))) << room);
+            }
+            s_.accumulator_ = acc_;
+            s_.bitPos_ = pos_;
+            s_.loaded_ = loaded_;
+            const uint64_t v = Spill(s_, n);
+            acc_ = s_.accumulator_;
+            pos_ = s_.bitPos_;
+            loaded_ = s_.loaded_;
+            return v;
+        }
+        [[gnu::always_inline]] bool Bool() { return Bits(1) != 0; }
+        [[gnu::always_inline]] float Float(const Field& f) {
+            float v = f.min;
+            if (IsRaw(f, mode_)) v = std::bit_cast<float>(static_cast<uint32_t>(Bits(32)));
+            else if (f.bits > 0) v = DequantizeFloatCode(static_cast<uint32_t>(Bits(f.bits)), f.min, f.max, f.bits);
+            return std::isfinite(v) ? v : f.min;
+        }
+        // The group's four values (unused lanes read as 0).
+        [[gnu::always_inline]] __m128 Take(const Group& g) {
+            const Group::Mode& m = g.mode[mode_];
+            uint64_t first, second;
+            if (m.whole != 0) {
+                const uint64_t both = Bits(m.whole);
+                first = both & m.firstMask;
+                second = both >> m.piece[0];
+            } else {
+                first = m.piece[0] > 0 ? Bits(m.piece[0]) : 0u;
+                second = m.piece[1] > 0 ? Bits(m.piece[1]) : 0u;
+            }
+            // Each piece back to two 32-bit codes.
+            const uint64_t a = (first & m.mask[0]) | (first >> m.shift[0]) << 32;
+            const uint64_t b = (second & m.mask[1]) | (second >> m.shift[1]) << 32;
+            return Values(_mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<int64_t>(a)),
+                                             _mm_cvtsi64_si128(static_cast<int64_t>(b))),
+                          g, m);
+        }
+
+    private:
+        // DequantizeFloatCode per lane, then a value that is not finite as the low end.
+        [[gnu::always_inline]] static __m128 Values(__m128i codes, const Group& g, const Group::Mode& m) {
+            if (!m.finite) return ValuesWithRaw(codes, g, m);
+            const __m128 min = _mm_load_ps(g.min);
+            const __m128 f = _mm_add_ps(
+                _mm_mul_ps(_mm_div_ps(_mm_cvtepi32_ps(codes), _mm_load_ps(g.denom)), _mm_load_ps(g.range)), min);
+            const __m128i topLess = _mm_load_si128(reinterpret_cast<const __m128i*>(g.topLess));
+            const __m128i v = Select(_mm_cmpgt_epi32(codes, topLess), _mm_castps_si128(_mm_load_ps(g.max)), _mm_castps_si128(f));
+            return _mm_castsi128_ps(Select(_mm_cmpeq_epi32(codes, _mm_setzero_si128()), _mm_castps_si128(min), v));
+        }
+        // Values with raw lanes or ends that could give a value that is not finite.
+        [[gnu::noinline]] static __m128 ValuesWithRaw(__m128i codes, const Group& g, const Group::Mode& m) {
+            const __m128 min = _mm_load_ps(g.min);
+            const __m128 f = _mm_add_ps(
+                _mm_mul_ps(_mm_div_ps(_mm_cvtepi32_ps(codes), _mm_load_ps(g.denom)), _mm_load_ps(g.range)), min);
+            const __m128i topLess = _mm_load_si128(reinterpret_cast<const __m128i*>(g.topLess));
+            __m128i v = Select(_mm_cmpgt_epi32(codes, topLess), _mm_castps_si128(_mm_load_ps(g.max)), _mm_castps_si128(f));
+            v = Select(_mm_cmpeq_epi32(codes, _mm_setzero_si128()), _mm_castps_si128(min), v);
+            v = Select(_mm_load_si128(reinterpret_cast<const __m128i*>(m.pass)), codes, v);
+            return Finite(_mm_castsi128_ps(v), min);
+        }
+        static uint64_t Spill(BitStream& s, int n);
+
+        BitStream& s_;
+        uint64_t acc_;
+        int pos_;
+        int loaded_;
+        int mode_;
+    };
+
+private:
+    static int CurrentMode() {
+        if (BitStream::GetRawFloats()) return 2;
+        return net_codecs::precision == kNetPrecisionExact ? 1 : 0;
+    }
+    static bool IsRaw(const Field& f, int mode) { return f.bits >= 32 || mode == 2 || (mode == 1 && f.levelled); }
+    static __m128i Select(__m128i mask, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    }
+    // Lanes that are not finite replaced by low.
+    static __m128 Finite(__m128 v, __m128 low) {
+        const __m128i exponent = _mm_set1_epi32(0x7F800000);
+        const __m128i bad = _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(v), exponent), exponent);
+        return _mm_castsi128_ps(Select(bad, _mm_castps_si128(low), _mm_castps_si128(v)));
+    }
+};
