@@ -58,7 +58,10 @@ inline std::string RunSampleMission(const std::string& logName, int frameMs, int
                                     const char* mission = "tst1", const char* until = "ScriptPostLoad",
                                     int doneSeconds = 60, std::initializer_list<const char*> options = {}) {
     const std::string root = SK_BINARY_DIR;
-    const std::string logPath = root + "/" + logName;
+    // A log of this process's own: CTest runs the tests that share a run in processes of their own, at once.
+    const size_t dot = logName.rfind('.');
+    const std::string logPath = root + "/" + logName.substr(0, dot) + "." + std::to_string(getpid()) +
+                                (dot == std::string::npos ? std::string() : logName.substr(dot));
     std::remove(logPath.c_str());   // the waits below must not read an earlier run's log
     // A runtime folder of its own, so no other running instance holds the mutex.
     char runtimeDir[] = "/tmp/sk-sample-run-XXXXXX";
@@ -96,7 +99,9 @@ inline std::string RunSampleMission(const std::string& logName, int frameMs, int
     waitpid(child, status, 0);
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);
-    return ReadTextFile(logPath);
+    std::string log = ReadTextFile(logPath);
+    std::remove(logPath.c_str());
+    return log;
 }
 
 inline bool HaveSampleData() {
