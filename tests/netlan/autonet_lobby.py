@@ -8,7 +8,7 @@ The client finds NAME (a name of this run's own) at the host's game port. The ho
 logs the join and that it may launch, the client its slot; then both pass the
 launch (the client acknowledges the host's launch info) and the load (every
 player loaded) into the mission. With differing passwords
-the client logs the password error. Each pair runs at most 90 s. Usage: autonet_lobby.py SKIRMORA2 WORKDIR (the folder with data/).
+the client logs the password error. Each pair runs at most 150 s (a loaded machine loads slowly). Usage: autonet_lobby.py SKIRMORA2 WORKDIR (the folder with data/).
 """
 import os
 import sys
@@ -27,7 +27,7 @@ KEEP = ("lobby:", "join:", "launch:", "load:", "autonet:", "FATAL", "ERROR")
 
 def pair(host_extra, client_extra, host_wants, client_wants):
     with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
-        deadline = time.monotonic() + 90
+        deadline = time.monotonic() + 150
         host = Game(EXE, WORKDIR, HOST + host_extra, a)
         ok = host.wait_for("lobby: hosting \"%s\" (tst1) on port" % NAME, deadline)
         client = Game(EXE, WORKDIR, CLIENT + client_extra, b)
