@@ -9,6 +9,7 @@
 #include "Source/vehicles/EntityWalker.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Source/net/BitStream.h"
@@ -162,7 +163,14 @@ void EntityWalker::ReadAnimationBlock(BitStream& s) {
     alignas(16) float c[4], sn[4];
     _mm_store_ps(c, cv);
     _mm_store_ps(sn, sv);
-    aimPitch_ = std::atan2(sn[0], c[0]);
+    // The angle again only for a direction that changed.
+    const uint32_t dc = std::bit_cast<uint32_t>(c[0]), ds = std::bit_cast<uint32_t>(sn[0]);
+    if (dc != readAimDirection_[0] || ds != readAimDirection_[1]) {
+        readAimDirection_[0] = dc;
+        readAimDirection_[1] = ds;
+        readAimPitch_ = std::atan2(sn[0], c[0]);
+    }
+    aimPitch_ = readAimPitch_;
     pitchRotor_.c = c[1];
     pitchRotor_.s = sn[1];
     rollRotor_.c = c[2];
