@@ -15,12 +15,12 @@ constexpr int kCountBits = 2;
 constexpr int kPhaseBits = 2;
 
 // Time, count and weights; the weights go into the blend's units that exist.
-float ReadBlend(BitStream& s, WalkerBlend* blend) {
+[[gnu::always_inline]] inline float ReadBlend(BitStream& s, WalkerBlend* blend) {
     const float time = ReadNetFloat(s, 0.0f, kTimeMax, kTimeBits);
     const int count = static_cast<int>(s.ReadBits(kCountBits));
     for (int i = 0; i < count; ++i) {
         const float weight = ReadUnitFloat11(s);
-        if (blend != nullptr) blend->SetWeight(i, weight);
+        if (WalkerBlendUnit* unit = blend != nullptr ? blend->GetUnit(i) : nullptr) unit->weight = weight;
     }
     return time;
 }
@@ -40,12 +40,12 @@ void WriteWalkerBlend(BitStream& s, const WalkerBlend* blend) {
 void ApplyWalkerBlend(BitStream& s, WalkerBlend* blend) {
     const float time = ReadBlend(s, blend);
     if (blend == nullptr) return;
-    blend->time = blend->reversed ? std::max(blend->duration - time, 0.0f) : time;
+    const float t = blend->reversed ? std::max(blend->duration - time, 0.0f) : time;
+    blend->time = t;
     // Each unit samples its animation at the blend's time.
-    for (int i = 0; i < blend->activeChannels && i < WalkerBlend::kChannels; ++i) {
-        WalkerBlendUnit* unit = blend->GetUnit(i);
-        if (unit == nullptr) continue;
-        unit->channel.SetFrameAndSettle(blend->time * unit->channel.rate);
+    const int active = std::min(blend->activeChannels, WalkerBlend::kChannels);
+    for (int i = 0; i < active; ++i) {
+        if (WalkerBlendUnit* unit = blend->GetUnit(i)) unit->channel.SetFrameAndSettle(t * unit->channel.rate);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Source/vehicles/EntityWalker.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Source/net/BitStream.h"
@@ -146,18 +147,34 @@ void EntityWalker::ReadAnimationBlock(BitStream& s) {
     const auto read = keepTimes ? ReadWalkerBlendWeights : ApplyWalkerBlend;
     read(s, body_);
     for (int i = 0; i < legPairCount_; ++i) read(s, legPairs_[i]->GetBlend());
-    alignas(16) float aim[4], turn[4];
+    __m128 aim, turn;
     {
         NetFieldBatch::Reader r(s);
-        _mm_store_ps(aim, r.Take(kAim));
-        _mm_store_ps(turn, r.Take(kTurn));
+        aim = r.Take(kAim);
+        turn = r.Take(kTurn);
     }
-    aimYaw_ = aim[0];
-    float c = 1.0f, sn = 0.0f;
-    NormaliseFlatDirection(aim[1], aim[2], &c, &sn);
-    aimPitch_ = std::atan2(sn, c);
-    NormaliseFlatDirection(aim[3], turn[0], &pitchRotor_.c, &pitchRotor_.s);
-    NormaliseFlatDirection(turn[1], turn[2], &rollRotor_.c, &rollRotor_.s);
+    aimYaw_ = _mm_cvtss_f32(aim);
+    // The three flat directions' (x, y): (aim 1, aim 2), (aim 3, turn 0), (turn 1, turn 2).
+    const __m128 x = _mm_shuffle_ps(aim, turn, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 ys = _mm_shuffle_ps(aim, turn, _MM_SHUFFLE(2, 0, 2, 2));
+    const __m128 y = _mm_shuffle_ps(ys, ys, _MM_SHUFFLE(3, 3, 2, 0));
+    __m128 cv, sv;
+    NormaliseFlatDirections(x, y, &cv, &sv);
+    alignas(16) float c[4], sn[4];
+    _mm_store_ps(c, cv);
+    _mm_store_ps(sn, sv);
+    // The angle again only for a direction that changed.
+    const uint32_t dc = std::bit_cast<uint32_t>(c[0]), ds = std::bit_cast<uint32_t>(sn[0]);
+    if (dc != readAimDirection_[0] || ds != readAimDirection_[1]) {
+        readAimDirection_[0] = dc;
+        readAimDirection_[1] = ds;
+        readAimPitch_ = std::atan2(sn[0], c[0]);
+    }
+    aimPitch_ = readAimPitch_;
+    pitchRotor_.c = c[1];
+    pitchRotor_.s = sn[1];
+    rollRotor_.c = c[2];
+    rollRotor_.s = sn[2];
 }
 
 void EntityWalker::ApplyWreckFlag(bool wreck) {

@@ -322,6 +322,9 @@ private:
     uint8_t turretCount_ = 0;
     float aimYaw_ = 0.0f;
     float aimPitch_ = 0.0f;
+    // The last aim direction (cos, sin) a read turned into an angle, and that angle.
+    uint32_t readAimDirection_[2] = {0x3F800000u, 0u};
+    float readAimPitch_ = 0.0f;
     float bodyPitch_ = 0.0f;
     float holdTime_ = -100.0f;
     Aimer* aimers_[kMaxWeapons] = {};

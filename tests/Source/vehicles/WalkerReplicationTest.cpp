@@ -4,10 +4,13 @@
 // keeping the one the client has.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetPoseHistory.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetTickLoop.h"
@@ -254,6 +257,45 @@ TEST_F(WalkerReplication, ATickHistoryEntryIsTheRecordedOneAtEveryPrecision) {
         EXPECT_EQ(f.written, mode.written) << std::hex << "0x" << f.written;
         EXPECT_EQ(f.read, mode.read) << std::hex << "0x" << f.read;
     }
+}
+
+// The client's aim pitch, frame by frame, is the angle of the host's aim
+// direction as the wire carries it (each component on 11 bits, renormalised),
+// while the host aims up, holds, comes down past level (slowly too: near level
+// the cosine's code stays while the sine's moves), returns to angles it had
+// before and holds at the top.
+TEST_F(WalkerReplication, AClientsAimPitchIsTheAngleOfTheDirectionEachEntryCarries) {
+    ASSERT_NO_FATAL_FAILURE(MakePair());
+    const auto carried = [](float v) { return DequantizeFloatCode(QuantizeFloatCode(v, -1.0f, 1.0f, 11), -1.0f, 1.0f, 11); };
+    struct Leg {
+        const char* what;
+        int frames;
+        float pitch;
+    };
+    const Leg legs[] = {{"level", 3, 0.0f},
+                        {"up", 10, 1.0f},
+                        {"held", 4, 0.0f},
+                        {"down past level", 25, -1.0f},
+                        {"back up", 12, 1.0f},
+                        {"slowly down past level", 40, -0.1f},
+                        {"slowly back up", 40, 0.1f},
+                        {"to the top and held", 60, 1.0f}};
+    std::set<uint32_t> angles;
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(leg.what);
+        for (int f = 0; f < leg.frames; ++f) {
+            WalkerFrame(host, 0.0f, 0.0f, 0.0f, leg.pitch);
+            ASSERT_TRUE(DeliverUpdate(host, client).aligned);
+            float c = 0.0f, s = 0.0f;
+            NormaliseFlatDirection(carried(std::cos(host->GetAimPitch())), carried(std::sin(host->GetAimPitch())), &c, &s);
+            const float expected = std::atan2(s, c);
+            ASSERT_EQ(std::bit_cast<uint32_t>(client->GetAimPitch()), std::bit_cast<uint32_t>(expected))
+                << "frame " << f << ": host " << host->GetAimPitch() << ", client " << client->GetAimPitch();
+            angles.insert(std::bit_cast<uint32_t>(expected));
+        }
+    }
+    EXPECT_GE(angles.size(), 12u) << "the host's aim went through many angles";
+    EXPECT_GT(host->GetAimPitch(), 0.4f) << "the host reached its upper limit";
 }
 
 // A client's replica rebuilds its pose once, when it is next used, however many

@@ -81,13 +81,14 @@ protected:
         return p;
     }
 
-    // One frame: the walker's button words fed, its axes set (forward, turn), then the scheduler's pass.
-    void WalkerFrame(EntityWalker* w, float forward = 0.0f, float turn = 0.0f, float yawAim = 0.0f) {
+    // One frame: the walker's button words fed, its axes set (forward, turn, aim), then the scheduler's pass.
+    void WalkerFrame(EntityWalker* w, float forward = 0.0f, float turn = 0.0f, float yawAim = 0.0f,
+                     float pitchAim = 0.0f) {
         if (w != nullptr) {
             for (int n = 0; n < Controllable::kInputCount; ++n)
                 if (uint32_t* word = w->GetInputWord(n)) UpdateButtonState(word, kDt, down_[n]);
             w->SetMoveAxes(turn, forward);
-            w->SetLookInput(yawAim, 0.0f);
+            w->SetLookInput(yawAim, pitchAim);
         }
         RunThreadSchedules(false, false, kDt);
     }

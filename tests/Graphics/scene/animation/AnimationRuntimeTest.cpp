@@ -3,6 +3,8 @@
 // matrices compose down the hierarchy; bone tables hold the joints by name.
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <cmath>
 #include <vector>
 
@@ -277,6 +279,49 @@ TEST_F(AnimationRuntimeTest, RootMotionAfterSetFrameIsTheOneFromTheOffsetTakenTh
     ch.SetFrame(10.0f);
     ch.Reset();
     EXPECT_EQ(ch.GetRootOffset().x, 0.0f);
+}
+
+// SetFrameAndSettle against SetFrame then Advance(0), bit for bit, over the
+// animations (31 frames, one, none), the play flags, rates that are negative
+// or not finite, and frames past either end or not finite.
+TEST_F(AnimationRuntimeTest, SettlingAFrameIsSettingItThenAZeroStep) {
+    const Animation* animations[] = {idleAnimation, RedAnimation::FindAnimation(bank, "still"), nullptr};
+    const float rates[] = {30.0f, -30.0f, 0.0f, INFINITY, NAN};
+    const float frames[] = {0.0f, -0.0f, 12.5f, 30.0f, 31.0f, 45.0f, -3.0f, NAN, INFINITY, -INFINITY};
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    int compared = 0;
+    for (const Animation* a : animations)
+        for (int flags = 0; flags < 8; ++flags)
+            for (float rate : rates)
+                for (float frame : frames) {
+                    AnimationChannel32 fused, reference;
+                    for (AnimationChannel32* ch : {&fused, &reference}) {
+                        ch->SetTarget(&matrices);
+                        ch->looping = (flags & 1) != 0;
+                        ch->Play(a, 30.0f);
+                        ch->Advance(0.4f);
+                        ch->reversed = (flags & 2) != 0;
+                        ch->finished = (flags & 4) != 0;
+                        ch->rate = rate;
+                    }
+                    fused.SetFrameAndSettle(frame);
+                    reference.SetFrame(frame);
+                    reference.Advance(0.0f);
+                    SCOPED_TRACE(::testing::Message() << (a != nullptr ? a->frameCount : 0) << " frames, flags " << flags
+                                                      << ", rate " << rate << ", frame " << frame);
+                    ASSERT_EQ(bits(fused.position), bits(reference.position));
+                    ASSERT_EQ(bits(fused.previousPosition), bits(reference.previousPosition));
+                    ASSERT_EQ(fused.finished, reference.finished);
+                    ASSERT_EQ(bits(fused.GetRootOffset().x), bits(reference.GetRootOffset().x));
+                    ASSERT_EQ(bits(fused.GetRootOffset().z), bits(reference.GetRootOffset().z));
+                    fused.rate = reference.rate = 30.0f;
+                    fused.Advance(0.1f);
+                    reference.Advance(0.1f);
+                    ASSERT_EQ(bits(fused.position), bits(reference.position));
+                    ASSERT_EQ(fused.finished, reference.finished);
+                    ++compared;
+                }
+    EXPECT_EQ(compared, 3 * 8 * 5 * 10);
 }
 
 TEST_F(AnimationRuntimeTest, TwinsRefuseWhatExceedsTheirCapacity) {
