@@ -117,14 +117,14 @@ void ReadNetQuaternion(BitStream& s, Quaternion* out) {
     *out = TakeQuaternion(r);
 }
 
-void WriteNetMatrix(BitStream& s, const Matrix4& m) {
-    Quaternion q;
-    QuaternionFromMatrix(&q, m);
+namespace {
+
+[[gnu::always_inline]] inline void WriteNetMatrixFields(BitStream& s, const Quaternion& q, const Matrix4& m) {
     NetFieldBatch::Writer w(s);
     PutQuaternion(w, q);
     w.Put(_mm_setr_ps(m._41, m._42, m._43, 0.0f), kPositionGroup);
 }
-void ReadNetMatrix(BitStream& s, Matrix4* out) {
+[[gnu::always_inline]] inline void ReadNetMatrixFields(BitStream& s, Matrix4* out) {
     Quaternion q;
     Vector3 p;
     {
@@ -140,6 +140,26 @@ void ReadNetMatrix(BitStream& s, Matrix4* out) {
                    2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + x * w), 0,
                    2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y), 0,
                    p.x, p.y, p.z, 1.0f);
+}
+
+// Neither raw floats nor the exact level: inlined under this test, the groups' widths are constants.
+bool AllQuantised() { return !BitStream::GetRawFloats() && net_codecs::precision != kNetPrecisionExact; }
+
+}  // namespace
+
+void WriteNetMatrix(BitStream& s, const Matrix4& m) {
+    Quaternion q;
+    QuaternionFromMatrix(&q, m);
+    if (AllQuantised()) [[likely]]
+        WriteNetMatrixFields(s, q, m);
+    else
+        WriteNetMatrixFields(s, q, m);
+}
+void ReadNetMatrix(BitStream& s, Matrix4* out) {
+    if (AllQuantised()) [[likely]]
+        ReadNetMatrixFields(s, out);
+    else
+        ReadNetMatrixFields(s, out);
 }
 
 int NetVectorWidth(float maxMagnitude) {

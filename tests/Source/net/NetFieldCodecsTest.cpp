@@ -13,6 +13,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/EnergyBarLimits.h"
+#include "base/Geometry.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -27,6 +28,7 @@ protected:
     void TearDown() override {
         s.FreePackets();
         ResetNetPrecision();
+        BitStream::ClearRawFloats();
     }
 
     int Bits() const {
@@ -154,7 +156,8 @@ TEST_F(NetFieldCodecsTest, QuaternionsAndMatricesRoundTripAndAZeroQuaternionIsTh
 
 // The matrix read against a plain reference from the same bits: the quaternion and position read alone, the
 // quaternion normalised and turned by D3DXMatrixRotationQuaternion, the position put in; equal bit for bit at
-// both precision levels, for rotations about each axis, half turns, tiny and zero quaternions and random ones.
+// both precision levels and with raw floats on, for rotations about each axis, half turns, tiny and zero
+// quaternions and random ones. The matrix written is its quaternion's and position's fields bit for bit.
 TEST_F(NetFieldCodecsTest, AReadMatrixIsItsNormalisedQuaternionsRotationBitForBit) {
     std::vector<Quaternion> qs = {{0, 0, 0, 1},        {0, 0, 0, 0},       {1, 0, 0, 0},          {0, 1, 0, 0},
                                   {0, 0, 1, 0},        {0, 0, 0, -1},      {0.5f, 0.5f, 0.5f, 0.5f},
@@ -166,10 +169,48 @@ TEST_F(NetFieldCodecsTest, AReadMatrixIsItsNormalisedQuaternionsRotationBitForBi
         return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
     };
     for (int i = 0; i < 200; ++i) qs.push_back({next(), next(), next(), next()});
-    for (const int precision : {0, 1}) {
-        SCOPED_TRACE(precision);
+    struct Mode {
+        int precision;
+        bool raw;
+    };
+    for (const Mode mode : {Mode{0, false}, Mode{1, false}, Mode{0, true}}) {
+        SCOPED_TRACE(testing::Message() << "precision " << mode.precision << " raw " << mode.raw);
+        const int precision = mode.precision;
+        BitStream::SetRawFloats(mode.raw);
         for (size_t i = 0; i < qs.size(); ++i) {
             const Vector3 p(next() * 9000.0f, next() * 900.0f, next() * 9000.0f);
+            {
+                // Written: the matrix against its quaternion and position as single fields, off the word boundary.
+                Matrix4 m;
+                D3DXMatrixRotationQuaternion(&m, &qs[i]);
+                m._41 = p.x;
+                m._42 = p.y;
+                m._43 = p.z;
+                Quaternion mq;
+                QuaternionFromMatrix(&mq, m);
+                BitStream ours, plain;
+                for (BitStream* b : {&ours, &plain}) {
+                    ResetNetPrecision();
+                    SetNetPrecision(precision);
+                    b->BeginWrite();
+                    b->WriteBits(3, 5);
+                }
+                WriteNetMatrix(ours, m);
+                WriteNetQuaternion(plain, mq);
+                WriteNetPosition(plain, p);
+                ASSERT_EQ(ours.GetWrittenBits(), plain.GetWrittenBits()) << "quaternion " << i;
+                const int bits = ours.GetWrittenBits();
+                for (BitStream* b : {&ours, &plain}) {
+                    b->EndWrite();
+                    b->BeginRead();
+                }
+                for (int at = 0; at < bits; at += 32) {
+                    const int n = bits - at < 32 ? bits - at : 32;
+                    ASSERT_EQ(ours.ReadBits(n), plain.ReadBits(n)) << "quaternion " << i << " bit " << at;
+                }
+                ours.FreePackets();
+                plain.FreePackets();
+            }
             BitStream one, two;
             for (BitStream* b : {&one, &two}) {
                 ResetNetPrecision();
@@ -199,6 +240,7 @@ TEST_F(NetFieldCodecsTest, AReadMatrixIsItsNormalisedQuaternionsRotationBitForBi
             two.FreePackets();
         }
     }
+    BitStream::ClearRawFloats();
 }
 
 TEST_F(NetFieldCodecsTest, FlatDirectionsAreRenormalisedByTwoNewtonSteps) {
