@@ -335,6 +335,66 @@ TEST_F(NetFieldCodecsTest, EnergyBarsPickTheirRangeFromTheDepletedFlag) {
     for (EnergyBar* e : {full, spent, a, b}) e->Release();
 }
 
+// A bar against the plain fields (the depleted flag, then WriteNetFloat over the flag's range in 12 bits): the
+// same bits written off the word boundary and the same value and flag read, for values at, inside and past
+// either range and not finite, full and depleted, quantised and with raw floats on.
+TEST_F(NetFieldCodecsTest, AnEnergyBarIsItsFlagAndValueFieldsBitForBit) {
+    EnergyBarLimits limits;
+    limits.Set(100.0f, 20.0f);
+    limits.ExtendMinimum(10.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {75.0f, 0.0f, -0.0f, 100.0f, 100.5f, 150.0f, 20.0f, 19.99f, -5.0f, -10.0f,
+                            -20.0f, 0.0244f, 1e-30f, inf, -inf, std::nanf("")};
+    EnergyBar* host = EnergyBar::Create(&limits);
+    EnergyBar* ours = EnergyBar::Create(&limits);
+    EnergyBar* plain = EnergyBar::Create(&limits);
+    ASSERT_TRUE(host != nullptr && ours != nullptr && plain != nullptr);
+    for (const bool raw : {false, true}) {
+        BitStream::SetRawFloats(raw);
+        for (const bool depleted : {false, true}) {
+            for (const float v : values) {
+                SCOPED_TRACE(testing::Message() << "raw " << raw << " depleted " << depleted << " value " << v);
+                host->SetFromNet(v, depleted);
+                const float lo = depleted ? limits.minimum : 0.0f;
+                const float hi = depleted ? limits.threshold : limits.maximum;
+                // Each stream written twice over: once to compare the bits, once to read.
+                BitStream a, b;
+                for (BitStream* x : {&a, &b}) x->BeginWrite();
+                for (int round = 0; round < 2; ++round) {
+                    a.WriteBits(5, 3);
+                    b.WriteBits(5, 3);
+                    WriteEnergyBar(a, *host);
+                    b.WriteBool(depleted);
+                    WriteNetFloat(b, host->GetValue(), lo, hi, 12);
+                }
+                ASSERT_EQ(a.GetWrittenBits(), b.GetWrittenBits());
+                const int bits = a.GetWrittenBits() / 2;
+                for (BitStream* x : {&a, &b}) {
+                    x->EndWrite();
+                    x->BeginRead();
+                }
+                for (int at = 0; at < bits; at += 16) {
+                    const int n = bits - at < 16 ? bits - at : 16;
+                    ASSERT_EQ(a.ReadBits(n), b.ReadBits(n)) << "bit " << at;
+                }
+                a.ReadBits(3);
+                b.ReadBits(3);
+                ReadEnergyBar(a, *ours);
+                const bool flag = b.ReadBool();
+                plain->SetFromNet(ReadNetFloat(b, flag ? limits.minimum : 0.0f, flag ? limits.threshold : limits.maximum, 12),
+                                  flag);
+                EXPECT_EQ(ours->IsDepleted(), plain->IsDepleted());
+                EXPECT_EQ(std::bit_cast<uint32_t>(ours->GetValue()), std::bit_cast<uint32_t>(plain->GetValue()));
+                EXPECT_FALSE(a.ReadPastEnd());
+                a.FreePackets();
+                b.FreePackets();
+            }
+        }
+    }
+    BitStream::ClearRawFloats();
+    for (EnergyBar* e : {host, ours, plain}) e->Release();
+}
+
 TEST_F(NetFieldCodecsTest, ButtonWordsKeepTheirCombinationAndTheTopOfTheHoldTime) {
     struct Case {
         uint32_t word;
