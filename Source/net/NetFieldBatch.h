@@ -124,6 +124,8 @@ public:
     };
 
     class Writer {
+        friend class NetFieldBatch;
+
     public:
         explicit Writer(BitStream& s) : s_(s), acc_(s.accumulator_), pos_(s.bitPos_), mode_(CurrentMode()) {}
         ~Writer() {
@@ -241,6 +243,8 @@ public:
     };
 
     class Reader {
+        friend class NetFieldBatch;
+
     public:
         explicit Reader(BitStream& s)
             : s_(s), acc_(s.accumulator_), pos_(s.bitPos_), loaded_(s.loaded_), mode_(CurrentMode()) {}
@@ -336,6 +340,15 @@ public:
         int loaded_;
         int mode_;
     };
+
+    // The group's codes and values at the quantised mode (no lane raw), for a caller
+    // that has checked neither raw floats nor the exact level is on and packs the codes itself.
+    [[gnu::always_inline]] static __m128i QuantisedCodes(__m128 values, const Group& g) {
+        return Writer::Codes(values, g, g.mode[0]);
+    }
+    [[gnu::always_inline]] static __m128 QuantisedValues(__m128i codes, const Group& g) {
+        return Reader::Values(codes, g, g.mode[0]);
+    }
 
 private:
     static int CurrentMode() {

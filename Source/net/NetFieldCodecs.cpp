@@ -117,14 +117,14 @@ void ReadNetQuaternion(BitStream& s, Quaternion* out) {
     *out = TakeQuaternion(r);
 }
 
-void WriteNetMatrix(BitStream& s, const Matrix4& m) {
-    Quaternion q;
-    QuaternionFromMatrix(&q, m);
+namespace {
+
+[[gnu::always_inline]] inline void WriteNetMatrixFields(BitStream& s, const Quaternion& q, const Matrix4& m) {
     NetFieldBatch::Writer w(s);
     PutQuaternion(w, q);
     w.Put(_mm_setr_ps(m._41, m._42, m._43, 0.0f), kPositionGroup);
 }
-void ReadNetMatrix(BitStream& s, Matrix4* out) {
+[[gnu::always_inline]] inline void ReadNetMatrixFields(BitStream& s, Matrix4* out) {
     Quaternion q;
     Vector3 p;
     {
@@ -140,6 +140,26 @@ void ReadNetMatrix(BitStream& s, Matrix4* out) {
                    2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + x * w), 0,
                    2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y), 0,
                    p.x, p.y, p.z, 1.0f);
+}
+
+// Neither raw floats nor the exact level: inlined under this test, the groups' widths are constants.
+bool AllQuantised() { return !BitStream::GetRawFloats() && net_codecs::precision != kNetPrecisionExact; }
+
+}  // namespace
+
+void WriteNetMatrix(BitStream& s, const Matrix4& m) {
+    Quaternion q;
+    QuaternionFromMatrix(&q, m);
+    if (AllQuantised()) [[likely]]
+        WriteNetMatrixFields(s, q, m);
+    else
+        WriteNetMatrixFields(s, q, m);
+}
+void ReadNetMatrix(BitStream& s, Matrix4* out) {
+    if (AllQuantised()) [[likely]]
+        ReadNetMatrixFields(s, out);
+    else
+        ReadNetMatrixFields(s, out);
 }
 
 int NetVectorWidth(float maxMagnitude) {
@@ -253,20 +273,38 @@ void ReadNetString(BitStream& s, char* buffer, int capacity) {
     if (n < capacity - 1) buffer[n] = 0;
 }
 
+constexpr int kEnergyBits = 12;
+
 void WriteEnergyBar(BitStream& s, const EnergyBar& bar) {
     const EnergyBarLimits* limits = bar.GetLimits();
     const bool depleted = bar.IsDepleted();
-    s.WriteBool(depleted);
     const float lo = limits == nullptr ? 0.0f : (depleted ? limits->minimum : 0.0f);
     const float hi = limits == nullptr ? 0.0f : (depleted ? limits->threshold : limits->maximum);
-    WriteNetFloat(s, bar.GetValue(), lo, hi, 12);
+    if (BitStream::GetRawFloats()) {
+        s.WriteBool(depleted);
+        WriteNetFloat(s, bar.GetValue(), lo, hi, kEnergyBits);
+        return;
+    }
+    // The flag and the value's code in one field, as WriteBool and WriteNetFloat write them.
+    const float v = bar.GetValue();
+    const uint32_t code = QuantizeFloatCode(std::isfinite(v) ? v : lo, lo, hi, kEnergyBits);
+    s.WriteBits((depleted ? 1u : 0u) | code << 1, kEnergyBits + 1);
 }
 void ReadEnergyBar(BitStream& s, EnergyBar& bar) {
     const EnergyBarLimits* limits = bar.GetLimits();
-    const bool depleted = s.ReadBool();
+    if (BitStream::GetRawFloats()) {
+        const bool depleted = s.ReadBool();
+        const float lo = limits == nullptr ? 0.0f : (depleted ? limits->minimum : 0.0f);
+        const float hi = limits == nullptr ? 0.0f : (depleted ? limits->threshold : limits->maximum);
+        bar.SetFromNet(ReadNetFloat(s, lo, hi, kEnergyBits), depleted);
+        return;
+    }
+    const uint32_t bits = s.ReadBits(kEnergyBits + 1);
+    const bool depleted = (bits & 1u) != 0;
     const float lo = limits == nullptr ? 0.0f : (depleted ? limits->minimum : 0.0f);
     const float hi = limits == nullptr ? 0.0f : (depleted ? limits->threshold : limits->maximum);
-    bar.SetFromNet(ReadNetFloat(s, lo, hi, 12), depleted);
+    const float v = DequantizeFloatCode(bits >> 1, lo, hi, kEnergyBits);
+    bar.SetFromNet(std::isfinite(v) ? v : lo, depleted);
 }
 
 int ButtonComboCode(uint32_t combination) {

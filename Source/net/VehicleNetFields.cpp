@@ -4,12 +4,12 @@
 #include <emmintrin.h>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/NetFieldBatch.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetObjectCreation.h"
 #include "Source/net/NetObjectUpdates.h"
 #include "Source/net/NetPlayerTable.h"
-#include "Source/net/NetObjectUpdates.h"
 #include "Source/net/SeatReplication.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
@@ -31,6 +31,8 @@ constexpr int kAxisBits = 7;
 
 // UnitFloat7 is 32 raw bits at the exact precision or while the streams carry raw floats.
 bool AxesTravelRaw() { return net_codecs::precision == kNetPrecisionExact || BitStream::GetRawFloats(); }
+constexpr NetFieldBatch::Field kAxis = NetFieldBatch::Levelled(-1.0f, 1.0f, kAxisBits);
+constexpr NetFieldBatch::Group kAxisGroup(kAxis, kAxis, kAxis, kAxis);
 
 float PositiveOrZero(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
 
@@ -120,28 +122,31 @@ void ReadVitals(BitStream& s, GameObject& object, bool notify) {
 }
 
 void WriteControlAxes(BitStream& s, const Controllable& seat) {
-    const float axes[kAxes] = {seat.GetStrafeAxis(), seat.GetForwardAxis(), seat.GetYawInput(), seat.GetPitchInput()};
-    if (AxesTravelRaw()) {
-        for (const float a : axes) WriteUnitFloat7(s, a);
+    const __m128 axes = _mm_setr_ps(seat.GetStrafeAxis(), seat.GetForwardAxis(), seat.GetYawInput(), seat.GetPitchInput());
+    if (AxesTravelRaw()) [[unlikely]] {
+        NetFieldBatch::Writer w(s);
+        w.Put(axes, kAxisGroup);
         return;
     }
-    // The four 7-bit codes in one field: the bits of four WriteUnitFloat7 in a row.
-    uint32_t codes = 0;
-    for (int i = 0; i < kAxes; ++i)
-        codes |= QuantizeFloatCode(std::isfinite(axes[i]) ? axes[i] : -1.0f, -1.0f, 1.0f, kAxisBits) << (kAxisBits * i);
-    s.WriteBits(codes, kAxes * kAxisBits);
+    // The four 7-bit codes in one field, as four WriteUnitFloat7 in a row: c0 | c1 << 7 as the low
+    // 32 bits, c2 | c3 << 7 as the high.
+    const __m128i codes = NetFieldBatch::QuantisedCodes(axes, kAxisGroup);
+    const __m128i pairs = _mm_madd_epi16(_mm_packs_epi32(codes, codes), _mm_set1_epi32(1 << 23 | 1));
+    const uint64_t both = static_cast<uint64_t>(_mm_cvtsi128_si64(pairs));
+    s.WriteBits(static_cast<uint32_t>(both & 0x3FFFu) | static_cast<uint32_t>(both >> 32) << (2 * kAxisBits),
+                kAxes * kAxisBits);
 }
 
 void ReadControlAxes(BitStream& s, Controllable& seat) {
-    float axes[kAxes];
-    if (AxesTravelRaw()) {
-        for (float& a : axes) a = ReadUnitFloat7(s);
+    alignas(16) float axes[kAxes];
+    if (AxesTravelRaw()) [[unlikely]] {
+        NetFieldBatch::Reader r(s);
+        _mm_store_ps(axes, r.Take(kAxisGroup));
     } else {
-        const uint32_t codes = s.ReadBits(kAxes * kAxisBits);
-        for (int i = 0; i < kAxes; ++i) {
-            const float v = DequantizeFloatCode((codes >> (kAxisBits * i)) & 0x7Fu, -1.0f, 1.0f, kAxisBits);
-            axes[i] = std::isfinite(v) ? v : -1.0f;
-        }
+        const uint32_t b = s.ReadBits(kAxes * kAxisBits);
+        const __m128i codes = _mm_setr_epi32(static_cast<int>(b & 0x7Fu), static_cast<int>(b >> 7 & 0x7Fu),
+                                             static_cast<int>(b >> 14 & 0x7Fu), static_cast<int>(b >> 21));
+        _mm_store_ps(axes, NetFieldBatch::QuantisedValues(codes, kAxisGroup));
     }
     seat.SetMoveAxes(axes[0], axes[1]);
     seat.SetLookInput(axes[2], axes[3]);

@@ -13,6 +13,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/EnergyBarLimits.h"
+#include "base/Geometry.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -27,6 +28,7 @@ protected:
     void TearDown() override {
         s.FreePackets();
         ResetNetPrecision();
+        BitStream::ClearRawFloats();
     }
 
     int Bits() const {
@@ -154,7 +156,8 @@ TEST_F(NetFieldCodecsTest, QuaternionsAndMatricesRoundTripAndAZeroQuaternionIsTh
 
 // The matrix read against a plain reference from the same bits: the quaternion and position read alone, the
 // quaternion normalised and turned by D3DXMatrixRotationQuaternion, the position put in; equal bit for bit at
-// both precision levels, for rotations about each axis, half turns, tiny and zero quaternions and random ones.
+// both precision levels and with raw floats on, for rotations about each axis, half turns, tiny and zero
+// quaternions and random ones. The matrix written is its quaternion's and position's fields bit for bit.
 TEST_F(NetFieldCodecsTest, AReadMatrixIsItsNormalisedQuaternionsRotationBitForBit) {
     std::vector<Quaternion> qs = {{0, 0, 0, 1},        {0, 0, 0, 0},       {1, 0, 0, 0},          {0, 1, 0, 0},
                                   {0, 0, 1, 0},        {0, 0, 0, -1},      {0.5f, 0.5f, 0.5f, 0.5f},
@@ -166,10 +169,48 @@ TEST_F(NetFieldCodecsTest, AReadMatrixIsItsNormalisedQuaternionsRotationBitForBi
         return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
     };
     for (int i = 0; i < 200; ++i) qs.push_back({next(), next(), next(), next()});
-    for (const int precision : {0, 1}) {
-        SCOPED_TRACE(precision);
+    struct Mode {
+        int precision;
+        bool raw;
+    };
+    for (const Mode mode : {Mode{0, false}, Mode{1, false}, Mode{0, true}}) {
+        SCOPED_TRACE(testing::Message() << "precision " << mode.precision << " raw " << mode.raw);
+        const int precision = mode.precision;
+        BitStream::SetRawFloats(mode.raw);
         for (size_t i = 0; i < qs.size(); ++i) {
             const Vector3 p(next() * 9000.0f, next() * 900.0f, next() * 9000.0f);
+            {
+                // Written: the matrix against its quaternion and position as single fields, off the word boundary.
+                Matrix4 m;
+                D3DXMatrixRotationQuaternion(&m, &qs[i]);
+                m._41 = p.x;
+                m._42 = p.y;
+                m._43 = p.z;
+                Quaternion mq;
+                QuaternionFromMatrix(&mq, m);
+                BitStream ours, plain;
+                for (BitStream* b : {&ours, &plain}) {
+                    ResetNetPrecision();
+                    SetNetPrecision(precision);
+                    b->BeginWrite();
+                    b->WriteBits(3, 5);
+                }
+                WriteNetMatrix(ours, m);
+                WriteNetQuaternion(plain, mq);
+                WriteNetPosition(plain, p);
+                ASSERT_EQ(ours.GetWrittenBits(), plain.GetWrittenBits()) << "quaternion " << i;
+                const int bits = ours.GetWrittenBits();
+                for (BitStream* b : {&ours, &plain}) {
+                    b->EndWrite();
+                    b->BeginRead();
+                }
+                for (int at = 0; at < bits; at += 32) {
+                    const int n = bits - at < 32 ? bits - at : 32;
+                    ASSERT_EQ(ours.ReadBits(n), plain.ReadBits(n)) << "quaternion " << i << " bit " << at;
+                }
+                ours.FreePackets();
+                plain.FreePackets();
+            }
             BitStream one, two;
             for (BitStream* b : {&one, &two}) {
                 ResetNetPrecision();
@@ -199,6 +240,7 @@ TEST_F(NetFieldCodecsTest, AReadMatrixIsItsNormalisedQuaternionsRotationBitForBi
             two.FreePackets();
         }
     }
+    BitStream::ClearRawFloats();
 }
 
 TEST_F(NetFieldCodecsTest, FlatDirectionsAreRenormalisedByTwoNewtonSteps) {
@@ -291,6 +333,66 @@ TEST_F(NetFieldCodecsTest, EnergyBarsPickTheirRangeFromTheDepletedFlag) {
     EXPECT_TRUE(b->IsDepleted());
     EXPECT_NEAR(b->GetValue(), -5.0f, 0.01f);
     for (EnergyBar* e : {full, spent, a, b}) e->Release();
+}
+
+// A bar against the plain fields (the depleted flag, then WriteNetFloat over the flag's range in 12 bits): the
+// same bits written off the word boundary and the same value and flag read, for values at, inside and past
+// either range and not finite, full and depleted, quantised and with raw floats on.
+TEST_F(NetFieldCodecsTest, AnEnergyBarIsItsFlagAndValueFieldsBitForBit) {
+    EnergyBarLimits limits;
+    limits.Set(100.0f, 20.0f);
+    limits.ExtendMinimum(10.0f);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {75.0f, 0.0f, -0.0f, 100.0f, 100.5f, 150.0f, 20.0f, 19.99f, -5.0f, -10.0f,
+                            -20.0f, 0.0244f, 1e-30f, inf, -inf, std::nanf("")};
+    EnergyBar* host = EnergyBar::Create(&limits);
+    EnergyBar* ours = EnergyBar::Create(&limits);
+    EnergyBar* plain = EnergyBar::Create(&limits);
+    ASSERT_TRUE(host != nullptr && ours != nullptr && plain != nullptr);
+    for (const bool raw : {false, true}) {
+        BitStream::SetRawFloats(raw);
+        for (const bool depleted : {false, true}) {
+            for (const float v : values) {
+                SCOPED_TRACE(testing::Message() << "raw " << raw << " depleted " << depleted << " value " << v);
+                host->SetFromNet(v, depleted);
+                const float lo = depleted ? limits.minimum : 0.0f;
+                const float hi = depleted ? limits.threshold : limits.maximum;
+                // Each stream written twice over: once to compare the bits, once to read.
+                BitStream a, b;
+                for (BitStream* x : {&a, &b}) x->BeginWrite();
+                for (int round = 0; round < 2; ++round) {
+                    a.WriteBits(5, 3);
+                    b.WriteBits(5, 3);
+                    WriteEnergyBar(a, *host);
+                    b.WriteBool(depleted);
+                    WriteNetFloat(b, host->GetValue(), lo, hi, 12);
+                }
+                ASSERT_EQ(a.GetWrittenBits(), b.GetWrittenBits());
+                const int bits = a.GetWrittenBits() / 2;
+                for (BitStream* x : {&a, &b}) {
+                    x->EndWrite();
+                    x->BeginRead();
+                }
+                for (int at = 0; at < bits; at += 16) {
+                    const int n = bits - at < 16 ? bits - at : 16;
+                    ASSERT_EQ(a.ReadBits(n), b.ReadBits(n)) << "bit " << at;
+                }
+                a.ReadBits(3);
+                b.ReadBits(3);
+                ReadEnergyBar(a, *ours);
+                const bool flag = b.ReadBool();
+                plain->SetFromNet(ReadNetFloat(b, flag ? limits.minimum : 0.0f, flag ? limits.threshold : limits.maximum, 12),
+                                  flag);
+                EXPECT_EQ(ours->IsDepleted(), plain->IsDepleted());
+                EXPECT_EQ(std::bit_cast<uint32_t>(ours->GetValue()), std::bit_cast<uint32_t>(plain->GetValue()));
+                EXPECT_FALSE(a.ReadPastEnd());
+                a.FreePackets();
+                b.FreePackets();
+            }
+        }
+    }
+    BitStream::ClearRawFloats();
+    for (EnergyBar* e : {host, ours, plain}) e->Release();
 }
 
 TEST_F(NetFieldCodecsTest, ButtonWordsKeepTheirCombinationAndTheTopOfTheHoldTime) {

@@ -99,7 +99,7 @@ bool SameFloat(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit
 
 // Each set of axes written by WriteControlAxes and by four WriteUnitFloat7 gives the same bits, and
 // ReadControlAxes reads them as four ReadUnitFloat7 do: quantised, at the exact precision and with raw floats on;
-// the ends of the range, just inside and past them, a half, tiny and not finite values.
+// the ends of the range, just inside and past them, a half, tiny and not finite values, every code's edges.
 TEST(VehicleNetFields, TheControlAxesAreFourUnitFloat7InARowBitForBit) {
     NetResetTransport(false);
     const float inf = std::numeric_limits<float>::infinity();
@@ -110,6 +110,14 @@ TEST(VehicleNetFields, TheControlAxesAreFourUnitFloat7InARowBitForBit) {
     const int n = static_cast<int>(std::size(values));
     for (int i = 0; i < n; ++i)
         sets.push_back({values[i], values[(i + 5) % n], values[(i + 11) % n], values[(i + 17) % n]});
+    // Every code's rounding edge and the floats either side of it, spread over the four lanes.
+    std::vector<float> edges;
+    for (int c = 0; c <= 127; ++c) {
+        const float edge = (static_cast<float>(c) - 0.5f) / 63.0f - 1.0f;
+        edges.insert(edges.end(), {std::nextafter(edge, -inf), edge, std::nextafter(edge, inf)});
+    }
+    const int m = static_cast<int>(edges.size());
+    for (int i = 0; i < m; ++i) sets.push_back({edges[i], edges[(i + 97) % m], edges[(i + 191) % m], edges[(i + 283) % m]});
     ControllableClass cls;
     AxesSeat host(&cls), client(&cls);
     struct Mode {
