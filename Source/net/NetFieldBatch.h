@@ -201,10 +201,16 @@ public:
             const __m128 x = values;
             const __m128i above = _mm_castps_si128(
                 _mm_and_ps(_mm_cmplt_ps(min, x), _mm_cmplt_ps(x, _mm_set1_ps(__builtin_inff()))));
+            return Scaled(x, min, above, g);
+        }
+        // The codes of lanes above the low end (`above`): the top code at or above
+        // the high end, else the scaled value; other lanes code 0.
+        [[gnu::always_inline]] static __m128i Scaled(__m128 x, __m128 min, __m128i above, const Group& g) {
             const __m128i atTop = _mm_castps_si128(_mm_cmple_ps(_mm_load_ps(g.max), x));
             const __m128 q = _mm_div_ps(_mm_sub_ps(x, min), _mm_load_ps(g.divisor));
             const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
             const __m128d scaleLo = _mm_load_pd(g.scale), scaleHi = _mm_load_pd(g.scale + 2);
+            // max(NaN or <= 0, 0) is 0; min(x, top - 1) stops at the top code less one.
             const __m128d lo = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(q), scaleLo), half), zero), scaleLo);
             const __m128d hi = _mm_min_pd(
                 _mm_max_pd(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(q, q)), scaleHi), half), zero), scaleHi);
@@ -215,17 +221,7 @@ public:
         [[gnu::noinline]] static __m128i CodesWithRaw(__m128 values, const Group& g, const Group::Mode& m) {
             const __m128 min = _mm_load_ps(g.min);
             const __m128 x = Finite(values, min);
-            const __m128i above = _mm_castps_si128(_mm_cmplt_ps(min, x));
-            const __m128i atTop = _mm_castps_si128(_mm_cmple_ps(_mm_load_ps(g.max), x));
-            const __m128 q = _mm_div_ps(_mm_sub_ps(x, min), _mm_load_ps(g.divisor));
-            const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
-            const __m128d scaleLo = _mm_load_pd(g.scale), scaleHi = _mm_load_pd(g.scale + 2);
-            // max(NaN or <= 0, 0) is 0; min(x, top - 1) stops at the top code less one.
-            const __m128d lo = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(q), scaleLo), half), zero), scaleLo);
-            const __m128d hi = _mm_min_pd(
-                _mm_max_pd(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(q, q)), scaleHi), half), zero), scaleHi);
-            const __m128i scaled = _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
-            const __m128i code = _mm_and_si128(above, Select(atTop, _mm_load_si128(reinterpret_cast<const __m128i*>(g.top)), scaled));
+            const __m128i code = Scaled(x, min, _mm_castps_si128(_mm_cmplt_ps(min, x)), g);
             return Select(_mm_load_si128(reinterpret_cast<const __m128i*>(m.pass)), _mm_castps_si128(x), code);
         }
         static void Spill(BitStream& s, uint64_t v, int n);

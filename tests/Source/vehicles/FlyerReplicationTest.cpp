@@ -165,46 +165,23 @@ TEST_F(FlyerReplication, ATickHistoryEntryIsTheRecordedOneAtEveryPrecision) {
     ASSERT_NE(replay, nullptr);
     replay->StopThreads();
     Frames(host, 40, Stick{0.6f, -0.3f, 0.7f, 0.2f});
-    struct Mode {
-        const char* what;
-        int precision;
-        bool raw;
-        int bits;
-        uint64_t written, read;
-    };
-    const Mode modes[] = {
+    const PrecisionFingerprint modes[] = {
         {"quantised", 0, false, 503, 0x5b120b20cec3393full, 0x48e47505e644da5full},
         {"exact", kNetPrecisionExact, false, 881, 0xcd9c370473e37a3full, 0x4bb9ac7bc18ac622ull},
         {"raw floats", 0, true, 1226, 0xfe9bf950249b1e8dull, 0xb4f1e76f48b749eaull},
     };
-    for (const Mode& mode : modes) {
-        SCOPED_TRACE(mode.what);
-        BitStream::SetRawFloats(mode.raw);
-        const WireFingerprint f = Fingerprint(
-            [&](BitStream& s) {
-                SetNetPrecision(mode.precision);
-                host->WriteNetTransform(s);
-            },
-            [&](BitStream& s) {
-                SetNetPrecision(mode.precision);
-                replay->ReadNetTransform(s);
-            },
-            [&](FnvHash& h) {
-                h.Add(replay->GetMatrix());
-                h.Add(replay->GetVelocity());
-                h.Add(replay->GetAngularRate());
-                for (float v : {replay->GetGear(), replay->GetCommandedSpeed(), replay->GetLandingWeight(),
-                                replay->GetVisualPitch(), replay->GetVisualBank(), replay->GetLevelTimer(),
-                                replay->GetRollAngle(), replay->GetLoopAngle(), replay->GetBoostLevel()})
-                    h.Add(v);
-                h.Add(static_cast<uint32_t>(replay->GetManoeuvre()));
-            });
-        BitStream::ClearRawFloats();
-        ASSERT_TRUE(f.aligned);
-        EXPECT_EQ(f.bits, mode.bits);
-        EXPECT_EQ(f.written, mode.written) << std::hex << "0x" << f.written;
-        EXPECT_EQ(f.read, mode.read) << std::hex << "0x" << f.read;
-    }
+    ExpectFingerprintsAtEachPrecision(
+        modes, [&](BitStream& s) { host->WriteNetTransform(s); }, [&](BitStream& s) { replay->ReadNetTransform(s); },
+        [&](FnvHash& h) {
+            h.Add(replay->GetMatrix());
+            h.Add(replay->GetVelocity());
+            h.Add(replay->GetAngularRate());
+            for (float v : {replay->GetGear(), replay->GetCommandedSpeed(), replay->GetLandingWeight(),
+                            replay->GetVisualPitch(), replay->GetVisualBank(), replay->GetLevelTimer(),
+                            replay->GetRollAngle(), replay->GetLoopAngle(), replay->GetBoostLevel()})
+                h.Add(v);
+            h.Add(static_cast<uint32_t>(replay->GetManoeuvre()));
+        });
 }
 
 // A state mirror takes the main host's flyer from the world states: a replica

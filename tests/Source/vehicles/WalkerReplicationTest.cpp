@@ -218,45 +218,22 @@ TEST_F(WalkerReplication, EveryEntryOfAWalkIsTheRecordedOneBitForBit) {
 TEST_F(WalkerReplication, ATickHistoryEntryIsTheRecordedOneAtEveryPrecision) {
     ASSERT_NO_FATAL_FAILURE(MakePair());
     for (int f = 0; f < 24; ++f) WalkerFrame(host, 0.7f, -0.6f, 0.8f);
-    struct Mode {
-        const char* what;
-        int precision;
-        bool raw;
-        int bits;
-        uint64_t written, read;
-    };
-    const Mode modes[] = {
+    const PrecisionFingerprint modes[] = {
         {"quantised", 0, false, 513, 0x23ce4b11b99c59b2ull, 0xff5d491a438fde3bull},
         {"exact", kNetPrecisionExact, false, 1030, 0x482646c77283bcd1ull, 0x45a17a4ca8e64093ull},
         {"raw floats", 0, true, 1136, 0xe2dfdb673d83b85eull, 0x58e95946ebb4c766ull},
     };
-    for (const Mode& mode : modes) {
-        SCOPED_TRACE(mode.what);
-        BitStream::SetRawFloats(mode.raw);
-        const WireFingerprint f = Fingerprint(
-            [&](BitStream& s) {
-                SetNetPrecision(mode.precision);
-                host->WriteNetTransform(s);
-            },
-            [&](BitStream& s) {
-                SetNetPrecision(mode.precision);
-                client->ReadNetTransform(s);
-            },
-            [&](FnvHash& h) {
-                h.Add(client->GetMatrix());
-                h.Add(client->GetVelocity());
-                for (float v : {client->GetAimYaw(), client->GetAimPitch(), client->GetPitchRotor().c,
-                                client->GetPitchRotor().s, client->GetRollRotor().c, client->GetRollRotor().s,
-                                client->GetThrottle()})
-                    h.Add(v);
-                h.Add(client->GetLegPair(0)->GetLean());
-            });
-        BitStream::ClearRawFloats();
-        ASSERT_TRUE(f.aligned);
-        EXPECT_EQ(f.bits, mode.bits);
-        EXPECT_EQ(f.written, mode.written) << std::hex << "0x" << f.written;
-        EXPECT_EQ(f.read, mode.read) << std::hex << "0x" << f.read;
-    }
+    ExpectFingerprintsAtEachPrecision(
+        modes, [&](BitStream& s) { host->WriteNetTransform(s); }, [&](BitStream& s) { client->ReadNetTransform(s); },
+        [&](FnvHash& h) {
+            h.Add(client->GetMatrix());
+            h.Add(client->GetVelocity());
+            for (float v : {client->GetAimYaw(), client->GetAimPitch(), client->GetPitchRotor().c,
+                            client->GetPitchRotor().s, client->GetRollRotor().c, client->GetRollRotor().s,
+                            client->GetThrottle()})
+                h.Add(v);
+            h.Add(client->GetLegPair(0)->GetLean());
+        });
 }
 
 // The client's aim pitch, frame by frame, is the angle of the host's aim

@@ -9,7 +9,10 @@
 //   EXPECT_EQ(f.bits, 412); EXPECT_EQ(f.written, 0x...); EXPECT_EQ(f.read, 0x...);
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "Source/net/BitStream.h"
@@ -78,4 +81,40 @@ WireFingerprint Fingerprint(Write write, Read read, ReadState readState) {
     readState(state);
     f.read = state.Get();
     return f;
+}
+
+// A precision mode of the wire (a precision level, raw floats on or off) and
+// the fingerprint an entry recorded in it.
+struct PrecisionFingerprint {
+    const char* what;
+    int precision;
+    bool raw;
+    int bits;
+    uint64_t written, read;
+};
+
+// Each mode's entry, written and read with its precision level and raw-float
+// switch, against its recorded fingerprint.
+template <size_t N, class Write, class Read, class ReadState>
+void ExpectFingerprintsAtEachPrecision(const PrecisionFingerprint (&modes)[N], Write write, Read read,
+                                       ReadState readState) {
+    for (const PrecisionFingerprint& mode : modes) {
+        SCOPED_TRACE(mode.what);
+        BitStream::SetRawFloats(mode.raw);
+        const WireFingerprint f = Fingerprint(
+            [&](BitStream& s) {
+                SetNetPrecision(mode.precision);
+                write(s);
+            },
+            [&](BitStream& s) {
+                SetNetPrecision(mode.precision);
+                read(s);
+            },
+            readState);
+        BitStream::ClearRawFloats();
+        ASSERT_TRUE(f.aligned);
+        EXPECT_EQ(f.bits, mode.bits);
+        EXPECT_EQ(f.written, mode.written) << std::hex << "0x" << f.written;
+        EXPECT_EQ(f.read, mode.read) << std::hex << "0x" << f.read;
+    }
 }
