@@ -37,6 +37,19 @@ protected:
         CreateAllEffects();
         ASSERT_NE(GetHDREffect(), nullptr);
     }
+    // The shader profile with one-pass "hdr" techniques without programs (the passes reach the
+    // device as plain draws), the bloom's instance made over that definition and switched on.
+    void BeginWithPlainPasses() {
+        Begin(RecordingProfile::PixelShader20());
+        TestPipe pipe;
+        pipe.level = 1;
+        pipe.techniqueCount = 4;
+        for (uint32_t t = 0; t < 4; ++t) pipe.techniques.push_back({t, {TestPass{}}});
+        ASSERT_TRUE(ReadShaderBytes(ShaderChunkBytes("hdr", "hdr", {pipe})));
+        DestroyAllEffects();
+        CreateAllEffects();
+        SetBloomOption(1);
+    }
     void TearDown() override {
         if (OvEffect::AreEffectsLive()) DestroyAllEffects();
         SetSceneBrightness(1.0f);
@@ -168,16 +181,7 @@ TEST_F(Bloom, TheCombineReadsTheLastBlurDestination) {
 }
 
 TEST_F(Bloom, TheCopiesDrawIntoTheirTargetsAndTheCombineOntoTheFramesTargetAndViewport) {
-    Begin(RecordingProfile::PixelShader20());
-    // One-pass techniques without programs: the passes reach the device as plain draws.
-    TestPipe pipe;
-    pipe.level = 1;
-    pipe.techniqueCount = 4;
-    for (uint32_t t = 0; t < 4; ++t) pipe.techniques.push_back({t, {TestPass{}}});
-    ASSERT_TRUE(ReadShaderBytes(ShaderChunkBytes("hdr", "hdr", {pipe})));
-    DestroyAllEffects();
-    CreateAllEffects();   // the bloom's instance over the definition
-    SetBloomOption(1);
+    ASSERT_NO_FATAL_FAILURE(BeginWithPlainPasses());
     ASSERT_TRUE(Read({{HDREffect::kPassesKey, 3.0f}}));
     ASSERT_TRUE(GetHDREffect()->IsActive());
     IDirect3DSurface9* back = nullptr;
@@ -242,15 +246,7 @@ TEST_F(Bloom, WithoutPixelShadersNothingDrawsAndThePictureKeepsItsBrightness) {
 // top-right, bottom-left, bottom-right), against the rectangles the bloom gives:
 // the bright pass, every blur pass over the grown region, the combine's two draws.
 TEST_F(Bloom, EveryPassDrawsTheQuadItIsGiven) {
-    Begin(RecordingProfile::PixelShader20());
-    TestPipe pipe;
-    pipe.level = 1;
-    pipe.techniqueCount = 4;
-    for (uint32_t t = 0; t < 4; ++t) pipe.techniques.push_back({t, {TestPass{}}});
-    ASSERT_TRUE(ReadShaderBytes(ShaderChunkBytes("hdr", "hdr", {pipe})));
-    DestroyAllEffects();
-    CreateAllEffects();
-    SetBloomOption(1);
+    ASSERT_NO_FATAL_FAILURE(BeginWithPlainPasses());
     using Quad = std::vector<float>;   // x, y, u, v of the four corners
     std::vector<Quad> drawn;
     Device()->SetDrawObserver([&](RecordingDevice& d) {
