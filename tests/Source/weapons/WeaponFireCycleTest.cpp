@@ -30,6 +30,8 @@
 #include "Source/net/NetServices.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/objects/ButtonState.h"
+#include "Source/objects/DamageDesc.h"
+#include "Source/objects/DamageServices.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/TestControllable.h"
 #include "Source/weapons/AmmoCounter.h"
@@ -672,6 +674,25 @@ TEST_F(FireCycleTest, AHostsShotReachesAClientWithin150UnitsOfItsViewAndNoFurthe
     ResetFireEvents();
     owners_.back()->SetCharacter(nullptr);
     Character::ResetAll();
+}
+
+// A shot still in flight when its weapon goes (its soldier destroyed meanwhile)
+// hurts what it hits as any other; the hit reads nothing of the weapon and
+// counts no award for it.
+TEST_F(FireCycleTest, AHitFromAWeaponGoneSinceItsShotReadsNothingOfTheWeapon) {
+    WeaponCannonClass* c = Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"}});
+    Weapon* w = MakeWeapon(c);
+    EXPECT_EQ(GetWeaponAwardCategory(w), c->GetAwardCategory());
+    weapons_.back().reset();
+    EXPECT_EQ(GetWeaponAwardCategory(w), -1);
+    EXPECT_EQ(GetWeaponAwardRequirement(w), -1);
+    EXPECT_EQ(GetWeaponAwardReplacement(w), -1);
+    GameObject& target = *objects_.front();
+    target.SetMaxHealth(100.0f);
+    target.SetHealth(100.0f, false, nullptr);
+    DamageDesc hit(DamageOwner(nullptr, nullptr, 2, nullptr, w), 10.0f);
+    target.TakeDamage(&hit, nullptr, nullptr, 0, Damageable::kDamageShieldAndHealth);
+    EXPECT_LT(target.GetHealth(), 100.0f);
 }
 
 TEST_F(FireCycleTest, TheNetworkStateOfBaseAndCannonRoundTrips) {
