@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/ObjectSection.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
@@ -67,13 +68,7 @@ void BM_HostObjectSections(benchmark::State& state) {
         BeginObjectUpdateRound();
         for (int d = 1; d <= kClients; ++d) {
             GetNetPlayer(d).hostTickHeard_ = s_tick - 1;
-            SetNetDestinationPlayer(d);
-            ResetNetUpdateSlotMap();
-            ResetNetCheckCounter();
-            ResetNetPrecision();
-            s.BeginWrite();
-            WriteObjectUpdates(s, d);
-            s.EndWrite();
+            WriteObjectSection(s, d);
             bytes += s.GetWrittenBytes();
             s.FreePackets();
         }

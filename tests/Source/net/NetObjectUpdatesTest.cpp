@@ -5,6 +5,8 @@
 // from its record, and bad input (unknown class, runaway lists) is refused.
 #include <gtest/gtest.h>
 
+#include "support/ObjectSection.h"
+
 #include <cmath>
 #include <memory>
 #include <new>
@@ -116,13 +118,7 @@ protected:
 // Destination d's object section, its view at `view`, written into `s`.
 void WriteDestinationSection(BitStream& s, int d, const Vector3& view) {
     GetNetPlayer(d).vectorObject_ = view;
-    SetNetDestinationPlayer(d);
-    ResetNetUpdateSlotMap();
-    ResetNetCheckCounter();
-    ResetNetPrecision();
-    s.BeginWrite();
-    WriteObjectUpdates(s, d);
-    s.EndWrite();
+    WriteObjectSection(s, d);
 }
 
 TEST_F(NetObjectUpdatesTest, ReplicasFollowTheHostAndALeaversSlotGoesToANewcomerInTheSameUpdate) {
