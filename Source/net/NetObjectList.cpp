@@ -56,8 +56,11 @@ void NetRegisterObject(GameObject* object) {
     e.tick = GetNetTickCounts().hostTicks;
 }
 
+// Whatever the role is by now: an object registered as the host must not
+// stay listed once it is gone (the game may leave the host side or show the
+// client view before its objects are deleted).
 void NetUnregisterObject(GameObject* object) {
-    if (object == nullptr || !ActsAsHost() || !s_exists) return;
+    if (object == nullptr || !s_exists) return;
     for (int i : s_list) {
         if (s_list[i].object != object) continue;
         s_list.Return(i);

@@ -8,7 +8,8 @@
 //   NetUnregisterObject(soldier);   // their destructors
 //   for (int i = 0; i <= NetObjectListHighest(); ++i) if (const NetObjectEntry* e = NetObjectListEntry(i)) ...
 //
-// Outside a network game, or in the client world, both calls do nothing.
+// Outside a network game, or in the client world, registering does nothing;
+// unregistering drops an object listed earlier whatever the role is by now.
 // Main thread only.
 #pragma once
 

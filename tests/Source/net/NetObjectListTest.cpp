@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetObjectList.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetEntry.h"
@@ -65,6 +66,46 @@ TEST_F(NetObjectListTest, OnlyAHostInANetworkGameRegisters) {
     NetUnregisterObject(objects[0].get());
     EXPECT_EQ(NetObjectListCount(), 0);
     EXPECT_EQ(NetObjectListHighest(), -1);
+}
+
+// An object listed by the host leaves the list when it goes, even when the
+// role has changed since (left the session, the client view shown, the host
+// side closed): no entry outlives its object.
+TEST_F(NetObjectListTest, AnObjectListedAsHostLeavesWhateverTheRoleIsWhenItGoes) {
+    struct Change {
+        const char* what;
+        void (*apply)();
+        void (*undo)();
+    };
+    static int s_endpoint = -1;
+    const Change changes[] = {
+        {"the game no longer a network game", [] { SetNetGameActive(false); }, [] { SetNetGameActive(true); }},
+        {"the client view shown", [] { SetNetClientViewActive(true); }, [] { SetNetClientViewActive(false); }},
+        {"no longer the host",
+         [] {
+             s_endpoint = GetHostEndpointIndex();
+             NetSetAmHost(false);
+             SetHostEndpointIndex(-1);
+         },
+         [] {
+             SetHostEndpointIndex(s_endpoint);
+             NetSetAmHost(true);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        auto objects = MakeObjects(3);
+        for (auto& o : objects) NetRegisterObject(o.get());
+        ASSERT_EQ(NetObjectListCount(), 3);
+        c.apply();
+        NetUnregisterObject(objects[1].get());
+        c.undo();
+        EXPECT_EQ(NetObjectListCount(), 2);
+        for (int i = 0; i <= NetObjectListHighest(); ++i)
+            if (const NetObjectEntry* e = NetObjectListEntry(i)) EXPECT_NE(e->object, objects[1].get());
+        for (auto& o : objects) NetUnregisterObject(o.get());
+        EXPECT_EQ(NetObjectListCount(), 0);
+    }
 }
 
 TEST_F(NetObjectListTest, TheFreeChainAndTheHighestIndexInUse) {
