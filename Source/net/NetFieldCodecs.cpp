@@ -124,22 +124,52 @@ namespace {
     PutQuaternion(w, q);
     w.Put(_mm_setr_ps(m._41, m._42, m._43, 0.0f), kPositionGroup);
 }
+// The lanes (q[a], q[b], q[c], q[3]).
+template <int a, int b, int c>
+[[gnu::always_inline]] inline __m128 Lanes(__m128 q) {
+    return _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, c, b, a));
+}
+// A rotation row from its two products a1 a2 and b1 b2 (b's lanes negated by sign): k (a + b) + c, where
+// k is -2 and c 1 on the diagonal (1 - 2 t), k 2 and c -0 off it (2 t, a zero's sign kept), both 0 in lane 3.
+[[gnu::always_inline]] inline __m128 RotationRow(__m128 a1, __m128 a2, __m128 b1, __m128 b2, __m128 sign, __m128 k,
+                                                 __m128 c) {
+    const __m128 t = _mm_add_ps(_mm_mul_ps(a1, a2), _mm_xor_ps(_mm_mul_ps(b1, b2), sign));
+    return _mm_add_ps(_mm_mul_ps(k, t), c);
+}
+
 [[gnu::always_inline]] inline void ReadNetMatrixFields(BitStream& s, Matrix4* out) {
-    Quaternion q;
-    Vector3 p;
+    __m128 q, p;
     {
         NetFieldBatch::Reader r(s);
-        q = TakeQuaternion(r);
-        p = TakePosition(r);
+        q = r.Take(kQuaternionGroup);
+        p = r.Take(kPositionGroup);
     }
-    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    q = len > 0.0f ? Quaternion{q.x / len, q.y / len, q.z / len, q.w / len} : Quaternion{};
-    // D3DXMatrixRotationQuaternion's terms, written in place with the position.
-    const float x = q.x, y = q.y, z = q.z, w = q.w;
-    *out = Matrix4(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w), 2.0f * (x * z - y * w), 0,
-                   2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + x * w), 0,
-                   2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y), 0,
-                   p.x, p.y, p.z, 1.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 identity = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    if (_mm_movemask_ps(_mm_cmpeq_ps(q, zero)) == 0xF) q = identity;
+    // Normalised: the squares summed x, y, z, w in turn, the root, each lane divided by it.
+    const __m128 sq = _mm_mul_ps(q, q);
+    __m128 sum = _mm_add_ss(sq, _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(1, 1, 1, 1)));
+    sum = _mm_add_ss(sum, _mm_movehl_ps(sq, sq));
+    sum = _mm_add_ss(sum, _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(3, 3, 3, 3)));
+    const __m128 len = _mm_sqrt_ss(sum);
+    q = _mm_comigt_ss(len, zero) ? _mm_div_ps(q, _mm_shuffle_ps(len, len, 0)) : identity;
+    // D3DXMatrixRotationQuaternion's terms row by row (x y + z w as a1 a2 + b1 b2 lane by lane), then the position.
+    const float n = -0.0f;
+    const __m128 r0 = RotationRow(Lanes<1, 0, 0>(q), Lanes<1, 1, 2>(q), Lanes<2, 2, 1>(q), Lanes<2, 3, 3>(q),
+                                  _mm_setr_ps(0.0f, 0.0f, n, 0.0f), _mm_setr_ps(-2.0f, 2.0f, 2.0f, 0.0f),
+                                  _mm_setr_ps(1.0f, n, n, 0.0f));
+    const __m128 r1 = RotationRow(Lanes<0, 0, 1>(q), Lanes<1, 0, 2>(q), Lanes<2, 2, 0>(q), Lanes<3, 2, 3>(q),
+                                  _mm_setr_ps(n, 0.0f, 0.0f, 0.0f), _mm_setr_ps(2.0f, -2.0f, 2.0f, 0.0f),
+                                  _mm_setr_ps(n, 1.0f, n, 0.0f));
+    const __m128 r2 = RotationRow(Lanes<0, 1, 0>(q), Lanes<2, 2, 0>(q), Lanes<1, 0, 1>(q), Lanes<3, 3, 1>(q),
+                                  _mm_setr_ps(0.0f, n, 0.0f, 0.0f), _mm_setr_ps(2.0f, 2.0f, -2.0f, 0.0f),
+                                  _mm_setr_ps(n, n, 1.0f, 0.0f));
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    _mm_storeu_ps(out->m[0], r0);
+    _mm_storeu_ps(out->m[1], r1);
+    _mm_storeu_ps(out->m[2], r2);
+    _mm_storeu_ps(out->m[3], _mm_or_ps(_mm_and_ps(p, xyz), identity));
 }
 
 // Neither raw floats nor the exact level: inlined under this test, the groups' widths are constants.
