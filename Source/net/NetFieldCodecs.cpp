@@ -124,19 +124,6 @@ namespace {
     PutQuaternion(w, q);
     w.Put(_mm_setr_ps(m._41, m._42, m._43, 0.0f), kPositionGroup);
 }
-// The lanes (q[a], q[b], q[c], q[3]).
-template <int a, int b, int c>
-[[gnu::always_inline]] inline __m128 Lanes(__m128 q) {
-    return _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, c, b, a));
-}
-// A rotation row from its two products a1 a2 and b1 b2 (b's lanes negated by sign): k (a + b) + c, where
-// k is -2 and c 1 on the diagonal (1 - 2 t), k 2 and c -0 off it (2 t, a zero's sign kept), both 0 in lane 3.
-[[gnu::always_inline]] inline __m128 RotationRow(__m128 a1, __m128 a2, __m128 b1, __m128 b2, __m128 sign, __m128 k,
-                                                 __m128 c) {
-    const __m128 t = _mm_add_ps(_mm_mul_ps(a1, a2), _mm_xor_ps(_mm_mul_ps(b1, b2), sign));
-    return _mm_add_ps(_mm_mul_ps(k, t), c);
-}
-
 [[gnu::always_inline]] inline void ReadNetMatrixFields(BitStream& s, Matrix4* out) {
     __m128 q, p;
     {
@@ -154,18 +141,27 @@ template <int a, int b, int c>
     sum = _mm_add_ss(sum, _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(3, 3, 3, 3)));
     const __m128 len = _mm_sqrt_ss(sum);
     q = _mm_comigt_ss(len, zero) ? _mm_div_ps(q, _mm_shuffle_ps(len, len, 0)) : identity;
-    // D3DXMatrixRotationQuaternion's terms row by row (x y + z w as a1 a2 + b1 b2 lane by lane), then the position.
-    const float n = -0.0f;
-    const __m128 r0 = RotationRow(Lanes<1, 0, 0>(q), Lanes<1, 1, 2>(q), Lanes<2, 2, 1>(q), Lanes<2, 3, 3>(q),
-                                  _mm_setr_ps(0.0f, 0.0f, n, 0.0f), _mm_setr_ps(-2.0f, 2.0f, 2.0f, 0.0f),
-                                  _mm_setr_ps(1.0f, n, n, 0.0f));
-    const __m128 r1 = RotationRow(Lanes<0, 0, 1>(q), Lanes<1, 0, 2>(q), Lanes<2, 2, 0>(q), Lanes<3, 2, 3>(q),
-                                  _mm_setr_ps(n, 0.0f, 0.0f, 0.0f), _mm_setr_ps(2.0f, -2.0f, 2.0f, 0.0f),
-                                  _mm_setr_ps(n, 1.0f, n, 0.0f));
-    const __m128 r2 = RotationRow(Lanes<0, 1, 0>(q), Lanes<2, 2, 0>(q), Lanes<1, 0, 1>(q), Lanes<3, 3, 1>(q),
-                                  _mm_setr_ps(0.0f, n, 0.0f, 0.0f), _mm_setr_ps(2.0f, 2.0f, -2.0f, 0.0f),
-                                  _mm_setr_ps(n, n, 1.0f, 0.0f));
+    // D3DXMatrixRotationQuaternion's terms: the off-diagonal differences 2 (x y - z w) ... and sums
+    // 2 (x y + z w) ... and the diagonal 1 - 2 (y y + z z) ..., three lanes at a time with lane 3 +0 (from
+    // x, y, z, 0), then each row's three lanes picked from them.
     const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 v = _mm_and_ps(q, xyz);
+    const __m128 yzx = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 zxy = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
+    // (x y - z w, y z - x w, z x - y w) and (z x + y w, x y + z w, y z + x w), each doubled.
+    __m128 dif = _mm_sub_ps(_mm_mul_ps(q, yzx), _mm_mul_ps(zxy, w));
+    __m128 sum2 = _mm_add_ps(_mm_mul_ps(zxy, v), _mm_mul_ps(yzx, w));
+    dif = _mm_add_ps(dif, dif);
+    sum2 = _mm_add_ps(sum2, sum2);
+    // 1 - 2 (y y + z z, z z + x x, x x + y y).
+    const __m128 diag = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(yzx, yzx), _mm_mul_ps(zxy, zxy)),
+                                              _mm_setr_ps(-2.0f, -2.0f, -2.0f, 0.0f)),
+                                   _mm_setr_ps(1.0f, 1.0f, 1.0f, 0.0f));
+    // Row 0 (diag 0, sum 1, dif 2), row 1 (dif 0, diag 1, sum 2), row 2 (sum 0, dif 1, diag 2).
+    const __m128 r0 = _mm_move_ss(_mm_shuffle_ps(sum2, dif, _MM_SHUFFLE(3, 2, 1, 1)), diag);
+    const __m128 r1 = _mm_move_ss(_mm_shuffle_ps(diag, sum2, _MM_SHUFFLE(3, 2, 1, 1)), dif);
+    const __m128 r2 = _mm_move_ss(_mm_shuffle_ps(dif, diag, _MM_SHUFFLE(3, 2, 1, 1)), sum2);
     _mm_storeu_ps(out->m[0], r0);
     _mm_storeu_ps(out->m[1], r1);
     _mm_storeu_ps(out->m[2], r2);
