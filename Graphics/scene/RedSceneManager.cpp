@@ -237,6 +237,12 @@ void StatsOf(const SceneNode* node, int depth, SceneTreeStats* s) {
     for (const SceneNode* c = node->child; c != nullptr; c = c->sibling) StatsOf(c, depth + 1, s);
 }
 
+void WalkNode(const SceneNode* node, int depth, SceneTreeVisit visit, void* user) {
+    visit(nullptr, depth, user);
+    for (const RedSceneObject* o = node->first; o != nullptr; o = SceneTree::Next(o)) visit(o, depth, user);
+    for (const SceneNode* c = node->child; c != nullptr; c = c->sibling) WalkNode(c, depth + 1, visit, user);
+}
+
 void DropObjectsIn(SceneNode* node, const void* begin, const void* end) {
     for (RedSceneObject* o = node->first; o != nullptr;) {
         RedSceneObject* next = SceneTree::Next(o);
@@ -578,6 +584,10 @@ SceneTreeStats GetSceneTreeStats() {
     SceneTreeStats s;
     StatsOf(&s_root, 0, &s);
     return s;
+}
+
+void WalkSceneTree(SceneTreeVisit visit, void* user) {
+    if (visit != nullptr) WalkNode(&s_root, 0, visit, user);
 }
 
 bool IsFiledInSceneRoot(const RedSceneObject* object) {

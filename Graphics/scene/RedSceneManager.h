@@ -73,3 +73,7 @@ struct SceneTreeStats {
 };
 SceneTreeStats GetSceneTreeStats();
 bool IsFiledInSceneRoot(const RedSceneObject* object);
+// The tree depth first, children in their order: each node as (nullptr, its depth), then its objects in
+// list order (the order the walks meet them).
+using SceneTreeVisit = void (*)(const RedSceneObject* object, int depth, void* user);
+void WalkSceneTree(SceneTreeVisit visit, void* user);

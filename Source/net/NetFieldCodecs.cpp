@@ -125,21 +125,47 @@ namespace {
     w.Put(_mm_setr_ps(m._41, m._42, m._43, 0.0f), kPositionGroup);
 }
 [[gnu::always_inline]] inline void ReadNetMatrixFields(BitStream& s, Matrix4* out) {
-    Quaternion q;
-    Vector3 p;
+    __m128 q, p;
     {
         NetFieldBatch::Reader r(s);
-        q = TakeQuaternion(r);
-        p = TakePosition(r);
+        q = r.Take(kQuaternionGroup);
+        p = r.Take(kPositionGroup);
     }
-    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    q = len > 0.0f ? Quaternion{q.x / len, q.y / len, q.z / len, q.w / len} : Quaternion{};
-    // D3DXMatrixRotationQuaternion's terms, written in place with the position.
-    const float x = q.x, y = q.y, z = q.z, w = q.w;
-    *out = Matrix4(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w), 2.0f * (x * z - y * w), 0,
-                   2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + x * w), 0,
-                   2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y), 0,
-                   p.x, p.y, p.z, 1.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 identity = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    if (_mm_movemask_ps(_mm_cmpeq_ps(q, zero)) == 0xF) q = identity;
+    // Normalised: the squares summed x, y, z, w in turn, the root, each lane divided by it.
+    const __m128 sq = _mm_mul_ps(q, q);
+    __m128 sum = _mm_add_ss(sq, _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(1, 1, 1, 1)));
+    sum = _mm_add_ss(sum, _mm_movehl_ps(sq, sq));
+    sum = _mm_add_ss(sum, _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(3, 3, 3, 3)));
+    const __m128 len = _mm_sqrt_ss(sum);
+    q = _mm_comigt_ss(len, zero) ? _mm_div_ps(q, _mm_shuffle_ps(len, len, 0)) : identity;
+    // D3DXMatrixRotationQuaternion's terms: the off-diagonal differences 2 (x y - z w) ... and sums
+    // 2 (x y + z w) ... and the diagonal 1 - 2 (y y + z z) ..., three lanes at a time with lane 3 +0 (from
+    // x, y, z, 0), then each row's three lanes picked from them.
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 v = _mm_and_ps(q, xyz);
+    const __m128 yzx = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 zxy = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
+    // (x y - z w, y z - x w, z x - y w) and (z x + y w, x y + z w, y z + x w), each doubled.
+    __m128 dif = _mm_sub_ps(_mm_mul_ps(q, yzx), _mm_mul_ps(zxy, w));
+    __m128 sum2 = _mm_add_ps(_mm_mul_ps(zxy, v), _mm_mul_ps(yzx, w));
+    dif = _mm_add_ps(dif, dif);
+    sum2 = _mm_add_ps(sum2, sum2);
+    // 1 - 2 (y y + z z, z z + x x, x x + y y).
+    const __m128 diag = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(yzx, yzx), _mm_mul_ps(zxy, zxy)),
+                                              _mm_setr_ps(-2.0f, -2.0f, -2.0f, 0.0f)),
+                                   _mm_setr_ps(1.0f, 1.0f, 1.0f, 0.0f));
+    // Row 0 (diag 0, sum 1, dif 2), row 1 (dif 0, diag 1, sum 2), row 2 (sum 0, dif 1, diag 2).
+    const __m128 r0 = _mm_move_ss(_mm_shuffle_ps(sum2, dif, _MM_SHUFFLE(3, 2, 1, 1)), diag);
+    const __m128 r1 = _mm_move_ss(_mm_shuffle_ps(diag, sum2, _MM_SHUFFLE(3, 2, 1, 1)), dif);
+    const __m128 r2 = _mm_move_ss(_mm_shuffle_ps(dif, diag, _MM_SHUFFLE(3, 2, 1, 1)), sum2);
+    _mm_storeu_ps(out->m[0], r0);
+    _mm_storeu_ps(out->m[1], r1);
+    _mm_storeu_ps(out->m[2], r2);
+    _mm_storeu_ps(out->m[3], _mm_or_ps(_mm_and_ps(p, xyz), identity));
 }
 
 // Neither raw floats nor the exact level: inlined under this test, the groups' widths are constants.

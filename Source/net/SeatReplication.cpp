@@ -116,9 +116,12 @@ void AddSeatNetDependents(GameObject::NetDependentFn add, GameObject* object, in
 }
 
 void ApplyNetMatrix(GameObject* object, const Matrix4& matrix) {
-    object->SetMatrix(matrix);
-    if (object->IsInScene()) {
-        object->RemoveFromScene();
-        object->AddToScene();
+    if (!object->IsInScene()) {
+        object->SetMatrix(matrix);
+        return;
     }
+    // Out of the tree while the matrix moves it (no refile on the way), then filed once from the root.
+    object->RemoveFromScene();
+    object->SetMatrix(matrix);
+    object->AddToScene();
 }

@@ -2,8 +2,8 @@
 // object's seat list (seats of control kinds 0 and 1 take no part; a kind-4
 // seat holding itself counts as empty), the dependents its seats add to a
 // player's update, and the way a reader puts a received world matrix on an
-// object (collision matrix, then the scene object out and back in so its
-// visibility follows). A client logs each change of a named object's seat
+// object (out of the scene, the matrix set, back in: filed in the tree once,
+// its visibility following). A client logs each change of a named object's seat
 // ("replica: character C in tower1 seat I", "replica: tower1 seat I empty"; I
 // counts every seat of the list, as the host's "character C boards" line).
 //

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "Source/net/BitStream.h"
@@ -162,7 +163,11 @@ TEST_F(NetFieldCodecsTest, AReadMatrixIsItsNormalisedQuaternionsRotationBitForBi
     std::vector<Quaternion> qs = {{0, 0, 0, 1},        {0, 0, 0, 0},       {1, 0, 0, 0},          {0, 1, 0, 0},
                                   {0, 0, 1, 0},        {0, 0, 0, -1},      {0.5f, 0.5f, 0.5f, 0.5f},
                                   {-0.7071068f, 0, 0, 0.7071068f},         {0.0002f, 0, 0, 0},   {0.3f, -0.2f, 0.1f, 0.05f},
-                                  {1, 1, 1, 1},        {-1, -1, -1, -1}};
+                                  {1, 1, 1, 1},        {-1, -1, -1, -1},
+                                  // Zero products of either sign in the off-diagonal terms; with raw floats
+                                  // squares that underflow to a zero length and overflow to an infinite one.
+                                  {0, -0.6f, 0, -0.8f}, {-0.0f, 0.6f, -0.0f, 0.8f}, {-0.0f, 0, 0, 0},
+                                  {1e-30f, 0, 0, 0},   {1e30f, 1e30f, 0, 0}, {3e38f, -3e38f, 3e38f, -3e38f}};
     uint32_t seed = 12345u;
     const auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -240,6 +245,77 @@ TEST_F(NetFieldCodecsTest, AReadMatrixIsItsNormalisedQuaternionsRotationBitForBi
             two.FreePackets();
         }
     }
+    BitStream::ClearRawFloats();
+}
+
+// What the plain codecs make of a matrix's bits: the quaternion and position read alone, the quaternion
+// normalised and turned by D3DXMatrixRotationQuaternion, the position put in.
+Matrix4 PlainMatrixRead(BitStream& s) {
+    Quaternion q;
+    Vector3 at;
+    ReadNetQuaternion(s, &q);
+    ReadNetPosition(s, &at);
+    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    const Quaternion n = len > 0.0f ? Quaternion{q.x / len, q.y / len, q.z / len, q.w / len} : Quaternion{};
+    Matrix4 m;
+    D3DXMatrixRotationQuaternion(&m, &n);
+    m._41 = at.x;
+    m._42 = at.y;
+    m._43 = at.z;
+    m._44 = 1.0f;
+    return m;
+}
+
+// Any bits read as a matrix, in every mode: random codes, and with raw floats random words mixed with NaNs,
+// infinities, zeros of either sign, denormals and values whose squares underflow or overflow; equal bit for
+// bit to the plain reads of the same bits, off the word boundary.
+TEST_F(NetFieldCodecsTest, AnyBitsReadAsAMatrixAreThePlainReadsOfThemBitForBit) {
+    const uint32_t patterns[] = {0x00000000u, 0x80000000u, 0x7F800000u, 0xFF800000u, 0x7FC00000u, 0xFFC00001u,
+                                 0x00000001u, 0x807FFFFFu, 0x7F7FFFFFu, 0xFF7FFFFFu, 0x3F800000u, 0xBF800000u,
+                                 0x1F800000u, 0x9F000000u, 0x5F800000u, 0xDF7FFFFFu};
+    std::mt19937 random(777u);
+    const auto next = [&random] { return static_cast<uint32_t>(random()); };
+    struct Mode {
+        int precision;
+        bool raw;
+    };
+    int failures = 0;
+    for (const Mode mode : {Mode{0, false}, Mode{1, false}, Mode{2, false}, Mode{0, true}, Mode{1, true}}) {
+        SCOPED_TRACE(testing::Message() << "precision " << mode.precision << " raw " << mode.raw);
+        BitStream::SetRawFloats(mode.raw);
+        const int quaternionWidth = mode.raw ? 32 : 13;
+        const int positionWidth = mode.raw || mode.precision == kNetPrecisionExact ? 32 : 21;
+        for (int i = 0; i < 3000; ++i) {
+            uint32_t words[7];
+            for (int k = 0; k < 7; ++k) {
+                const int width = k < 4 ? quaternionWidth : positionWidth;
+                uint32_t w = next();
+                if (mode.raw && (next() & 3u) != 0) w = patterns[next() % std::size(patterns)] ^ (next() & 1u);
+                if (mode.raw && i % 7 == 0 && k < 4) w = 0x80000000u * (next() & 1u);   // all four zero
+                words[k] = width == 32 ? w : w & ((1u << width) - 1u);
+            }
+            BitStream one, two;
+            for (BitStream* b : {&one, &two}) {
+                ResetNetPrecision();
+                SetNetPrecision(mode.precision);
+                b->BeginWrite();
+                b->WriteBits(5, 3);
+                for (int k = 0; k < 7; ++k) b->WriteBits(words[k], k < 4 ? quaternionWidth : positionWidth);
+                b->EndWrite();
+                b->BeginRead();
+                b->ReadBits(3);
+            }
+            Matrix4 got;
+            ReadNetMatrix(one, &got);
+            const Matrix4 want = PlainMatrixRead(two);
+            if (std::memcmp(&got, &want, sizeof got) != 0 && ++failures <= 5)
+                ADD_FAILURE() << "case " << i << ": " << std::hex << words[0] << " " << words[1] << " " << words[2]
+                              << " " << words[3] << " " << words[4] << " " << words[5] << " " << words[6];
+            one.FreePackets();
+            two.FreePackets();
+        }
+    }
+    EXPECT_EQ(failures, 0);
     BitStream::ClearRawFloats();
 }
 

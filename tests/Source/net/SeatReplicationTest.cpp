@@ -1,6 +1,6 @@
 // The seat replication helpers: the occupant list of an object's seats (kinds 0 and 1 take no part, a kind-4
 // seat holding itself is empty) taken and left on the reader as on the writer, once; the occupants an
-// object's seats add to a player's update.
+// object's seats add to a player's update; a read matrix files an object in the scene tree once.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +9,9 @@
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetTransport.h"
+#include "Graphics/scene/RedSceneManager.h"
 #include "Source/net/SeatReplication.h"
+#include "Source/net/VehicleNetFields.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/ControllableClass.h"
@@ -251,6 +253,119 @@ TEST_F(SeatReplicationTest, EverySeatsOccupantIsRankedAtTheObjectsPosition) {
     EXPECT_EQ(seen[0].first, &a.object);
     EXPECT_EQ(seen[0].second, 4);
     v.ridden.OnSeatChange(nullptr);
+}
+
+// An object that notes, for each matrix set, whether it was in the scene then, and counts its filings.
+class FiledObject : public GameObject {
+public:
+    explicit FiledObject(int id) : GameObject(HashName("tst_vehicle")), id(id) {}
+    void SetMatrix(const Matrix4& m) override {
+        setInScene.push_back(IsInScene());
+        GameObject::SetMatrix(m);
+    }
+    void AddToScene() override {
+        ++added;
+        GameObject::AddToScene();
+    }
+    void RemoveFromScene() override {
+        ++removed;
+        GameObject::RemoveFromScene();
+    }
+    void Forget() {
+        setInScene.clear();
+        added = removed = 0;
+    }
+    const int id;
+    std::vector<bool> setInScene;
+    int added = 0, removed = 0;
+};
+
+Matrix4 Placed(const Vector3& p) {
+    Matrix4 m = Matrix4::Identity();
+    m.Row(3) = p;
+    return m;
+}
+
+// Forty objects on a grid (heights -1, 0, 1: the nodes have depth) in a built tree.
+struct FiledGrid {
+    explicit FiledGrid(bool accepting) {
+        ClearSceneManager();
+        for (int i = 0; i < 40; ++i) {
+            objects.push_back(std::make_unique<FiledObject>(i));
+            objects.back()->SetMatrix(Placed(Vector3(10.0f * (i % 8), (i % 3) - 1.0f, 10.0f * (i / 8))));
+            objects.back()->AddToScene();
+        }
+        BuildSceneTree();
+        SetSceneAcceptsObjects(accepting);
+        for (auto& o : objects) o->Forget();
+    }
+    ~FiledGrid() {
+        objects.clear();
+        SetSceneAcceptsObjects(true);
+        ClearSceneManager();
+    }
+    // Node depths (id -1) and the objects' ids in the order of the tree's walk.
+    std::vector<std::pair<int, int>> Walk() const {
+        std::vector<std::pair<int, int>> walk;
+        WalkSceneTree(
+            [](const RedSceneObject* o, int depth, void* user) {
+                const int id = o != nullptr ? static_cast<const FiledObject*>(static_cast<const GameObject*>(o))->id : -1;
+                static_cast<std::vector<std::pair<int, int>>*>(user)->emplace_back(id, depth);
+            },
+            const_cast<std::vector<std::pair<int, int>>*>(&walk));
+        return walk;
+    }
+    std::vector<std::unique_ptr<FiledObject>> objects;
+};
+
+// A read matrix (ApplyReadMatrix, as every vehicle's read applies it) takes the object out of the tree, sets
+// the matrix and files it once from the root: the tree is the one the plain order left (set the matrix,
+// which refiles the object, then out of the scene and back in), for moves inside a node, into another, out
+// of every node and none; an object out of the scene is only moved, and one in the scene while the tree
+// takes no objects stays unfiled.
+TEST(SeatReplicationMatrix, AReadMatrixFilesTheObjectOnceWhereTheSetThenRefileOrderLeftIt) {
+    struct Case {
+        const char* what;
+        Vector3 to;
+        bool inScene, accepting;
+    } const cases[] = {
+        {"in place", Vector3(60, -1, 30), true, true},
+        {"inside its node", Vector3(61, -0.5f, 31), true, true},
+        {"into a sibling node", Vector3(25, 0, 35), true, true},
+        {"into a node a level up", Vector3(55, 0, 5), true, true},
+        {"out of every node", Vector3(500, 0, 500), true, true},
+        {"to the root's edge", Vector3(0, -1, 0), true, true},
+        {"out of the scene", Vector3(25, 0, 35), false, true},
+        {"while the tree takes none", Vector3(25, 0, 35), true, false},
+    };
+    constexpr int kMoved = 30;   // at (60, -1, 30), last in a node two levels down
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<int, int>> plain;
+        {
+            FiledGrid grid(c.accepting);
+            FiledObject& o = *grid.objects[kMoved];
+            if (!c.inScene) o.RemoveFromScene();
+            ASSERT_GT(GetSceneTreeStats().depth, 0);
+            o.SetMatrix(Placed(c.to));
+            if (o.IsInScene()) {
+                o.RemoveFromScene();
+                o.AddToScene();
+            }
+            plain = grid.Walk();
+        }
+        FiledGrid grid(c.accepting);
+        FiledObject& o = *grid.objects[kMoved];
+        if (!c.inScene) o.RemoveFromScene();
+        o.Forget();
+        ASSERT_TRUE(ApplyReadMatrix(o, Placed(c.to)));
+        EXPECT_EQ(grid.Walk(), plain);
+        EXPECT_EQ(o.setInScene, std::vector<bool>{false}) << "set once, out of the tree";
+        EXPECT_EQ(o.IsInScene(), c.inScene);
+        EXPECT_EQ(o.added, c.inScene ? 1 : 0);
+        EXPECT_EQ(o.removed, c.inScene ? 1 : 0);
+        EXPECT_EQ(o.GetSceneNode() != nullptr, c.inScene && c.accepting);
+    }
 }
 
 }  // namespace
