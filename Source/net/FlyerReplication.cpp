@@ -29,6 +29,13 @@
 #include "Source/vehicles/EntityPathFollowerNetState.h"
 #include "Source/vehicles/MountedTurret.h"
 
+// The flight block's groups for a class's limits (the last few kept).
+struct FlyerFlightGroups {
+    alignas(16) float key[4] = {};
+    NetFieldBatch::Group velocity, spin, roll, drift, inputs, visual, loop;
+    bool straight = false;   // every group has the constant widths of its shape below
+};
+
 namespace {
 
 constexpr float kPi = 3.1415927f;
@@ -64,71 +71,6 @@ int Turrets(const EntityFlyer& f) {
     return TurretsInClass(f.GetTurretCount(), c != nullptr ? c->turretClasses : nullptr, FlyerClassValues::kMaxTurrets);
 }
 
-}  // namespace
-
-void EntityFlyer::WriteNetUpdate(BitStream& s, NetObjState*) {
-    const int p = BeginVehicleWrite(s, *this);
-    const FlyerLimits limits = LimitsOf(class_);
-    WriteNetMatrix(s, GetMatrix());
-    s.WriteBits(static_cast<uint32_t>(flightState_) & 7u, kStateBits);
-    if (GetObjectId() != 0) NoteNetState(this, "flight", static_cast<uint32_t>(flightState_), true);   // named flyers log
-    WriteSmallTeams(s, *this);
-    WriteVitals(s, *this);
-    WriteSeatOccupants(s, this);
-    if (flightState_ != kFlightLanded) {
-        s.WriteBool((flyerFlags_ & kFlagBoosting) != 0);
-        WriteFlightBlock(s);
-    }
-    if (p < 0) {
-        s.WriteBool((flyerFlags_ & kFlagPathFollowing) != 0);
-        WriteNetFloat(s, stateTimer_, 0.0f, limits.path, kWideBits);
-        StreamNetBits bits(s);
-        follower_.WriteNetStateTo(bits, limits.speedMin, limits.followerMax);
-    }
-    WriteControlAxes(s, *this);
-    WriteNetFloat(s, speedFraction_, -1.0f, 1.0f, kFurtherInputBits);
-    WritePilotControls(s, *this, p, boostLevel_, zoomed_, PilotTail::kPrivateThenTarget);
-    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->WriteNetUpdate(s);
-    EndVehicleLayout();
-}
-
-void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
-    BeginVehicleRead(s, *this);
-    const FlyerLimits limits = LimitsOf(class_);
-    Matrix4 m;
-    ReadNetMatrix(s, &m);
-    ApplyReadMatrix(*this, m);
-    ReadFlightState(s);
-    if (GetObjectId() != 0) NoteNetState(this, "flight", static_cast<uint32_t>(flightState_), false);   // named flyers log
-    ReadSmallTeams(s, *this);
-    ReadVitals(s, *this, true);
-    ReadSeatOccupants(s, this);
-    const int p = VehicleNetPilotSlot(*this);
-    if (flightState_ != kFlightLanded) {
-        flyerFlags_ = s.ReadBool() ? (flyerFlags_ | kFlagBoosting) : (flyerFlags_ & ~kFlagBoosting);
-        ReadFlightBlock(s);
-    }
-    if (p < 0) {
-        flyerFlags_ = s.ReadBool() ? (flyerFlags_ | kFlagPathFollowing) : (flyerFlags_ & ~kFlagPathFollowing);
-        stateTimer_ = ReadNetFloat(s, 0.0f, limits.path, kWideBits);
-        StreamNetBits bits(s);
-        follower_.ReadNetStateFrom(bits, limits.speedMin, limits.followerMax);
-    }
-    ReadControlAxes(s, *this);
-    speedFraction_ = ReadNetFloat(s, -1.0f, 1.0f, kFurtherInputBits);
-    ReadPilotControls(s, *this, p, &boostLevel_, &zoomed_, PilotTail::kPrivateThenTarget);
-    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetUpdate(s);
-    EndVehicleLayout();
-}
-
-namespace {
-
-// The flight block's groups for a class's limits (the last few kept).
-struct FlightGroups {
-    alignas(16) float key[4] = {};
-    NetFieldBatch::Group velocity, spin, roll, drift, inputs, visual, loop;
-    bool straight = false;   // every group has the constant widths below (FlightShape)
-};
 
 // The groups' widths at the quantised mode (a vector's length has the class's).
 using B = NetFieldBatch;
@@ -146,7 +88,7 @@ bool Fits(const B::Group& g, Shape<W...>) {
     return B::Straight<W...>(g);
 }
 
-bool IsStraight(const FlightGroups& g) {
+bool IsStraight(const FlyerFlightGroups& g) {
     return Fits(g.velocity, kVectorShape) && Fits(g.spin, kVectorShape) && Fits(g.roll, kRollShape) &&
            Fits(g.drift, kDriftShape) && Fits(g.inputs, kInputsShape) && Fits(g.visual, kVisualShape) &&
            Fits(g.loop, kLoopShape);
@@ -188,19 +130,19 @@ template <bool kStraight>
         return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) ? out : Vector3{};
     }
 }
-FlightGroups s_flightGroups[4];
+FlyerFlightGroups s_flightGroups[4];
 int s_usedGroups = 0, s_nextGroups = 0;
-const FlightGroups* s_lastGroups = &s_flightGroups[0];
+const FlyerFlightGroups* s_lastGroups = &s_flightGroups[0];
 
-bool SameKey(const FlightGroups& g, __m128i key) {
+bool SameKey(const FlyerFlightGroups& g, __m128i key) {
     const __m128i kept = _mm_load_si128(reinterpret_cast<const __m128i*>(g.key));
     return _mm_movemask_epi8(_mm_cmpeq_epi32(kept, key)) == 0xFFFF;
 }
 
-[[gnu::noinline]] const FlightGroups& BuildFlightGroups(const FlyerLimits& limits, __m128i key) {
+[[gnu::noinline]] const FlyerFlightGroups& BuildFlyerFlightGroups(const FlyerLimits& limits, __m128i key) {
     for (int i = 0; i < s_usedGroups; ++i)
         if (SameKey(s_flightGroups[i], key)) return *(s_lastGroups = &s_flightGroups[i]);
-    FlightGroups& g = s_flightGroups[s_nextGroups];
+    FlyerFlightGroups& g = s_flightGroups[s_nextGroups];
     s_nextGroups = (s_nextGroups + 1) % 4;
     s_usedGroups = s_usedGroups < 4 ? s_usedGroups + 1 : 4;
     const auto wide = [](float range) { return B::Float(-range, range, kWideBits); };
@@ -220,10 +162,10 @@ bool SameKey(const FlightGroups& g, __m128i key) {
 }
 
 // Keyed by the limits' bits: a class's limits find their groups again.
-const FlightGroups& FlightGroupsFor(const FlyerLimits& limits) {
+const FlyerFlightGroups& FlyerFlightGroupsFor(const FlyerLimits& limits) {
     const __m128i key = _mm_castps_si128(_mm_setr_ps(limits.speedMin, limits.speedMax, limits.spinMax, limits.lateral));
     if (s_usedGroups > 0 && SameKey(*s_lastGroups, key)) return *s_lastGroups;
-    return BuildFlightGroups(limits, key);
+    return BuildFlyerFlightGroups(limits, key);
 }
 
 float Lane(__m128 v, int i) {
@@ -232,14 +174,77 @@ float Lane(__m128 v, int i) {
     return f[i];
 }
 
+// The path follower's fields (1 to 32 bits each) through a run's writer or reader.
+struct RunBits {
+    explicit RunBits(B::Writer& w) : writer(&w) {}
+    explicit RunBits(B::Reader& r) : reader(&r) {}
+    void WriteBits(uint32_t value, int n) {
+        if (n > 0) writer->Bits(n >= 32 ? value : value & ((1u << n) - 1u), n < 32 ? n : 32);
+    }
+    uint32_t ReadBits(int n) { return n > 0 ? static_cast<uint32_t>(reader->Bits(n < 32 ? n : 32)) : 0u; }
+    B::Writer* writer = nullptr;
+    B::Reader* reader = nullptr;
+};
+
 }  // namespace
 
-void EntityFlyer::WriteFlightBlock(BitStream& s) const {
-    const FlightGroups& g = FlightGroupsFor(LimitsOf(class_));
+void EntityFlyer::WriteNetUpdate(BitStream& s, NetObjState*) {
+    const int p = BeginVehicleWrite(s, *this);
+    const FlyerLimits limits = LimitsOf(class_);
+    WriteNetMatrix(s, GetMatrix());
+    s.WriteBits(static_cast<uint32_t>(flightState_) & 7u, kStateBits);
+    if (GetObjectId() != 0) NoteNetState(this, "flight", static_cast<uint32_t>(flightState_), true);   // named flyers log
+    WriteSmallTeams(s, *this);
+    WriteVitals(s, *this);
+    WriteSeatOccupants(s, this);
+    if (flightState_ != kFlightLanded) WriteFlightBlock(s, FlyerFlightGroupsFor(limits), true);
+    if (p < 0) {
+        B::Writer w(s);
+        w.Bool((flyerFlags_ & kFlagPathFollowing) != 0);
+        w.Float(stateTimer_, B::Float(0.0f, limits.path, kWideBits));
+        RunBits bits{w};
+        follower_.WriteNetStateTo(bits, limits.speedMin, limits.followerMax);
+    }
+    WriteControlAxes(s, *this);
+    WriteNetFloat(s, speedFraction_, -1.0f, 1.0f, kFurtherInputBits);
+    WritePilotControls(s, *this, p, boostLevel_, zoomed_, PilotTail::kPrivateThenTarget);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->WriteNetUpdate(s);
+    EndVehicleLayout();
+}
+
+void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
+    BeginVehicleRead(s, *this);
+    const FlyerLimits limits = LimitsOf(class_);
+    Matrix4 m;
+    ReadNetMatrix(s, &m);
+    ApplyReadMatrix(*this, m);
+    ReadFlightState(s);
+    if (GetObjectId() != 0) NoteNetState(this, "flight", static_cast<uint32_t>(flightState_), false);   // named flyers log
+    ReadSmallTeams(s, *this);
+    ReadVitals(s, *this, true);
+    ReadSeatOccupants(s, this);
+    const int p = VehicleNetPilotSlot(*this);
+    if (flightState_ != kFlightLanded) ReadFlightBlock(s, FlyerFlightGroupsFor(limits), true);
+    if (p < 0) {
+        B::Reader r(s);
+        flyerFlags_ = r.Bool() ? (flyerFlags_ | kFlagPathFollowing) : (flyerFlags_ & ~kFlagPathFollowing);
+        stateTimer_ = r.Float(B::Float(0.0f, limits.path, kWideBits));
+        RunBits bits{r};
+        follower_.ReadNetStateFrom(bits, limits.speedMin, limits.followerMax);
+    }
+    ReadControlAxes(s, *this);
+    speedFraction_ = ReadNetFloat(s, -1.0f, 1.0f, kFurtherInputBits);
+    ReadPilotControls(s, *this, p, &boostLevel_, &zoomed_, PilotTail::kPrivateThenTarget);
+    for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetUpdate(s);
+    EndVehicleLayout();
+}
+
+void EntityFlyer::WriteFlightBlock(BitStream& s, const FlyerFlightGroups& g, bool boost) const {
     const auto write = [&](auto straight) {
         constexpr bool k = decltype(straight)::value;
         {
             B::Writer w(s);
+            if (boost) w.Bool((flyerFlags_ & kFlagBoosting) != 0);
             PutVector<k>(w, velocity_, g.velocity);
             PutVector<k>(w, angularRate_, g.spin);
             Put<k>(w, _mm_setr_ps(rollAngle_, rollTarget_, gear_, 0.0f), g.roll, kRollShape);
@@ -261,13 +266,13 @@ void EntityFlyer::WriteFlightBlock(BitStream& s) const {
         write(std::false_type{});
 }
 
-void EntityFlyer::ReadFlightBlock(BitStream& s) {
-    const FlightGroups& g = FlightGroupsFor(LimitsOf(class_));
+void EntityFlyer::ReadFlightBlock(BitStream& s, const FlyerFlightGroups& g, bool boost) {
     const auto read = [&](auto straight) {
         constexpr bool k = decltype(straight)::value;
         alignas(16) float v[4];
         {
             B::Reader r(s);
+            if (boost) flyerFlags_ = r.Bool() ? (flyerFlags_ | kFlagBoosting) : (flyerFlags_ & ~kFlagBoosting);
             velocity_ = TakeVector<k>(r, g.velocity);
             angularRate_ = TakeVector<k>(r, g.spin);
             _mm_store_ps(v, Take<k>(r, g.roll, kRollShape));
@@ -317,7 +322,7 @@ void EntityFlyer::WriteNetTransform(BitStream& s) const {
     s.WriteBits(static_cast<uint32_t>(flightState_) & 7u, kStateBits);
     WriteVitals(s, *this);
     if (flightState_ != kFlightLanded) {
-        WriteFlightBlock(s);
+        WriteFlightBlock(s, FlyerFlightGroupsFor(LimitsOf(class_)), false);
         WriteControlAxes(s, *this);
         WriteUnitFloat7(s, boostLevel_);
         s.WriteBool(zoomed_);
@@ -332,7 +337,7 @@ void EntityFlyer::ReadNetTransform(BitStream& s) {
     ReadFlightState(s);
     ReadVitals(s, *this, true);
     if (flightState_ != kFlightLanded) {
-        ReadFlightBlock(s);
+        ReadFlightBlock(s, FlyerFlightGroupsFor(LimitsOf(class_)), false);
         ReadControlAxes(s, *this);
         boostLevel_ = ReadUnitFloat7(s);
         zoomed_ = s.ReadBool();
