@@ -153,9 +153,10 @@ public:
                 const uint64_t words = acc_ | (v << pos_);
                 std::memcpy(p->Buffer() + p->cursor_, &words, 8);
                 p->cursor_ = static_cast<int16_t>(p->cursor_ + 8);
+                // The bits of v past the two words (used is 1-64: shifted in two steps).
                 const int used = 64 - pos_;
                 pos_ = n - used;
-                acc_ = pos_ > 0 ? v >> used : 0u;
+                acc_ = (v >> 1) >> (used - 1);
                 return;
             }
             // The packet has no room for two words: the stream's own writes take the piece.
@@ -292,7 +293,7 @@ public:
                 p->cursor_ = static_cast<int16_t>(p->cursor_ + 8);
                 loaded_ = 64;
                 pos_ = n - room;
-                return low | ((acc_ & (~uint64_t{0} >> (64 - pos_))) << room);
+                return (low | (acc_ << room)) & ones;
             }
             s_.accumulator_ = acc_;
             s_.bitPos_ = pos_;

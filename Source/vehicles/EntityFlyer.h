@@ -459,31 +459,32 @@ private:
     EntityFlyerClass* class_;
     Vector3 velocity_{0, 0, 0};
     Vector3 angularRate_{0, 0, 0};   // pitch, yaw, roll rates about the flight frame's right, up, forward
+    // The flight block's groups' fields in their lanes' order.
+    float rollAngle_ = 0.0f;
+    float rollTarget_ = 0.0f;
+    float gear_ = 0.0f;
     float commandedSpeed_ = 0.0f;
     float driftLateral_ = 0.0f;
     float driftVertical_ = 0.0f;
-    int32_t flightState_ = kFlightLanded;
-    float gear_ = 0.0f;
-    float frameTime_ = 0.0f;   // the time step of the last update (render interpolation)
-    float visualPitch_ = 0.0f;
-    float visualPitchLag_ = 0.0f;
-    float visualBank_ = 0.0f;
-    float visualBankLag_ = 0.0f;
-    float rollAngle_ = 0.0f;
-    float rollTarget_ = 0.0f;
-    float loopAngle_ = 0.0f;
-    float loopTarget_ = 0.0f;
-    Vector3 spinDir_{0, 0, 0};
-    int32_t manoeuvre_ = kNoManoeuvre;
+    float smoothedRoll_ = 0.0f;
+    float levelTimer_ = 15.0f;
     float lastPitchInput_ = 0.0f;
     float lastYawInput_ = 0.0f;
+    float landingWeight_ = 0.0f;
+    float visualPitch_ = 0.0f;
+    float visualBank_ = 0.0f;
+    float visualPitchLag_ = 0.0f;
+    float visualBankLag_ = 0.0f;
+    float loopAngle_ = 0.0f;
+    float loopTarget_ = 0.0f;
+    int32_t flightState_ = kFlightLanded;
+    float frameTime_ = 0.0f;   // the time step of the last update (render interpolation)
+    Vector3 spinDir_{0, 0, 0};
+    int32_t manoeuvre_ = kNoManoeuvre;
     uint32_t flyerFlags_ = 0;
     uint32_t classFlags_ = 0;
     float forwardSpeed_ = 0.0f;
-    float landingWeight_ = 0.0f;
     float effectiveLandingHeight_ = 0.0f;
-    float levelTimer_ = 15.0f;
-    float smoothedRoll_ = 0.0f;
     float stateTimer_ = 0.0f;
     float boostLevel_ = 0.0f;
     float speedFraction_ = 0.0f;
