@@ -71,7 +71,6 @@ int Turrets(const EntityFlyer& f) {
     return TurretsInClass(f.GetTurretCount(), c != nullptr ? c->turretClasses : nullptr, FlyerClassValues::kMaxTurrets);
 }
 
-
 // The groups' widths at the quantised mode (a vector's length has the class's).
 using B = NetFieldBatch;
 template <int... W>
@@ -114,7 +113,10 @@ template <bool kStraight>
         const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
         const bool present = std::isfinite(len) && len > 0.0001f;
         w.Bool(present);
-        if (present) w.PutStraight<11, 11, 11, B::kGroupWidth>(_mm_div_ps(_mm_setr_ps(v.x, v.y, v.z, len), _mm_setr_ps(len, len, len, 1.0f)), g);
+        if (present) {
+            const __m128 direction = _mm_div_ps(_mm_setr_ps(v.x, v.y, v.z, len), _mm_setr_ps(len, len, len, 1.0f));
+            w.PutStraight<11, 11, 11, B::kGroupWidth>(direction, g);
+        }
     }
 }
 template <bool kStraight>

@@ -235,7 +235,9 @@ void ExpectStraightIsScalar(const char* name, const B::Field (&lanes)[4], std::m
         values[i] = ValuesFor(lanes[i], rng);
         rounds = std::max(rounds, values[i].size());
     }
-    const auto value = [&](int lane, size_t round) { return values[lane][(round * (lane + 3) + lane) % values[lane].size()]; };
+    const auto value = [&](int lane, size_t round) {
+        return values[lane][(round * (lane + 3) + lane) % values[lane].size()];
+    };
     for (const bool small : {false, true}) {
         SCOPED_TRACE(small ? "small packets" : "large packets");
         BitStream straight, scalar;

@@ -87,7 +87,8 @@ TEST_F(FlyerReplication, APilotlessFlyersPathStateIsThePlainFollowerRecord) {
         {"all four", 0xFu, 1.0f, 0.9f},         {"progress past the end", 0x2u, 1.005f, 0.1f},
         {"speed past its range", 0x3u, 0.5f, 400.0f}, {"speed below its range", 0xCu, 0.5f, -7.0f},
     };
-    const Vector3 places[4] = {{1.0f, -2.5f, 3.0f}, {-0.0f, 1e-40f, 250.75f}, {-4096.5f, 0.001f, 9.0f}, {7.0f, 8.0f, -9.0f}};
+    const Vector3 places[4] = {
+        {1.0f, -2.5f, 3.0f}, {-0.0f, 1e-40f, 250.75f}, {-4096.5f, 0.001f, 9.0f}, {7.0f, 8.0f, -9.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EntityFlyer* host = MakeFlyer(Vector3(0, 0, 0));
