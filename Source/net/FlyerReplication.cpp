@@ -12,6 +12,8 @@
 #include "Source/vehicles/EntityFlyer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <type_traits>
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldBatch.h"
@@ -26,6 +28,13 @@
 #include "Source/vehicles/EntityFlyerClass.h"
 #include "Source/vehicles/EntityPathFollowerNetState.h"
 #include "Source/vehicles/MountedTurret.h"
+
+// The flight block's groups for a class's limits (the last few kept).
+struct FlyerFlightGroups {
+    alignas(16) float key[4] = {};
+    NetFieldBatch::Group velocity, spin, roll, drift, inputs, visual, loop;
+    bool straight = false;   // every group has the constant widths of its shape below
+};
 
 namespace {
 
@@ -62,6 +71,123 @@ int Turrets(const EntityFlyer& f) {
     return TurretsInClass(f.GetTurretCount(), c != nullptr ? c->turretClasses : nullptr, FlyerClassValues::kMaxTurrets);
 }
 
+// The groups' widths at the quantised mode (a vector's length has the class's).
+using B = NetFieldBatch;
+template <int... W>
+struct Shape {};
+constexpr Shape<11, 11, 11, B::kGroupWidth> kVectorShape;
+constexpr Shape<kWideBits, kWideBits, 11> kRollShape;
+constexpr Shape<kWideBits, kWideBits, kWideBits, kWideBits> kDriftShape;
+constexpr Shape<kWideBits, 7, 7, kBankBits> kInputsShape;
+constexpr Shape<9, kWideBits, kWideBits, kWideBits> kVisualShape;
+constexpr Shape<9, 9> kLoopShape;
+
+template <int... W>
+bool Fits(const B::Group& g, Shape<W...>) {
+    return B::Straight<W...>(g);
+}
+
+bool IsStraight(const FlyerFlightGroups& g) {
+    return Fits(g.velocity, kVectorShape) && Fits(g.spin, kVectorShape) && Fits(g.roll, kRollShape) &&
+           Fits(g.drift, kDriftShape) && Fits(g.inputs, kInputsShape) && Fits(g.visual, kVisualShape) &&
+           Fits(g.loop, kLoopShape);
+}
+
+// A group's values: with constant widths on the quantised mode's straight line, else the general codes.
+template <bool kStraight, int... W>
+[[gnu::always_inline]] inline void Put(B::Writer& w, __m128 values, const B::Group& g, Shape<W...>) {
+    if constexpr (kStraight) w.PutStraight<W...>(values, g);
+    else w.Put(values, g);
+}
+template <bool kStraight, int... W>
+[[gnu::always_inline]] inline __m128 Take(B::Reader& r, const B::Group& g, Shape<W...>) {
+    if constexpr (kStraight) return r.TakeStraight<W...>(g);
+    else return r.Take(g);
+}
+// PutNetVector's and TakeNetVector's bits.
+template <bool kStraight>
+[[gnu::always_inline]] inline void PutVector(B::Writer& w, const Vector3& v, const B::Group& g) {
+    if constexpr (!kStraight) {
+        PutNetVector(w, v, g);
+    } else {
+        const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        const bool present = std::isfinite(len) && len > 0.0001f;
+        w.Bool(present);
+        if (present) {
+            const __m128 direction = _mm_div_ps(_mm_setr_ps(v.x, v.y, v.z, len), _mm_setr_ps(len, len, len, 1.0f));
+            w.PutStraight<11, 11, 11, B::kGroupWidth>(direction, g);
+        }
+    }
+}
+template <bool kStraight>
+[[gnu::always_inline]] inline Vector3 TakeVector(B::Reader& r, const B::Group& g) {
+    if constexpr (!kStraight) {
+        return TakeNetVector(r, g);
+    } else {
+        if (!r.Bool()) return Vector3{};
+        const __m128 d = r.TakeStraight<11, 11, 11, B::kGroupWidth>(g);
+        alignas(16) float v[4];
+        _mm_store_ps(v, _mm_mul_ps(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 3, 3))));
+        const Vector3 out{v[0], v[1], v[2]};
+        return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) ? out : Vector3{};
+    }
+}
+FlyerFlightGroups s_flightGroups[4];
+int s_usedGroups = 0, s_nextGroups = 0;
+const FlyerFlightGroups* s_lastGroups = &s_flightGroups[0];
+
+bool SameKey(const FlyerFlightGroups& g, __m128i key) {
+    const __m128i kept = _mm_load_si128(reinterpret_cast<const __m128i*>(g.key));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(kept, key)) == 0xFFFF;
+}
+
+[[gnu::noinline]] const FlyerFlightGroups& BuildFlyerFlightGroups(const FlyerLimits& limits, __m128i key) {
+    for (int i = 0; i < s_usedGroups; ++i)
+        if (SameKey(s_flightGroups[i], key)) return *(s_lastGroups = &s_flightGroups[i]);
+    FlyerFlightGroups& g = s_flightGroups[s_nextGroups];
+    s_nextGroups = (s_nextGroups + 1) % 4;
+    s_usedGroups = s_usedGroups < 4 ? s_usedGroups + 1 : 4;
+    const auto wide = [](float range) { return B::Float(-range, range, kWideBits); };
+    const auto unit7 = B::Levelled(-1.0f, 1.0f, 7);
+    const auto angle = B::Levelled(-kPi, kPi, 9);
+    _mm_store_si128(reinterpret_cast<__m128i*>(g.key), key);
+    g.velocity = NetVectorGroup(limits.speedMax, kNetAutoWidth);
+    g.spin = NetVectorGroup(limits.spinMax, kNetAutoWidth);
+    g.roll = B::Group(wide(2.0f * kPi), wide(3.25f * kPi), B::Levelled(-1.0f, 1.0f, 11));
+    g.drift = B::Group(B::Float(limits.speedMin, limits.speedMax, kWideBits), wide(limits.lateral), wide(limits.lateral),
+                       wide(1.0f));
+    g.inputs = B::Group(B::Float(0.0f, kTimerMax, kWideBits), unit7, unit7, B::Float(-1.0f, 1.0f, kBankBits));
+    g.visual = B::Group(angle, wide(4.25f * kPi), wide(1.0f), wide(1.0f));
+    g.loop = B::Group(angle, angle);
+    g.straight = IsStraight(g);
+    return *(s_lastGroups = &g);
+}
+
+// Keyed by the limits' bits: a class's limits find their groups again.
+const FlyerFlightGroups& FlyerFlightGroupsFor(const FlyerLimits& limits) {
+    const __m128i key = _mm_castps_si128(_mm_setr_ps(limits.speedMin, limits.speedMax, limits.spinMax, limits.lateral));
+    if (s_usedGroups > 0 && SameKey(*s_lastGroups, key)) return *s_lastGroups;
+    return BuildFlyerFlightGroups(limits, key);
+}
+
+float Lane(__m128 v, int i) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return f[i];
+}
+
+// The path follower's fields (1 to 32 bits each) through a run's writer or reader.
+struct RunBits {
+    explicit RunBits(B::Writer& w) : writer(&w) {}
+    explicit RunBits(B::Reader& r) : reader(&r) {}
+    void WriteBits(uint32_t value, int n) {
+        if (n > 0) writer->Bits(n >= 32 ? value : value & ((1u << n) - 1u), n < 32 ? n : 32);
+    }
+    uint32_t ReadBits(int n) { return n > 0 ? static_cast<uint32_t>(reader->Bits(n < 32 ? n : 32)) : 0u; }
+    B::Writer* writer = nullptr;
+    B::Reader* reader = nullptr;
+};
+
 }  // namespace
 
 void EntityFlyer::WriteNetUpdate(BitStream& s, NetObjState*) {
@@ -73,14 +199,12 @@ void EntityFlyer::WriteNetUpdate(BitStream& s, NetObjState*) {
     WriteSmallTeams(s, *this);
     WriteVitals(s, *this);
     WriteSeatOccupants(s, this);
-    if (flightState_ != kFlightLanded) {
-        s.WriteBool((flyerFlags_ & kFlagBoosting) != 0);
-        WriteFlightBlock(s);
-    }
+    if (flightState_ != kFlightLanded) WriteFlightBlock(s, FlyerFlightGroupsFor(limits), true);
     if (p < 0) {
-        s.WriteBool((flyerFlags_ & kFlagPathFollowing) != 0);
-        WriteNetFloat(s, stateTimer_, 0.0f, limits.path, kWideBits);
-        StreamNetBits bits(s);
+        B::Writer w(s);
+        w.Bool((flyerFlags_ & kFlagPathFollowing) != 0);
+        w.Float(stateTimer_, B::Float(0.0f, limits.path, kWideBits));
+        RunBits bits{w};
         follower_.WriteNetStateTo(bits, limits.speedMin, limits.followerMax);
     }
     WriteControlAxes(s, *this);
@@ -102,14 +226,12 @@ void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
     ReadVitals(s, *this, true);
     ReadSeatOccupants(s, this);
     const int p = VehicleNetPilotSlot(*this);
-    if (flightState_ != kFlightLanded) {
-        flyerFlags_ = s.ReadBool() ? (flyerFlags_ | kFlagBoosting) : (flyerFlags_ & ~kFlagBoosting);
-        ReadFlightBlock(s);
-    }
+    if (flightState_ != kFlightLanded) ReadFlightBlock(s, FlyerFlightGroupsFor(limits), true);
     if (p < 0) {
-        flyerFlags_ = s.ReadBool() ? (flyerFlags_ | kFlagPathFollowing) : (flyerFlags_ & ~kFlagPathFollowing);
-        stateTimer_ = ReadNetFloat(s, 0.0f, limits.path, kWideBits);
-        StreamNetBits bits(s);
+        B::Reader r(s);
+        flyerFlags_ = r.Bool() ? (flyerFlags_ | kFlagPathFollowing) : (flyerFlags_ & ~kFlagPathFollowing);
+        stateTimer_ = r.Float(B::Float(0.0f, limits.path, kWideBits));
+        RunBits bits{r};
         follower_.ReadNetStateFrom(bits, limits.speedMin, limits.followerMax);
     }
     ReadControlAxes(s, *this);
@@ -119,115 +241,76 @@ void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
     EndVehicleLayout();
 }
 
-namespace {
-
-// The flight block's groups for a class's limits (the last few kept).
-struct FlightGroups {
-    alignas(16) float key[4] = {};
-    NetFieldBatch::Group velocity, spin, roll, drift, inputs, visual, loop;
-};
-FlightGroups s_flightGroups[4];
-int s_usedGroups = 0, s_nextGroups = 0;
-const FlightGroups* s_lastGroups = &s_flightGroups[0];
-
-bool SameKey(const FlightGroups& g, __m128i key) {
-    const __m128i kept = _mm_load_si128(reinterpret_cast<const __m128i*>(g.key));
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(kept, key)) == 0xFFFF;
+void EntityFlyer::WriteFlightBlock(BitStream& s, const FlyerFlightGroups& g, bool boost) const {
+    const auto write = [&](auto straight) {
+        constexpr bool k = decltype(straight)::value;
+        {
+            B::Writer w(s);
+            if (boost) w.Bool((flyerFlags_ & kFlagBoosting) != 0);
+            PutVector<k>(w, velocity_, g.velocity);
+            PutVector<k>(w, angularRate_, g.spin);
+            Put<k>(w, _mm_setr_ps(rollAngle_, rollTarget_, gear_, 0.0f), g.roll, kRollShape);
+        }
+        WriteVehicleEnergy(s, energy_);
+        B::Writer w(s);
+        Put<k>(w, _mm_setr_ps(commandedSpeed_, driftLateral_, driftVertical_, smoothedRoll_), g.drift, kDriftShape);
+        Put<k>(w, _mm_setr_ps(levelTimer_, lastPitchInput_, lastYawInput_, landingWeight_), g.inputs, kInputsShape);
+        w.Bits(static_cast<uint32_t>(manoeuvre_), 32);
+        w.Bool((flyerFlags_ & kFlagRolling) != 0);
+        const bool looping = (flyerFlags_ & kFlagLooping) != 0;
+        w.Bool(looping);
+        Put<k>(w, _mm_setr_ps(visualPitch_, visualBank_, visualPitchLag_, visualBankLag_), g.visual, kVisualShape);
+        if (looping) Put<k>(w, _mm_setr_ps(loopAngle_, loopTarget_, 0.0f, 0.0f), g.loop, kLoopShape);
+    };
+    if (g.straight && B::QuantisedMode()) [[likely]]
+        write(std::true_type{});
+    else
+        write(std::false_type{});
 }
 
-[[gnu::noinline]] const FlightGroups& BuildFlightGroups(const FlyerLimits& limits, __m128i key) {
-    for (int i = 0; i < s_usedGroups; ++i)
-        if (SameKey(s_flightGroups[i], key)) return *(s_lastGroups = &s_flightGroups[i]);
-    FlightGroups& g = s_flightGroups[s_nextGroups];
-    s_nextGroups = (s_nextGroups + 1) % 4;
-    s_usedGroups = s_usedGroups < 4 ? s_usedGroups + 1 : 4;
-    using B = NetFieldBatch;
-    const auto wide = [](float range) { return B::Float(-range, range, kWideBits); };
-    const auto unit7 = B::Levelled(-1.0f, 1.0f, 7);
-    const auto angle = B::Levelled(-kPi, kPi, 9);
-    _mm_store_si128(reinterpret_cast<__m128i*>(g.key), key);
-    g.velocity = NetVectorGroup(limits.speedMax, kNetAutoWidth);
-    g.spin = NetVectorGroup(limits.spinMax, kNetAutoWidth);
-    g.roll = B::Group(wide(2.0f * kPi), wide(3.25f * kPi), B::Levelled(-1.0f, 1.0f, 11));
-    g.drift = B::Group(B::Float(limits.speedMin, limits.speedMax, kWideBits), wide(limits.lateral), wide(limits.lateral),
-                       wide(1.0f));
-    g.inputs = B::Group(B::Float(0.0f, kTimerMax, kWideBits), unit7, unit7, B::Float(-1.0f, 1.0f, kBankBits));
-    g.visual = B::Group(angle, wide(4.25f * kPi), wide(1.0f), wide(1.0f));
-    g.loop = B::Group(angle, angle);
-    return *(s_lastGroups = &g);
-}
-
-// Keyed by the limits' bits: a class's limits find their groups again.
-const FlightGroups& FlightGroupsFor(const FlyerLimits& limits) {
-    const __m128i key = _mm_castps_si128(_mm_setr_ps(limits.speedMin, limits.speedMax, limits.spinMax, limits.lateral));
-    if (s_usedGroups > 0 && SameKey(*s_lastGroups, key)) return *s_lastGroups;
-    return BuildFlightGroups(limits, key);
-}
-
-float Lane(__m128 v, int i) {
-    alignas(16) float f[4];
-    _mm_store_ps(f, v);
-    return f[i];
-}
-
-}  // namespace
-
-void EntityFlyer::WriteFlightBlock(BitStream& s) const {
-    const FlightGroups& g = FlightGroupsFor(LimitsOf(class_));
-    {
-        NetFieldBatch::Writer w(s);
-        PutNetVector(w, velocity_, g.velocity);
-        PutNetVector(w, angularRate_, g.spin);
-        w.Put(_mm_setr_ps(rollAngle_, rollTarget_, gear_, 0.0f), g.roll);
-    }
-    WriteVehicleEnergy(s, energy_);
-    NetFieldBatch::Writer w(s);
-    w.Put(_mm_setr_ps(commandedSpeed_, driftLateral_, driftVertical_, smoothedRoll_), g.drift);
-    w.Put(_mm_setr_ps(levelTimer_, lastPitchInput_, lastYawInput_, landingWeight_), g.inputs);
-    w.Bits(static_cast<uint32_t>(manoeuvre_), 32);
-    w.Bool((flyerFlags_ & kFlagRolling) != 0);
-    const bool looping = (flyerFlags_ & kFlagLooping) != 0;
-    w.Bool(looping);
-    w.Put(_mm_setr_ps(visualPitch_, visualBank_, visualPitchLag_, visualBankLag_), g.visual);
-    if (looping) w.Put(_mm_setr_ps(loopAngle_, loopTarget_, 0.0f, 0.0f), g.loop);
-}
-
-void EntityFlyer::ReadFlightBlock(BitStream& s) {
-    const FlightGroups& g = FlightGroupsFor(LimitsOf(class_));
-    alignas(16) float v[4];
-    {
-        NetFieldBatch::Reader r(s);
-        velocity_ = TakeNetVector(r, g.velocity);
-        angularRate_ = TakeNetVector(r, g.spin);
-        _mm_store_ps(v, r.Take(g.roll));
-    }
-    rollAngle_ = v[0];
-    rollTarget_ = v[1];
-    gear_ = v[2];
-    ReadVehicleEnergy(s, energy_);
-    NetFieldBatch::Reader r(s);
-    _mm_store_ps(v, r.Take(g.drift));
-    commandedSpeed_ = v[0];
-    driftLateral_ = v[1];
-    driftVertical_ = v[2];
-    smoothedRoll_ = v[3];
-    _mm_store_ps(v, r.Take(g.inputs));
-    levelTimer_ = v[0];
-    lastPitchInput_ = v[1];
-    lastYawInput_ = v[2];
-    landingWeight_ = v[3];
-    manoeuvre_ = static_cast<int32_t>(r.Bits(32));
-    flyerFlags_ = r.Bool() ? (flyerFlags_ | kFlagRolling) : (flyerFlags_ & ~kFlagRolling);
-    const bool looping = r.Bool();
-    flyerFlags_ = looping ? (flyerFlags_ | kFlagLooping) : (flyerFlags_ & ~kFlagLooping);
-    _mm_store_ps(v, r.Take(g.visual));
-    visualPitch_ = v[0];
-    visualBank_ = v[1];
-    visualPitchLag_ = v[2];
-    visualBankLag_ = v[3];
-    const __m128 loop = looping ? r.Take(g.loop) : _mm_setzero_ps();
-    loopAngle_ = Lane(loop, 0);
-    loopTarget_ = Lane(loop, 1);
+void EntityFlyer::ReadFlightBlock(BitStream& s, const FlyerFlightGroups& g, bool boost) {
+    const auto read = [&](auto straight) {
+        constexpr bool k = decltype(straight)::value;
+        alignas(16) float v[4];
+        {
+            B::Reader r(s);
+            if (boost) flyerFlags_ = r.Bool() ? (flyerFlags_ | kFlagBoosting) : (flyerFlags_ & ~kFlagBoosting);
+            velocity_ = TakeVector<k>(r, g.velocity);
+            angularRate_ = TakeVector<k>(r, g.spin);
+            _mm_store_ps(v, Take<k>(r, g.roll, kRollShape));
+        }
+        rollAngle_ = v[0];
+        rollTarget_ = v[1];
+        gear_ = v[2];
+        ReadVehicleEnergy(s, energy_);
+        B::Reader r(s);
+        _mm_store_ps(v, Take<k>(r, g.drift, kDriftShape));
+        commandedSpeed_ = v[0];
+        driftLateral_ = v[1];
+        driftVertical_ = v[2];
+        smoothedRoll_ = v[3];
+        _mm_store_ps(v, Take<k>(r, g.inputs, kInputsShape));
+        levelTimer_ = v[0];
+        lastPitchInput_ = v[1];
+        lastYawInput_ = v[2];
+        landingWeight_ = v[3];
+        manoeuvre_ = static_cast<int32_t>(r.Bits(32));
+        flyerFlags_ = r.Bool() ? (flyerFlags_ | kFlagRolling) : (flyerFlags_ & ~kFlagRolling);
+        const bool looping = r.Bool();
+        flyerFlags_ = looping ? (flyerFlags_ | kFlagLooping) : (flyerFlags_ & ~kFlagLooping);
+        _mm_store_ps(v, Take<k>(r, g.visual, kVisualShape));
+        visualPitch_ = v[0];
+        visualBank_ = v[1];
+        visualPitchLag_ = v[2];
+        visualBankLag_ = v[3];
+        const __m128 loop = looping ? Take<k>(r, g.loop, kLoopShape) : _mm_setzero_ps();
+        loopAngle_ = Lane(loop, 0);
+        loopTarget_ = Lane(loop, 1);
+    };
+    if (g.straight && B::QuantisedMode()) [[likely]]
+        read(std::true_type{});
+    else
+        read(std::false_type{});
 }
 
 void EntityFlyer::ReadFlightState(BitStream& s) {
@@ -241,7 +324,7 @@ void EntityFlyer::WriteNetTransform(BitStream& s) const {
     s.WriteBits(static_cast<uint32_t>(flightState_) & 7u, kStateBits);
     WriteVitals(s, *this);
     if (flightState_ != kFlightLanded) {
-        WriteFlightBlock(s);
+        WriteFlightBlock(s, FlyerFlightGroupsFor(LimitsOf(class_)), false);
         WriteControlAxes(s, *this);
         WriteUnitFloat7(s, boostLevel_);
         s.WriteBool(zoomed_);
@@ -256,7 +339,7 @@ void EntityFlyer::ReadNetTransform(BitStream& s) {
     ReadFlightState(s);
     ReadVitals(s, *this, true);
     if (flightState_ != kFlightLanded) {
-        ReadFlightBlock(s);
+        ReadFlightBlock(s, FlyerFlightGroupsFor(LimitsOf(class_)), false);
         ReadControlAxes(s, *this);
         boostLevel_ = ReadUnitFloat7(s);
         zoomed_ = s.ReadBool();

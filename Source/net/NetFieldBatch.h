@@ -13,6 +13,12 @@
 // The raw-float flag and the precision level are taken when the Writer or
 // Reader is made; the stream is used through nothing else while it lives.
 // Main thread only (the precision level is the codecs' global).
+//
+// Where a group's widths are known at compile time but its ranges only at run
+// time (a class's limits), PutStraight and TakeStraight code it as one piece
+// with constant shifts, for a caller that has found QuantisedMode() and the
+// group Straight for those widths (else Put and Take):
+//   if (B::QuantisedMode() && B::Straight<16, 7>(g)) w.PutStraight<16, 7>(v, g); else w.Put(v, g);
 #pragma once
 
 #include <emmintrin.h>
@@ -147,9 +153,10 @@ public:
                 const uint64_t words = acc_ | (v << pos_);
                 std::memcpy(p->Buffer() + p->cursor_, &words, 8);
                 p->cursor_ = static_cast<int16_t>(p->cursor_ + 8);
+                // The bits of v past the two words (used is 1-64: shifted in two steps).
                 const int used = 64 - pos_;
                 pos_ = n - used;
-                acc_ = pos_ > 0 ? v >> used : 0u;
+                acc_ = (v >> 1) >> (used - 1);
                 return;
             }
             // The packet has no room for two words: the stream's own writes take the piece.
@@ -190,12 +197,30 @@ public:
             Bits(first, m.piece[0]);
             Bits(second, m.piece[1]);
         }
+        // Put at the quantised mode for a group Straight<W0, W1, W2, W3>.
+        template <int W0, int W1 = 0, int W2 = 0, int W3 = 0>
+        [[gnu::always_inline]] void PutStraight(__m128 values, const Group& g) {
+            static_assert(StraightWidths<W0, W1, W2, W3>());
+            const __m128i codes = PlainCodes(values, g);
+            const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(codes));
+            const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(codes, codes)));
+            // Each code is below 2^width: code 0 | code 1 << W0 | code 2 << (W0 + W1) | code 3 << (W0 + W1 + W2).
+            uint64_t v = static_cast<uint32_t>(low);
+            if constexpr (W1 > 0) v |= (low >> 32) << W0;
+            if constexpr (W2 > 0) v |= uint64_t{static_cast<uint32_t>(high)} << (W0 + W1);
+            if constexpr (W3 != 0) v |= (high >> 32) << (W0 + W1 + W2);
+            Bits(v, StraightBits<W0, W1, W2, W3>(g));
+        }
 
     private:
         // QuantizeFloatCode per lane: the float subtract and divide, the double
         // multiply and add, clamped as the scalar code clamps, truncated.
         [[gnu::always_inline]] static __m128i Codes(__m128 values, const Group& g, const Group::Mode& m) {
             if (!m.plain) return CodesWithRaw(values, g, m);
+            return PlainCodes(values, g);
+        }
+        // Codes without raw lanes.
+        [[gnu::always_inline]] static __m128i PlainCodes(__m128 values, const Group& g) {
             // Without the low-end replacement: only +inf would not be code 0.
             const __m128 min = _mm_load_ps(g.min);
             const __m128 x = values;
@@ -268,7 +293,7 @@ public:
                 p->cursor_ = static_cast<int16_t>(p->cursor_ + 8);
                 loaded_ = 64;
                 pos_ = n - room;
-                return low | ((acc_ & (~uint64_t{0} >> (64 - pos_))) << room);
+                return (low | (acc_ << room)) & ones;
             }
             s_.accumulator_ = acc_;
             s_.bitPos_ = pos_;
@@ -305,11 +330,30 @@ public:
                                              _mm_cvtsi64_si128(static_cast<int64_t>(b))),
                           g, m);
         }
+        // Take at the quantised mode for a group Straight<W0, W1, W2, W3>.
+        template <int W0, int W1 = 0, int W2 = 0, int W3 = 0>
+        [[gnu::always_inline]] __m128 TakeStraight(const Group& g) {
+            static_assert(StraightWidths<W0, W1, W2, W3>());
+            constexpr auto ones = [](int w) { return w >= 32 ? ~uint64_t{0} : (uint64_t{1} << w) - 1u; };
+            // Bits returns no bits above the piece: the last lane's code needs no mask.
+            const uint64_t v = Bits(StraightBits<W0, W1, W2, W3>(g));
+            uint64_t low = v & ones(W0), high = 0;
+            if constexpr (W1 > 0) low |= ((v >> W0) & (W2 != 0 || W3 != 0 ? ones(W1) : ~uint64_t{0})) << 32;
+            if constexpr (W2 > 0) high = (v >> (W0 + W1)) & (W3 != 0 ? ones(W2) : ~uint64_t{0});
+            if constexpr (W3 != 0) high |= (v >> (W0 + W1 + W2)) << 32;
+            return FiniteValues(_mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<int64_t>(low)),
+                                                   _mm_cvtsi64_si128(static_cast<int64_t>(high))),
+                                g);
+        }
 
     private:
         // DequantizeFloatCode per lane, then a value that is not finite as the low end.
         [[gnu::always_inline]] static __m128 Values(__m128i codes, const Group& g, const Group::Mode& m) {
             if (!m.finite) return ValuesWithRaw(codes, g, m);
+            return FiniteValues(codes, g);
+        }
+        // Values of a group without raw lanes whose ends are finite.
+        [[gnu::always_inline]] static __m128 FiniteValues(__m128i codes, const Group& g) {
             const __m128 min = _mm_load_ps(g.min);
             const __m128 f = _mm_add_ps(
                 _mm_mul_ps(_mm_div_ps(_mm_cvtepi32_ps(codes), _mm_load_ps(g.denom)), _mm_load_ps(g.range)), min);
@@ -346,7 +390,33 @@ public:
         return Reader::Values(codes, g, g.mode[0]);
     }
 
+    // Neither raw floats nor the exact level.
+    static bool QuantisedMode() { return CurrentMode() == 0; }
+    // A lane's width taken from the group (the last lane only).
+    static constexpr int kGroupWidth = -1;
+    // The group has these widths at the quantised mode, no raw lane there, finite
+    // ends, and at most 64 bits.
+    template <int W0, int W1 = 0, int W2 = 0, int W3 = 0>
+    static constexpr bool Straight(const Group& g) {
+        static_assert(StraightWidths<W0, W1, W2, W3>());
+        const Group::Mode& m = g.mode[0];
+        const int last = W3 == kGroupWidth ? m.width[3] : W3;
+        return m.plain && g.bounded && m.width[0] == W0 && m.width[1] == W1 && m.width[2] == W2 && m.width[3] == last &&
+               W0 + W1 + W2 + last <= 64;
+    }
+
 private:
+    template <int W0, int W1, int W2, int W3>
+    static constexpr bool StraightWidths() {
+        const bool lanes = W0 >= 1 && W0 < 32 && W1 >= 0 && W1 < 32 && W2 >= 0 && W2 < 32 && W3 >= kGroupWidth && W3 < 32;
+        const bool inOrder = (W2 == 0 || W1 > 0) && (W3 == 0 || W2 > 0);   // no lane of no bits before one with bits
+        return lanes && inOrder && W0 + W1 + W2 + (W3 > 0 ? W3 : 0) <= 64;
+    }
+    template <int W0, int W1, int W2, int W3>
+    [[gnu::always_inline]] static int StraightBits(const Group& g) {
+        if constexpr (W3 == kGroupWidth) return W0 + W1 + W2 + g.mode[0].width[3];
+        else return W0 + W1 + W2 + W3;
+    }
     static int CurrentMode() {
         if (BitStream::GetRawFloats()) return 2;
         return net_codecs::precision == kNetPrecisionExact ? 1 : 0;

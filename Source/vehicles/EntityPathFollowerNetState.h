@@ -11,6 +11,7 @@
 // Main thread only.
 #pragma once
 
+#include <bit>
 #include <cmath>
 
 #include "Source/vehicles/EntityPathFollower.h"
@@ -60,8 +61,8 @@ void EntityPathFollower::WriteNetStateTo(Bits& out, float speedMin, float speedM
     }
     WriteQuantised(out, t_, 0.0f, path_follower_net::kProgressMax, 16);
     out.WriteBits(valid_ & 0xFu, 4);
-    for (int i = 0; i < 4; ++i)
-        if ((valid_ & (1u << i)) != 0) path_follower_net::WriteVector(out, points_[i]);
+    for (uint32_t left = valid_ & 0xFu; left != 0; left &= left - 1u)
+        path_follower_net::WriteVector(out, points_[std::countr_zero(left)]);
     out.WriteBits(direction_ > 0 ? 1u : 0u, 1);
     WriteQuantised(out, speedFactor_, speedMin, speedMax, 16);
 }
@@ -90,8 +91,8 @@ bool EntityPathFollower::ReadNetStateFrom(Bits& in, float speedMin, float speedM
     const uint8_t mask = static_cast<uint8_t>(in.ReadBits(4) & 0xFu);
     // The points in the record, kept aside until the whole record is known good.
     Vector3 points[4];
-    for (int i = 0; i < 4; ++i)
-        if ((mask & (1u << i)) != 0 && !path_follower_net::ReadVector(in, &points[i])) [[unlikely]]
+    for (uint32_t left = mask; left != 0; left &= left - 1u)
+        if (!path_follower_net::ReadVector(in, &points[std::countr_zero(left)])) [[unlikely]]
             return false;
     const int8_t direction = in.ReadBits(1) != 0 ? 1 : -1;
     const float speed = ReadQuantised(in, speedMin, speedMax, 16);
@@ -103,8 +104,10 @@ bool EntityPathFollower::ReadNetStateFrom(Bits& in, float speedMin, float speedM
     SetPathHash(path != nullptr ? path->GetNameHash() : 0);
     t_ = t;
     valid_ = mask;
-    for (int i = 0; i < 4; ++i)
-        if ((mask & (1u << i)) != 0) points_[i] = points[i];
+    for (uint32_t left = mask; left != 0; left &= left - 1u) {
+        const int i = std::countr_zero(left);
+        points_[i] = points[i];
+    }
     direction_ = direction;
     speedFactor_ = speed;
     return true;

@@ -222,4 +222,163 @@ TEST_F(NetFieldBatchTest, AnyBitsReadAsTheScalarCodecsReadThem) {
     }
 }
 
+// A group coded with constant widths (PutStraight, TakeStraight) at the quantised
+// mode: the scalar codecs' packets, bits and values, and any bits read as they read them.
+template <int... W>
+void ExpectStraightIsScalar(const char* name, const B::Field (&lanes)[4], std::mt19937& rng) {
+    SCOPED_TRACE(name);
+    const B::Group group(lanes[0], lanes[1], lanes[2], lanes[3]);
+    ASSERT_TRUE(B::Straight<W...>(group));
+    std::vector<float> values[4];
+    size_t rounds = 0;
+    for (int i = 0; i < 4; ++i) {
+        values[i] = ValuesFor(lanes[i], rng);
+        rounds = std::max(rounds, values[i].size());
+    }
+    const auto value = [&](int lane, size_t round) {
+        return values[lane][(round * (lane + 3) + lane) % values[lane].size()];
+    };
+    for (const bool small : {false, true}) {
+        SCOPED_TRACE(small ? "small packets" : "large packets");
+        BitStream straight, scalar;
+        straight.SetSmallPackets(small);
+        scalar.SetSmallPackets(small);
+        straight.BeginWrite();
+        scalar.BeginWrite();
+        ASSERT_TRUE(B::QuantisedMode());
+        feenableexcept(FE_DIVBYZERO);
+        for (size_t r = 0; r < rounds; ++r) {
+            const float v[4] = {value(0, r), value(1, r), value(2, r), value(3, r)};
+            {
+                B::Writer w(straight);
+                w.Bits(r % 5, 3);
+                w.PutStraight<W...>(_mm_setr_ps(v[0], v[1], v[2], v[3]), group);
+                w.PutStraight<W...>(_mm_setr_ps(v[3], v[2], v[1], v[0]), group);
+            }
+            scalar.WriteBits(r % 5, 3);
+            for (int i = 0; i < 4; ++i) WriteScalar(scalar, v[i], lanes[i]);
+            for (int i = 0; i < 4; ++i) WriteScalar(scalar, v[3 - i], lanes[i]);
+            ASSERT_EQ(straight.GetWrittenBits(), scalar.GetWrittenBits()) << "round " << r;
+        }
+        fedisableexcept(FE_DIVBYZERO);
+        straight.EndWrite();
+        scalar.EndWrite();
+        ASSERT_EQ(Packets(straight), Packets(scalar));
+        straight.BeginRead();
+        scalar.BeginRead();
+        for (size_t r = 0; r < rounds; ++r) {
+            alignas(16) float got[2][4];
+            uint64_t bits;
+            {
+                B::Reader reader(straight);
+                bits = reader.Bits(3);
+                _mm_store_ps(got[0], reader.TakeStraight<W...>(group));
+                _mm_store_ps(got[1], reader.TakeStraight<W...>(group));
+            }
+            ASSERT_EQ(bits, scalar.ReadBits(3));
+            for (int k = 0; k < 2; ++k)
+                for (int i = 0; i < 4; ++i)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(got[k][i]), std::bit_cast<uint32_t>(ReadScalar(scalar, lanes[i])))
+                        << "round " << r << ", lane " << i;
+        }
+        straight.FreePackets();
+        scalar.FreePackets();
+    }
+    // Any bits, the top codes and code 0 among them, and past the end.
+    BitStream straight, scalar;
+    straight.SetSmallPackets(true);
+    scalar.SetSmallPackets(true);
+    straight.BeginWrite();
+    scalar.BeginWrite();
+    std::uniform_int_distribution<uint32_t> word;
+    for (int i = 0; i < 200; ++i) {
+        const uint32_t w = i % 5 == 0 ? ~0u : i % 7 == 0 ? 0u : word(rng);
+        straight.WriteBits(w, 32);
+        scalar.WriteBits(w, 32);
+    }
+    straight.EndWrite();
+    scalar.EndWrite();
+    straight.BeginRead();
+    scalar.BeginRead();
+    for (int r = 0; r < 150; ++r) {
+        alignas(16) float got[4];
+        {
+            B::Reader reader(straight);
+            _mm_store_ps(got, reader.TakeStraight<W...>(group));
+        }
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(ReadScalar(scalar, lanes[i])))
+                << "any bits, round " << r << ", lane " << i;
+    }
+    EXPECT_EQ(straight.ReadPastEnd(), scalar.ReadPastEnd());
+    straight.FreePackets();
+    scalar.FreePackets();
+}
+
+// Widths fixed at compile time over ranges given at run time: every shape the
+// flight block uses, a class-sized last lane, 64 bits, one lane and wide lanes.
+TEST_F(NetFieldBatchTest, StraightGroupsAreTheScalarCodecsBitForBit) {
+    std::mt19937 rng(4321);
+    const float speed = 90.0f + static_cast<float>(rng() % 7);
+    const B::Field unit = B::Levelled(-1.0f, 1.0f, 11);
+    const B::Field wide = B::Float(-2.0f * kPi, 2.0f * kPi, 16);
+    {
+        const B::Field lanes[4] = {unit, unit, unit, B::Float(0.0f, speed, NetVectorWidth(speed))};
+        ExpectStraightIsScalar<11, 11, 11, B::kGroupWidth>("vector", lanes, rng);
+    }
+    {
+        const B::Field lanes[4] = {unit, unit, unit, B::Float(0.0f, 5.0f, 31)};
+        ExpectStraightIsScalar<11, 11, 11, B::kGroupWidth>("vector, 64 bits", lanes, rng);
+    }
+    {
+        const B::Field lanes[4] = {B::Float(-10.0f, speed, 16), B::Float(-45.0f, 45.0f, 16), B::Float(-45.0f, 45.0f, 16),
+                                   B::Float(-1.0f, 1.0f, 16)};
+        ExpectStraightIsScalar<16, 16, 16, 16>("four wide", lanes, rng);
+    }
+    {
+        const B::Field lanes[4] = {wide, B::Float(-3.25f * kPi, 3.25f * kPi, 16), unit, {}};
+        ExpectStraightIsScalar<16, 16, 11>("three lanes", lanes, rng);
+    }
+    {
+        const B::Field lanes[4] = {B::Float(0.0f, 15.0f, 16), B::Levelled(-1.0f, 1.0f, 7), B::Levelled(-1.0f, 1.0f, 7),
+                                   B::Float(-1.0f, 1.0f, 9)};
+        ExpectStraightIsScalar<16, 7, 7, 9>("mixed", lanes, rng);
+    }
+    {
+        const B::Field lanes[4] = {B::Levelled(-kPi, kPi, 9), B::Levelled(-kPi, kPi, 9), {}, {}};
+        ExpectStraightIsScalar<9, 9>("two lanes", lanes, rng);
+    }
+    {
+        const B::Field lanes[4] = {B::Float(3.0f, 3.0f, 1), {}, {}, {}};
+        ExpectStraightIsScalar<1>("one bit, no range", lanes, rng);
+    }
+    {
+        const B::Field lanes[4] = {B::Float(0.0f, 10.0f, 31), B::Float(2.0f, -2.0f, 31), B::Float(-1.0f, 1.0f, 2), {}};
+        ExpectStraightIsScalar<31, 31, 2>("wide lanes, reversed range", lanes, rng);
+    }
+}
+
+// Straight holds only for the widths given, no raw lane, finite ends and at most 64 bits.
+TEST_F(NetFieldBatchTest, AGroupIsStraightOnlyForItsOwnWidths) {
+    const B::Field unit = B::Levelled(-1.0f, 1.0f, 11);
+    const B::Group vector(unit, unit, unit, B::Float(0.0f, 100.0f, 12));
+    EXPECT_TRUE((B::Straight<11, 11, 11, B::kGroupWidth>(vector)));
+    EXPECT_TRUE((B::Straight<11, 11, 11, 12>(vector)));
+    EXPECT_FALSE((B::Straight<11, 11, 11, 13>(vector)));
+    EXPECT_FALSE((B::Straight<11, 11, 11>(vector)));
+    EXPECT_FALSE((B::Straight<11, 11, 12, B::kGroupWidth>(vector)));
+    EXPECT_FALSE((B::Straight<11, 11, 11, B::kGroupWidth>(B::Group(unit, unit, unit, B::Float(0.0f, 1.0f, 32)))));
+    EXPECT_TRUE((B::Straight<11, 11, 11, B::kGroupWidth>(B::Group(unit, unit, unit))));   // a last lane of no bits
+    EXPECT_FALSE((B::Straight<16, 16>(B::Group(B::Float(-FLT_MAX, FLT_MAX, 16), B::Float(0.0f, 1.0f, 16)))));
+    EXPECT_FALSE((B::Straight<16, 16>(B::Group(B::Float(0.0f, INFINITY, 16), B::Float(0.0f, 1.0f, 16)))));
+    EXPECT_FALSE((B::Straight<31, 31, 2, B::kGroupWidth>(B::Group(B::Float(0, 1, 31), B::Float(0, 1, 31),
+                                                                  B::Float(0, 1, 2), B::Float(0, 1, 1)))));
+    SetNetPrecision(kNetPrecisionExact);
+    EXPECT_FALSE(B::QuantisedMode());
+    SetNetPrecision(0);
+    EXPECT_TRUE(B::QuantisedMode());
+    BitStream::SetRawFloats(true);
+    EXPECT_FALSE(B::QuantisedMode());
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 // state past the wreck ignored, and the path state only while nobody drives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <string_view>
 
 #include "Source/net/BitStream.h"
@@ -15,8 +17,11 @@
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetTickCode.h"
 #include "Source/net/NetTickLoop.h"
+#include "Source/net/StreamNetBits.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/EntityDeleteQueue.h"
+#include "Source/vehicles/EntityFlyerClass.h"
+#include "Source/vehicles/EntityPathFollowerNetState.h"
 #include "tests/Source/vehicles/FlyerWorld.h"
 #include "tests/Source/vehicles/NetRoundTrip.h"
 #include "tests/Source/vehicles/WireFingerprint.h"
@@ -65,6 +70,77 @@ TEST_F(FlyerReplication, ALandedFlyerSendsNoFlightBlockAndAFlyingOneMatchesTheHo
     EXPECT_EQ(seen, 3) << "taking off, flying and landing were all carried";
     EXPECT_NEAR(client->GetVelocity().y, host->GetVelocity().y, 0.05f);
     EXPECT_NEAR(client->GetCommandedSpeed(), host->GetCommandedSpeed(), 0.05f);
+}
+
+// A pilotless flyer's path state (control points, progress, speed factor) goes in
+// the follower's own bits and the client's follower reads what a plain round trip
+// of the host's follower through the stream reads.
+TEST_F(FlyerReplication, APilotlessFlyersPathStateIsThePlainFollowerRecord) {
+    struct Case {
+        const char* what;
+        uint32_t points;   // which control points are set
+        float progress, speed;
+    };
+    const Case cases[] = {
+        {"no points", 0x0u, 0.25f, 0.5f},       {"one point", 0x1u, 0.5f, 1.0f},
+        {"two apart", 0x5u, 0.75f, 0.3f},       {"the last", 0x8u, 0.0f, 0.0f},
+        {"all four", 0xFu, 1.0f, 0.9f},         {"progress past the end", 0x2u, 1.005f, 0.1f},
+        {"speed past its range", 0x3u, 0.5f, 400.0f}, {"speed below its range", 0xCu, 0.5f, -7.0f},
+    };
+    const Vector3 places[4] = {
+        {1.0f, -2.5f, 3.0f}, {-0.0f, 1e-40f, 250.75f}, {-4096.5f, 0.001f, 9.0f}, {7.0f, 8.0f, -9.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EntityFlyer* host = MakeFlyer(Vector3(0, 0, 0));
+        EntityFlyer* client = MakeFlyer(Vector3(20, 0, 0));
+        EntityFlyer* reference = MakeFlyer(Vector3(40, 0, 0));
+        ASSERT_NE(host, nullptr);
+        ASSERT_NE(client, nullptr);
+        ASSERT_NE(reference, nullptr);
+        client->StopThreads();
+        const EntityFlyerClass* cls = host->GetFlyerClass();
+        ASSERT_NE(cls, nullptr);
+        EntityPathFollower& follower = host->GetPathFollower();
+        for (int i = 0; i < 4; ++i)
+            if ((c.points & (1u << i)) != 0) follower.SetControlPoint(places[i], i);
+        follower.SetCurveParameter(c.progress);
+        follower.SetSpeedFraction(c.speed);
+        const int points = std::popcount(c.points);
+        const NetTrip t = DeliverUpdate(host, client);
+        ASSERT_TRUE(t.aligned);
+        EXPECT_EQ(t.bits, 1 + 115 + 3 + 4 + 12 + 2 * ReplicatedSeats(host) + 1 + 16 + 38 + 96 * points + 28 + 10);
+
+        // The follower's record over the flyer's speed range, through the stream's own bits.
+        const float speedMin = std::min(cls->minSpeed, 0.0f);
+        const float speedMax = cls->boostSpeed > 0.0f ? cls->boostSpeed : cls->maxSpeed;
+        BitStream s;
+        s.BeginWrite();
+        StreamNetBits out(s);
+        follower.WriteNetStateTo(out, speedMin, speedMax);
+        s.EndWrite();
+        s.BeginRead();
+        StreamNetBits in(s);
+        ASSERT_TRUE(reference->GetPathFollower().ReadNetStateFrom(in, speedMin, speedMax));
+        s.FreePackets();
+
+        const EntityPathFollower& a = client->GetPathFollower();
+        const EntityPathFollower& b = reference->GetPathFollower();
+        EXPECT_EQ(a.GetValidPoints(), c.points);
+        EXPECT_EQ(a.GetValidPoints(), b.GetValidPoints());
+        EXPECT_EQ(a.GetPath(), b.GetPath());
+        EXPECT_EQ(a.GetDirection(), b.GetDirection());
+        EXPECT_EQ(std::bit_cast<uint32_t>(a.GetCurveParameter()), std::bit_cast<uint32_t>(b.GetCurveParameter()));
+        EXPECT_EQ(std::bit_cast<uint32_t>(a.GetSpeedFactor()), std::bit_cast<uint32_t>(b.GetSpeedFactor()));
+        for (int i = 0; i < 4; ++i) {
+            if ((c.points & (1u << i)) == 0) continue;
+            for (const EntityPathFollower* f : {&a, &b}) {
+                const Vector3 p = f->GetControlPoint(i);
+                EXPECT_EQ(std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(places[i].x)) << "point " << i;
+                EXPECT_EQ(std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(places[i].y)) << "point " << i;
+                EXPECT_EQ(std::bit_cast<uint32_t>(p.z), std::bit_cast<uint32_t>(places[i].z)) << "point " << i;
+            }
+        }
+    }
 }
 
 // The 2-bit team travels as the low bits; a replica whose creation record gave
