@@ -9,7 +9,7 @@
 //   ReadWalkerBlendWeights(s, body);                              // the blend keeps its own time
 //   const bool q = NetFieldsQuantised();
 //   { NetFieldBatch::Writer w(s); PutWalkerBlend(w, body, q); PutWalkerLegPair(w, *pair); }
-//   { NetFieldBatch::Reader r(s); TakeWalkerBlend(r, body, q, false); TakeWalkerLegPair(r, *pair); }
+//   { NetFieldBatch::Reader r(s); TakeWalkerBlend(r, body, q, false); }
 //   NormaliseFlatDirections(x, y, &a, &b);                        // lane i: NormaliseFlatDirection(x[i], y[i])
 //
 // Main thread only.
@@ -171,14 +171,10 @@ static_assert(FitsQuantisedRun(kVelocity) && FitsQuantisedRun(kAim) && FitsQuant
         if (WalkerBlendUnit* unit = blend->GetUnit(i)) unit->channel.SetFrameAndSettle(t * unit->channel.rate);
 }
 
-// WriteWalkerLegPair's and ReadWalkerLegPair's bits in a run.
+// WriteWalkerLegPair's bits in a run.
 [[gnu::always_inline]] inline void PutWalkerLegPair(NetFieldBatch::Writer& w, const WalkerLegPair& pair) {
     const uint32_t contacts = (pair.HasContact(0) ? 1u : 0u) | (pair.HasContact(1) ? 2u : 0u);
     const uint32_t lifted = (pair.GetLift(0) > 0.0f ? 1u : 0u) | (pair.GetLift(1) > 0.0f ? 2u : 0u);
     w.Bits(contacts | lifted << 2, walker_net::kLegFlagBits);
     w.Float(pair.GetLean(), walker_net::kWeight);
-}
-[[gnu::always_inline]] inline void TakeWalkerLegPair(NetFieldBatch::Reader& r, WalkerLegPair& pair) {
-    const uint32_t flags = static_cast<uint32_t>(r.Bits(walker_net::kLegFlagBits));
-    pair.SetNetState((flags & 1u) != 0, (flags & 2u) != 0, r.Float(walker_net::kWeight));
 }

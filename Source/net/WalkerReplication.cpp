@@ -75,9 +75,9 @@ using walker_net::kTurn;
     NetFieldBatch::Writer w(s);
     for (int i = 0; i < count; ++i) PutWalkerLegPair(w, *pairs[i]);
 }
+// Read field by field: a run's reader right after the check value's read would wait on its stores.
 [[gnu::always_inline]] inline void ReadLegPairs(BitStream& s, WalkerLegPair* const* pairs, int count) {
-    NetFieldBatch::Reader r(s);
-    for (int i = 0; i < count; ++i) TakeWalkerLegPair(r, *pairs[i]);
+    for (int i = 0; i < count; ++i) ReadWalkerLegPair(s, *pairs[i]);
 }
 
 int Turrets(const EntityWalker& w) {
