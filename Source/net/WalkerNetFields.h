@@ -3,7 +3,8 @@
 // contact flags, its lifted feet in 2 bits, its lean), and the aim's flat
 // directions renormalised four at a time. Inside a NetFieldBatch run the
 // same bits go through its Writer and Reader; at the quantised level a blend's
-// time, count and weights are one piece (their codes four at a time).
+// time, count and weights are one piece, and the walker's groups are coded at
+// widths the compiler folds (PutQuantised, TakeQuantised).
 //
 //   WriteWalkerBlend(s, body);  ...  ApplyWalkerBlend(s, body);   // time and weights taken
 //   ReadWalkerBlendWeights(s, body);                              // the blend keeps its own time
@@ -23,9 +24,9 @@
 
 #include "Source/net/NetFieldBatch.h"
 #include "Source/net/NetFieldCodecs.h"
-#include "base/QuantizedFloat.h"
 #include "Source/vehicles/WalkerBlend.h"
 #include "Source/vehicles/WalkerLegPair.h"
+#include "base/QuantizedFloat.h"
 
 class BitStream;
 
@@ -52,7 +53,6 @@ inline void NormaliseFlatDirections(__m128 x, __m128 y, __m128* a, __m128* b) {
     *a = _mm_or_ps(_mm_and_ps(bad, _mm_set1_ps(1.0f)), _mm_andnot_ps(bad, ax));
     *b = _mm_andnot_ps(bad, by);
 }
-
 
 // Neither raw floats nor the exact level: every field at its quantised width.
 inline bool NetFieldsQuantised() { return !BitStream::GetRawFloats() && net_codecs::precision != kNetPrecisionExact; }
