@@ -1,10 +1,16 @@
 // The walker's animation pieces on the wire: a blend (its time over 0-10 s in
 // 24 bits, its unit count in 2 bits, each unit's weight) and a leg pair (two
 // contact flags, its lifted feet in 2 bits, its lean), and the aim's flat
-// directions renormalised four at a time.
+// directions renormalised four at a time. Inside a NetFieldBatch run the
+// same bits go through its Writer and Reader; at the quantised level a blend's
+// time, count and weights are one piece, and the walker's groups are coded at
+// widths the compiler folds (PutQuantised, TakeQuantised).
 //
 //   WriteWalkerBlend(s, body);  ...  ApplyWalkerBlend(s, body);   // time and weights taken
 //   ReadWalkerBlendWeights(s, body);                              // the blend keeps its own time
+//   const bool q = NetFieldsQuantised();
+//   { NetFieldBatch::Writer w(s); PutWalkerBlend(w, body, q); PutWalkerLegPair(w, *pair); }
+//   { NetFieldBatch::Reader r(s); TakeWalkerBlend(r, body, q, false); }
 //   NormaliseFlatDirections(x, y, &a, &b);                        // lane i: NormaliseFlatDirection(x[i], y[i])
 //
 // Main thread only.
@@ -12,9 +18,17 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "Source/net/NetFieldBatch.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/vehicles/WalkerBlend.h"
+#include "Source/vehicles/WalkerLegPair.h"
+#include "base/QuantizedFloat.h"
+
 class BitStream;
-class WalkerBlend;
-class WalkerLegPair;
 
 // A null blend travels as an empty one (time 0, no units) and is read into nothing.
 void WriteWalkerBlend(BitStream& s, const WalkerBlend* blend);
@@ -38,4 +52,129 @@ inline void NormaliseFlatDirections(__m128 x, __m128 y, __m128* a, __m128* b) {
     const __m128 bad = _mm_castsi128_ps(_mm_or_si128(badA, badB));
     *a = _mm_or_ps(_mm_and_ps(bad, _mm_set1_ps(1.0f)), _mm_andnot_ps(bad, ax));
     *b = _mm_andnot_ps(bad, by);
+}
+
+// Neither raw floats nor the exact level: every field at its quantised width.
+inline bool NetFieldsQuantised() { return !BitStream::GetRawFloats() && net_codecs::precision != kNetPrecisionExact; }
+
+// A group's Put and Take at the quantised level (the caller has checked NetFieldsQuantised()):
+// the same codes and pieces, with a constant group's widths folded.
+[[gnu::always_inline]] inline void PutQuantised(NetFieldBatch::Writer& w, __m128 values, const NetFieldBatch::Group& g) {
+    const NetFieldBatch::Group::Mode& m = g.mode[0];
+    const __m128i codes = NetFieldBatch::QuantisedCodes(values, g);
+    const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(codes));
+    const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(codes, codes)));
+    const uint64_t first = (low & 0xFFFFFFFFu) | (low >> 32) << m.shift[0];
+    const uint64_t second = (high & 0xFFFFFFFFu) | (high >> 32) << m.shift[1];
+    if (m.whole != 0) {
+        w.Bits(first | second << m.piece[0], m.whole);
+    } else {
+        w.Bits(first, m.piece[0]);
+        w.Bits(second, m.piece[1]);
+    }
+}
+[[gnu::always_inline]] inline __m128 TakeQuantised(NetFieldBatch::Reader& r, const NetFieldBatch::Group& g) {
+    const NetFieldBatch::Group::Mode& m = g.mode[0];
+    uint64_t first, second;
+    if (m.whole != 0) {
+        const uint64_t both = r.Bits(m.whole);
+        first = both & m.firstMask;
+        second = both >> m.piece[0];
+    } else {
+        first = r.Bits(m.piece[0]);
+        second = r.Bits(m.piece[1]);
+    }
+    const uint64_t a = (first & m.mask[0]) | (first >> m.shift[0]) << 32;
+    const uint64_t b = (second & m.mask[1]) | (second >> m.shift[1]) << 32;
+    return NetFieldBatch::QuantisedValues(
+        _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<int64_t>(a)), _mm_cvtsi64_si128(static_cast<int64_t>(b))), g);
+}
+// The groups PutQuantised and TakeQuantised take: no lane of no bits before one with bits, both pieces
+// with bits, and lanes that fit 32 bits.
+constexpr bool FitsQuantisedRun(const NetFieldBatch::Group& g) {
+    const NetFieldBatch::Group::Mode& m = g.mode[0];
+    return !m.apart && m.plain && m.finite && m.piece[0] > 0 && m.piece[1] > 0 && m.width[0] < 32 && m.width[2] < 32;
+}
+
+namespace walker_net {
+// A blend's time over 0-10 s, its unit count, each unit's weight; a leg pair's flags and lean.
+constexpr int kTimeBits = 24;
+constexpr int kCountBits = 2;
+constexpr int kWeightBits = 11;
+constexpr int kLegFlagBits = 4;
+constexpr NetFieldBatch::Field kTime = NetFieldBatch::Float(0.0f, 10.0f, kTimeBits);
+constexpr NetFieldBatch::Field kWeight = NetFieldBatch::Levelled(-1.0f, 1.0f, kWeightBits);
+// The walker's velocity: three unit components and a length over 0-5120 (kVehicleMotionMax) in
+// NetVectorWidth's 18 bits, at widths the compiler sees.
+constexpr int kVelocityWidth = 18;
+constexpr NetFieldBatch::Group kVelocity(kWeight, kWeight, kWeight, NetFieldBatch::Float(0.0f, 5120.0f, kVelocityWidth));
+// The aim angle and the three flat directions (aim pitch, pitch and roll rotors).
+constexpr NetFieldBatch::Field kAngle = NetFieldBatch::Levelled(-net_codecs::kPi, net_codecs::kPi, 9);
+constexpr NetFieldBatch::Group kAim(kAngle, kWeight, kWeight, kWeight);
+constexpr NetFieldBatch::Group kTurn(kWeight, kWeight, kWeight);
+static_assert(FitsQuantisedRun(kVelocity) && FitsQuantisedRun(kAim) && FitsQuantisedRun(kTurn));
+}  // namespace walker_net
+
+// WriteWalkerBlend's bits in a run; `quantised` is NetFieldsQuantised().
+[[gnu::always_inline]] inline void PutWalkerBlend(NetFieldBatch::Writer& w, const WalkerBlend* blend, bool quantised) {
+    using namespace walker_net;
+    const int count = blend != nullptr ? std::clamp(blend->activeChannels, 0, WalkerBlend::kChannels) : 0;
+    const auto weight = [&](int i) {
+        const WalkerBlendUnit* unit = blend->GetUnit(i);
+        return unit != nullptr ? unit->weight : 0.0f;
+    };
+    if (quantised && blend != nullptr) {
+        // Time, count and weights as one piece of at most 59 bits.
+        const auto code = [](float v, const NetFieldBatch::Field& f) -> uint64_t {
+            return std::isfinite(v) ? QuantizeFloatCode(v, f.min, f.max, f.bits) : 0u;
+        };
+        uint64_t bits = code(blend->time, kTime) | uint64_t(count) << kTimeBits;
+        for (int i = 0; i < count; ++i) bits |= code(weight(i), kWeight) << (kTimeBits + kCountBits + kWeightBits * i);
+        w.Bits(bits, kTimeBits + kCountBits + kWeightBits * count);
+        return;
+    }
+    w.Float(blend != nullptr ? blend->time : 0.0f, kTime);
+    w.Bits(static_cast<uint32_t>(count), kCountBits);
+    for (int i = 0; i < count; ++i) w.Float(weight(i), kWeight);
+}
+
+// ApplyWalkerBlend's read in a run, or with `keepTime` ReadWalkerBlendWeights'.
+[[gnu::always_inline]] inline void TakeWalkerBlend(NetFieldBatch::Reader& r, WalkerBlend* blend, bool quantised,
+                                                   bool keepTime) {
+    using namespace walker_net;
+    float time, weights[WalkerBlend::kChannels];
+    int count;
+    if (quantised) {
+        // Codes of finite ranges read as finite values.
+        const auto value = [](uint64_t code, const NetFieldBatch::Field& f) {
+            return DequantizeFloatCode(static_cast<uint32_t>(code & ((1u << f.bits) - 1u)), f.min, f.max, f.bits);
+        };
+        const uint64_t head = r.Bits(kTimeBits + kCountBits);
+        time = value(head, kTime);
+        count = static_cast<int>(head >> kTimeBits);
+        const uint64_t codes = count > 0 ? r.Bits(kWeightBits * count) : 0u;
+        for (int i = 0; i < count; ++i) weights[i] = value(codes >> (kWeightBits * i), kWeight);
+    } else {
+        time = r.Float(kTime);
+        count = static_cast<int>(r.Bits(kCountBits));
+        for (int i = 0; i < count; ++i) weights[i] = r.Float(kWeight);
+    }
+    if (blend == nullptr) return;
+    for (int i = 0; i < count; ++i)
+        if (WalkerBlendUnit* unit = blend->GetUnit(i)) unit->weight = weights[i];
+    if (keepTime) return;
+    const float t = blend->reversed ? std::max(blend->duration - time, 0.0f) : time;
+    blend->time = t;
+    // Each unit samples its animation at the blend's time.
+    const int active = std::min(blend->activeChannels, WalkerBlend::kChannels);
+    for (int i = 0; i < active; ++i)
+        if (WalkerBlendUnit* unit = blend->GetUnit(i)) unit->channel.SetFrameAndSettle(t * unit->channel.rate);
+}
+
+// WriteWalkerLegPair's bits in a run.
+[[gnu::always_inline]] inline void PutWalkerLegPair(NetFieldBatch::Writer& w, const WalkerLegPair& pair) {
+    const uint32_t contacts = (pair.HasContact(0) ? 1u : 0u) | (pair.HasContact(1) ? 2u : 0u);
+    const uint32_t lifted = (pair.GetLift(0) > 0.0f ? 1u : 0u) | (pair.GetLift(1) > 0.0f ? 2u : 0u);
+    w.Bits(contacts | lifted << 2, walker_net::kLegFlagBits);
+    w.Float(pair.GetLean(), walker_net::kWeight);
 }

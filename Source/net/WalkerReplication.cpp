@@ -42,20 +42,42 @@ uint32_t FeetDown(WalkerLegPair* const* pairs, int count) {
     return bits;
 }
 
-const NetFieldBatch::Group kVelocity = NetVectorGroup(kVehicleMotionMax, kNetAutoWidth);
-// The aim angle and the three flat directions (aim pitch, pitch and roll rotors).
-constexpr NetFieldBatch::Field kAngle = NetFieldBatch::Levelled(-net_codecs::kPi, net_codecs::kPi, 9);
-constexpr NetFieldBatch::Field kUnit = NetFieldBatch::Levelled(-1.0f, 1.0f, 11);
-constexpr NetFieldBatch::Group kAim(kAngle, kUnit, kUnit, kUnit);
-constexpr NetFieldBatch::Group kTurn(kUnit, kUnit, kUnit);
+using walker_net::kVelocity;
+static_assert(kVelocity.max[3] == kVehicleMotionMax);
+using walker_net::kAim;
+using walker_net::kTurn;
 
-void WriteVelocity(BitStream& s, const Vector3& v) {
+// PutNetVector and TakeNetVector, at the quantised level through the folded group.
+[[gnu::always_inline]] inline void WriteVelocity(BitStream& s, const Vector3& v, bool quantised) {
     NetFieldBatch::Writer w(s);
-    PutNetVector(w, v, kVelocity);
+    if (!quantised) {
+        PutNetVector(w, v, kVelocity);
+        return;
+    }
+    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const bool present = std::isfinite(len) && len > 0.0001f;
+    w.Bool(present);
+    if (present) PutQuantised(w, _mm_div_ps(_mm_setr_ps(v.x, v.y, v.z, len), _mm_setr_ps(len, len, len, 1.0f)), kVelocity);
 }
-Vector3 ReadVelocity(BitStream& s) {
+[[gnu::always_inline]] inline Vector3 ReadVelocity(BitStream& s, bool quantised) {
     NetFieldBatch::Reader r(s);
-    return TakeNetVector(r, kVelocity);
+    if (!quantised) return TakeNetVector(r, kVelocity);
+    if (!r.Bool()) return Vector3{};
+    const __m128 d = TakeQuantised(r, kVelocity);
+    alignas(16) float v[4];
+    _mm_store_ps(v, _mm_mul_ps(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 3, 3))));
+    const Vector3 out{v[0], v[1], v[2]};
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) ? out : Vector3{};
+}
+
+// Each leg pair's contacts, lifted feet and lean.
+[[gnu::always_inline]] inline void WriteLegPairs(BitStream& s, WalkerLegPair* const* pairs, int count) {
+    NetFieldBatch::Writer w(s);
+    for (int i = 0; i < count; ++i) PutWalkerLegPair(w, *pairs[i]);
+}
+// Read field by field: a run's reader right after the check value's read would wait on its stores.
+[[gnu::always_inline]] inline void ReadLegPairs(BitStream& s, WalkerLegPair* const* pairs, int count) {
+    for (int i = 0; i < count; ++i) ReadWalkerLegPair(s, *pairs[i]);
 }
 
 int Turrets(const EntityWalker& w) {
@@ -69,19 +91,21 @@ void EntityWalker::WriteNetUpdate(BitStream& s, NetObjState*) {
     const int p = BeginVehicleWrite(s, *this);
     NoteWalkerState(true);
     WriteNetMatrix(s, GetMatrix());
-    WriteVelocity(s, velocity_);
+    WriteVelocity(s, velocity_, NetFieldsQuantised());
     WriteVehicleEnergy(s, energy_);
     WriteNetCheckValue(s);
     WriteAnimationBlock(s);
     WriteNetCheckValue(s);
-    for (int i = 0; i < legPairCount_; ++i) WriteWalkerLegPair(s, *legPairs_[i]);
+    WriteLegPairs(s, legPairs_, legPairCount_);
     WriteNetCheckValue(s);
     WriteControlAxes(s, *this);
     WriteVitals(s, *this);
-    s.WriteBool((state_ & kWreck) != 0);
-    s.WriteBits(footStates_, 32);
-    s.WriteBits(splashBits_, 32);
-    s.WriteBits(state_ & ~kWreck, 32);
+    {
+        // The wreck bit, then the feet's states, the splash bits and the state word (32 bits each).
+        NetFieldBatch::Writer w(s);
+        w.Bits(((state_ & kWreck) != 0 ? 1u : 0u) | uint64_t{footStates_} << 1, 33);
+        w.Bits(splashBits_ | uint64_t{state_ & ~kWreck} << 32, 64);
+    }
     WriteSeatOccupants(s, this);
     WritePilotControls(s, *this, p, throttleValue_, zoomed_, PilotTail::kTargetThenPrivate);
     for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->WriteNetUpdate(s);
@@ -93,22 +117,28 @@ void EntityWalker::ReadNetUpdate(BitStream& s, NetObjState*) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    velocity_ = ReadVelocity(s);
+    velocity_ = ReadVelocity(s, NetFieldsQuantised());
     previousVelocity_ = Vector3(velocity_.x, 0.0f, velocity_.z);
     ReadVehicleEnergy(s, energy_);
     ReadNetCheckValue(s);
     ReadAnimationBlock(s);
     ReadNetCheckValue(s);
-    for (int i = 0; i < legPairCount_; ++i) ReadWalkerLegPair(s, *legPairs_[i]);
+    ReadLegPairs(s, legPairs_, legPairCount_);
     ReadNetCheckValue(s);
     MarkPosePending();
     NoteWalkerState(false);
     ReadControlAxes(s, *this);
     ReadVitals(s, *this, true);
-    ApplyWreckFlag(s.ReadBool());
-    footStates_ = s.ReadBits(32);
-    splashBits_ = s.ReadBits(32);
-    state_ = (s.ReadBits(32) & ~kWreck) | (state_ & kWreck);
+    uint64_t words[2];
+    {
+        NetFieldBatch::Reader r(s);
+        words[0] = r.Bits(33);
+        words[1] = r.Bits(64);
+    }
+    ApplyWreckFlag((words[0] & 1u) != 0);
+    footStates_ = static_cast<uint32_t>(words[0] >> 1);
+    splashBits_ = static_cast<uint32_t>(words[1]);
+    state_ = (static_cast<uint32_t>(words[1] >> 32) & ~kWreck) | (state_ & kWreck);
     ReadSeatOccupants(s, this);
     ReadPilotControls(s, *this, VehicleNetPilotSlot(*this), &throttleValue_, &zoomed_, PilotTail::kTargetThenPrivate);
     for (int i = 0, n = Turrets(*this); i < n; ++i) turrets_[i]->ReadNetUpdate(s);
@@ -123,35 +153,46 @@ void EntityWalker::NoteWalkerState(bool sent) const {
 }
 
 void EntityWalker::WriteAnimationBlock(BitStream& s) const {
-    s.WriteBits(static_cast<uint32_t>(states_.GetWalkDirection()) & 3u, kStanceBits);
-    s.WriteBits(static_cast<uint32_t>(states_.GetState()) & 15u, kStateBits);
-    WriteWalkerBlend(s, body_);
-    for (int i = 0; i < legPairCount_; ++i) WriteWalkerBlend(s, legPairs_[i]->GetBlend());
     const float aimCos = std::cos(aimPitch_), aimSin = std::sin(aimPitch_);
+    const bool quantised = NetFieldsQuantised();
     NetFieldBatch::Writer w(s);
-    w.Put(_mm_setr_ps(aimYaw_, aimCos, aimSin, pitchRotor_.c), kAim);
-    w.Put(_mm_setr_ps(pitchRotor_.s, rollRotor_.c, rollRotor_.s, 0.0f), kTurn);
+    // The stance's 2 bits, then the state's 4.
+    w.Bits((static_cast<uint32_t>(states_.GetWalkDirection()) & 3u) |
+               (static_cast<uint32_t>(states_.GetState()) & 15u) << kStanceBits,
+           kStanceBits + kStateBits);
+    PutWalkerBlend(w, body_, quantised);
+    for (int i = 0; i < legPairCount_; ++i) PutWalkerBlend(w, legPairs_[i]->GetBlend(), quantised);
+    const __m128 aim = _mm_setr_ps(aimYaw_, aimCos, aimSin, pitchRotor_.c);
+    const __m128 turn = _mm_setr_ps(pitchRotor_.s, rollRotor_.c, rollRotor_.s, 0.0f);
+    if (quantised) {
+        PutQuantised(w, aim, kAim);
+        PutQuantised(w, turn, kTurn);
+    } else {
+        w.Put(aim, kAim);
+        w.Put(turn, kTurn);
+    }
 }
 
 void EntityWalker::ReadAnimationBlock(BitStream& s) {
-    const int stance = static_cast<int>(s.ReadBits(kStanceBits));
-    if (stance <= WalkerAnimationStates::kBackward) states_.SetWalkDirection(stance);
-    const int state = static_cast<int>(s.ReadBits(kStateBits));
-    // The state indexes the class's animation table: one past it keeps the current state.
-    const bool known = class_ != nullptr && state < class_->GetAnimationCount();
-    const bool changed = known && state != states_.GetState();
-    // The new state's pose waits with the rest of the read's (the blends follow).
-    if (changed && states_.StartState(state)) MarkPosePending();
-    // Into the dead state the blends keep their own times (only the weights are taken).
-    const bool keepTimes = changed && state == WalkerAnimationStates::kDead;
-    const auto read = keepTimes ? ReadWalkerBlendWeights : ApplyWalkerBlend;
-    read(s, body_);
-    for (int i = 0; i < legPairCount_; ++i) read(s, legPairs_[i]->GetBlend());
+    const bool quantised = NetFieldsQuantised();
     __m128 aim, turn;
     {
         NetFieldBatch::Reader r(s);
-        aim = r.Take(kAim);
-        turn = r.Take(kTurn);
+        const uint32_t head = static_cast<uint32_t>(r.Bits(kStanceBits + kStateBits));
+        const int stance = static_cast<int>(head & 3u);
+        if (stance <= WalkerAnimationStates::kBackward) states_.SetWalkDirection(stance);
+        const int state = static_cast<int>(head >> kStanceBits);
+        // The state indexes the class's animation table: one past it keeps the current state.
+        const bool known = class_ != nullptr && state < class_->GetAnimationCount();
+        const bool changed = known && state != states_.GetState();
+        // The new state's pose waits with the rest of the read's (the blends follow).
+        if (changed && states_.StartState(state)) MarkPosePending();
+        // Into the dead state the blends keep their own times (only the weights are taken).
+        const bool keepTimes = changed && state == WalkerAnimationStates::kDead;
+        TakeWalkerBlend(r, body_, quantised, keepTimes);
+        for (int i = 0; i < legPairCount_; ++i) TakeWalkerBlend(r, legPairs_[i]->GetBlend(), quantised, keepTimes);
+        aim = quantised ? TakeQuantised(r, kAim) : r.Take(kAim);
+        turn = quantised ? TakeQuantised(r, kTurn) : r.Take(kTurn);
     }
     aimYaw_ = _mm_cvtss_f32(aim);
     // The three flat directions' (x, y): (aim 1, aim 2), (aim 3, turn 0), (turn 1, turn 2).
@@ -195,9 +236,9 @@ void EntityWalker::ApplyWreckFlag(bool wreck) {
 
 void EntityWalker::WriteNetTransform(BitStream& s) const {
     WriteNetMatrix(s, GetMatrix());
-    WriteVelocity(s, velocity_);
+    WriteVelocity(s, velocity_, NetFieldsQuantised());
     WriteAnimationBlock(s);
-    for (int i = 0; i < legPairCount_; ++i) WriteWalkerLegPair(s, *legPairs_[i]);
+    WriteLegPairs(s, legPairs_, legPairCount_);
     WriteControlAxes(s, *this);
     s.WriteBits(footStates_, 32);
     s.WriteBits(splashBits_, 32);
@@ -211,9 +252,9 @@ void EntityWalker::ReadNetTransform(BitStream& s) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    velocity_ = ReadVelocity(s);
+    velocity_ = ReadVelocity(s, NetFieldsQuantised());
     ReadAnimationBlock(s);
-    for (int i = 0; i < legPairCount_; ++i) ReadWalkerLegPair(s, *legPairs_[i]);
+    ReadLegPairs(s, legPairs_, legPairCount_);
     MarkPosePending();
     ReadControlAxes(s, *this);
     footStates_ = s.ReadBits(32);

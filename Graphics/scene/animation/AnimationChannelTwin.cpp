@@ -7,28 +7,6 @@
 #include "Graphics/scene/animation/BoneMatricesTwin.h"
 #include "base/Geometry.h"
 
-namespace {
-
-// The position moved by a finite step in the play direction, wrapped or clamped, and the finished flag.
-template <int N>
-void Step(AnimationChannelTwin<N>& c, float step) {
-    c.position += c.reversed ? -step : step;
-    if (!c.reversed && c.position >= 1.0f) {
-        c.position = c.looping ? c.position - std::floor(c.position) : 1.0f;
-        c.finished = true;
-    } else if (c.reversed && c.position < 0.0f) {
-        c.position = c.looping ? c.position - std::floor(c.position) : 0.0f;
-        c.finished = true;
-    } else if (c.reversed && !c.looping && c.position <= 0.0f) {
-        c.position = 0.0f;
-        c.finished = true;
-    } else if (c.looping) {
-        c.finished = false;
-    }
-}
-
-}  // namespace
-
 template <int N>
 AnimationChannelTwin<N>::AnimationChannelTwin() {
     for (int i = 0; i < N; ++i) channelToJoint_[i] = jointToChannel_[i] = -1;
@@ -98,7 +76,7 @@ void AnimationChannelTwin<N>::Advance(float dt) {
     const float step = rate * dt / static_cast<float>(frames - 1);
     if (!std::isfinite(step)) return;
     if (!looping && finished) return;
-    Step(*this, step);
+    Step(step);
 }
 
 template <int N>
@@ -117,27 +95,6 @@ bool AnimationChannelTwin<N>::SetFrame(float frame) {
     pendingLooping_ = looping;
     pendingInterpolate_ = interpolate;
     return true;
-}
-
-template <int N>
-void AnimationChannelTwin<N>::SetFrameAndSettle(float frame) {
-    // SetFrame with the frame count read once, then Advance(0): its step is rate x 0 (the
-    // division by frames - 1 keeps that zero's sign), not finite for a rate that is not.
-    const int frames = animation_ != nullptr ? animation_->frameCount : 0;
-    if (!std::isfinite(frame)) frame = 0.0f;
-    const float p = frames > 1 ? frame / static_cast<float>(frames - 1) : 0.0f;
-    rootPending_ = true;
-    pendingPosition_ = p;
-    pendingLooping_ = looping;
-    pendingInterpolate_ = interpolate;
-    position = previousPosition = p;
-    if (frames <= 1) {
-        if (!looping) finished = true;
-        return;
-    }
-    const float step = rate * 0.0f;
-    if (!std::isfinite(step) || (!looping && finished)) return;
-    Step(*this, step);
 }
 
 template <int N>

@@ -18,8 +18,10 @@
 // bind pose of the joint of that index. Main thread only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
+#include "Graphics/scene/animation/AnimationSet.h"
 #include "Graphics/scene/animation/AnimationTracks.h"
 #include "platform/d3d9/D3DXMath.h"
 
@@ -62,7 +64,7 @@ public:
     bool SetFrameIndex(int frame);
     // SetFrame, then Advance(0): the frame's position wrapped or clamped and
     // the finished flag as a zero step leaves them, in one call.
-    void SetFrameAndSettle(float frame);
+    inline void SetFrameAndSettle(float frame);
     // Channel c's key at the current position.
     void SampleBone(BoneKey* out, int channel);
     // Root motion since the last call (channel 0's position), across wraps.
@@ -102,18 +104,57 @@ private:
     // The root offset SetFrame left pending: channel 0 at the position and flags it saw.
     void ResolveRootOffset();
 
-    RotationCache rotations_[N];
-    PositionCache positions_[N];
-    int16_t channelToJoint_[N];
-    int16_t jointToChannel_[N];
+    // The position moved by a finite step in the play direction, wrapped or clamped, and the finished flag.
+    void Step(float step) {
+        position += reversed ? -step : step;
+        if (!reversed && position >= 1.0f) {
+            position = looping ? position - std::floor(position) : 1.0f;
+            finished = true;
+        } else if (reversed && position < 0.0f) {
+            position = looping ? position - std::floor(position) : 0.0f;
+            finished = true;
+        } else if (reversed && !looping && position <= 0.0f) {
+            position = 0.0f;
+            finished = true;
+        } else if (looping) {
+            finished = false;
+        }
+    }
+
+    // What a frame change reads and writes lies with the flags above, the caches after it.
     const Animation* animation_ = nullptr;
-    BoneMatricesTwin<N>* target_ = nullptr;
-    Vector3 rootOffset_;
     bool rootPending_ = false;
     bool pendingLooping_ = false;
     bool pendingInterpolate_ = true;
     float pendingPosition_ = 0.0f;
+    BoneMatricesTwin<N>* target_ = nullptr;
+    Vector3 rootOffset_;
+    RotationCache rotations_[N];
+    PositionCache positions_[N];
+    int16_t channelToJoint_[N];
+    int16_t jointToChannel_[N];
 };
+
+template <int N>
+inline void AnimationChannelTwin<N>::SetFrameAndSettle(float frame) {
+    // SetFrame with the frame count read once, then Advance(0): its step is rate x 0 (the
+    // division by frames - 1 keeps that zero's sign), not finite for a rate that is not.
+    const int frames = animation_ != nullptr ? animation_->frameCount : 0;
+    if (!std::isfinite(frame)) frame = 0.0f;
+    const float p = frames > 1 ? frame / static_cast<float>(frames - 1) : 0.0f;
+    rootPending_ = true;
+    pendingPosition_ = p;
+    pendingLooping_ = looping;
+    pendingInterpolate_ = interpolate;
+    position = previousPosition = p;
+    if (frames <= 1) {
+        if (!looping) finished = true;
+        return;
+    }
+    const float step = rate * 0.0f;
+    if (!std::isfinite(step) || (!looping && finished)) return;
+    Step(step);
+}
 
 extern template class AnimationChannelTwin<32>;
 extern template class AnimationChannelTwin<64>;

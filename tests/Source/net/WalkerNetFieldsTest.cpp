@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -7,7 +8,10 @@
 #include <limits>
 #include <random>
 
+#include "Source/net/BitStream.h"
+#include "Source/net/NetFieldBatch.h"
 #include "Source/net/NetFieldCodecs.h"
+#include "Source/net/VehicleNetFields.h"
 #include "Source/net/WalkerNetFields.h"
 
 namespace {
@@ -63,6 +67,105 @@ TEST(WalkerNetFields, FourFlatDirectionsAtOnceAreEachTheOnePairResult) {
         }
         ASSERT_NO_FATAL_FAILURE(ExpectSameAsOnePairAtATime(x, y)) << "round " << round;
     }
+}
+
+// The walker's groups at the quantised level through PutQuantised and TakeQuantised
+// against the batch's own Put and Take: the same bits after any number of bits in the
+// accumulator, and any bits read as the same values; the velocity group is the plain
+// vector codec's layout (WriteNetVector at the vehicles' motion bound).
+TEST(WalkerNetFields, TheGroupsAtFoldedWidthsAreTheBatchsPutAndTakeBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        const NetFieldBatch::Group* group;
+    };
+    const Case groups[] = {{"velocity", &walker_net::kVelocity}, {"aim", &walker_net::kAim}, {"turn", &walker_net::kTurn}};
+    const float edges[][4] = {{0.0f, -0.0f, 1.0f, -1.0f},         {3.1415927f, -3.1415927f, 5120.0f, 6000.0f},
+                              {nan, inf, -inf, 1e-30f},           {0.99902344f, -0.50048852f, 2559.99f, 0.0001f},
+                              {1.0000001f, -1.0000001f, 3e38f, -3e38f}};
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> spread(-1.3f, 1.3f), length(-10.0f, 5200.0f);
+    ResetNetPrecision();
+    BitStream::SetRawFloats(false);
+    ASSERT_TRUE(NetFieldsQuantised());
+    for (const Case& c : groups) {
+        SCOPED_TRACE(c.what);
+        const NetFieldBatch::Group& g = *c.group;
+        for (int round = 0; round < 600; ++round) {
+            float v[4];
+            for (int i = 0; i < 4; ++i)
+                v[i] = round < 5 ? edges[round][i] : i == 3 && c.group == &walker_net::kVelocity ? length(rng) : spread(rng);
+            const int lead = round % 64;
+            const uint64_t random = (uint64_t{rng()} << 32) | rng();
+            BitStream plain, folded;
+            for (BitStream* s : {&plain, &folded}) {
+                s->BeginWrite();
+                for (int n = lead; n > 0; n -= 32) s->WriteBits(0x3C3C3C3Cu & (~0u >> (32 - std::min(n, 32))), std::min(n, 32));
+            }
+            {
+                NetFieldBatch::Writer a(plain), b(folded);
+                a.Put(_mm_loadu_ps(v), g);
+                b.Put(_mm_loadu_ps(v), g);   // both streams written alike, then the folded form after it
+            }
+            {
+                NetFieldBatch::Writer a(plain), b(folded);
+                a.Put(_mm_loadu_ps(v), g);
+                PutQuantised(b, _mm_loadu_ps(v), g);
+                a.Bits(random & 0xFFFFFFFFFFFFu, 48);   // then bits that take both words through a flush
+                b.Bits(random & 0xFFFFFFFFFFFFu, 48);
+            }
+            const int bits = plain.GetWrittenBits();
+            ASSERT_EQ(folded.GetWrittenBits(), bits) << "round " << round;
+            plain.EndWrite();
+            folded.EndWrite();
+            plain.BeginRead();
+            folded.BeginRead();
+            for (int at = 0; at < bits; at += 32)
+                ASSERT_EQ(plain.ReadBits(std::min(32, bits - at)), folded.ReadBits(std::min(32, bits - at)))
+                    << "round " << round << ", bits from " << at;
+            // Any bits read back: the plain stream's through Take, the same bits through TakeQuantised.
+            plain.BeginRead();
+            folded.BeginRead();
+            for (BitStream* s : {&plain, &folded})
+                for (int n = lead; n > 0; n -= 32) s->ReadBits(std::min(n, 32));
+            alignas(16) float a[4][4], b[4][4];
+            {
+                NetFieldBatch::Reader ra(plain), rb(folded);
+                for (int k = 0; k < 3; ++k) {   // the two groups written and the random bits as a third
+                    _mm_store_ps(a[k], ra.Take(g));
+                    _mm_store_ps(b[k], TakeQuantised(rb, g));
+                }
+            }
+            for (int k = 0; k < 3; ++k)
+                for (int i = 0; i < 4; ++i)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(a[k][i]), std::bit_cast<uint32_t>(b[k][i]))
+                        << "round " << round << ", group " << k << ", lane " << i;
+            plain.FreePackets();
+            folded.FreePackets();
+        }
+    }
+    // The velocity group's bits are WriteNetVector's.
+    for (const Vector3& v : {Vector3{0.6f, 0.0f, 0.8f}, Vector3{-3.0f, 2.0f, 2500.0f}, Vector3{1e-3f, 0.0f, 0.0f}}) {
+        BitStream plain, run;
+        plain.BeginWrite();
+        run.BeginWrite();
+        WriteNetVector(plain, v, kVehicleMotionMax, kNetAutoWidth);
+        {
+            NetFieldBatch::Writer w(run);
+            PutNetVector(w, v, walker_net::kVelocity);
+        }
+        const int bits = plain.GetWrittenBits();
+        EXPECT_EQ(run.GetWrittenBits(), bits);
+        plain.EndWrite();
+        run.EndWrite();
+        plain.BeginRead();
+        run.BeginRead();
+        for (int at = 0; at < bits; at += 32)
+            EXPECT_EQ(plain.ReadBits(std::min(32, bits - at)), run.ReadBits(std::min(32, bits - at))) << "bits from " << at;
+        plain.FreePackets();
+        run.FreePackets();
+    }
+    EXPECT_EQ(NetVectorWidth(kVehicleMotionMax), walker_net::kVelocityWidth);
 }
 
 }  // namespace

@@ -4,11 +4,19 @@
 // the blend-in that closes the gap to a new animation over its duration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "Graphics/scene/animation/BoneMatrices64.h"
 #include "Graphics/scene/animation/BonePose64.h"
 #include "Graphics/scene/animation/RedAnimation.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetFieldBatch.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/net/WalkerNetFields.h"
 #include "Source/vehicles/WalkerAnimation.h"
 #include "Source/vehicles/WalkerAnimationStates.h"
 #include "Source/vehicles/WalkerBlend.h"
@@ -153,6 +161,152 @@ TEST_F(WalkerCycle, IdleVariantsPlayOnThreeChannelsAndAMissingOnePlaysTheBaseAlo
     EXPECT_NEAR(body->GetRootMotion().z, 1.0f, 0.02f);
     body->Apply(&pose);
     EXPECT_NEAR(pose.keys[0].position.z, 1.0f, 0.02f);
+}
+
+// What a blend's channels hold after a read, bit for bit.
+struct BlendState {
+    uint32_t time;
+    uint32_t weight[WalkerBlend::kChannels], position[WalkerBlend::kChannels], previous[WalkerBlend::kChannels];
+    bool finished[WalkerBlend::kChannels];
+    bool operator==(const BlendState&) const = default;
+};
+BlendState StateOf(WalkerBlend& b) {
+    BlendState s{std::bit_cast<uint32_t>(b.time), {}, {}, {}, {}};
+    for (int i = 0; i < WalkerBlend::kChannels; ++i) {
+        const WalkerBlendUnit* u = b.GetUnit(i);
+        s.weight[i] = std::bit_cast<uint32_t>(u->weight);
+        s.position[i] = std::bit_cast<uint32_t>(u->channel.position);
+        s.previous[i] = std::bit_cast<uint32_t>(u->channel.previousPosition);
+        s.finished[i] = u->channel.finished;
+    }
+    return s;
+}
+void SetState(WalkerBlend& b, const BlendState& s) {
+    b.time = std::bit_cast<float>(s.time);
+    for (int i = 0; i < WalkerBlend::kChannels; ++i) {
+        WalkerBlendUnit* u = b.GetUnit(i);
+        u->weight = std::bit_cast<float>(s.weight[i]);
+        u->channel.position = std::bit_cast<float>(s.position[i]);
+        u->channel.previousPosition = std::bit_cast<float>(s.previous[i]);
+        u->channel.finished = s.finished[i];
+    }
+}
+// Both streams' bits, word by word.
+void ExpectSameBits(BitStream& a, BitStream& b, int bits) {
+    a.BeginRead();
+    b.BeginRead();
+    for (int at = 0; at < bits; at += 32) {
+        const int n = std::min(32, bits - at);
+        ASSERT_EQ(a.ReadBits(n), b.ReadBits(n)) << "bits " << at << " to " << at + n;
+    }
+}
+
+// A blend's fields written and read inside a batch run are WriteWalkerBlend's and
+// ApplyWalkerBlend's (or ReadWalkerBlendWeights') bit for bit, at every precision and
+// after any number of bits in the accumulator: every unit count (and counts outside the
+// units), times and weights at and past the ends, signed zeros, values that are not
+// finite, a reversed blend, and a null blend.
+TEST_F(WalkerCycle, ABlendInABatchRunIsItsPlainFieldsBitForBitAtEveryPrecision) {
+    ASSERT_NO_FATAL_FAILURE(Bind({}, false));
+    ASSERT_EQ(body->activeChannels, 3) << "idle with both variants: three channels with animations";
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        int active;
+        float time, duration;
+        float weight[3];
+        bool reversed, null;
+    };
+    const Case cases[] = {
+        {"no units", 0, 1.5f, 4.0f, {0.3f, 0.2f, 0.1f}, false, false},
+        {"one unit", 1, 0.75f, 4.0f, {1.0f, 0.5f, 0.5f}, false, false},
+        {"two units at the ends", 2, 10.0f, 4.0f, {-1.0f, 1.0f, 0.0f}, false, false},
+        {"three units", 3, 4.321f, 8.0f, {0.2f, -0.35f, 0.999f}, false, false},
+        {"past the ends", 3, 12.5f, 4.0f, {1.5f, -2.0f, 3e38f}, false, false},
+        {"below and zeros", 3, -0.5f, 4.0f, {-0.0f, 1e-30f, -1e-30f}, false, false},
+        {"not finite", 3, nan, 4.0f, {inf, nan, -inf}, false, false},
+        {"an infinite time", 2, inf, 4.0f, {0.25f, 0.75f, 0.0f}, false, false},
+        {"a count past the units", 5, 3.0f, 4.0f, {0.1f, 0.2f, 0.3f}, false, false},
+        {"a negative count", -2, 3.0f, 4.0f, {0.1f, 0.2f, 0.3f}, false, false},
+        {"reversed", 3, 1.25f, 2.0f, {0.6f, 0.3f, 0.1f}, true, false},
+        {"reversed past its duration", 3, 3.5f, 2.0f, {0.6f, 0.3f, 0.1f}, true, false},
+        {"null", 3, 1.0f, 4.0f, {}, false, true},
+    };
+    struct Mode {
+        const char* what;
+        int precision;
+        bool raw;
+    };
+    const Mode modes[] = {{"quantised", 0, false}, {"exact", kNetPrecisionExact, false}, {"raw floats", 0, true}};
+    const BlendState start = StateOf(*body);
+    const float startDuration = body->duration;
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.what);
+        const int previousPrecision = SetNetPrecision(mode.precision);
+        BitStream::SetRawFloats(mode.raw);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            for (int lead : {0, 7, 38, 63}) {
+                SCOPED_TRACE(lead);
+                SetState(*body, start);
+                body->activeChannels = c.active;
+                body->time = c.time;
+                body->duration = c.duration;
+                body->reversed = c.reversed;
+                for (int i = 0; i < 3; ++i) body->SetWeight(i, c.weight[i]);
+                WalkerBlend* sent = c.null ? nullptr : body;
+                const bool quantised = NetFieldsQuantised();
+                BitStream plain, run;
+                plain.BeginWrite();
+                run.BeginWrite();
+                // `lead` bits before the blends: the run starts with that much in the accumulator.
+                for (BitStream* s : {&plain, &run})
+                    for (int n = lead; n > 0; n -= 32) s->WriteBits(0x5A5A5A5Au & (~0u >> (32 - std::min(n, 32))), std::min(n, 32));
+                WriteWalkerBlend(plain, sent);
+                WriteWalkerBlend(plain, sent);
+                {
+                    NetFieldBatch::Writer w(run);
+                    PutWalkerBlend(w, sent, quantised);
+                    PutWalkerBlend(w, sent, quantised);
+                }
+                const int bits = plain.GetWrittenBits(), runBits = run.GetWrittenBits();
+                plain.EndWrite();
+                run.EndWrite();
+                const bool same = runBits == bits;
+                EXPECT_TRUE(same) << runBits << " bits in the run, " << bits << " plain";
+                if (same) ExpectSameBits(plain, run, bits);
+                // The same bits read the plain way and in a run: the time, then the weights alone.
+                BlendState read[2][2];
+                for (int way = 0; way < 2; ++way) {
+                    SetState(*body, start);
+                    body->activeChannels = c.active;
+                    plain.BeginRead();
+                    for (int n = lead; n > 0; n -= 32) plain.ReadBits(std::min(n, 32));
+                    if (way == 0) {
+                        ApplyWalkerBlend(plain, body);
+                        read[way][0] = StateOf(*body);
+                        ReadWalkerBlendWeights(plain, body);
+                    } else {
+                        NetFieldBatch::Reader r(plain);
+                        TakeWalkerBlend(r, body, quantised, false);
+                        read[way][0] = StateOf(*body);
+                        TakeWalkerBlend(r, body, quantised, true);
+                    }
+                    read[way][1] = StateOf(*body);
+                }
+                plain.FreePackets();
+                run.FreePackets();
+                EXPECT_TRUE(read[0][0] == read[1][0]) << "time and weights taken";
+                EXPECT_TRUE(read[0][1] == read[1][1]) << "weights alone";
+            }
+        }
+        BitStream::SetRawFloats(false);
+        SetNetPrecision(previousPrecision);
+    }
+    SetState(*body, start);
+    body->activeChannels = 3;
+    body->duration = startDuration;
+    body->reversed = false;
 }
 
 TEST_F(WalkerCycle, AStateWithoutItsAnimationEndsAtOnce) {
