@@ -155,6 +155,24 @@ TEST_F(NetFieldCodecsTest, QuaternionsAndMatricesRoundTripAndAZeroQuaternionIsTh
     EXPECT_EQ(r._12, 0.0f);
 }
 
+// What the plain codecs make of a matrix's bits: the quaternion and position read alone, the quaternion
+// normalised and turned by D3DXMatrixRotationQuaternion, the position put in.
+Matrix4 PlainMatrixRead(BitStream& s) {
+    Quaternion q;
+    Vector3 at;
+    ReadNetQuaternion(s, &q);
+    ReadNetPosition(s, &at);
+    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    const Quaternion n = len > 0.0f ? Quaternion{q.x / len, q.y / len, q.z / len, q.w / len} : Quaternion{};
+    Matrix4 m;
+    D3DXMatrixRotationQuaternion(&m, &n);
+    m._41 = at.x;
+    m._42 = at.y;
+    m._43 = at.z;
+    m._44 = 1.0f;
+    return m;
+}
+
 // The matrix read against a plain reference from the same bits: the quaternion and position read alone, the
 // quaternion normalised and turned by D3DXMatrixRotationQuaternion, the position put in; equal bit for bit at
 // both precision levels and with raw floats on, for rotations about each axis, half turns, tiny and zero
@@ -228,42 +246,13 @@ TEST_F(NetFieldCodecsTest, AReadMatrixIsItsNormalisedQuaternionsRotationBitForBi
             }
             Matrix4 got;
             ReadNetMatrix(one, &got);
-            Quaternion q;
-            Vector3 at;
-            ReadNetQuaternion(two, &q);
-            ReadNetPosition(two, &at);
-            const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-            const Quaternion n = len > 0.0f ? Quaternion{q.x / len, q.y / len, q.z / len, q.w / len} : Quaternion{};
-            Matrix4 want;
-            D3DXMatrixRotationQuaternion(&want, &n);
-            want._41 = at.x;
-            want._42 = at.y;
-            want._43 = at.z;
-            want._44 = 1.0f;
+            const Matrix4 want = PlainMatrixRead(two);
             EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "quaternion " << i;
             one.FreePackets();
             two.FreePackets();
         }
     }
     BitStream::ClearRawFloats();
-}
-
-// What the plain codecs make of a matrix's bits: the quaternion and position read alone, the quaternion
-// normalised and turned by D3DXMatrixRotationQuaternion, the position put in.
-Matrix4 PlainMatrixRead(BitStream& s) {
-    Quaternion q;
-    Vector3 at;
-    ReadNetQuaternion(s, &q);
-    ReadNetPosition(s, &at);
-    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    const Quaternion n = len > 0.0f ? Quaternion{q.x / len, q.y / len, q.z / len, q.w / len} : Quaternion{};
-    Matrix4 m;
-    D3DXMatrixRotationQuaternion(&m, &n);
-    m._41 = at.x;
-    m._42 = at.y;
-    m._43 = at.z;
-    m._44 = 1.0f;
-    return m;
 }
 
 // Any bits read as a matrix, in every mode: random codes, and with raw floats random words mixed with NaNs,
