@@ -455,51 +455,19 @@ private:
     float HealthFraction() const;
     void CopyClassValues();
 
-    // From class_ to turrets_ the fields a net update reads and writes lie together (few cache lines).
     EntityFlyerClass* class_;
     Vector3 velocity_{0, 0, 0};
     Vector3 angularRate_{0, 0, 0};   // pitch, yaw, roll rates about the flight frame's right, up, forward
-    // The flight block's groups' fields in their lanes' order.
-    float rollAngle_ = 0.0f;
-    float rollTarget_ = 0.0f;
-    float gear_ = 0.0f;
     float commandedSpeed_ = 0.0f;
     float driftLateral_ = 0.0f;
     float driftVertical_ = 0.0f;
-    float smoothedRoll_ = 0.0f;
-    float levelTimer_ = 15.0f;
-    float lastPitchInput_ = 0.0f;
-    float lastYawInput_ = 0.0f;
-    float landingWeight_ = 0.0f;
-    float visualPitch_ = 0.0f;
-    float visualBank_ = 0.0f;
-    float visualPitchLag_ = 0.0f;
-    float visualBankLag_ = 0.0f;
-    float loopAngle_ = 0.0f;
-    float loopTarget_ = 0.0f;
     int32_t flightState_ = kFlightLanded;
+    float gear_ = 0.0f;
     float frameTime_ = 0.0f;   // the time step of the last update (render interpolation)
-    Vector3 spinDir_{0, 0, 0};
-    int32_t manoeuvre_ = kNoManoeuvre;
-    uint32_t flyerFlags_ = 0;
-    uint32_t classFlags_ = 0;
-    float forwardSpeed_ = 0.0f;
-    float effectiveLandingHeight_ = 0.0f;
-    float stateTimer_ = 0.0f;
-    float boostLevel_ = 0.0f;
-    float speedFraction_ = 0.0f;
-    float manoeuvreWindow_ = -1.0f;
-    uint8_t stuntWindow_ = 0;
-    uint8_t turretCount_ = 0;
-    bool zoomed_ = false;
-    float stunTime_ = 0.0f;
-    float stunStep_ = 0.0f;
-    float stunCooldown_ = 0.0f;
-    EnergyBar* energy_ = nullptr;
-    float groundHeight_ = 0.0f;
-    Vector3 groundNormal_{0, 1, 0};
-    MountedTurret* turrets_[kMaxTurrets] = {};
-    PassengerSlot* passengers_[kMaxPassengers] = {};
+    float visualPitch_ = 0.0f;
+    float visualPitchLag_ = 0.0f;
+    float visualBank_ = 0.0f;
+    float visualBankLag_ = 0.0f;
     // The last flight frame and the world matrix and angles it came from (reused while they are bit for bit the same:
     // the after-collision step and the next frame's run ask for the same one).
     struct FlightFrameCache {
@@ -509,6 +477,33 @@ private:
         bool valid = false;
     };
     mutable FlightFrameCache flightFrame_;
+    float rollAngle_ = 0.0f;
+    float rollTarget_ = 0.0f;
+    float loopAngle_ = 0.0f;
+    float loopTarget_ = 0.0f;
+    Vector3 spinDir_{0, 0, 0};
+    int32_t manoeuvre_ = kNoManoeuvre;
+    float lastPitchInput_ = 0.0f;
+    float lastYawInput_ = 0.0f;
+    uint32_t flyerFlags_ = 0;
+    uint32_t classFlags_ = 0;
+    float forwardSpeed_ = 0.0f;
+    float landingWeight_ = 0.0f;
+    float effectiveLandingHeight_ = 0.0f;
+    float levelTimer_ = 15.0f;
+    float smoothedRoll_ = 0.0f;
+    float stateTimer_ = 0.0f;
+    float manoeuvreWindow_ = -1.0f;
+    uint8_t stuntWindow_ = 0;
+    float stunTime_ = 0.0f;
+    float stunStep_ = 0.0f;
+    float stunCooldown_ = 0.0f;
+    EnergyBar* energy_ = nullptr;
+    float groundHeight_ = 0.0f;
+    Vector3 groundNormal_{0, 1, 0};
+    PassengerSlot* passengers_[kMaxPassengers] = {};
+    MountedTurret* turrets_[kMaxTurrets] = {};
+    uint8_t turretCount_ = 0;
     Aimer* aimers_[kMaxWeapons] = {};
     Weapon* weapons_[kMaxWeapons] = {};
     int32_t activeWeapon_[2] = {-1, -1};
@@ -534,6 +529,8 @@ private:
     Vector3 detour_{0, 0, 0};
     bool hasDetour_ = false;
     float detourCheckTime_ = -1.0f;
+    float boostLevel_ = 0.0f;
+    float speedFraction_ = 0.0f;
     int32_t dustCount_ = 0;
     float seizeProgress_ = 0.0f;
     float seizeTimer_ = -1.0f;
@@ -550,6 +547,7 @@ private:
     float maxAcceleration_ = 0.0f;
     uint32_t serial_ = 0;   // a per-object number (the path speed's phase)
     bool mapTarget_ = false;
+    bool zoomed_ = false;
     bool destroyed_ = false;
     bool fromPool_ = false;
 };

@@ -196,24 +196,23 @@ private:
     void EndSegment(const SteeringContext& context, const Vector3& position, float step);
     Vector3 OwnerPosition(const SteeringContext& context) const;
 
-    // The replicated state first, beside the path hash (few cache lines); the points only as valid_ has them.
-    int32_t node_ = 0;
-    int8_t direction_ = 1;
-    uint8_t valid_ = 0;
-    float speedFactor_ = 0.0f;
-    float t_ = 0.0f;
-    EntityPath* path_ = nullptr;
     const EntityPathFollowerClass* ownClass_;
     KtlList<EntityPathFollower>::Node listNode_{this};
     KtlList<EntityPathFollower>::Node pathLink_{this};
     float speedTarget_ = 1.0f;
     float offPathSpeed_ = 1.0f;
+    float speedFactor_ = 0.0f;
     float accelerationRate_ = 2.0f;
     float heading_ = FLT_MAX;
     float targetRoll_ = 0.0f, roll_ = 0.0f, rollAcceleration_ = 0.0f, rollRate_ = 0.0f;
     float startRoll_ = 0.0f, endRoll_ = 0.0f;
     float jinkPhase_ = 0.0f;
+    float t_ = 0.0f;
     Vector3 points_[4];
+    EntityPath* path_ = nullptr;
+    int32_t node_ = 0;
+    int8_t direction_ = 1;
+    uint8_t valid_ = 0;
     Character* attackTarget_ = nullptr;
     Vector3 orbitCentre_{0, 0, 0};
     float replanTimer_ = 0.0f;

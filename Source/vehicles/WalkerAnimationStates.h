@@ -88,9 +88,6 @@ private:
     // Channel 0 the leg mask, channels 1 and 2 the lift mask.
     static void RestoreMasks(const Leg& leg);
 
-    // The state and walk direction first (a walker's net update reads them beside its own fields).
-    int state_ = kIdle;
-    int direction_ = kNoWalk;
     WalkerAnimation* const* table_ = nullptr;
     int count_ = 0;
     WalkerBlend* body_ = nullptr;
@@ -98,4 +95,6 @@ private:
     bool blendFlag_ = false;
     Leg legs_[kMaxLegs];
     int legCount_ = 0;
+    int state_ = kIdle;
+    int direction_ = kNoWalk;
 };

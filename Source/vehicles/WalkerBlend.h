@@ -27,11 +27,10 @@ class MemoryPool;
 // One channel of a blend: the animation player, its mask (bit n of word n / 32 for bone n; -1 all bones), weight
 // and evaluate flag.
 struct WalkerBlendUnit {
-    // The weight first: with the channel's frame state it lies on the unit's first line.
-    float weight = 0.0f;
-    bool evaluate = false;
     AnimationChannel64 channel;
     uint32_t mask[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+    float weight = 0.0f;
+    bool evaluate = false;
 };
 
 class WalkerBlend {
@@ -76,19 +75,14 @@ public:
     // The evaluate flag of every channel.
     void SetEvaluate(bool on);
 
-private:
-    // The units, then what a replica's read takes (count, time, duration, direction) on the same line.
-    WalkerBlendUnit* units_[kChannels] = {};
-
-public:
-    int activeChannels = 0;
-    float time = 0.0f;
-    float duration = 0.0f;
     bool reversed = false;
     bool looping = false;
     bool blending = false;
+    int activeChannels = 0;
     int channelCapacity = kChannels;
+    float time = 0.0f;
     float rootSpeed = 0.0f;
+    float duration = 0.0f;
     float framePosition = 0.0f;
     float blendDuration = 0.0f;
     float blendProgress = 1.0f;
@@ -97,5 +91,6 @@ public:
 private:
     WalkerBlend() = default;
 
+    WalkerBlendUnit* units_[kChannels] = {};
     Vector3 rootMotion_{0, 0, 0};
 };

@@ -80,21 +80,20 @@ public:
 private:
     WalkerLegPair() = default;
 
-    // What the net update reads and writes first: lifts, lean, contacts and the blend.
+    float forwardOffset_ = 0.0f;
     float leftLift_ = 0.0f;
     float rightLift_ = 0.0f;
-    float lean_ = 0.0f;
-    bool contact_[2] = {};
-    WalkerBlend* blend_ = nullptr;
-    float forwardOffset_ = 0.0f;
     GameObject* walker_ = nullptr;
+    WalkerBlend* blend_ = nullptr;
     uint32_t legMask_[2] = {};
     uint32_t liftMask_[2] = {};
+    bool contact_[2] = {};
     int32_t bones_[2] = {-1, -1};
     int32_t bodies_[2] = {-1, -1};
     float contactValue_[2] = {};
     int32_t legRoots_[2] = {-1, -1};   // joint indexes (-1: none)
     Quaternion counter_[2];
+    float lean_ = 0.0f;
     float raise_ = 0.0f;
     float difference_ = 0.0f;
 };

@@ -121,18 +121,17 @@ private:
         }
     }
 
-    // What a frame change reads and writes lies with the flags above, the caches after it.
-    const Animation* animation_ = nullptr;
-    bool rootPending_ = false;
-    bool pendingLooping_ = false;
-    bool pendingInterpolate_ = true;
-    float pendingPosition_ = 0.0f;
-    BoneMatricesTwin<N>* target_ = nullptr;
-    Vector3 rootOffset_;
     RotationCache rotations_[N];
     PositionCache positions_[N];
     int16_t channelToJoint_[N];
     int16_t jointToChannel_[N];
+    const Animation* animation_ = nullptr;
+    BoneMatricesTwin<N>* target_ = nullptr;
+    Vector3 rootOffset_;
+    bool rootPending_ = false;
+    bool pendingLooping_ = false;
+    bool pendingInterpolate_ = true;
+    float pendingPosition_ = 0.0f;
 };
 
 template <int N>
