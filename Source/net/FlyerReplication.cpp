@@ -104,34 +104,6 @@ template <bool kStraight, int... W>
     if constexpr (kStraight) return r.TakeStraight<W...>(g);
     else return r.Take(g);
 }
-// PutNetVector's and TakeNetVector's bits.
-template <bool kStraight>
-[[gnu::always_inline]] inline void PutVector(B::Writer& w, const Vector3& v, const B::Group& g) {
-    if constexpr (!kStraight) {
-        PutNetVector(w, v, g);
-    } else {
-        const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-        const bool present = std::isfinite(len) && len > 0.0001f;
-        w.Bool(present);
-        if (present) {
-            const __m128 direction = _mm_div_ps(_mm_setr_ps(v.x, v.y, v.z, len), _mm_setr_ps(len, len, len, 1.0f));
-            w.PutStraight<11, 11, 11, B::kGroupWidth>(direction, g);
-        }
-    }
-}
-template <bool kStraight>
-[[gnu::always_inline]] inline Vector3 TakeVector(B::Reader& r, const B::Group& g) {
-    if constexpr (!kStraight) {
-        return TakeNetVector(r, g);
-    } else {
-        if (!r.Bool()) return Vector3{};
-        const __m128 d = r.TakeStraight<11, 11, 11, B::kGroupWidth>(g);
-        alignas(16) float v[4];
-        _mm_store_ps(v, _mm_mul_ps(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 3, 3))));
-        const Vector3 out{v[0], v[1], v[2]};
-        return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) ? out : Vector3{};
-    }
-}
 FlyerFlightGroups s_flightGroups[4];
 int s_usedGroups = 0, s_nextGroups = 0;
 const FlyerFlightGroups* s_lastGroups = &s_flightGroups[0];
@@ -247,8 +219,8 @@ void EntityFlyer::WriteFlightBlock(BitStream& s, const FlyerFlightGroups& g, boo
         {
             B::Writer w(s);
             if (boost) w.Bool((flyerFlags_ & kFlagBoosting) != 0);
-            PutVector<k>(w, velocity_, g.velocity);
-            PutVector<k>(w, angularRate_, g.spin);
+            PutNetVector<k>(w, velocity_, g.velocity);
+            PutNetVector<k>(w, angularRate_, g.spin);
             Put<k>(w, _mm_setr_ps(rollAngle_, rollTarget_, gear_, 0.0f), g.roll, kRollShape);
         }
         WriteVehicleEnergy(s, energy_);
@@ -275,8 +247,8 @@ void EntityFlyer::ReadFlightBlock(BitStream& s, const FlyerFlightGroups& g, bool
         {
             B::Reader r(s);
             if (boost) flyerFlags_ = r.Bool() ? (flyerFlags_ | kFlagBoosting) : (flyerFlags_ & ~kFlagBoosting);
-            velocity_ = TakeVector<k>(r, g.velocity);
-            angularRate_ = TakeVector<k>(r, g.spin);
+            velocity_ = TakeNetVector<k>(r, g.velocity);
+            angularRate_ = TakeNetVector<k>(r, g.spin);
             _mm_store_ps(v, Take<k>(r, g.roll, kRollShape));
         }
         rollAngle_ = v[0];

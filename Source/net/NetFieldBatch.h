@@ -104,6 +104,8 @@ public:
         Mode mode[kModes];
         // Every lane's ends and range are finite numbers.
         bool bounded = true;
+        // A lane's low end is -0 or subnormal: code 0's value min + 0 may differ from min.
+        bool zeroSelect = false;
 
     private:
         constexpr void Lane(int i, const Field& f) {
@@ -116,6 +118,8 @@ public:
             range[i] = f.max - f.min;
             const auto finite = [](float x) { return x == x && x - x == 0.0f; };
             bounded = bounded && finite(f.min) && finite(f.max) && finite(range[i]);
+            const uint32_t minBits = std::bit_cast<uint32_t>(f.min) & 0x7FFFFFFFu;
+            zeroSelect = zeroSelect || std::bit_cast<uint32_t>(f.min) == 0x80000000u || (minBits != 0 && minBits < 0x00800000u);
             divisor[i] = range[i] == 0.0f ? 1.0f : range[i];
             denom[i] = n >= 2 && coded ? static_cast<float>(ones - 1u) : 1.0f;
             scale[i] = coded ? static_cast<double>(ones - 1u) : 0.0;
@@ -359,6 +363,8 @@ public:
                 _mm_mul_ps(_mm_div_ps(_mm_cvtepi32_ps(codes), _mm_load_ps(g.denom)), _mm_load_ps(g.range)), min);
             const __m128i topLess = _mm_load_si128(reinterpret_cast<const __m128i*>(g.topLess));
             const __m128i v = Select(_mm_cmpgt_epi32(codes, topLess), _mm_castps_si128(_mm_load_ps(g.max)), _mm_castps_si128(f));
+            // Code 0 gives 0 / denom * range + min, min itself (finite range) but for a -0 or subnormal min.
+            if (!g.zeroSelect) return _mm_castsi128_ps(v);
             return _mm_castsi128_ps(Select(_mm_cmpeq_epi32(codes, _mm_setzero_si128()), _mm_castps_si128(min), v));
         }
         // Values with raw lanes or ends that could give a value that is not finite.

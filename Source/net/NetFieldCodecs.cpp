@@ -119,9 +119,38 @@ void ReadNetQuaternion(BitStream& s, Quaternion* out) {
 
 namespace {
 
-[[gnu::always_inline]] inline void WriteNetMatrixFields(BitStream& s, const Quaternion& q, const Matrix4& m) {
+// QuaternionFromMatrix's (x, y, z, w) in a register, the same operations in the same order, each branch
+// with its indices constant.
+[[gnu::always_inline]] inline __m128 MatrixQuaternion(const Matrix4& matrix) {
+    const float (&m)[4][4] = matrix.m;
+    const float trace = m[0][0] + m[1][1] + m[2][2];
+    __m128 q;
+    if (trace > 0.0f) {
+        const float s = std::sqrt(trace + 1.0f);
+        const float r = 0.5f / s;
+        q = _mm_setr_ps((m[2][1] - m[1][2]) * r, (m[0][2] - m[2][0]) * r, (m[1][0] - m[0][1]) * r, 0.5f * s);
+    } else if (m[1][1] > m[0][0] ? !(m[2][2] > m[1][1]) : false) {
+        // The largest diagonal term 1 (then 2, 0): w from m[0][2] - m[2][0].
+        const float s = std::sqrt(m[1][1] - m[2][2] - m[0][0] + 1.0f);
+        const float r = 0.5f / s;
+        q = _mm_setr_ps((m[1][0] + m[0][1]) * r, 0.5f * s, (m[1][2] + m[2][1]) * r, (m[0][2] - m[2][0]) * r);
+    } else if (m[2][2] > (m[1][1] > m[0][0] ? m[1][1] : m[0][0])) {
+        // Term 2 (then 0, 1).
+        const float s = std::sqrt(m[2][2] - m[0][0] - m[1][1] + 1.0f);
+        const float r = 0.5f / s;
+        q = _mm_setr_ps((m[2][0] + m[0][2]) * r, (m[2][1] + m[1][2]) * r, 0.5f * s, (m[1][0] - m[0][1]) * r);
+    } else {
+        // Term 0 (then 1, 2).
+        const float s = std::sqrt(m[0][0] - m[1][1] - m[2][2] + 1.0f);
+        const float r = 0.5f / s;
+        q = _mm_setr_ps(0.5f * s, (m[0][1] + m[1][0]) * r, (m[0][2] + m[2][0]) * r, (m[2][1] - m[1][2]) * r);
+    }
+    return _mm_xor_ps(q, _mm_setr_ps(-0.0f, -0.0f, -0.0f, 0.0f));
+}
+
+[[gnu::always_inline]] inline void WriteNetMatrixFields(BitStream& s, __m128 q, const Matrix4& m) {
     NetFieldBatch::Writer w(s);
-    PutQuaternion(w, q);
+    w.Put(q, kQuaternionGroup);
     w.Put(_mm_setr_ps(m._41, m._42, m._43, 0.0f), kPositionGroup);
 }
 [[gnu::always_inline]] inline void ReadNetMatrixFields(BitStream& s, Matrix4* out) {
@@ -174,8 +203,7 @@ bool AllQuantised() { return !BitStream::GetRawFloats() && net_codecs::precision
 }  // namespace
 
 void WriteNetMatrix(BitStream& s, const Matrix4& m) {
-    Quaternion q;
-    QuaternionFromMatrix(&q, m);
+    const __m128 q = MatrixQuaternion(m);
     if (AllQuantised()) [[likely]]
         WriteNetMatrixFields(s, q, m);
     else

@@ -128,15 +128,24 @@ inline NetFieldBatch::Group NetVectorGroup(float maxMagnitude, int width) {
     return NetFieldBatch::Group(unit, unit, unit,
                                 NetFieldBatch::Float(0.0f, maxMagnitude, width == -1 ? NetVectorWidth(maxMagnitude) : width));
 }
+// kStraight: the quantised mode's constant-width form, for a caller that has found
+// QuantisedMode() and the group Straight<11, 11, 11, NetFieldBatch::kGroupWidth>.
+template <bool kStraight = false>
 [[gnu::always_inline]] inline void PutNetVector(NetFieldBatch::Writer& w, const Vector3& v, const NetFieldBatch::Group& g) {
     const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     const bool present = std::isfinite(len) && len > 0.0001f;
     w.Bool(present);
-    if (present) w.Put(_mm_div_ps(_mm_setr_ps(v.x, v.y, v.z, len), _mm_setr_ps(len, len, len, 1.0f)), g);
+    if (!present) return;
+    const __m128 direction = _mm_div_ps(_mm_setr_ps(v.x, v.y, v.z, len), _mm_setr_ps(len, len, len, 1.0f));
+    if constexpr (kStraight) w.PutStraight<11, 11, 11, NetFieldBatch::kGroupWidth>(direction, g);
+    else w.Put(direction, g);
 }
+template <bool kStraight = false>
 [[gnu::always_inline]] inline Vector3 TakeNetVector(NetFieldBatch::Reader& r, const NetFieldBatch::Group& g) {
     if (!r.Bool()) return Vector3{};
-    const __m128 d = r.Take(g);
+    __m128 d;
+    if constexpr (kStraight) d = r.TakeStraight<11, 11, 11, NetFieldBatch::kGroupWidth>(g);
+    else d = r.Take(g);
     alignas(16) float v[4];
     _mm_store_ps(v, _mm_mul_ps(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 3, 3))));
     const Vector3 out{v[0], v[1], v[2]};

@@ -41,6 +41,9 @@ const GroupCase kGroups[] = {
                          B::Float(-3.0f, 3.0f, 16)}},
     {"two pieces", {B::Levelled(-1024.0f, 1024.0f, 21), B::Float(-1.0f, 1.0f, 21), B::Float(0.0f, 7.0f, 21),
                     B::Float(-1.0f, 0.0f, 21)}},
+    // Code 0 reads as the low end itself, not min + 0.
+    {"low ends of -0 and subnormal", {B::Float(-0.0f, 1.0f, 8), B::Levelled(-0.0f, -2.0f, 11),
+                                      B::Float(-1e-40f, 1.0f, 12), B::Float(-0.0f, 0.0f, 4)}},
 };
 
 // The precision level and raw-float flag of each mode.
@@ -355,6 +358,11 @@ TEST_F(NetFieldBatchTest, StraightGroupsAreTheScalarCodecsBitForBit) {
     {
         const B::Field lanes[4] = {B::Float(0.0f, 10.0f, 31), B::Float(2.0f, -2.0f, 31), B::Float(-1.0f, 1.0f, 2), {}};
         ExpectStraightIsScalar<31, 31, 2>("wide lanes, reversed range", lanes, rng);
+    }
+    {
+        const B::Field lanes[4] = {B::Float(-0.0f, speed, 16), B::Float(1e-40f, 1.0f, 16), B::Float(-0.0f, -0.0f, 9),
+                                   B::Float(0.0f, 1.0f, 16)};
+        ExpectStraightIsScalar<16, 16, 9, 16>("low ends of -0 and subnormal", lanes, rng);
     }
 }
 

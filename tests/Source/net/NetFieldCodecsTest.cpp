@@ -125,6 +125,79 @@ TEST_F(NetFieldCodecsTest, VectorsCostOneBitWhenZeroAndDeriveTheirWidth) {
     EXPECT_NEAR(std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z), 5.0f, 0.01f) << "raw magnitude, quantised direction";
 }
 
+// A vector in a run is WriteNetVector's bits and ReadNetVector's value, by the general group and, at the
+// quantised mode, by the constant-width form, for vectors below, at and past the maximum, tiny and not finite.
+TEST_F(NetFieldCodecsTest, AVectorInARunIsTheVectorCodecBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<Vector3> vectors = {{3.0f, 0.0f, -4.0f}, {0.0f, 0.0001f, 0.0f}, {-0.0f, 0.0f, 2e-4f}, {60.0f, -80.0f, 0.0f},
+                                    {1e20f, 1e20f, 1e20f}, {1e-3f, -1e-3f, 5e-4f}, {inf, 0.0f, 1.0f},
+                                    {std::numeric_limits<float>::quiet_NaN(), 1.0f, 1.0f}, {-0.5f, 0.25f, 0.125f}};
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> around(-120.0f, 120.0f);
+    for (int i = 0; i < 100; ++i) vectors.push_back({around(rng), around(rng), around(rng)});
+    struct Mode {
+        int precision;
+        bool raw;
+    };
+    for (const Mode mode : {Mode{0, false}, Mode{1, false}, Mode{0, true}})
+        for (const float max : {5.0f, 90.0f, 0.05f, 5120.0f})
+            for (const Vector3& v : vectors) {
+                SCOPED_TRACE(testing::Message() << "precision " << mode.precision << " raw " << mode.raw << " max " << max
+                                                << " vector " << v.x << " " << v.y << " " << v.z);
+                BitStream::SetRawFloats(mode.raw);
+                BitStream streams[3];
+                for (int k = 0; k < 3; ++k) {
+                    ResetNetPrecision();
+                    SetNetPrecision(mode.precision);
+                    streams[k].BeginWrite();
+                    streams[k].WriteBits(1, 7);
+                }
+                const NetFieldBatch::Group g = NetVectorGroup(max, -1);
+                const bool straight =
+                    NetFieldBatch::QuantisedMode() && NetFieldBatch::Straight<11, 11, 11, NetFieldBatch::kGroupWidth>(g);
+                WriteNetVector(streams[0], v, max, -1);
+                {
+                    NetFieldBatch::Writer w(streams[1]);
+                    PutNetVector(w, v, g);
+                }
+                {
+                    NetFieldBatch::Writer w(streams[2]);
+                    if (straight) PutNetVector<true>(w, v, g);
+                    else PutNetVector(w, v, g);
+                }
+                const int bits = streams[0].GetWrittenBits();
+                for (BitStream& b : streams) {
+                    ASSERT_EQ(b.GetWrittenBits(), bits);
+                    b.EndWrite();
+                    b.BeginRead();
+                }
+                for (int at = 0; at < bits; at += 32) {
+                    const int n = bits - at < 32 ? bits - at : 32;
+                    const uint32_t want = streams[0].ReadBits(n);
+                    ASSERT_EQ(streams[1].ReadBits(n), want) << "bit " << at;
+                    ASSERT_EQ(streams[2].ReadBits(n), want) << "bit " << at;
+                }
+                Vector3 got[3];
+                for (BitStream& b : streams) {
+                    b.BeginRead();
+                    b.ReadBits(7);
+                }
+                ReadNetVector(streams[0], &got[0], max, -1);
+                {
+                    NetFieldBatch::Reader r(streams[1]);
+                    got[1] = TakeNetVector(r, g);
+                }
+                {
+                    NetFieldBatch::Reader r(streams[2]);
+                    got[2] = straight ? TakeNetVector<true>(r, g) : TakeNetVector(r, g);
+                }
+                for (int k = 1; k < 3; ++k)
+                    EXPECT_EQ(std::memcmp(&got[k], &got[0], sizeof got[0]), 0) << "read " << k;
+                for (BitStream& b : streams) b.FreePackets();
+            }
+    EXPECT_TRUE((NetFieldBatch::Straight<11, 11, 11, NetFieldBatch::kGroupWidth>(NetVectorGroup(90.0f, -1))));
+}
+
 TEST_F(NetFieldCodecsTest, QuaternionsAndMatricesRoundTripAndAZeroQuaternionIsTheIdentity) {
     Matrix4 m;
     const Quaternion q0{0.0f, 0.38268343f, 0.0f, 0.9238795f};   // 45 degrees about y
@@ -253,6 +326,97 @@ TEST_F(NetFieldCodecsTest, AReadMatrixIsItsNormalisedQuaternionsRotationBitForBi
         }
     }
     BitStream::ClearRawFloats();
+}
+
+// The matrix written against QuaternionFromMatrix's quaternion and the position as single fields, in every
+// mode, off the word boundary: matrices at the trace branch and at each largest diagonal term, ties between
+// the terms, near-degenerate and scaled ones, signed zeros, NaN and infinity in the rotation and position.
+TEST_F(NetFieldCodecsTest, AWrittenMatrixIsItsQuaternionAndPositionFieldsBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Rotation {
+        float m[3][3];
+    };
+    std::vector<Rotation> rs = {
+        {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},          // trace 3
+        {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}},        // half turns: term 2, 1 and 0 largest
+        {{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}},
+        {{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}},
+        {{{-0.5f, 0.8f, 0.1f}, {-0.3f, -0.2f, 0.9f}, {0.7f, 0.4f, -0.6f}}},   // all negative: ties broken in order
+        {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}},          // trace 0: the largest-term branch, all terms equal
+        {{{-0.0f, 1, 0}, {-0.0f, -0.0f, 1}, {1, -0.0f, -0.0f}}},
+        {{{0.2f, 0, 0}, {0, 0.2f, 0}, {0, 0, -0.4f}}},   // trace exactly 0 with distinct terms
+        {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}},       // a reflection: sqrt of a negative
+        {{{1e-20f, 0, 0}, {0, 1e-20f, 0}, {0, 0, 1e-20f}}},   // tiny trace
+        {{{-1e-20f, 0, 0}, {0, -1e-20f, 0}, {0, 0, -1e-20f}}},
+        {{{3.0f, 0, 0}, {0, 3.0f, 0}, {0, 0, 3.0f}}},   // scaled
+        {{{-3e38f, 3e38f, 0}, {-3e38f, -3e38f, 3e38f}, {3e38f, -3e38f, 3e38f}}},   // sums that overflow
+        {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {{{-0.0f, -0.0f, -0.0f}, {-0.0f, -0.0f, -0.0f}, {-0.0f, -0.0f, -0.0f}}},
+        {{{nan, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+        {{{1, 0, 0}, {0, nan, 0}, {0, 0, 1}}},
+        {{{-1, 0, 0}, {0, -1, 0}, {0, 0, nan}}},
+        {{{-1, nan, 0}, {0, 1, -nan}, {0, 0, -1}}},
+        {{{inf, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+        {{{-inf, 0, 0}, {0, -1, 0}, {0, 0, 1}}},
+        {{{-1, 0, 0}, {0, -inf, 0}, {0, 0, inf}}},
+        {{{1, inf, 0}, {0, 1, 0}, {-inf, 0, 1}}},
+    };
+    std::mt19937 rng(777);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (int i = 0; i < 300; ++i) {
+        // Rotations of every angle, and a quarter of them off a rotation by up to a few units in the last place.
+        Quaternion q{unit(rng), unit(rng), unit(rng), unit(rng)};
+        Matrix4 m;
+        D3DXMatrixRotationQuaternion(&m, &q);
+        Rotation r;
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                r.m[a][b] = i % 4 == 0 ? std::nextafter(m.m[a][b], static_cast<float>(rng() % 3) - 1.0f) : m.m[a][b];
+        rs.push_back(r);
+    }
+    const Vector3 positions[] = {{12.5f, -3.0f, 4000.0f}, {-0.0f, 0.0f, -0.0f}, {nan, inf, -inf}, {1e30f, -1e30f, 0}};
+    struct Mode {
+        int precision;
+        bool raw;
+    };
+    for (const Mode mode : {Mode{0, false}, Mode{1, false}, Mode{0, true}}) {
+        SCOPED_TRACE(testing::Message() << "precision " << mode.precision << " raw " << mode.raw);
+        BitStream::SetRawFloats(mode.raw);
+        for (size_t i = 0; i < rs.size(); ++i) {
+            Matrix4 m;
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) m.m[a][b] = rs[i].m[a][b];
+            const Vector3 p = positions[i % 4];
+            m._41 = p.x;
+            m._42 = p.y;
+            m._43 = p.z;
+            Quaternion mq;
+            QuaternionFromMatrix(&mq, m);
+            BitStream ours, plain;
+            for (BitStream* b : {&ours, &plain}) {
+                ResetNetPrecision();
+                SetNetPrecision(mode.precision);
+                b->BeginWrite();
+                b->WriteBits(5, 3);
+            }
+            WriteNetMatrix(ours, m);
+            WriteNetQuaternion(plain, mq);
+            WriteNetPosition(plain, p);
+            ASSERT_EQ(ours.GetWrittenBits(), plain.GetWrittenBits()) << "matrix " << i;
+            const int bits = ours.GetWrittenBits();
+            for (BitStream* b : {&ours, &plain}) {
+                b->EndWrite();
+                b->BeginRead();
+            }
+            for (int at = 0; at < bits; at += 32) {
+                const int n = bits - at < 32 ? bits - at : 32;
+                ASSERT_EQ(ours.ReadBits(n), plain.ReadBits(n)) << "matrix " << i << " bit " << at;
+            }
+            ours.FreePackets();
+            plain.FreePackets();
+        }
+    }
 }
 
 // Any bits read as a matrix, in every mode: random codes, and with raw floats random words mixed with NaNs,
