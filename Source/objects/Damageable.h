@@ -132,6 +132,8 @@ private:
     void StopDamageEffects();
     void UpdateDamageEffects(GameObject* owner);
 
+    // The flags beside the health, maximum health and shields (what a replicated update reads).
+    uint32_t flags_ = kFlagAlive | kFlagShieldActive;
     float health_ = FLT_MAX;
     float maxHealth_ = FLT_MAX;
     float healthRegen_ = 0.0f;
@@ -144,7 +146,6 @@ private:
     KtlHandleRef<KtlHandled> damageEffects_[kDamageEffects];
     SoundInstance damageSounds_[kDamageEffects];
     float regionDamageTime_ = 0.0f;
-    uint32_t flags_ = kFlagAlive | kFlagShieldActive;
     bool dealing_ = false;            // inside DealDamage or Kill: OnDestroyed waits for its end
     bool destroyedPending_ = false;
 };

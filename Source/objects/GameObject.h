@@ -258,12 +258,12 @@ private:
     void FireEvent(int which);
 
     SeatList seats_;
+    uint32_t teamWord_ = 0x8000u;   // beside the seats: both are read by every replicated update
     int32_t interpolationSlot_ = -1;
     uint32_t kindWord_ = 0;
     SoundInstance sound_;
     KtlHandleRef<KtlHandled> timedEffect_;
     float creationTime_ = 0.0f;
-    uint32_t teamWord_ = 0x8000u;
     uint32_t flagWord_ = 0;
     Controllable* controllable_ = nullptr;
     uint32_t bareTypeId_ = 0;
