@@ -257,9 +257,10 @@ private:
     }
     void FireEvent(int which);
 
-    SeatList seats_;
-    uint32_t teamWord_ = 0x8000u;   // beside the seats: both are read by every replicated update
+    // First, beside the health and flags: the teams and seats every replicated update reads.
+    uint32_t teamWord_ = 0x8000u;
     int32_t interpolationSlot_ = -1;
+    SeatList seats_;
     uint32_t kindWord_ = 0;
     SoundInstance sound_;
     KtlHandleRef<KtlHandled> timedEffect_;
