@@ -326,6 +326,7 @@ private:
     void ApplyPilotBonus(GameObject* seat, Controllable* occupant, float sign);
     void ForEachWeapon(void (*f)(Weapon*));
 
+    Character* character_ = nullptr;
     // What a seat's replication reads and writes each update, side by side: the seat link (next and
     // object), occupant, control kind, player index, axes and look overrides (a vehicle's update then
     // touches one or two cache lines of its seat).
@@ -338,13 +339,12 @@ private:
     float pitchInput_ = 0.0f;
     float overrideYaw_ = kNoOverride;
     float overridePitch_ = kNoOverride;
-    Character* character_ = nullptr;
     int32_t lastPlayerIndex_;
+    Controller* controller_ = nullptr;
     uint32_t inputs_[kInputCount] = {};
     float analogValues_[2] = {};
     int32_t activeWeaponChannel_ = 0;
     AIThread aiThread_{this};
-    Controller* controller_ = nullptr;
     Vector3 aimOrigin_{0, 0, 0};
     Vector3 aimDirection_{0, 0, 0};
     Vector3 aimPoint_{0, 0, 0};

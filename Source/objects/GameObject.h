@@ -265,10 +265,10 @@ private:
     SoundInstance sound_;
     KtlHandleRef<KtlHandled> timedEffect_;
     float creationTime_ = 0.0f;
-    uint32_t flagWord_ = 0;
     Controllable* controllable_ = nullptr;
-    uint32_t bareTypeId_ = 0;
+    uint32_t flagWord_ = 0;
     const PropObjectMesh* prop_ = nullptr;   // compared only, never read
+    uint32_t bareTypeId_ = 0;
 };
 
 // Area-damage falloff: 1 inside the inner radius, linear to 0 at the outer,
