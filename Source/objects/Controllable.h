@@ -339,7 +339,7 @@ private:
     float pitchInput_ = 0.0f;
     float overrideYaw_ = kNoOverride;
     float overridePitch_ = kNoOverride;
-    int32_t lastPlayerIndex_;
+    int32_t lastPlayerIndex_;   // then the controller: the seat keeps its size
     Controller* controller_ = nullptr;
     uint32_t inputs_[kInputCount] = {};
     float analogValues_[2] = {};

@@ -265,6 +265,7 @@ private:
     SoundInstance sound_;
     KtlHandleRef<KtlHandled> timedEffect_;
     float creationTime_ = 0.0f;
+    // In this order the object keeps its size, and the parts of derived classes their places.
     Controllable* controllable_ = nullptr;
     uint32_t flagWord_ = 0;
     const PropObjectMesh* prop_ = nullptr;   // compared only, never read
