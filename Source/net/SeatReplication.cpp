@@ -45,56 +45,6 @@ void LogOccupant(const GameObject* object, int32_t index, const Character* occup
         SK_LOG(LOG_INFORM, "replica: %s seat %d empty", name, static_cast<int>(index));
 }
 
-// A character reference's tag (ReadCharacterRef): 0 none, else the width of the index that follows.
-constexpr int kCharacterTagBits = 2;
-constexpr uint32_t kNoCharacterTag = 0;
-constexpr int kCharacterIndexBits[4] = {0, 4, 6, 8};
-
-// ReadCharacterRef, inline.
-Character* ReadCharacterRefInline(BitStream& stream) {
-    const uint32_t tag = stream.ReadBits(kCharacterTagBits);
-    if (tag == kNoCharacterTag) return nullptr;
-    return GetCharacter(static_cast<int32_t>(stream.ReadBits(kCharacterIndexBits[tag])));
-}
-
-// The seat's occupant `current` (null: empty) becomes `incoming`'s unit (null: none).
-[[gnu::noinline]] void TakeSeat(GameObject* object, Controllable* seat, int32_t index, Controllable* current,
-                                Character* incoming) {
-    if (incoming == nullptr) {
-        ReleaseLinks(current, object);
-        seat->OnSeatChange(nullptr);
-        LogOccupant(object, index, nullptr);
-        return;
-    }
-    Controllable* unit = incoming->GetUnit();
-    if (unit == current) return;
-    if (current != nullptr) {
-        ReleaseLinks(current, object);
-        seat->OnSeatChange(nullptr);
-    }
-    // A character whose unit has no replica here yet takes the seat once the unit comes.
-    if (unit == nullptr) {
-        if (current != nullptr) LogOccupant(object, index, nullptr);
-        return;
-    }
-    // What the unit rode or steered before lets it go.
-    if (Controllable* r = incoming->GetRemoteControlled(); r != nullptr && r->GetOccupant() == unit) {
-        r->OnSeatChange(nullptr);
-        incoming->SetRemoteControlled(nullptr);
-    }
-    if (Controllable* v = incoming->GetVehicle(); v != nullptr && v->GetOccupant() == unit) {
-        v->OnSeatChange(nullptr);
-        incoming->SetVehicle(nullptr);
-    }
-    seat->OnSeatChange(unit);
-    if (seat->GetControlKind() == Controllable::kControlRemote) incoming->SetRemoteControlled(seat);
-    // Both boarded kinds are the character's vehicle, as boarding makes them on the host.
-    if (seat->GetControlKind() == Controllable::kControlSeat ||
-        seat->GetControlKind() == Controllable::kControlContainer)
-        incoming->SetVehicle(seat);
-    LogOccupant(object, index, incoming);
-}
-
 }  // namespace
 
 void WriteSeatOccupants(BitStream& stream, GameObject* object) {
@@ -102,9 +52,7 @@ void WriteSeatOccupants(BitStream& stream, GameObject* object) {
         const Controllable* seat = it.Get();
         if (!TakesPart(seat)) continue;
         const Controllable* occupant = OccupantOf(seat);
-        const Character* c = occupant != nullptr ? occupant->GetCharacter() : nullptr;
-        if (c == nullptr) stream.WriteBits(kNoCharacterTag, kCharacterTagBits);   // as WriteCharacterRef(null)
-        else WriteCharacterRef(stream, c);
+        WriteCharacterRef(stream, occupant != nullptr ? occupant->GetCharacter() : nullptr);
     }
 }
 
@@ -115,9 +63,41 @@ void ReadSeatOccupants(BitStream& stream, GameObject* object) {
         ++index;
         if (!TakesPart(seat)) continue;
         Controllable* current = OccupantOf(seat);
-        Character* incoming = ReadCharacterRefInline(stream);
-        if (incoming == nullptr && current == nullptr) continue;
-        TakeSeat(object, seat, index, current, incoming);
+        Character* incoming = ReadCharacterRef(stream);
+        if (incoming == nullptr) {
+            if (current == nullptr) continue;
+            ReleaseLinks(current, object);
+            seat->OnSeatChange(nullptr);
+            LogOccupant(object, index, nullptr);
+            continue;
+        }
+        Controllable* unit = incoming->GetUnit();
+        if (unit == current) continue;
+        if (current != nullptr) {
+            ReleaseLinks(current, object);
+            seat->OnSeatChange(nullptr);
+        }
+        // A character whose unit has no replica here yet takes the seat once the unit comes.
+        if (unit == nullptr) {
+            if (current != nullptr) LogOccupant(object, index, nullptr);
+            continue;
+        }
+        // What the unit rode or steered before lets it go.
+        if (Controllable* r = incoming->GetRemoteControlled(); r != nullptr && r->GetOccupant() == unit) {
+            r->OnSeatChange(nullptr);
+            incoming->SetRemoteControlled(nullptr);
+        }
+        if (Controllable* v = incoming->GetVehicle(); v != nullptr && v->GetOccupant() == unit) {
+            v->OnSeatChange(nullptr);
+            incoming->SetVehicle(nullptr);
+        }
+        seat->OnSeatChange(unit);
+        if (seat->GetControlKind() == Controllable::kControlRemote) incoming->SetRemoteControlled(seat);
+        // Both boarded kinds are the character's vehicle, as boarding makes them on the host.
+        if (seat->GetControlKind() == Controllable::kControlSeat ||
+            seat->GetControlKind() == Controllable::kControlContainer)
+            incoming->SetVehicle(seat);
+        LogOccupant(object, index, incoming);
     }
 }
 
