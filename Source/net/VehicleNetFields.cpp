@@ -36,6 +36,36 @@ constexpr NetFieldBatch::Group kAxisGroup(kAxis, kAxis, kAxis, kAxis);
 
 float PositiveOrZero(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
 
+// The health with raw floats on: WriteNetFloat over [0, maximum] and the alive bit.
+[[gnu::noinline]] void WriteRawHealth(BitStream& s, const GameObject& object, bool alive) {
+    WriteNetFloat(s, object.GetHealth(), 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
+    s.WriteBool(alive);
+}
+[[gnu::noinline]] float ReadRawHealth(BitStream& s, const GameObject& object, bool* alive) {
+    const float health = ReadNetFloat(s, 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
+    *alive = s.ReadBool();
+    return health;
+}
+// The shield and its active bit, with a maximum shield above 0.
+[[gnu::noinline]] void WriteShield(BitStream& s, const GameObject& object) {
+    WriteNetFloat(s, object.GetShield(), 0.0f, object.GetMaxShield(), kVitalBits);
+    s.WriteBool(object.IsShieldActive());
+}
+[[gnu::noinline]] void ReadShield(BitStream& s, GameObject& object) {
+    object.SetShield(ReadNetFloat(s, 0.0f, object.GetMaxShield(), kVitalBits));
+    object.SetShieldActive(s.ReadBool());
+}
+
+// The axes' raw forms (the exact level's 32-bit levelled lanes, or every float raw), out of the usual path.
+[[gnu::noinline]] void WriteRawAxes(BitStream& s, __m128 axes) {
+    NetFieldBatch::Writer w(s);
+    w.Put(axes, kAxisGroup);
+}
+[[gnu::noinline]] __m128 ReadRawAxes(BitStream& s) {
+    NetFieldBatch::Reader r(s);
+    return r.Take(kAxisGroup);
+}
+
 }  // namespace
 
 bool DestinationControlsSlot(int pilotSlot) {
@@ -84,9 +114,8 @@ void ReadSmallTeams(BitStream& s, GameObject& object) {
 
 void WriteVitals(BitStream& s, const GameObject& object) {
     const bool alive = (object.GetDamageFlags() & Damageable::kFlagAlive) != 0;
-    if (BitStream::GetRawFloats()) {
-        WriteNetFloat(s, object.GetHealth(), 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
-        s.WriteBool(alive);
+    if (BitStream::GetRawFloats()) [[unlikely]] {
+        WriteRawHealth(s, object, alive);
     } else {
         // The health's code and the alive bit in one field, as WriteNetFloat and WriteBool write them.
         const float health = object.GetHealth();
@@ -94,17 +123,14 @@ void WriteVitals(BitStream& s, const GameObject& object) {
                                                 PositiveOrZero(object.GetMaxHealth()), kVitalBits);
         s.WriteBits(code | (alive ? 1u : 0u) << kVitalBits, kVitalBits + 1);
     }
-    if (PositiveOrZero(object.GetMaxShield()) <= 0.0f) return;
-    WriteNetFloat(s, object.GetShield(), 0.0f, object.GetMaxShield(), kVitalBits);
-    s.WriteBool(object.IsShieldActive());
+    if (PositiveOrZero(object.GetMaxShield()) > 0.0f) [[unlikely]] WriteShield(s, object);
 }
 
 void ReadVitals(BitStream& s, GameObject& object, bool notify) {
     float health = 0.0f;
     bool alive = false;
-    if (BitStream::GetRawFloats()) {
-        health = ReadNetFloat(s, 0.0f, PositiveOrZero(object.GetMaxHealth()), kVitalBits);
-        alive = s.ReadBool();
+    if (BitStream::GetRawFloats()) [[unlikely]] {
+        health = ReadRawHealth(s, object, &alive);
     } else {
         const uint32_t bits = s.ReadBits(kVitalBits + 1);
         const float v = DequantizeFloatCode(bits & ((1u << kVitalBits) - 1u), 0.0f, PositiveOrZero(object.GetMaxHealth()),
@@ -112,20 +138,18 @@ void ReadVitals(BitStream& s, GameObject& object, bool notify) {
         health = std::isfinite(v) ? v : 0.0f;
         alive = (bits >> kVitalBits) != 0;
     }
-    object.SetHealth(health, notify);
+    // SetHealth leaves an unchanged health above 0 as it is (a client raises one of 0 or less first).
+    if (!(health > 0.0f && health == object.GetHealth())) object.SetHealth(health, notify);
     uint32_t flags = object.GetDamageFlags();
     flags = alive ? (flags | Damageable::kFlagAlive) : (flags & ~Damageable::kFlagAlive);
     object.SetDamageFlags(flags);
-    if (PositiveOrZero(object.GetMaxShield()) <= 0.0f) return;
-    object.SetShield(ReadNetFloat(s, 0.0f, object.GetMaxShield(), kVitalBits));
-    object.SetShieldActive(s.ReadBool());
+    if (PositiveOrZero(object.GetMaxShield()) > 0.0f) [[unlikely]] ReadShield(s, object);
 }
 
 void WriteControlAxes(BitStream& s, const Controllable& seat) {
     const __m128 axes = _mm_setr_ps(seat.GetStrafeAxis(), seat.GetForwardAxis(), seat.GetYawInput(), seat.GetPitchInput());
     if (AxesTravelRaw()) [[unlikely]] {
-        NetFieldBatch::Writer w(s);
-        w.Put(axes, kAxisGroup);
+        WriteRawAxes(s, axes);
         return;
     }
     // The four 7-bit codes in one field, as four WriteUnitFloat7 in a row: c0 | c1 << 7 as the low
@@ -140,8 +164,7 @@ void WriteControlAxes(BitStream& s, const Controllable& seat) {
 void ReadControlAxes(BitStream& s, Controllable& seat) {
     alignas(16) float axes[kAxes];
     if (AxesTravelRaw()) [[unlikely]] {
-        NetFieldBatch::Reader r(s);
-        _mm_store_ps(axes, r.Take(kAxisGroup));
+        _mm_store_ps(axes, ReadRawAxes(s));
     } else {
         const uint32_t b = s.ReadBits(kAxes * kAxisBits);
         const __m128i codes = _mm_setr_epi32(static_cast<int>(b & 0x7Fu), static_cast<int>(b >> 7 & 0x7Fu),

@@ -122,9 +122,6 @@ void Controllable::SetInputValueIfHeld(int32_t n, float value) {
     analogValues_[n] = ButtonPressed(inputs_[kInputWeaponCycle0 + n]) ? value : 0.0f;
 }
 
-float Controllable::GetYawInput() const { return overrideYaw_ < kOverrideLimit ? overrideYaw_ : yawInput_; }
-float Controllable::GetPitchInput() const { return overridePitch_ < kOverrideLimit ? overridePitch_ : pitchInput_; }
-
 // ---- Weapons ----
 
 Weapon* Controllable::GetActiveWeapon() {

@@ -3,11 +3,13 @@
 // object's seats add to a player's update; a read matrix files an object in the scene tree once.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetTransport.h"
 #include "Graphics/scene/RedSceneManager.h"
 #include "Source/net/SeatReplication.h"
@@ -236,6 +238,70 @@ TEST_F(SeatReplicationTest, ACharacterWithoutItsUnitHereTakesNoSeatUntilTheUnitC
         Transfer(host, client);
         EXPECT_EQ(clientSeat.GetOccupant(), nullptr);
         EXPECT_EQ(gunner->GetControllable(), &gunnerUnit.seat);
+    }
+}
+
+// The occupant list is the character reference of each seat taking part, in list order, bit for bit, and a
+// reader takes those references: characters of every reference width, an index too large for one, an occupant
+// without a character and an empty seat.
+TEST_F(SeatReplicationTest, TheOccupantListIsEachSeatsCharacterReferenceBitForBit) {
+    DestroyCharacters();
+    CreateCharacters(300);
+    for (int i = 16; i < 300; ++i) ASSERT_NE(Character::TakeFreeRecord(), nullptr);
+    constexpr int kEmpty = -2, kNoCharacter = -1;
+    const int occupants[] = {kEmpty, kNoCharacter, 0, 15, 16, 63, 64, 255, 256, 299};
+    const int n = static_cast<int>(std::size(occupants));
+    for (int i = 0; i < n; ++i) {
+        const int ridden = occupants[i], remote = occupants[(i + 3) % n];
+        SCOPED_TRACE(testing::Message() << "ridden " << ridden << ", remote " << remote);
+        std::vector<std::unique_ptr<Unit>> units;
+        std::vector<std::unique_ptr<TestSeat>> bare;
+        // The occupant for a case, and the character the reader is to seat (null: none).
+        const auto occupy = [&](TestSeat& seat, int c) -> Character* {
+            if (c == kEmpty) return nullptr;
+            if (c == kNoCharacter) {
+                bare.push_back(std::make_unique<TestSeat>(nullptr, &self));
+                seat.OnSeatChange(bare.back().get());
+                return nullptr;
+            }
+            units.push_back(std::make_unique<Unit>(&self, Character::Get(c)));
+            seat.OnSeatChange(&units.back()->seat);
+            return c <= 255 ? Character::Get(c) : nullptr;
+        };
+        auto host = std::make_unique<Vehicle>(kinds);
+        auto client = std::make_unique<Vehicle>(kinds);
+        Character* riddenBy = occupy(host->ridden, ridden);
+        Character* remoteBy = occupy(host->remote, remote);
+        BitStream ours, plain;
+        ours.BeginWrite();
+        plain.BeginWrite();
+        WriteSeatOccupants(ours, &host->object);
+        for (const TestSeat* seat : {&host->ridden, &host->remote}) {
+            const Controllable* o = seat->GetOccupant();
+            WriteCharacterRef(plain, o != nullptr ? o->GetCharacter() : nullptr);
+        }
+        WriteCharacterRef(plain, nullptr);   // the container holding itself
+        ASSERT_EQ(ours.GetWrittenBits(), plain.GetWrittenBits());
+        const int bits = plain.GetWrittenBits();
+        plain.WriteBits(0x1B, 5);
+        ours.EndWrite();
+        plain.EndWrite();
+        ours.BeginRead();
+        plain.BeginRead();
+        for (int b = 0; b < bits; ++b) ASSERT_EQ(ours.ReadBits(1), plain.ReadBits(1)) << "bit " << b;
+        plain.BeginRead();
+        ReadSeatOccupants(plain, &client->object);
+        EXPECT_EQ(plain.ReadBits(5), 0x1Bu) << "the reader took exactly the occupant list";
+        EXPECT_EQ(client->ridden.GetOccupant(), riddenBy != nullptr ? riddenBy->GetUnit() : nullptr);
+        EXPECT_EQ(client->remote.GetOccupant(), remoteBy != nullptr ? remoteBy->GetUnit() : nullptr);
+        if (riddenBy != nullptr) EXPECT_EQ(riddenBy->GetVehicle(), &client->ridden);
+        if (remoteBy != nullptr) EXPECT_EQ(remoteBy->GetRemoteControlled(), &client->remote);
+        EXPECT_EQ(client->container.changes, 0);
+        ours.FreePackets();
+        plain.FreePackets();
+        host->ridden.OnSeatChange(nullptr);
+        host->remote.OnSeatChange(nullptr);
+        client.reset();
     }
 }
 

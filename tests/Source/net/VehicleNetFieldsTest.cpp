@@ -9,10 +9,12 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/VehicleNetFields.h"
 #include "Source/objects/Controllable.h"
@@ -229,6 +231,66 @@ TEST(VehicleNetFields, TeamsAndVitalsAreThePlainFieldsInARowBitForBit) {
         }
     }
     BitStream::ClearRawFloats();
+}
+
+// A health read reaches the object as SetHealth with the read value puts it there: the same health, and the
+// same change notices (none for the health it already has; a client raising 0 to its floor), host and client.
+TEST(VehicleNetFields, AReadHealthIsSetAsSetHealthSetsIt) {
+    // Records the health changes it is told of.
+    class Recorder : public GameObject {
+    public:
+        Recorder() : GameObject(HashName("tst_vehicle")) { SetMaxHealth(100.0f); }
+        void OnHealthChanged(bool notify, float delta) override {
+            notices.emplace_back(notify, delta);
+            GameObject::OnHealthChanged(notify, delta);
+        }
+        std::vector<std::pair<bool, float>> notices;
+    };
+    const float before[] = {100.0f, 37.5f, 0.0f, 0.0001f, -4.0f};
+    const float written[] = {100.0f, 37.5f, 0.0f, 150.0f, -5.0f, 0.01f};
+    const auto roles = [](bool client) {
+        SetNetGamePending(client);
+        SetNetGameActive(client);
+        NetSetAmHost(!client);
+    };
+    NetResetTransport(false);
+    for (const bool client : {false, true}) {
+        for (const float b : before)
+            for (const float w : written)
+                for (const bool notify : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << (client ? "client " : "host ") << b << " reads " << w
+                                                    << (notify ? " notified" : ""));
+                    roles(false);   // the healths written and before as they are, 0 too
+                    GameObject host{HashName("tst_vehicle")};
+                    host.SetMaxHealth(100.0f);
+                    host.SetHealth(w, false);
+                    BitStream s, plain;
+                    s.BeginWrite();
+                    WriteVitals(s, host);
+                    s.EndWrite();
+                    plain.BeginWrite();
+                    WriteNetFloat(plain, host.GetHealth(), 0.0f, 100.0f, 11);
+                    plain.EndWrite();
+                    plain.BeginRead();
+                    const float value = ReadNetFloat(plain, 0.0f, 100.0f, 11);
+                    Recorder read, reference;
+                    for (Recorder* r : {&read, &reference}) {
+                        r->SetHealth(b, false);
+                        r->notices.clear();
+                    }
+                    roles(client);
+                    ASSERT_EQ(IsMultiplayerClient(), client);
+                    s.BeginRead();
+                    ReadVitals(s, read, notify);
+                    reference.SetHealth(value, notify);
+                    EXPECT_EQ(std::bit_cast<uint32_t>(read.GetHealth()), std::bit_cast<uint32_t>(reference.GetHealth()));
+                    EXPECT_EQ(read.notices, reference.notices);
+                    s.FreePackets();
+                    plain.FreePackets();
+                }
+    }
+    roles(false);
+    NetSetAmHost(false);
 }
 
 }  // namespace
