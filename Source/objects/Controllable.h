@@ -326,25 +326,19 @@ private:
     void ApplyPilotBonus(GameObject* seat, Controllable* occupant, float sign);
     void ForEachWeapon(void (*f)(Weapon*));
 
-    Character* character_ = nullptr;
-    // What a seat's replication reads and writes each update, side by side: the seat link (next and
-    // object), occupant, control kind, player index, axes and look overrides (a vehicle's update then
-    // touches one or two cache lines of its seat).
-    SeatLink seatLink_;
-    Controllable* occupant_ = nullptr;
-    int32_t controlKind_ = kControlSeat;
-    int32_t playerIndex_;
+    uint32_t inputs_[kInputCount] = {};
     float moveAxes_[2] = {};
     float yawInput_ = 0.0f;
     float pitchInput_ = 0.0f;
-    float overrideYaw_ = kNoOverride;
-    float overridePitch_ = kNoOverride;
-    int32_t lastPlayerIndex_;   // then the controller: the seat keeps its size
-    Controller* controller_ = nullptr;
-    uint32_t inputs_[kInputCount] = {};
     float analogValues_[2] = {};
     int32_t activeWeaponChannel_ = 0;
     AIThread aiThread_{this};
+    SeatLink seatLink_;
+    Controller* controller_ = nullptr;
+    Character* character_ = nullptr;
+    Controllable* occupant_ = nullptr;
+    int32_t playerIndex_;
+    int32_t lastPlayerIndex_;
     Vector3 aimOrigin_{0, 0, 0};
     Vector3 aimDirection_{0, 0, 0};
     Vector3 aimPoint_{0, 0, 0};
@@ -359,11 +353,14 @@ private:
     KtlHandleRef<GameObject> lastContact_;
     uint32_t contactWords_[3] = {};
     float trackedValue_ = FLT_MAX;
+    float overrideYaw_ = kNoOverride;
+    float overridePitch_ = kNoOverride;
     uint32_t overrideWords_[2] = {};
     uint32_t wordAfterOverrides_ = 0;
     uint32_t unsetWord_ = 0;
     KtlHandleRef<GameObject> target_;
     uint32_t lockMode_ = 0;
+    int32_t controlKind_ = kControlSeat;
     struct AimRay {
         Vector3 origin{0, 0, 0};
         Vector3 direction{0, 0, 0};

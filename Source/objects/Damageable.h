@@ -132,7 +132,11 @@ private:
     void StopDamageEffects();
     void UpdateDamageEffects(GameObject* owner);
 
+    float health_ = FLT_MAX;
+    float maxHealth_ = FLT_MAX;
     float healthRegen_ = 0.0f;
+    float shield_ = 0.0f;
+    float maxShield_ = 0.0f;
     float shieldRegen_ = 0.0f;
     float effectTimer_ = 0.0f;
     float floorFraction_ = 0.0f;
@@ -140,12 +144,7 @@ private:
     KtlHandleRef<KtlHandled> damageEffects_[kDamageEffects];
     SoundInstance damageSounds_[kDamageEffects];
     float regionDamageTime_ = 0.0f;
+    uint32_t flags_ = kFlagAlive | kFlagShieldActive;
     bool dealing_ = false;            // inside DealDamage or Kill: OnDestroyed waits for its end
     bool destroyedPending_ = false;
-    // What a replicated update reads, last: beside the object's teams and seats that follow.
-    uint32_t flags_ = kFlagAlive | kFlagShieldActive;
-    float health_ = FLT_MAX;
-    float maxHealth_ = FLT_MAX;
-    float shield_ = 0.0f;
-    float maxShield_ = 0.0f;
 };

@@ -257,19 +257,17 @@ private:
     }
     void FireEvent(int which);
 
-    // First, beside the health and flags: the teams and seats every replicated update reads.
-    uint32_t teamWord_ = 0x8000u;
-    int32_t interpolationSlot_ = -1;
     SeatList seats_;
+    int32_t interpolationSlot_ = -1;
     uint32_t kindWord_ = 0;
     SoundInstance sound_;
     KtlHandleRef<KtlHandled> timedEffect_;
     float creationTime_ = 0.0f;
-    // In this order the object keeps its size, and the parts of derived classes their places.
-    Controllable* controllable_ = nullptr;
+    uint32_t teamWord_ = 0x8000u;
     uint32_t flagWord_ = 0;
-    const PropObjectMesh* prop_ = nullptr;   // compared only, never read
+    Controllable* controllable_ = nullptr;
     uint32_t bareTypeId_ = 0;
+    const PropObjectMesh* prop_ = nullptr;   // compared only, never read
 };
 
 // Area-damage falloff: 1 inside the inner radius, linear to 0 at the outer,
