@@ -246,6 +246,40 @@ Matrix4 PlainMatrixRead(BitStream& s) {
     return m;
 }
 
+// WriteNetMatrix after a lead of `leadBits` bits against QuaternionFromMatrix's quaternion and the position
+// written as single fields at `precision`: the same bit count and bits.
+void ExpectWrittenMatrixIsPlainFields(const Matrix4& m, int precision, uint32_t lead, int leadBits) {
+    Quaternion mq;
+    QuaternionFromMatrix(&mq, m);
+    const Vector3 p(m._41, m._42, m._43);
+    BitStream ours, plain;
+    for (BitStream* b : {&ours, &plain}) {
+        ResetNetPrecision();
+        SetNetPrecision(precision);
+        b->BeginWrite();
+        b->WriteBits(lead, leadBits);
+    }
+    WriteNetMatrix(ours, m);
+    WriteNetQuaternion(plain, mq);
+    WriteNetPosition(plain, p);
+    const int bits = ours.GetWrittenBits();
+    EXPECT_EQ(bits, plain.GetWrittenBits());
+    for (BitStream* b : {&ours, &plain}) {
+        b->EndWrite();
+        b->BeginRead();
+    }
+    for (int at = 0; at < bits && bits == plain.GetWrittenBits(); at += 32) {
+        const int n = bits - at < 32 ? bits - at : 32;
+        const uint32_t a = ours.ReadBits(n), b = plain.ReadBits(n);
+        if (a != b) {
+            ADD_FAILURE() << "bit " << at << ": " << a << " against " << b;
+            break;
+        }
+    }
+    ours.FreePackets();
+    plain.FreePackets();
+}
+
 // The matrix read against a plain reference from the same bits: the quaternion and position read alone, the
 // quaternion normalised and turned by D3DXMatrixRotationQuaternion, the position put in; equal bit for bit at
 // both precision levels and with raw floats on, for rotations about each axis, half turns, tiny and zero
@@ -282,30 +316,8 @@ TEST_F(NetFieldCodecsTest, AReadMatrixIsItsNormalisedQuaternionsRotationBitForBi
                 m._41 = p.x;
                 m._42 = p.y;
                 m._43 = p.z;
-                Quaternion mq;
-                QuaternionFromMatrix(&mq, m);
-                BitStream ours, plain;
-                for (BitStream* b : {&ours, &plain}) {
-                    ResetNetPrecision();
-                    SetNetPrecision(precision);
-                    b->BeginWrite();
-                    b->WriteBits(3, 5);
-                }
-                WriteNetMatrix(ours, m);
-                WriteNetQuaternion(plain, mq);
-                WriteNetPosition(plain, p);
-                ASSERT_EQ(ours.GetWrittenBits(), plain.GetWrittenBits()) << "quaternion " << i;
-                const int bits = ours.GetWrittenBits();
-                for (BitStream* b : {&ours, &plain}) {
-                    b->EndWrite();
-                    b->BeginRead();
-                }
-                for (int at = 0; at < bits; at += 32) {
-                    const int n = bits - at < 32 ? bits - at : 32;
-                    ASSERT_EQ(ours.ReadBits(n), plain.ReadBits(n)) << "quaternion " << i << " bit " << at;
-                }
-                ours.FreePackets();
-                plain.FreePackets();
+                SCOPED_TRACE("quaternion " + std::to_string(i));
+                ExpectWrittenMatrixIsPlainFields(m, precision, 3, 5);
             }
             BitStream one, two;
             for (BitStream* b : {&one, &two}) {
@@ -391,30 +403,8 @@ TEST_F(NetFieldCodecsTest, AWrittenMatrixIsItsQuaternionAndPositionFieldsBitForB
             m._41 = p.x;
             m._42 = p.y;
             m._43 = p.z;
-            Quaternion mq;
-            QuaternionFromMatrix(&mq, m);
-            BitStream ours, plain;
-            for (BitStream* b : {&ours, &plain}) {
-                ResetNetPrecision();
-                SetNetPrecision(mode.precision);
-                b->BeginWrite();
-                b->WriteBits(5, 3);
-            }
-            WriteNetMatrix(ours, m);
-            WriteNetQuaternion(plain, mq);
-            WriteNetPosition(plain, p);
-            ASSERT_EQ(ours.GetWrittenBits(), plain.GetWrittenBits()) << "matrix " << i;
-            const int bits = ours.GetWrittenBits();
-            for (BitStream* b : {&ours, &plain}) {
-                b->EndWrite();
-                b->BeginRead();
-            }
-            for (int at = 0; at < bits; at += 32) {
-                const int n = bits - at < 32 ? bits - at : 32;
-                ASSERT_EQ(ours.ReadBits(n), plain.ReadBits(n)) << "matrix " << i << " bit " << at;
-            }
-            ours.FreePackets();
-            plain.FreePackets();
+            SCOPED_TRACE("matrix " + std::to_string(i));
+            ExpectWrittenMatrixIsPlainFields(m, mode.precision, 5, 3);
         }
     }
 }
