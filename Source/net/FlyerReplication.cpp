@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/EnergyBarRun.h"
 #include "Source/net/NetFieldBatch.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
@@ -216,15 +217,12 @@ void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
 void EntityFlyer::WriteFlightBlock(BitStream& s, const FlyerFlightGroups& g, bool boost) const {
     const auto write = [&](auto straight) {
         constexpr bool k = decltype(straight)::value;
-        {
-            B::Writer w(s);
-            if (boost) w.Bool((flyerFlags_ & kFlagBoosting) != 0);
-            PutNetVector<k>(w, velocity_, g.velocity);
-            PutNetVector<k>(w, angularRate_, g.spin);
-            Put<k>(w, _mm_setr_ps(rollAngle_, rollTarget_, gear_, 0.0f), g.roll, kRollShape);
-        }
-        WriteVehicleEnergy(s, energy_);
         B::Writer w(s);
+        if (boost) w.Bool((flyerFlags_ & kFlagBoosting) != 0);
+        PutNetVector<k>(w, velocity_, g.velocity);
+        PutNetVector<k>(w, angularRate_, g.spin);
+        Put<k>(w, _mm_setr_ps(rollAngle_, rollTarget_, gear_, 0.0f), g.roll, kRollShape);
+        PutEnergyBar(w, energy_, k);
         Put<k>(w, _mm_setr_ps(commandedSpeed_, driftLateral_, driftVertical_, smoothedRoll_), g.drift, kDriftShape);
         Put<k>(w, _mm_setr_ps(levelTimer_, lastPitchInput_, lastYawInput_, landingWeight_), g.inputs, kInputsShape);
         w.Bits(static_cast<uint32_t>(manoeuvre_), 32);
@@ -244,18 +242,15 @@ void EntityFlyer::ReadFlightBlock(BitStream& s, const FlyerFlightGroups& g, bool
     const auto read = [&](auto straight) {
         constexpr bool k = decltype(straight)::value;
         alignas(16) float v[4];
-        {
-            B::Reader r(s);
-            if (boost) flyerFlags_ = r.Bool() ? (flyerFlags_ | kFlagBoosting) : (flyerFlags_ & ~kFlagBoosting);
-            velocity_ = TakeNetVector<k>(r, g.velocity);
-            angularRate_ = TakeNetVector<k>(r, g.spin);
-            _mm_store_ps(v, Take<k>(r, g.roll, kRollShape));
-        }
+        B::Reader r(s);
+        if (boost) flyerFlags_ = r.Bool() ? (flyerFlags_ | kFlagBoosting) : (flyerFlags_ & ~kFlagBoosting);
+        velocity_ = TakeNetVector<k>(r, g.velocity);
+        angularRate_ = TakeNetVector<k>(r, g.spin);
+        _mm_store_ps(v, Take<k>(r, g.roll, kRollShape));
         rollAngle_ = v[0];
         rollTarget_ = v[1];
         gear_ = v[2];
-        ReadVehicleEnergy(s, energy_);
-        B::Reader r(s);
+        TakeEnergyBar(r, energy_, k);
         _mm_store_ps(v, Take<k>(r, g.drift, kDriftShape));
         commandedSpeed_ = v[0];
         driftLateral_ = v[1];

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/EnergyBarRun.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/EnergyBarLimits.h"
@@ -327,38 +328,14 @@ void ReadNetString(BitStream& s, char* buffer, int capacity) {
     if (n < capacity - 1) buffer[n] = 0;
 }
 
-constexpr int kEnergyBits = 12;
-
+// One coding of an energy bar serves the stream and the runs (EnergyBarRun.h).
 void WriteEnergyBar(BitStream& s, const EnergyBar& bar) {
-    const EnergyBarLimits* limits = bar.GetLimits();
-    const bool depleted = bar.IsDepleted();
-    const float lo = limits == nullptr ? 0.0f : (depleted ? limits->minimum : 0.0f);
-    const float hi = limits == nullptr ? 0.0f : (depleted ? limits->threshold : limits->maximum);
-    if (BitStream::GetRawFloats()) {
-        s.WriteBool(depleted);
-        WriteNetFloat(s, bar.GetValue(), lo, hi, kEnergyBits);
-        return;
-    }
-    // The flag and the value's code in one field, as WriteBool and WriteNetFloat write them.
-    const float v = bar.GetValue();
-    const uint32_t code = QuantizeFloatCode(std::isfinite(v) ? v : lo, lo, hi, kEnergyBits);
-    s.WriteBits((depleted ? 1u : 0u) | code << 1, kEnergyBits + 1);
+    NetFieldBatch::Writer w(s);
+    PutEnergyBar(w, &bar, NetFieldBatch::QuantisedMode());
 }
 void ReadEnergyBar(BitStream& s, EnergyBar& bar) {
-    const EnergyBarLimits* limits = bar.GetLimits();
-    if (BitStream::GetRawFloats()) {
-        const bool depleted = s.ReadBool();
-        const float lo = limits == nullptr ? 0.0f : (depleted ? limits->minimum : 0.0f);
-        const float hi = limits == nullptr ? 0.0f : (depleted ? limits->threshold : limits->maximum);
-        bar.SetFromNet(ReadNetFloat(s, lo, hi, kEnergyBits), depleted);
-        return;
-    }
-    const uint32_t bits = s.ReadBits(kEnergyBits + 1);
-    const bool depleted = (bits & 1u) != 0;
-    const float lo = limits == nullptr ? 0.0f : (depleted ? limits->minimum : 0.0f);
-    const float hi = limits == nullptr ? 0.0f : (depleted ? limits->threshold : limits->maximum);
-    const float v = DequantizeFloatCode(bits >> 1, lo, hi, kEnergyBits);
-    bar.SetFromNet(std::isfinite(v) ? v : lo, depleted);
+    NetFieldBatch::Reader r(s);
+    TakeEnergyBar(r, &bar, NetFieldBatch::QuantisedMode());
 }
 
 int ButtonComboCode(uint32_t combination) {

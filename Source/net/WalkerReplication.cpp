@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/EnergyBarRun.h"
 #include "Source/net/NetFieldBatch.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameUpdate.h"
@@ -47,9 +48,8 @@ static_assert(kVelocity.max[3] == kVehicleMotionMax);
 using walker_net::kAim;
 using walker_net::kTurn;
 
-// PutNetVector and TakeNetVector, at the quantised level through the folded group.
-[[gnu::always_inline]] inline void WriteVelocity(BitStream& s, const Vector3& v, bool quantised) {
-    NetFieldBatch::Writer w(s);
+// PutNetVector and TakeNetVector in a run, at the quantised level through the folded group.
+[[gnu::always_inline]] inline void PutVelocity(NetFieldBatch::Writer& w, const Vector3& v, bool quantised) {
     if (!quantised) {
         PutNetVector(w, v, kVelocity);
         return;
@@ -59,8 +59,7 @@ using walker_net::kTurn;
     w.Bool(present);
     if (present) PutQuantised(w, _mm_div_ps(_mm_setr_ps(v.x, v.y, v.z, len), _mm_setr_ps(len, len, len, 1.0f)), kVelocity);
 }
-[[gnu::always_inline]] inline Vector3 ReadVelocity(BitStream& s, bool quantised) {
-    NetFieldBatch::Reader r(s);
+[[gnu::always_inline]] inline Vector3 TakeVelocity(NetFieldBatch::Reader& r, bool quantised) {
     if (!quantised) return TakeNetVector(r, kVelocity);
     if (!r.Bool()) return Vector3{};
     const __m128 d = TakeQuantised(r, kVelocity);
@@ -91,8 +90,12 @@ void EntityWalker::WriteNetUpdate(BitStream& s, NetObjState*) {
     const int p = BeginVehicleWrite(s, *this);
     NoteWalkerState(true);
     WriteNetMatrix(s, GetMatrix());
-    WriteVelocity(s, velocity_, NetFieldsQuantised());
-    WriteVehicleEnergy(s, energy_);
+    {
+        const bool quantised = NetFieldsQuantised();
+        NetFieldBatch::Writer w(s);
+        PutVelocity(w, velocity_, quantised);
+        PutEnergyBar(w, energy_, quantised);
+    }
     WriteNetCheckValue(s);
     WriteAnimationBlock(s);
     WriteNetCheckValue(s);
@@ -117,9 +120,13 @@ void EntityWalker::ReadNetUpdate(BitStream& s, NetObjState*) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    velocity_ = ReadVelocity(s, NetFieldsQuantised());
+    {
+        const bool quantised = NetFieldsQuantised();
+        NetFieldBatch::Reader r(s);
+        velocity_ = TakeVelocity(r, quantised);
+        TakeEnergyBar(r, energy_, quantised);
+    }
     previousVelocity_ = Vector3(velocity_.x, 0.0f, velocity_.z);
-    ReadVehicleEnergy(s, energy_);
     ReadNetCheckValue(s);
     ReadAnimationBlock(s);
     ReadNetCheckValue(s);
@@ -236,7 +243,10 @@ void EntityWalker::ApplyWreckFlag(bool wreck) {
 
 void EntityWalker::WriteNetTransform(BitStream& s) const {
     WriteNetMatrix(s, GetMatrix());
-    WriteVelocity(s, velocity_, NetFieldsQuantised());
+    {
+        NetFieldBatch::Writer w(s);
+        PutVelocity(w, velocity_, NetFieldsQuantised());
+    }
     WriteAnimationBlock(s);
     WriteLegPairs(s, legPairs_, legPairCount_);
     WriteControlAxes(s, *this);
@@ -252,7 +262,10 @@ void EntityWalker::ReadNetTransform(BitStream& s) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    velocity_ = ReadVelocity(s, NetFieldsQuantised());
+    {
+        NetFieldBatch::Reader r(s);
+        velocity_ = TakeVelocity(r, NetFieldsQuantised());
+    }
     ReadAnimationBlock(s);
     ReadLegPairs(s, legPairs_, legPairCount_);
     MarkPosePending();
