@@ -16,6 +16,7 @@
 #include "Source/net/VehicleNetFields.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/EnergyBarLimits.h"
+#include "tests/Source/net/PacketBytes.h"
 
 namespace {
 
@@ -41,15 +42,6 @@ const BarCase kBars[] = {
     {"depleted at the floor", -30.0f, true}, {"not a number", std::nanf(""), false}, {"infinite", kInf, false},
     {"minus infinity, depleted", -kInf, true},
 };
-
-std::vector<int> Packets(const BitStream& s) {
-    std::vector<int> out;
-    for (NetPacket* p = s.Front(); p != nullptr; p = p == s.Back() ? nullptr : p->Next()) {
-        out.push_back(-(p->end_ - p->payloadStart_));
-        for (int i = p->payloadStart_; i < p->end_; ++i) out.push_back(p->Buffer()[i]);
-    }
-    return out;
-}
 
 class EnergyBarRunTest : public ::testing::Test {
 protected:
@@ -132,7 +124,7 @@ TEST_F(EnergyBarRunTest, ARunsBarIsThePlainCodecBitForBit) {
                     }
                     run.EndWrite();
                     plain.EndWrite();
-                    ASSERT_EQ(Packets(run), Packets(plain));
+                    ASSERT_EQ(PacketBytes(run), PacketBytes(plain));
                     run.BeginRead();
                     plain.BeginRead();
                     const auto same = [&](const char* what, int r) {

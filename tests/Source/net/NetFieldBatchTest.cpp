@@ -14,6 +14,7 @@
 #include "Source/net/NetFieldBatch.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetTransport.h"
+#include "tests/Source/net/PacketBytes.h"
 
 namespace {
 
@@ -93,16 +94,6 @@ float ReadScalar(BitStream& s, const B::Field& f) {
     return f.levelled ? ReadLevelledFloat(s, f.min, f.max, f.bits) : ReadNetFloat(s, f.min, f.max, f.bits);
 }
 
-// Every packet's size and bytes.
-std::vector<int> Packets(const BitStream& s) {
-    std::vector<int> out;
-    for (NetPacket* p = s.Front(); p != nullptr; p = p == s.Back() ? nullptr : p->Next()) {
-        out.push_back(-(p->end_ - p->payloadStart_));
-        for (int i = p->payloadStart_; i < p->end_; ++i) out.push_back(p->Buffer()[i]);
-    }
-    return out;
-}
-
 class NetFieldBatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -165,7 +156,7 @@ TEST_F(NetFieldBatchTest, GroupsAreTheScalarCodecsBitForBit) {
                 fedisableexcept(FE_DIVBYZERO);
                 batch.EndWrite();
                 scalar.EndWrite();
-                ASSERT_EQ(Packets(batch), Packets(scalar));
+                ASSERT_EQ(PacketBytes(batch), PacketBytes(scalar));
                 batch.BeginRead();
                 scalar.BeginRead();
                 for (size_t r = 0; r < rounds; ++r) {
@@ -266,7 +257,7 @@ void ExpectStraightIsScalar(const char* name, const B::Field (&lanes)[4], std::m
         fedisableexcept(FE_DIVBYZERO);
         straight.EndWrite();
         scalar.EndWrite();
-        ASSERT_EQ(Packets(straight), Packets(scalar));
+        ASSERT_EQ(PacketBytes(straight), PacketBytes(scalar));
         straight.BeginRead();
         scalar.BeginRead();
         for (size_t r = 0; r < rounds; ++r) {
