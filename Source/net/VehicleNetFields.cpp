@@ -138,8 +138,7 @@ void ReadVitals(BitStream& s, GameObject& object, bool notify) {
         health = std::isfinite(v) ? v : 0.0f;
         alive = (bits >> kVitalBits) != 0;
     }
-    // SetHealth leaves an unchanged health above 0 as it is (a client raises one of 0 or less first).
-    if (!(health > 0.0f && health == object.GetHealth())) object.SetHealth(health, notify);
+    object.SetHealth(health, notify);
     uint32_t flags = object.GetDamageFlags();
     flags = alive ? (flags | Damageable::kFlagAlive) : (flags & ~Damageable::kFlagAlive);
     object.SetDamageFlags(flags);

@@ -114,7 +114,7 @@ KtlHandled* Damageable::GetDamageEffect(int i) {
     return damageEffects_[i].Get();
 }
 
-void Damageable::SetHealth(float value, bool notify, const DamageOwner* owner) {
+void Damageable::ChangeHealth(float value, bool notify, const DamageOwner* owner) {
     if (IsMultiplayerClient() && value <= 0.0f) value = 0.0001f;
     if (value == health_) return;
     if (owner != nullptr) {

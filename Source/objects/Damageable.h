@@ -69,7 +69,11 @@ public:
     // unchanged value does nothing; otherwise `owner` (when given) becomes the
     // last damage and OnHealthChanged runs: the override with old - new when
     // `notify`, else this class's reaction with 0.
-    void SetHealth(float value, bool notify, const DamageOwner* owner = nullptr);
+    void SetHealth(float value, bool notify, const DamageOwner* owner = nullptr) {
+        // A value above 0 is never raised, so an unchanged one returns here (the common case of a replica's read).
+        if (value > 0.0f && value == health_) return;
+        ChangeHealth(value, notify, owner);
+    }
     void SetShield(float value);
     void Regenerate(float dt);
     // Health and shield to their maxima, last damage to the default record;
@@ -124,6 +128,7 @@ public:
     KtlHandled* GetDamageEffect(int i);
 
 private:
+    void ChangeHealth(float value, bool notify, const DamageOwner* owner);
     void ReactToHealthChange();
     // Leaves a DealDamage or Kill: back to the outer state, and OnDestroyed
     // when a death waits and no outer operation is running.
