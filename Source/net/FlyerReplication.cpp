@@ -12,6 +12,7 @@
 #include "Source/vehicles/EntityFlyer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <type_traits>
 
@@ -49,11 +50,19 @@ constexpr float kLateralMargin = 30.0f;
 constexpr float kLeastSpinLimit = 5.0f;
 // Flight flag bits 0-3 travel.
 constexpr uint32_t kReplicatedFlags = 0xFu;
+// Runs move them by their places.
+static_assert(EntityFlyer::kFlagRolling == 1u && EntityFlyer::kFlagLooping == 2u && EntityFlyer::kFlagBoosting == 4u &&
+              EntityFlyer::kFlagPathFollowing == 8u);
 
+}  // namespace
+
+// A class's ranges for the flight block and the path state.
 struct FlyerLimits {
     float speedMin = 0.0f, speedMax = 0.0f, spinMax = kLeastSpinLimit, lateral = kLateralMargin, path = 1.0f;
     float followerMax = 0.0f;
 };
+
+namespace {
 
 FlyerLimits LimitsOf(const EntityFlyerClass* c) {
     FlyerLimits l;
@@ -143,42 +152,32 @@ const FlyerFlightGroups& FlyerFlightGroupsFor(const FlyerLimits& limits) {
     return BuildFlyerFlightGroups(limits, key);
 }
 
-float Lane(__m128 v, int i) {
-    alignas(16) float f[4];
-    _mm_store_ps(f, v);
-    return f[i];
-}
-
-// The path follower's fields (1 to 32 bits each) through a run's writer or reader.
-struct RunBits {
-    explicit RunBits(B::Writer& w) : writer(&w) {}
-    explicit RunBits(B::Reader& r) : reader(&r) {}
+// Runs that the path follower's fields (1 to 32 bits each) also go through.
+struct FlightWriter : B::Writer {
+    using B::Writer::Writer;
     void WriteBits(uint32_t value, int n) {
-        if (n > 0) writer->Bits(n >= 32 ? value : value & ((1u << n) - 1u), n < 32 ? n : 32);
+        if (n > 0) Bits(n >= 32 ? value : value & ((1u << n) - 1u), n < 32 ? n : 32);
     }
-    uint32_t ReadBits(int n) { return n > 0 ? static_cast<uint32_t>(reader->Bits(n < 32 ? n : 32)) : 0u; }
-    B::Writer* writer = nullptr;
-    B::Reader* reader = nullptr;
+};
+struct FlightReader : B::Reader {
+    using B::Reader::Reader;
+    uint32_t ReadBits(int n) { return n > 0 ? static_cast<uint32_t>(Bits(n < 32 ? n : 32)) : 0u; }
 };
 
 }  // namespace
 
 void EntityFlyer::WriteNetUpdate(BitStream& s, NetObjState*) {
     const int p = BeginVehicleWrite(s, *this);
-    const FlyerLimits limits = LimitsOf(class_);
     WriteNetMatrix(s, GetMatrix());
     s.WriteBits(static_cast<uint32_t>(flightState_) & 7u, kStateBits);
     if (GetObjectId() != 0) NoteNetState(this, "flight", static_cast<uint32_t>(flightState_), true);   // named flyers log
     WriteSmallTeams(s, *this);
     WriteVitals(s, *this);
     WriteSeatOccupants(s, this);
-    if (flightState_ != kFlightLanded) WriteFlightBlock(s, FlyerFlightGroupsFor(limits), true);
-    if (p < 0) {
-        B::Writer w(s);
-        w.Bool((flyerFlags_ & kFlagPathFollowing) != 0);
-        w.Float(stateTimer_, B::Float(0.0f, limits.path, kWideBits));
-        RunBits bits{w};
-        follower_.WriteNetStateTo(bits, limits.speedMin, limits.followerMax);
+    const bool flying = flightState_ != kFlightLanded;
+    if (flying || p < 0) {
+        const FlyerLimits limits = LimitsOf(class_);
+        WriteFlightRun(s, flying ? &FlyerFlightGroupsFor(limits) : nullptr, true, p < 0 ? &limits : nullptr);
     }
     WriteControlAxes(s, *this);
     WriteNetFloat(s, speedFraction_, -1.0f, 1.0f, kFurtherInputBits);
@@ -189,7 +188,6 @@ void EntityFlyer::WriteNetUpdate(BitStream& s, NetObjState*) {
 
 void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
     BeginVehicleRead(s, *this);
-    const FlyerLimits limits = LimitsOf(class_);
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
@@ -199,13 +197,10 @@ void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
     ReadVitals(s, *this, true);
     ReadSeatOccupants(s, this);
     const int p = VehicleNetPilotSlot(*this);
-    if (flightState_ != kFlightLanded) ReadFlightBlock(s, FlyerFlightGroupsFor(limits), true);
-    if (p < 0) {
-        B::Reader r(s);
-        flyerFlags_ = r.Bool() ? (flyerFlags_ | kFlagPathFollowing) : (flyerFlags_ & ~kFlagPathFollowing);
-        stateTimer_ = r.Float(B::Float(0.0f, limits.path, kWideBits));
-        RunBits bits{r};
-        follower_.ReadNetStateFrom(bits, limits.speedMin, limits.followerMax);
+    const bool flying = flightState_ != kFlightLanded;
+    if (flying || p < 0) {
+        const FlyerLimits limits = LimitsOf(class_);
+        ReadFlightRun(s, flying ? &FlyerFlightGroupsFor(limits) : nullptr, true, p < 0 ? &limits : nullptr);
     }
     ReadControlAxes(s, *this);
     speedFraction_ = ReadNetFloat(s, -1.0f, 1.0f, kFurtherInputBits);
@@ -214,71 +209,113 @@ void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
     EndVehicleLayout();
 }
 
-void EntityFlyer::WriteFlightBlock(BitStream& s, const FlyerFlightGroups& g, bool boost) const {
-    const auto write = [&](auto straight) {
+// Members stored with one wide store (the class is not standard-layout; its offsets are fixed).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define FLYER_ADJACENT(a, b) (offsetof(EntityFlyer, b) == offsetof(EntityFlyer, a) + sizeof(float))
+
+void EntityFlyer::WriteFlightRun(BitStream& s, const FlyerFlightGroups* flight, bool boost, const FlyerLimits* path) const {
+    FlightWriter w(s);
+    const bool quantised = B::QuantisedMode();
+    const uint32_t flags = flyerFlags_;
+    const auto block = [&](auto straight) __attribute__((always_inline)) {
         constexpr bool k = decltype(straight)::value;
-        B::Writer w(s);
-        if (boost) w.Bool((flyerFlags_ & kFlagBoosting) != 0);
+        const FlyerFlightGroups& g = *flight;
+        if (boost) w.Bool((flags & kFlagBoosting) != 0);
         PutNetVector<k>(w, velocity_, g.velocity);
         PutNetVector<k>(w, angularRate_, g.spin);
         Put<k>(w, _mm_setr_ps(rollAngle_, rollTarget_, gear_, 0.0f), g.roll, kRollShape);
         PutEnergyBar(w, energy_, k);
         Put<k>(w, _mm_setr_ps(commandedSpeed_, driftLateral_, driftVertical_, smoothedRoll_), g.drift, kDriftShape);
         Put<k>(w, _mm_setr_ps(levelTimer_, lastPitchInput_, lastYawInput_, landingWeight_), g.inputs, kInputsShape);
-        w.Bits(static_cast<uint32_t>(manoeuvre_), 32);
-        w.Bool((flyerFlags_ & kFlagRolling) != 0);
-        const bool looping = (flyerFlags_ & kFlagLooping) != 0;
-        w.Bool(looping);
+        // The manoeuvre's 32 bits, then the rolling and looping bits.
+        w.Bits(uint64_t{static_cast<uint32_t>(manoeuvre_)} | uint64_t{flags & (kFlagRolling | kFlagLooping)} << 32, 34);
         Put<k>(w, _mm_setr_ps(visualPitch_, visualBank_, visualPitchLag_, visualBankLag_), g.visual, kVisualShape);
-        if (looping) Put<k>(w, _mm_setr_ps(loopAngle_, loopTarget_, 0.0f, 0.0f), g.loop, kLoopShape);
+        if ((flags & kFlagLooping) != 0) Put<k>(w, _mm_setr_ps(loopAngle_, loopTarget_, 0.0f, 0.0f), g.loop, kLoopShape);
     };
-    if (g.straight && B::QuantisedMode()) [[likely]]
-        write(std::true_type{});
-    else
-        write(std::false_type{});
+    if (flight != nullptr) {
+        if (flight->straight && quantised) [[likely]]
+            block(std::true_type{});
+        else
+            block(std::false_type{});
+    }
+    if (path == nullptr) return;
+    const bool following = (flags & kFlagPathFollowing) != 0;
+    if (quantised) {
+        // The path bit and the state timer's code as one piece.
+        const float timer = std::isfinite(stateTimer_) ? stateTimer_ : 0.0f;
+        w.Bits((following ? 1u : 0u) | uint64_t{QuantizeFloatCode(timer, 0.0f, path->path, kWideBits)} << 1, kWideBits + 1);
+    } else {
+        w.Bool(following);
+        w.Float(stateTimer_, B::Float(0.0f, path->path, kWideBits));
+    }
+    follower_.WriteNetStateTo(w, path->speedMin, path->followerMax);
 }
 
-void EntityFlyer::ReadFlightBlock(BitStream& s, const FlyerFlightGroups& g, bool boost) {
-    const auto read = [&](auto straight) {
+void EntityFlyer::ReadFlightRun(BitStream& s, const FlyerFlightGroups* flight, bool boost, const FlyerLimits* path) {
+    FlightReader r(s);
+    const bool quantised = B::QuantisedMode();
+    uint32_t flags = flyerFlags_;
+    // A flag from `bits` (0 or 1 in each of the flag's places).
+    const auto set = [&flags](uint32_t flag, uint32_t bits) { flags = (flags & ~flag) | bits; };
+    const auto block = [&](auto straight) __attribute__((always_inline)) {
         constexpr bool k = decltype(straight)::value;
-        alignas(16) float v[4];
-        B::Reader r(s);
-        if (boost) flyerFlags_ = r.Bool() ? (flyerFlags_ | kFlagBoosting) : (flyerFlags_ & ~kFlagBoosting);
+        const FlyerFlightGroups& g = *flight;
+        if (boost) set(kFlagBoosting, static_cast<uint32_t>(r.Bits(1)) << 2);
         velocity_ = TakeNetVector<k>(r, g.velocity);
         angularRate_ = TakeNetVector<k>(r, g.spin);
-        _mm_store_ps(v, Take<k>(r, g.roll, kRollShape));
-        rollAngle_ = v[0];
-        rollTarget_ = v[1];
-        gear_ = v[2];
+        static_assert(FLYER_ADJACENT(rollAngle_, rollTarget_));
+        __m128 v = Take<k>(r, g.roll, kRollShape);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&rollAngle_), v);
+        _mm_store_ss(&gear_, _mm_movehl_ps(v, v));
         TakeEnergyBar(r, energy_, k);
-        _mm_store_ps(v, Take<k>(r, g.drift, kDriftShape));
-        commandedSpeed_ = v[0];
-        driftLateral_ = v[1];
-        driftVertical_ = v[2];
-        smoothedRoll_ = v[3];
-        _mm_store_ps(v, Take<k>(r, g.inputs, kInputsShape));
-        levelTimer_ = v[0];
-        lastPitchInput_ = v[1];
-        lastYawInput_ = v[2];
-        landingWeight_ = v[3];
-        manoeuvre_ = static_cast<int32_t>(r.Bits(32));
-        flyerFlags_ = r.Bool() ? (flyerFlags_ | kFlagRolling) : (flyerFlags_ & ~kFlagRolling);
-        const bool looping = r.Bool();
-        flyerFlags_ = looping ? (flyerFlags_ | kFlagLooping) : (flyerFlags_ & ~kFlagLooping);
-        _mm_store_ps(v, Take<k>(r, g.visual, kVisualShape));
-        visualPitch_ = v[0];
-        visualBank_ = v[1];
-        visualPitchLag_ = v[2];
-        visualBankLag_ = v[3];
-        const __m128 loop = looping ? Take<k>(r, g.loop, kLoopShape) : _mm_setzero_ps();
-        loopAngle_ = Lane(loop, 0);
-        loopTarget_ = Lane(loop, 1);
+        static_assert(FLYER_ADJACENT(commandedSpeed_, driftLateral_) && FLYER_ADJACENT(driftLateral_, driftVertical_));
+        v = Take<k>(r, g.drift, kDriftShape);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&commandedSpeed_), v);
+        _mm_store_ss(&driftVertical_, _mm_movehl_ps(v, v));
+        _mm_store_ss(&smoothedRoll_, _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
+        static_assert(FLYER_ADJACENT(lastPitchInput_, lastYawInput_));
+        v = Take<k>(r, g.inputs, kInputsShape);
+        _mm_store_ss(&levelTimer_, v);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&lastPitchInput_), _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 2, 1)));
+        _mm_store_ss(&landingWeight_, _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
+        const uint64_t word = r.Bits(34);
+        manoeuvre_ = static_cast<int32_t>(static_cast<uint32_t>(word));
+        set(kFlagRolling | kFlagLooping, static_cast<uint32_t>(word >> 32));
+        const bool looping = (word >> 33) != 0;
+        // Sent as pitch, bank and their lags; kept as pitch, its lag, bank, its lag.
+        static_assert(FLYER_ADJACENT(visualPitch_, visualPitchLag_) && FLYER_ADJACENT(visualPitchLag_, visualBank_) &&
+                      FLYER_ADJACENT(visualBank_, visualBankLag_));
+        v = Take<k>(r, g.visual, kVisualShape);
+        _mm_storeu_ps(&visualPitch_, _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 2, 0)));
+        static_assert(FLYER_ADJACENT(loopAngle_, loopTarget_));
+        _mm_storel_pi(reinterpret_cast<__m64*>(&loopAngle_), looping ? Take<k>(r, g.loop, kLoopShape) : _mm_setzero_ps());
     };
-    if (g.straight && B::QuantisedMode()) [[likely]]
-        read(std::true_type{});
-    else
-        read(std::false_type{});
+    if (flight != nullptr) {
+        if (flight->straight && quantised) [[likely]]
+            block(std::true_type{});
+        else
+            block(std::false_type{});
+    }
+    if (path == nullptr) {
+        flyerFlags_ = flags;
+        return;
+    }
+    if (quantised) {
+        const uint32_t piece = static_cast<uint32_t>(r.Bits(kWideBits + 1));
+        set(kFlagPathFollowing, (piece & 1u) << 3);
+        const float timer = DequantizeFloatCode(piece >> 1, 0.0f, path->path, kWideBits);
+        stateTimer_ = std::isfinite(timer) ? timer : 0.0f;
+    } else {
+        set(kFlagPathFollowing, static_cast<uint32_t>(r.Bits(1)) << 3);
+        stateTimer_ = r.Float(B::Float(0.0f, path->path, kWideBits));
+    }
+    flyerFlags_ = flags;
+    follower_.ReadNetStateFrom(r, path->speedMin, path->followerMax);
 }
+
+#undef FLYER_ADJACENT
+#pragma GCC diagnostic pop
 
 void EntityFlyer::ReadFlightState(BitStream& s) {
     // States past the wreck do not exist: the current one is kept.
@@ -291,7 +328,7 @@ void EntityFlyer::WriteNetTransform(BitStream& s) const {
     s.WriteBits(static_cast<uint32_t>(flightState_) & 7u, kStateBits);
     WriteVitals(s, *this);
     if (flightState_ != kFlightLanded) {
-        WriteFlightBlock(s, FlyerFlightGroupsFor(LimitsOf(class_)), false);
+        WriteFlightRun(s, &FlyerFlightGroupsFor(LimitsOf(class_)), false, nullptr);
         WriteControlAxes(s, *this);
         WriteUnitFloat7(s, boostLevel_);
         s.WriteBool(zoomed_);
@@ -306,7 +343,7 @@ void EntityFlyer::ReadNetTransform(BitStream& s) {
     ReadFlightState(s);
     ReadVitals(s, *this, true);
     if (flightState_ != kFlightLanded) {
-        ReadFlightBlock(s, FlyerFlightGroupsFor(LimitsOf(class_)), false);
+        ReadFlightRun(s, &FlyerFlightGroupsFor(LimitsOf(class_)), false, nullptr);
         ReadControlAxes(s, *this);
         boostLevel_ = ReadUnitFloat7(s);
         zoomed_ = s.ReadBool();

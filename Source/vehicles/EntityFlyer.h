@@ -46,6 +46,7 @@ class Aimer;
 class EnergyBar;
 class EntityFlyerClass;
 struct FlyerFlightGroups;
+struct FlyerLimits;
 class GameObjectClass;
 class MemoryPool;
 class MountedTurret;
@@ -376,10 +377,11 @@ protected:
     const Matrix4& GetDisplayMatrix() const override;
 
 private:
-    // The replicated flight block (after the boost bit, which it carries when `boost`) over the
-    // class's groups (FlyerReplication.cpp), and the 3-bit flight state read.
-    void WriteFlightBlock(BitStream& stream, const FlyerFlightGroups& groups, bool boost) const;
-    void ReadFlightBlock(BitStream& stream, const FlyerFlightGroups& groups, bool boost);
+    // One run of the replicated flight block over the class's groups (when `flight` is given; the
+    // boost bit first when `boost`) and the path state over the class's ranges (when `path` is), and
+    // the 3-bit flight state read (FlyerReplication.cpp).
+    void WriteFlightRun(BitStream& stream, const FlyerFlightGroups* flight, bool boost, const FlyerLimits* path) const;
+    void ReadFlightRun(BitStream& stream, const FlyerFlightGroups* flight, bool boost, const FlyerLimits* path);
     void ReadFlightState(BitStream& stream);
     void BuildSeats(const EntityDesc& desc);
     void BuildWeapons();
