@@ -252,6 +252,13 @@ public:
     const Vector3& GetAngularRate() const { return angularRate_; }
     float GetVisualPitch() const { return visualPitch_; }
     float GetVisualBank() const { return visualBank_; }
+    float GetVisualPitchLag() const { return visualPitchLag_; }
+    float GetVisualBankLag() const { return visualBankLag_; }
+    float GetDriftLateral() const { return driftLateral_; }
+    float GetDriftVertical() const { return driftVertical_; }
+    float GetSmoothedRoll() const { return smoothedRoll_; }
+    float GetLastPitchInput() const { return lastPitchInput_; }
+    float GetLastYawInput() const { return lastYawInput_; }
     float GetLevelTimer() const { return levelTimer_; }
     float GetStateTimer() const { return stateTimer_; }
     float GetEffectiveLandingHeight() const { return effectiveLandingHeight_; }
@@ -277,6 +284,8 @@ public:
     void SetSpinDirection(const Vector3& d) { spinDir_ = d; }
     float GetRollAngle() const { return rollAngle_; }
     float GetLoopAngle() const { return loopAngle_; }
+    float GetRollTarget() const { return rollTarget_; }
+    float GetLoopTarget() const { return loopTarget_; }
     Vector3 GetSpin() const;
 
     // ---- Path following ----

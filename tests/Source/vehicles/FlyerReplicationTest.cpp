@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
+#include <limits>
 #include <string_view>
 
 #include "Source/net/BitStream.h"
@@ -18,10 +20,13 @@
 #include "Source/net/NetTickCode.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/StreamNetBits.h"
+#include "Source/net/VehicleNetFields.h"
+#include "Source/objects/EnergyBar.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/EntityDeleteQueue.h"
 #include "Source/vehicles/EntityFlyerClass.h"
 #include "Source/vehicles/EntityPathFollowerNetState.h"
+#include "tests/Source/net/PacketBytes.h"
 #include "tests/Source/vehicles/FlyerWorld.h"
 #include "tests/Source/vehicles/NetRoundTrip.h"
 #include "tests/Source/vehicles/WireFingerprint.h"
@@ -32,6 +37,141 @@ using flyer_test::FlyerWorld;
 using flyer_test::Stick;
 
 class FlyerReplication : public FlyerWorld {};
+
+// The flight block's fields in the order they travel.
+struct FlightFields {
+    Vector3 velocity, spin;
+    float roll, rollTarget, gear;
+    float energy;
+    bool depleted;
+    float commanded, lateral, vertical, smoothedRoll;
+    float levelTimer, pitchInput, yawInput, landingWeight;
+    int32_t manoeuvre;
+    bool rolling, looping;
+    float pitch, bank, pitchLag, bankLag;
+    float loop, loopTarget;
+};
+
+// The block's ranges from the class's limits.
+struct FlightRanges {
+    float speedMin, speedMax, spinMax, lateral;
+};
+FlightRanges RangesOf(const EntityFlyerClass& c) {
+    return {std::min(c.minSpeed, 0.0f), std::max(c.maxSpeed, c.boostSpeed), std::max(c.rollRate, 5.0f),
+            c.driftSpeed + 30.0f};
+}
+
+constexpr float kPi = 3.1415927f;
+
+// The block through the stream's own codecs, field by field (the bar carries the energy fields).
+void WritePlainFlight(BitStream& s, const FlightFields& f, const FlightRanges& r, const EnergyBar* bar) {
+    WriteNetVector(s, f.velocity, r.speedMax, -1);
+    WriteNetVector(s, f.spin, r.spinMax, -1);
+    WriteNetFloat(s, f.roll, -2.0f * kPi, 2.0f * kPi, 16);
+    WriteNetFloat(s, f.rollTarget, -3.25f * kPi, 3.25f * kPi, 16);
+    WriteLevelledFloat(s, f.gear, -1.0f, 1.0f, 11);
+    WriteVehicleEnergy(s, bar);
+    WriteNetFloat(s, f.commanded, r.speedMin, r.speedMax, 16);
+    WriteNetFloat(s, f.lateral, -r.lateral, r.lateral, 16);
+    WriteNetFloat(s, f.vertical, -r.lateral, r.lateral, 16);
+    WriteNetFloat(s, f.smoothedRoll, -1.0f, 1.0f, 16);
+    WriteNetFloat(s, f.levelTimer, 0.0f, 15.0f, 16);
+    WriteLevelledFloat(s, f.pitchInput, -1.0f, 1.0f, 7);
+    WriteLevelledFloat(s, f.yawInput, -1.0f, 1.0f, 7);
+    WriteNetFloat(s, f.landingWeight, -1.0f, 1.0f, 9);
+    s.WriteBits(static_cast<uint32_t>(f.manoeuvre), 32);
+    s.WriteBool(f.rolling);
+    s.WriteBool(f.looping);
+    WriteLevelledFloat(s, f.pitch, -kPi, kPi, 9);
+    WriteNetFloat(s, f.bank, -4.25f * kPi, 4.25f * kPi, 16);
+    WriteNetFloat(s, f.pitchLag, -1.0f, 1.0f, 16);
+    WriteNetFloat(s, f.bankLag, -1.0f, 1.0f, 16);
+    if (!f.looping) return;
+    WriteLevelledFloat(s, f.loop, -kPi, kPi, 9);
+    WriteLevelledFloat(s, f.loopTarget, -kPi, kPi, 9);
+}
+FlightFields ReadPlainFlight(BitStream& s, const FlightRanges& r, EnergyBar* bar) {
+    FlightFields f{};
+    ReadNetVector(s, &f.velocity, r.speedMax, -1);
+    ReadNetVector(s, &f.spin, r.spinMax, -1);
+    f.roll = ReadNetFloat(s, -2.0f * kPi, 2.0f * kPi, 16);
+    f.rollTarget = ReadNetFloat(s, -3.25f * kPi, 3.25f * kPi, 16);
+    f.gear = ReadLevelledFloat(s, -1.0f, 1.0f, 11);
+    ReadVehicleEnergy(s, bar);
+    f.energy = bar->GetValue();
+    f.depleted = bar->IsDepleted();
+    f.commanded = ReadNetFloat(s, r.speedMin, r.speedMax, 16);
+    f.lateral = ReadNetFloat(s, -r.lateral, r.lateral, 16);
+    f.vertical = ReadNetFloat(s, -r.lateral, r.lateral, 16);
+    f.smoothedRoll = ReadNetFloat(s, -1.0f, 1.0f, 16);
+    f.levelTimer = ReadNetFloat(s, 0.0f, 15.0f, 16);
+    f.pitchInput = ReadLevelledFloat(s, -1.0f, 1.0f, 7);
+    f.yawInput = ReadLevelledFloat(s, -1.0f, 1.0f, 7);
+    f.landingWeight = ReadNetFloat(s, -1.0f, 1.0f, 9);
+    f.manoeuvre = static_cast<int32_t>(s.ReadBits(32));
+    f.rolling = s.ReadBool();
+    f.looping = s.ReadBool();
+    f.pitch = ReadLevelledFloat(s, -kPi, kPi, 9);
+    f.bank = ReadNetFloat(s, -4.25f * kPi, 4.25f * kPi, 16);
+    f.pitchLag = ReadNetFloat(s, -1.0f, 1.0f, 16);
+    f.bankLag = ReadNetFloat(s, -1.0f, 1.0f, 16);
+    if (f.looping) {
+        f.loop = ReadLevelledFloat(s, -kPi, kPi, 9);
+        f.loopTarget = ReadLevelledFloat(s, -kPi, kPi, 9);
+    }
+    return f;
+}
+FlightFields FlightOf(EntityFlyer& f) {
+    const EnergyBar* bar = f.GetEnergyBar();
+    const uint32_t flags = f.GetStateFlags();
+    return {f.GetVelocity(),        f.GetAngularRate(),    f.GetRollAngle(),    f.GetRollTarget(),
+            f.GetGear(),            bar->GetValue(),       bar->IsDepleted(),   f.GetCommandedSpeed(),
+            f.GetDriftLateral(),    f.GetDriftVertical(),  f.GetSmoothedRoll(), f.GetLevelTimer(),
+            f.GetLastPitchInput(),  f.GetLastYawInput(),   f.GetLandingWeight(), f.GetManoeuvre(),
+            (flags & EntityFlyer::kFlagRolling) != 0, (flags & EntityFlyer::kFlagLooping) != 0,
+            f.GetVisualPitch(),     f.GetVisualBank(),     f.GetVisualPitchLag(), f.GetVisualBankLag(),
+            f.GetLoopAngle(),       f.GetLoopTarget()};
+}
+void ExpectSameFlight(const FlightFields& a, const FlightFields& b) {
+    const auto same = [](float x, float y, const char* what) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y)) << what << ": " << x << " against " << y;
+    };
+    for (int i = 0; i < 3; ++i) {
+        same((&a.velocity.x)[i], (&b.velocity.x)[i], "velocity");
+        same((&a.spin.x)[i], (&b.spin.x)[i], "spin");
+    }
+    same(a.roll, b.roll, "roll");
+    same(a.rollTarget, b.rollTarget, "roll target");
+    same(a.gear, b.gear, "gear");
+    same(a.energy, b.energy, "energy");
+    EXPECT_EQ(a.depleted, b.depleted);
+    same(a.commanded, b.commanded, "commanded speed");
+    same(a.lateral, b.lateral, "lateral drift");
+    same(a.vertical, b.vertical, "vertical drift");
+    same(a.smoothedRoll, b.smoothedRoll, "smoothed roll");
+    same(a.levelTimer, b.levelTimer, "level timer");
+    same(a.pitchInput, b.pitchInput, "pitch input");
+    same(a.yawInput, b.yawInput, "yaw input");
+    same(a.landingWeight, b.landingWeight, "landing weight");
+    EXPECT_EQ(a.manoeuvre, b.manoeuvre);
+    EXPECT_EQ(a.rolling, b.rolling);
+    EXPECT_EQ(a.looping, b.looping);
+    same(a.pitch, b.pitch, "visual pitch");
+    same(a.bank, b.bank, "visual bank");
+    same(a.pitchLag, b.pitchLag, "pitch lag");
+    same(a.bankLag, b.bankLag, "bank lag");
+    same(a.loop, b.loop, "loop angle");
+    same(a.loopTarget, b.loopTarget, "loop target");
+}
+
+// The precision modes of the wire: quantised, the exact level (levelled fields raw), raw floats.
+struct WireMode {
+    const char* what;
+    int precision;
+    bool raw;
+};
+constexpr WireMode kWireModes[] = {{"quantised", 0, false}, {"exact", kNetPrecisionExact, false}, {"raw floats", 0, true}};
+
 
 // Landed: precision 1, matrix 115, state 3, teams 4, health 11 + 1, the seats,
 // then (nobody drives) the path bit, progress 16 and the follower's 38 bits
@@ -258,6 +398,163 @@ TEST_F(FlyerReplication, ATickHistoryEntryIsTheRecordedOneAtEveryPrecision) {
                 h.Add(v);
             h.Add(static_cast<uint32_t>(replay->GetManoeuvre()));
         });
+}
+
+// The flight block of the tick history against the stream's own codecs field by field
+// at each precision: a block written plainly reads into a replica as the plain reader
+// reads it, and the replica's entry is its fields written plainly, bit for bit (each
+// field of its own value, so a field in another's place shows).
+TEST_F(FlyerReplication, AFlightBlockIsItsPlainFieldsBothWaysAtEveryPrecision) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        FlightFields sent;
+    };
+    const Case cases[] = {
+        {"level flight",
+         {{1.5f, -0.25f, 28.0f}, {0.1f, -0.3f, 0.05f}, 0.4f, -1.2f, 0.9f, 0.6f, false, 22.0f, 3.5f, -2.25f, 0.3f,
+          9.5f, -0.4f, 0.7f, 0.2f, 7, false, false, 0.35f, -0.8f, 0.15f, -0.45f, 0.0f, 0.0f}},
+        {"rolling",
+         {{-3.0f, 2.0f, 15.0f}, {-1.0f, 2.5f, -3.5f}, -5.5f, 9.75f, -0.3f, 0.1f, false, 14.5f, -11.0f, 6.0f, -0.85f,
+          0.5f, 0.95f, -0.65f, -0.55f, 2, true, false, -1.1f, 6.5f, -0.7f, 0.9f, 0.0f, 0.0f}},
+        {"looping",
+         {{0.0f, -9.0f, 4.0f}, {2.0f, 0.0f, -0.5f}, 1.75f, -8.5f, 0.05f, 0.85f, true, 5.0f, 0.75f, 12.5f, 0.6f,
+          14.0f, -0.05f, -0.95f, 0.8f, -1, false, true, 2.6f, -12.0f, 0.45f, -0.2f, -2.2f, 1.3f}},
+        {"past the ends",
+         {{0.0f, 0.0f, 0.0f}, {nan, 1.0f, 0.0f}, 40.0f, -inf, 3.0f, -2.0f, false, inf, -nan, 99.0f, -0.0f,
+          -4.0f, 1e-40f, -1.5f, 2.0f, INT32_MIN, true, true, 7.0f, nan, -inf, 1.0f, -9.0f, inf}},
+    };
+    EntityFlyer* sender = MakeFlyer(Vector3(0, 0, 0));
+    EntityFlyer* replica = MakeFlyer(Vector3(20, 0, 0));
+    EntityFlyer* scratch = MakeFlyer(Vector3(40, 0, 0));
+    ASSERT_NE(sender, nullptr);
+    ASSERT_NE(replica, nullptr);
+    ASSERT_NE(scratch, nullptr);
+    replica->StopThreads();
+    ASSERT_EQ(replica->GetTurretCount(), 0);
+    ASSERT_NE(sender->GetEnergyBar(), nullptr);
+    const FlightRanges ranges = RangesOf(*replica->GetFlyerClass());
+    // The tick history's entry with its flight block written by `block`.
+    const auto entry = [](BitStream& s, EntityFlyer& f, int state, const auto& block) {
+        WriteNetMatrix(s, f.GetMatrix());
+        s.WriteBits(static_cast<uint32_t>(state), 3);
+        WriteVitals(s, f);
+        block(s);
+        WriteControlAxes(s, f);
+        WriteUnitFloat7(s, f.GetBoostLevel());
+        s.WriteBool(f.IsZoomed());
+    };
+    for (const WireMode& mode : kWireModes) {
+        SCOPED_TRACE(mode.what);
+        BitStream::SetRawFloats(mode.raw);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            sender->GetEnergyBar()->SetFromNet(c.sent.energy, c.sent.depleted);
+            const auto plain = [&](BitStream& s) { WritePlainFlight(s, c.sent, ranges, sender->GetEnergyBar()); };
+            const NetTrip in = RoundTrip(
+                [&](BitStream& s) {
+                    SetNetPrecision(mode.precision);
+                    entry(s, *sender, EntityFlyer::kFlightFlying, plain);
+                },
+                [&](BitStream& s) {
+                    SetNetPrecision(mode.precision);
+                    replica->ReadNetTransform(s);
+                });
+            ASSERT_TRUE(in.aligned);
+            ASSERT_EQ(replica->GetFlightState(), EntityFlyer::kFlightFlying);
+            FlightFields expected{};
+            const NetTrip ref = RoundTrip(
+                [&](BitStream& s) {
+                    SetNetPrecision(mode.precision);
+                    plain(s);
+                },
+                [&](BitStream& s) {
+                    SetNetPrecision(mode.precision);
+                    expected = ReadPlainFlight(s, ranges, scratch->GetEnergyBar());
+                });
+            ASSERT_TRUE(ref.aligned);
+            ExpectSameFlight(FlightOf(*replica), expected);
+
+            // The replica's own entry against its fields written plainly.
+            const FlightFields held = FlightOf(*replica);
+            BitStream a, b;
+            SetNetPrecision(mode.precision);
+            a.BeginWrite();
+            replica->WriteNetTransform(a);
+            a.EndWrite();
+            b.BeginWrite();
+            entry(b, *replica, EntityFlyer::kFlightFlying,
+                  [&](BitStream& s) { WritePlainFlight(s, held, ranges, replica->GetEnergyBar()); });
+            b.EndWrite();
+            ResetNetPrecision();
+            EXPECT_EQ(PacketBytes(a), PacketBytes(b));
+            a.FreePackets();
+            b.FreePackets();
+        }
+        BitStream::ClearRawFloats();
+    }
+}
+
+// An update's own flag bits and path state's first fields at each precision: the boost,
+// rolling, looping and path-following flags and the state timer reach the client as the
+// plain codecs carry them, landed (the path state alone) and in the air, whatever the
+// client held before.
+TEST_F(FlyerReplication, AnUpdatesFlagsAndStateTimerArriveAsSentAtEveryPrecision) {
+    constexpr uint32_t kSent = 0xFu;   // boosting, path-following, looping, rolling
+    for (const bool flying : {false, true}) {
+        SCOPED_TRACE(flying ? "in the air" : "landed");
+        EntityFlyer* host = MakeFlyer(Vector3(0, 0, 0));
+        EntityFlyer* client = MakeFlyer(Vector3(20, 0, 0));
+        ASSERT_NE(host, nullptr);
+        ASSERT_NE(client, nullptr);
+        client->StopThreads();
+        if (flying) {
+            host->TakeOff();
+            Frames(host, 12);
+            ASSERT_EQ(host->GetFlightState(), EntityFlyer::kFlightTakingOff);
+        }
+        host->StopThreads();
+        const EntityFlyerClass& c = *host->GetFlyerClass();
+        const float stateMax = std::max(c.takeoffTime, c.landingTime) + 1.0f;
+        for (const WireMode& mode : kWireModes) {
+            SCOPED_TRACE(mode.what);
+            BitStream::SetRawFloats(mode.raw);
+            float timer = 0.0f;
+            const NetTrip ref = RoundTrip(
+                [&](BitStream& s) {
+                    SetNetPrecision(mode.precision);
+                    WriteNetFloat(s, host->GetStateTimer(), 0.0f, stateMax, 16);
+                },
+                [&](BitStream& s) {
+                    SetNetPrecision(mode.precision);
+                    timer = ReadNetFloat(s, 0.0f, stateMax, 16);
+                });
+            ASSERT_TRUE(ref.aligned);
+            for (uint32_t flags = 0; flags <= kSent; ++flags) {
+                SCOPED_TRACE(flags);
+                const uint32_t kept = host->GetStateFlags() & ~kSent;
+                host->SetStateFlags(kept | flags);
+                client->SetStateFlags(~flags & kSent);
+                const NetTrip t = RoundTrip(
+                    [&](BitStream& s) {
+                        SetNetPrecision(mode.precision);
+                        host->WriteNetUpdate(s, nullptr);
+                    },
+                    [&](BitStream& s) {
+                        SetNetPrecision(mode.precision);
+                        client->ReadNetUpdate(s, nullptr);
+                    });
+                ASSERT_TRUE(t.aligned);
+                const uint32_t expected = flying ? flags : (flags & EntityFlyer::kFlagPathFollowing) |
+                                                               (~flags & kSent & ~EntityFlyer::kFlagPathFollowing);
+                EXPECT_EQ(client->GetStateFlags() & kSent, expected);
+                EXPECT_EQ(std::bit_cast<uint32_t>(client->GetStateTimer()), std::bit_cast<uint32_t>(timer));
+                host->SetStateFlags(kept);
+            }
+            BitStream::ClearRawFloats();
+        }
+    }
 }
 
 // A state mirror takes the main host's flyer from the world states: a replica
