@@ -12,8 +12,8 @@
 #include "Source/vehicles/EntityFlyer.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <type_traits>
 
 #include "Source/net/BitStream.h"
@@ -50,7 +50,7 @@ constexpr float kLateralMargin = 30.0f;
 constexpr float kLeastSpinLimit = 5.0f;
 // Flight flag bits 0-3 travel.
 constexpr uint32_t kReplicatedFlags = 0xFu;
-// Runs move them by their places.
+// The runs shift them to and from their bits on the wire.
 static_assert(EntityFlyer::kFlagRolling == 1u && EntityFlyer::kFlagLooping == 2u && EntityFlyer::kFlagBoosting == 4u &&
               EntityFlyer::kFlagPathFollowing == 8u);
 
@@ -209,7 +209,7 @@ void EntityFlyer::ReadNetUpdate(BitStream& s, NetObjState*) {
     EndVehicleLayout();
 }
 
-// Members stored with one wide store (the class is not standard-layout; its offsets are fixed).
+// Adjacent members stored with one wide store (offsetof on this class: fixed offsets, no virtual base).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #define FLYER_ADJACENT(a, b) (offsetof(EntityFlyer, b) == offsetof(EntityFlyer, a) + sizeof(float))
