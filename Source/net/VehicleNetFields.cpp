@@ -88,16 +88,6 @@ bool ReadsPrivateSeatBlock(int pilotSlot) {
     return IsHostLinkUpdate() || (pilotSlot >= 0 && GetLocalPlayerIndex(pilotSlot) >= 0);
 }
 
-int BeginVehicleWrite(BitStream& s, const Controllable& seat) {
-    const int p = VehicleNetPilotSlot(seat);
-    if (!IsHostLinkUpdate()) {
-        // As SetNetPrecision: exact while the destination sees through the pilot's eyes (never for an empty seat).
-        net_codecs::precision = p >= 0 && IsViewedByDestination(p) ? kNetPrecisionExact : 0;
-        WriteNetPrecision(s);
-    }
-    return p;
-}
-
 void WriteSmallTeams(BitStream& s, const GameObject& object) {
     // Team, then disguise team: one field.
     const uint32_t team = static_cast<uint32_t>(object.GetTeam()) & 3u;

@@ -42,7 +42,15 @@ bool WritesPrivateSeatBlock(int pilotSlot);
 bool ReadsPrivateSeatBlock(int pilotSlot);
 
 // Precision 1 when P is viewed by the destination, else 0, written unless a host link; returns P.
-int BeginVehicleWrite(BitStream& s, const Controllable& seat);
+inline int BeginVehicleWrite(BitStream& s, const Controllable& seat) {
+    const int p = VehicleNetPilotSlot(seat);
+    if (!IsHostLinkUpdate()) {
+        // As SetNetPrecision: exact while the destination sees through the pilot's eyes (never for an empty seat).
+        net_codecs::precision = p >= 0 && IsViewedByDestination(p) ? kNetPrecisionExact : 0;
+        WriteNetPrecision(s);
+    }
+    return p;
+}
 // Reads the precision unless a host link; returns the reader's P.
 inline int BeginVehicleRead(BitStream& s, const Controllable& seat) {
     if (!IsHostLinkUpdate()) ReadNetPrecision(s);
