@@ -9,9 +9,8 @@
 //   WriteNetMatrix(s, vehicle->GetMatrix()); ... EndVehicleLayout();
 //   const int p = BeginVehicleRead(s, *vehicle); ... EndVehicleLayout();
 //
-// The fields every update carries are coded inline; the axes and the vitals
-// also go inside a caller's run of fields, bit for bit the same:
-//   { NetFieldBatch::Writer w(s); PutControlAxes(w, *vehicle); PutVitals(w, *vehicle); w.Bits(word, 32); }
+// The fields every update carries are coded inline in the layouts; their
+// rare forms (raw floats, the exact level's axes, a shield) out of line.
 //
 // Main thread only (the codecs' precision is process-wide).
 #pragma once
@@ -172,37 +171,6 @@ inline void ReadVitals(BitStream& s, GameObject& object, bool notify) {
     }
     if (vehicle_net::HasShield(object)) [[unlikely]] vehicle_net::ReadShield(s, object);
 }
-// The same inside a caller's run of fields (NetFieldBatch), bit for bit.
-[[gnu::always_inline]] inline void PutVitals(NetFieldBatch::Writer& w, const GameObject& object) {
-    using vehicle_net::kVitalBits;
-    if (BitStream::GetRawFloats()) [[unlikely]] {
-        w.Float(object.GetHealth(), NetFieldBatch::Float(0.0f, vehicle_net::PositiveOrZero(object.GetMaxHealth()), kVitalBits));
-        w.Bool(vehicle_net::IsAliveFlag(object));
-    } else {
-        w.Bits(vehicle_net::VitalsField(object), kVitalBits + 1);
-    }
-    if (vehicle_net::HasShield(object)) [[unlikely]] {
-        w.Float(object.GetShield(), NetFieldBatch::Float(0.0f, object.GetMaxShield(), kVitalBits));
-        w.Bool(object.IsShieldActive());
-    }
-}
-[[gnu::always_inline]] inline void TakeVitals(NetFieldBatch::Reader& r, GameObject& object, bool notify) {
-    using vehicle_net::kVitalBits;
-    if (BitStream::GetRawFloats()) [[unlikely]] {
-        const float health =
-            r.Float(NetFieldBatch::Float(0.0f, vehicle_net::PositiveOrZero(object.GetMaxHealth()), kVitalBits));
-        vehicle_net::SetVitals(object, health, r.Bool(), notify);
-    } else {
-        const uint32_t bits = static_cast<uint32_t>(r.Bits(kVitalBits + 1));
-        vehicle_net::SetVitals(object, vehicle_net::HealthOfCode(object, bits & ((1u << kVitalBits) - 1u)),
-                               (bits >> kVitalBits) != 0, notify);
-    }
-    if (vehicle_net::HasShield(object)) [[unlikely]] {
-        object.SetShield(r.Float(NetFieldBatch::Float(0.0f, object.GetMaxShield(), kVitalBits)));
-        object.SetShieldActive(r.Bool());
-    }
-}
-
 // The bar's codec; a missing bar travels as an empty one (13 bits) and is read into nothing.
 constexpr int kNetEnergyValueBits = 12;   // WriteEnergyBar's value
 inline void WriteVehicleEnergy(BitStream& s, const EnergyBar* bar) {
@@ -231,16 +199,6 @@ inline void WriteControlAxes(BitStream& s, const Controllable& seat) {
 inline void ReadControlAxes(BitStream& s, Controllable& seat) {
     if (vehicle_net::AxesTravelRaw()) [[unlikely]] vehicle_net::SetAxes(seat, vehicle_net::ReadRawAxes(s));
     else vehicle_net::SetAxes(seat, vehicle_net::AxesOfField(s.ReadBits(vehicle_net::kAxes * vehicle_net::kAxisBits)));
-}
-// The same inside a caller's run of fields, bit for bit.
-[[gnu::always_inline]] inline void PutControlAxes(NetFieldBatch::Writer& w, const Controllable& seat) {
-    const __m128 axes = vehicle_net::AxesOf(seat);
-    if (vehicle_net::AxesTravelRaw()) [[unlikely]] w.Put(axes, vehicle_net::kAxisGroup);
-    else w.Bits(vehicle_net::AxesField(axes), vehicle_net::kAxes * vehicle_net::kAxisBits);
-}
-[[gnu::always_inline]] inline void TakeControlAxes(NetFieldBatch::Reader& r, Controllable& seat) {
-    if (vehicle_net::AxesTravelRaw()) [[unlikely]] vehicle_net::SetAxes(seat, r.Take(vehicle_net::kAxisGroup));
-    else vehicle_net::SetAxes(seat, vehicle_net::AxesOfField(static_cast<uint32_t>(r.Bits(vehicle_net::kAxes * vehicle_net::kAxisBits))));
 }
 // Button words (numbered 1 to 18) with WriteButtonWord.
 void WriteSeatButtonWords(BitStream& s, const Controllable& seat, const int* words, int count);
