@@ -171,6 +171,7 @@ inline void ReadVitals(BitStream& s, GameObject& object, bool notify) {
     }
     if (vehicle_net::HasShield(object)) [[unlikely]] vehicle_net::ReadShield(s, object);
 }
+
 // The bar's codec; a missing bar travels as an empty one (13 bits) and is read into nothing.
 constexpr int kNetEnergyValueBits = 12;   // WriteEnergyBar's value
 inline void WriteVehicleEnergy(BitStream& s, const EnergyBar* bar) {
