@@ -36,8 +36,6 @@ namespace {
 
 constexpr int kHeartbeatType = 20;
 
-uint32_t s_writeChecks = 0;
-uint32_t s_readChecks = 0;
 int s_destination = -1;
 uint32_t s_updatesRead = 0;
 bool s_quiet = false;
@@ -104,20 +102,6 @@ void StoreLocalViewPositions() {
 }
 
 }  // namespace
-
-void ResetNetCheckCounter() { s_writeChecks = 0; }
-
-void WriteNetCheckValue(BitStream& stream) {
-    stream.WriteBits(s_writeChecks, static_cast<int>(s_writeChecks % 32u) + 1);
-    ++s_writeChecks;
-}
-
-void ResetNetCheckCounterReader() { s_readChecks = 0; }
-
-void ReadNetCheckValue(BitStream& stream) {
-    stream.ReadBits(static_cast<int>(s_readChecks % 32u) + 1);
-    ++s_readChecks;
-}
 
 int GetNetDestinationPlayer() { return s_destination; }
 void SetNetDestinationPlayer(int slot) { s_destination = slot; }

@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-class BitStream;
+#include "Source/net/BitStream.h"
 
 constexpr int kNetGameUpdateType = 12;
 
@@ -42,11 +42,21 @@ int GetNetDestinationPlayer();
 // The slot the next update is written for (-1: the world part of a host-link update).
 void SetNetDestinationPlayer(int slot);
 
-// Check values: the counter n in (n mod 32) + 1 bits, then n += 1.
-void ResetNetCheckCounter();
-void WriteNetCheckValue(BitStream& stream);
-void ResetNetCheckCounterReader();
-void ReadNetCheckValue(BitStream& stream);
+// Check values: the counter n in (n mod 32) + 1 bits, then n += 1. Inline: a vehicle's update has three.
+namespace net_checks {
+inline uint32_t writeCount = 0;
+inline uint32_t readCount = 0;
+}  // namespace net_checks
+inline void ResetNetCheckCounter() { net_checks::writeCount = 0; }
+inline void WriteNetCheckValue(BitStream& stream) {
+    const uint32_t n = net_checks::writeCount++;
+    stream.WriteBits(n, static_cast<int>(n % 32u) + 1);
+}
+inline void ResetNetCheckCounterReader() { net_checks::readCount = 0; }
+inline void ReadNetCheckValue(BitStream& stream) {
+    const uint32_t n = net_checks::readCount++;
+    stream.ReadBits(static_cast<int>(n % 32u) + 1);
+}
 
 // Updates this machine applied since the program started.
 uint32_t GetNetGameUpdatesRead();

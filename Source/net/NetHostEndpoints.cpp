@@ -30,7 +30,6 @@ struct EndpointRecord {
 EndpointRecord s_endpoints[kEndpoints];
 uint32_t s_lastWorldTick = 0;
 uint32_t s_worldsSent = 0;
-bool s_hostLink = false;
 // Each slot's latency estimate as the main host forwarded it.
 int32_t s_forwardedLatency[kNetPlayerSlots] = {};
 
@@ -114,9 +113,6 @@ void ReadEndpointWorld(BitStream& s) {
 
 }  // namespace
 
-bool IsHostLinkUpdate() { return s_hostLink; }
-void SetHostLinkUpdate(bool on) { s_hostLink = on; }
-
 void ResetHostEndpointRecords() {
     for (EndpointRecord& e : s_endpoints) e = EndpointRecord{};
 }
@@ -131,7 +127,7 @@ void ResetHostEndpointCounters() {
     for (EndpointRecord& e : s_endpoints) e.lastInputsTick = e.acknowledgedTick = 0;
     s_lastWorldTick = 0;
     s_worldsSent = 0;
-    s_hostLink = false;
+    SetHostLinkUpdate(false);
 }
 
 void NoteEndpointAcknowledgedTick(int endpoint, uint32_t tick) {

@@ -24,9 +24,12 @@ constexpr int kEndpointInputsType = 15;
 // A forwarded control history ends after this many records.
 constexpr int kForwardedHistoryLimit = 32;
 
-// The update being written or read is one for a peer host endpoint.
-bool IsHostLinkUpdate();
-void SetHostLinkUpdate(bool on);
+namespace net_host_link {
+inline bool on = false;
+}  // namespace net_host_link
+// The update being written or read is one for a peer host endpoint (read inline: every object's update asks).
+inline bool IsHostLinkUpdate() { return net_host_link::on; }
+inline void SetHostLinkUpdate(bool on) { net_host_link::on = on; }
 
 // The tick an endpoint reported in its client update (only raised).
 void NoteEndpointAcknowledgedTick(int endpoint, uint32_t tick);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "Source/net/NetHostEndpoints.h"   // IsHostLinkUpdate
 #include "platform/d3d9/D3DXMath.h"
 
 class GameObject;
@@ -35,8 +36,6 @@ int GetClientObjectSlot(const GameObject* object);
 // The destination's view: its view target's matrix, else the position and direction its client reported.
 void GetNetDestinationView(int slot, Vector3* position, Vector3* direction);
 int GetObjectSlotBits();
-// The update being written goes to (or the one read comes from) a peer host endpoint.
-bool IsHostLinkUpdate();
 // Host: the view slot the destination's table gives the object, 63 when none (outside an update too).
 int GetHostViewSlot(int player, const GameObject* object);
 // Host: the destination's slot table starts empty (a join, a leave, a level load).

@@ -12,16 +12,6 @@
 
 namespace {
 
-bool TakesPart(const Controllable* seat) {
-    return seat->GetControlKind() != Controllable::kControlNone && seat->GetControlKind() != Controllable::kControlSelf;
-}
-
-// None for a kind-4 seat holding itself.
-Controllable* OccupantOf(const Controllable* seat) {
-    Controllable* occupant = seat->GetOccupant();
-    return occupant == seat && seat->GetControlKind() == Controllable::kControlContainer ? nullptr : occupant;
-}
-
 bool IsOf(const Controllable* controlled, const GameObject* object) {
     return controlled != nullptr && controlled->GetEntity() == object;
 }
@@ -45,68 +35,62 @@ void LogOccupant(const GameObject* object, int32_t index, const Character* occup
         SK_LOG(LOG_INFORM, "replica: %s seat %d empty", name, static_cast<int>(index));
 }
 
-}  // namespace
+// A character reference's index widths by tag (WriteCharacterRef).
+constexpr int kCharacterIndexBits[4] = {0, 4, 6, 8};
 
-void WriteSeatOccupants(BitStream& stream, GameObject* object) {
-    for (KtlList<Controllable>::Iterator it(object->GetSeatList()); it.Get() != nullptr; it.Next()) {
-        const Controllable* seat = it.Get();
-        if (!TakesPart(seat)) continue;
-        const Controllable* occupant = OccupantOf(seat);
-        WriteCharacterRef(stream, occupant != nullptr ? occupant->GetCharacter() : nullptr);
+// The seat `current` (null: empty) is taken by `incoming`'s unit or left (incoming null); not both null.
+[[gnu::noinline]] void TakeSeat(GameObject* object, Controllable* seat, int32_t index, Controllable* current,
+                                Character* incoming) {
+    if (incoming == nullptr) {
+        ReleaseLinks(current, object);
+        seat->OnSeatChange(nullptr);
+        LogOccupant(object, index, nullptr);
+        return;
     }
+    Controllable* unit = incoming->GetUnit();
+    if (unit == current) return;
+    if (current != nullptr) {
+        ReleaseLinks(current, object);
+        seat->OnSeatChange(nullptr);
+    }
+    // A character whose unit has no replica here yet takes the seat once the unit comes.
+    if (unit == nullptr) {
+        if (current != nullptr) LogOccupant(object, index, nullptr);
+        return;
+    }
+    // What the unit rode or steered before lets it go.
+    if (Controllable* r = incoming->GetRemoteControlled(); r != nullptr && r->GetOccupant() == unit) {
+        r->OnSeatChange(nullptr);
+        incoming->SetRemoteControlled(nullptr);
+    }
+    if (Controllable* v = incoming->GetVehicle(); v != nullptr && v->GetOccupant() == unit) {
+        v->OnSeatChange(nullptr);
+        incoming->SetVehicle(nullptr);
+    }
+    seat->OnSeatChange(unit);
+    if (seat->GetControlKind() == Controllable::kControlRemote) incoming->SetRemoteControlled(seat);
+    // Both boarded kinds are the character's vehicle, as boarding makes them on the host.
+    if (seat->GetControlKind() == Controllable::kControlSeat ||
+        seat->GetControlKind() == Controllable::kControlContainer)
+        incoming->SetVehicle(seat);
+    LogOccupant(object, index, incoming);
 }
 
-void ReadSeatOccupants(BitStream& stream, GameObject* object) {
-    int32_t index = -1;
-    for (KtlList<Controllable>::Iterator it(object->GetSeatList()); it.Get() != nullptr; it.Next()) {
-        Controllable* seat = it.Get();
-        ++index;
-        if (!TakesPart(seat)) continue;
-        Controllable* current = OccupantOf(seat);
-        Character* incoming = ReadCharacterRef(stream);
-        if (incoming == nullptr) {
-            if (current == nullptr) continue;
-            ReleaseLinks(current, object);
-            seat->OnSeatChange(nullptr);
-            LogOccupant(object, index, nullptr);
-            continue;
-        }
-        Controllable* unit = incoming->GetUnit();
-        if (unit == current) continue;
-        if (current != nullptr) {
-            ReleaseLinks(current, object);
-            seat->OnSeatChange(nullptr);
-        }
-        // A character whose unit has no replica here yet takes the seat once the unit comes.
-        if (unit == nullptr) {
-            if (current != nullptr) LogOccupant(object, index, nullptr);
-            continue;
-        }
-        // What the unit rode or steered before lets it go.
-        if (Controllable* r = incoming->GetRemoteControlled(); r != nullptr && r->GetOccupant() == unit) {
-            r->OnSeatChange(nullptr);
-            incoming->SetRemoteControlled(nullptr);
-        }
-        if (Controllable* v = incoming->GetVehicle(); v != nullptr && v->GetOccupant() == unit) {
-            v->OnSeatChange(nullptr);
-            incoming->SetVehicle(nullptr);
-        }
-        seat->OnSeatChange(unit);
-        if (seat->GetControlKind() == Controllable::kControlRemote) incoming->SetRemoteControlled(seat);
-        // Both boarded kinds are the character's vehicle, as boarding makes them on the host.
-        if (seat->GetControlKind() == Controllable::kControlSeat ||
-            seat->GetControlKind() == Controllable::kControlContainer)
-            incoming->SetVehicle(seat);
-        LogOccupant(object, index, incoming);
-    }
+}  // namespace
+
+void seat_net::ReadOccupant(BitStream& stream, GameObject* object, Controllable* seat, int32_t index,
+                            Controllable* current, uint32_t tag) {
+    Character* incoming =
+        tag != 0 ? GetCharacter(static_cast<int32_t>(stream.ReadBits(kCharacterIndexBits[tag & 3u]))) : nullptr;
+    if (incoming != nullptr || current != nullptr) TakeSeat(object, seat, index, current, incoming);
 }
 
 void AddSeatNetDependents(GameObject::NetDependentFn add, GameObject* object, int32_t position, void* user) {
     if (add == nullptr) return;
     for (KtlList<Controllable>::Iterator it(object->GetSeatList()); it.Get() != nullptr; it.Next()) {
         Controllable* seat = it.Get();
-        if (!TakesPart(seat)) continue;
-        if (Controllable* occupant = OccupantOf(seat); occupant != nullptr && occupant->GetEntity() != nullptr)
+        if (!seat_net::TakesPart(seat)) continue;
+        if (Controllable* occupant = seat_net::OccupantOf(seat); occupant != nullptr && occupant->GetEntity() != nullptr)
             add(occupant->GetEntity(), position, user);
         if (seat->GetPlayerIndex() < 0 || seat->GetPlayerIndex() != GetNetDestinationPlayer() || seat->GetController() == nullptr)
             continue;

@@ -37,6 +37,14 @@ void ExpectSameBitsThenRewind(BitStream& ours, BitStream& plain) {
     plain.BeginRead();
 }
 
+// n zero bits written or read (any n: the stream takes at most 32 at a time).
+void Pad(BitStream& s, int n) {
+    for (; n > 0; n -= 32) s.WriteBits(0, n < 32 ? n : 32);
+}
+void Skip(BitStream& s, int n) {
+    for (; n > 0; n -= 32) s.ReadBits(n < 32 ? n : 32);
+}
+
 Matrix4 Placed(float x) {
     Matrix4 m = Matrix4::Identity();
     m.Row(3) = Vector3(x, 2.0f, -3.0f);
@@ -102,6 +110,7 @@ bool SameFloat(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit
 // Each set of axes written by WriteControlAxes and by four WriteUnitFloat7 gives the same bits, and
 // ReadControlAxes reads them as four ReadUnitFloat7 do: quantised, at the exact precision and with raw floats on;
 // the ends of the range, just inside and past them, a half, tiny and not finite values, every code's edges.
+// The axes start where the stream's two words in hand have room, fill up and have a bit left.
 TEST(VehicleNetFields, TheControlAxesAreFourUnitFloat7InARowBitForBit) {
     NetResetTransport(false);
     const float inf = std::numeric_limits<float>::infinity();
@@ -131,32 +140,42 @@ TEST(VehicleNetFields, TheControlAxesAreFourUnitFloat7InARowBitForBit) {
                             Mode{"raw floats", 0, true}}) {
         SCOPED_TRACE(mode.what);
         BitStream::SetRawFloats(mode.raw);
-        for (const auto& axes : sets) {
-            SCOPED_TRACE(testing::Message() << axes[0] << " " << axes[1] << " " << axes[2] << " " << axes[3]);
-            host.SetMoveAxes(axes[0], axes[1]);
-            host.SetLookInput(axes[2], axes[3]);
-            BitStream ours, plain;
-            ResetNetPrecision();
-            SetNetPrecision(mode.precision);
-            ours.BeginWrite();
-            plain.BeginWrite();
-            ours.WriteBits(5, 3);   // off the word boundary
-            plain.WriteBits(5, 3);
-            WriteControlAxes(ours, host);
-            for (const float a : axes) WriteUnitFloat7(plain, a);
-            ASSERT_NO_FATAL_FAILURE(ExpectSameBitsThenRewind(ours, plain));
-            ours.ReadBits(3);
-            plain.ReadBits(3);
-            ReadControlAxes(ours, client);
-            float want[4];
-            for (float& a : want) a = ReadUnitFloat7(plain);
-            EXPECT_TRUE(SameFloat(client.GetStrafeAxis(), want[0]));
-            EXPECT_TRUE(SameFloat(client.GetForwardAxis(), want[1]));
-            EXPECT_TRUE(SameFloat(client.GetYawInput(), want[2]));
-            EXPECT_TRUE(SameFloat(client.GetPitchInput(), want[3]));
-            EXPECT_FALSE(ours.ReadPastEnd());
-            ours.FreePackets();
-            plain.FreePackets();
+        for (const int before : {3, 33, 63}) {
+            SCOPED_TRACE(testing::Message() << "after " << before);
+            for (const auto& axes : sets) {
+                SCOPED_TRACE(testing::Message() << axes[0] << " " << axes[1] << " " << axes[2] << " " << axes[3]);
+                host.SetMoveAxes(axes[0], axes[1]);
+                host.SetLookInput(axes[2], axes[3]);
+                BitStream ours, plain;
+                ResetNetPrecision();
+                SetNetPrecision(mode.precision);
+                ours.BeginWrite();
+                plain.BeginWrite();
+                plain.WriteBits(5, 3);   // off the word boundary
+                Pad(plain, before - 3);
+                for (const float a : axes) WriteUnitFloat7(plain, a);
+                plain.WriteBits(0x2A, 6);
+                ours.WriteBits(5, 3);
+                Pad(ours, before - 3);
+                WriteControlAxes(ours, host);
+                ours.WriteBits(0x2A, 6);
+                ASSERT_NO_FATAL_FAILURE(ExpectSameBitsThenRewind(ours, plain));
+                plain.ReadBits(3);
+                Skip(plain, before - 3);
+                float want[4];
+                for (float& a : want) a = ReadUnitFloat7(plain);
+                ours.ReadBits(3);
+                Skip(ours, before - 3);
+                ReadControlAxes(ours, client);
+                EXPECT_EQ(ours.ReadBits(6), 0x2Au);
+                EXPECT_TRUE(SameFloat(client.GetStrafeAxis(), want[0]));
+                EXPECT_TRUE(SameFloat(client.GetForwardAxis(), want[1]));
+                EXPECT_TRUE(SameFloat(client.GetYawInput(), want[2]));
+                EXPECT_TRUE(SameFloat(client.GetPitchInput(), want[3]));
+                EXPECT_FALSE(ours.ReadPastEnd());
+                ours.FreePackets();
+                plain.FreePackets();
+            }
         }
     }
     BitStream::ClearRawFloats();
@@ -164,9 +183,9 @@ TEST(VehicleNetFields, TheControlAxesAreFourUnitFloat7InARowBitForBit) {
 }
 
 // Teams and vitals against the plain codecs (two 2-bit fields; WriteNetFloat over [0, maximum] in 11 bits and
-// the alive bit, the shield's pair when there is a shield): the same bits written, the same health, alive flag
-// and teams read, for healths at, inside and past the range, maxima of none, zero and below, quantised and with
-// raw floats on.
+// the alive bit, the shield's pair when there is a shield): the same bits written, the same health, alive flag,
+// shield and teams read, for healths at, inside and past the range, maxima of none, zero and below, quantised and
+// with raw floats on; the vitals start where the stream's words in hand have room, fill up and have a bit left.
 TEST(VehicleNetFields, TeamsAndVitalsAreThePlainFieldsInARowBitForBit) {
     NetResetTransport(false);
     const float inf = std::numeric_limits<float>::infinity();
@@ -182,54 +201,71 @@ TEST(VehicleNetFields, TeamsAndVitalsAreThePlainFieldsInARowBitForBit) {
         {50.0f, 0.0f, 0.0f, true, 3, 3},      {50.0f, -10.0f, 0.0f, true, 0, 0},
         {50.0f, inf, 0.0f, true, 1, 0},       {50.0f, std::nanf(""), 0.0f, false, 2, 3},
         {FLT_TRUE_MIN, 1e-30f, 0.0f, true, 3, 1}, {800.0f, 1200.0f, 400.0f, true, 1, 2},
+        {20.0f, 100.0f, 50.0f, false, 0, 1},
     };
-    for (const bool raw : {false, true}) {
-        SCOPED_TRACE(raw ? "raw floats" : "quantised");
-        BitStream::SetRawFloats(raw);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.health << " of " << c.maxHealth);
-            GameObject host{HashName("tst_vehicle")};
-            host.SetMaxHealth(c.maxHealth);
-            host.SetMaxShield(c.maxShield);
-            host.SetHealth(c.health, false);
-            host.SetDamageFlags(c.alive ? Damageable::kFlagAlive : 0u);
-            host.SetTeam(c.team);
-            host.SetDisguiseTeam(c.disguise);
-            BitStream ours, plain;
-            ours.BeginWrite();
-            plain.BeginWrite();
-            ours.WriteBits(1, 5);   // off the word boundary
-            plain.WriteBits(1, 5);
-            WriteSmallTeams(ours, host);
-            WriteVitals(ours, host);
-            plain.WriteBits(static_cast<uint32_t>(c.team), 2);
-            plain.WriteBits(static_cast<uint32_t>(c.disguise), 2);
-            const float max = std::isfinite(c.maxHealth) && c.maxHealth > 0.0f ? c.maxHealth : 0.0f;
-            WriteNetFloat(plain, host.GetHealth(), 0.0f, max, 11);
-            plain.WriteBool(c.alive);
-            if (c.maxShield > 0.0f) {
-                WriteNetFloat(plain, host.GetShield(), 0.0f, c.maxShield, 11);
-                plain.WriteBool(host.IsShieldActive());
+    for (const bool raw : {false, true})
+        for (const int before : {5, 52, 63}) {
+            SCOPED_TRACE(testing::Message() << (raw ? "raw floats" : "quantised") << " after " << before);
+            BitStream::SetRawFloats(raw);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << c.health << " of " << c.maxHealth);
+                GameObject host{HashName("tst_vehicle")};
+                host.SetMaxHealth(c.maxHealth);
+                host.SetMaxShield(c.maxShield);
+                host.SetHealth(c.health, false);
+                host.SetShield(c.maxShield * 0.3f);
+                host.SetDamageFlags(c.alive ? Damageable::kFlagAlive : 0u);
+                host.SetShieldActive(c.alive);
+                host.SetTeam(c.team);
+                host.SetDisguiseTeam(c.disguise);
+                BitStream ours, plain;
+                ours.BeginWrite();
+                plain.BeginWrite();
+                ours.WriteBits(1, 5);   // off the word boundary
+                plain.WriteBits(1, 5);
+                WriteSmallTeams(ours, host);
+                plain.WriteBits(static_cast<uint32_t>(c.team), 2);
+                plain.WriteBits(static_cast<uint32_t>(c.disguise), 2);
+                Pad(ours, before - 5);
+                Pad(plain, before - 5);
+                WriteVitals(ours, host);
+                ours.WriteBits(0x15, 5);
+                const float max = std::isfinite(c.maxHealth) && c.maxHealth > 0.0f ? c.maxHealth : 0.0f;
+                WriteNetFloat(plain, host.GetHealth(), 0.0f, max, 11);
+                plain.WriteBool(c.alive);
+                if (c.maxShield > 0.0f) {
+                    WriteNetFloat(plain, host.GetShield(), 0.0f, c.maxShield, 11);
+                    plain.WriteBool(host.IsShieldActive());
+                }
+                plain.WriteBits(0x15, 5);
+                ASSERT_NO_FATAL_FAILURE(ExpectSameBitsThenRewind(ours, plain));
+                ours.ReadBits(5);
+                plain.ReadBits(5);
+                GameObject client{HashName("tst_vehicle")};
+                client.SetMaxHealth(c.maxHealth);
+                client.SetMaxShield(c.maxShield);
+                client.SetDamageFlags(c.alive ? 0u : Damageable::kFlagAlive);
+                client.SetShieldActive(!c.alive);
+                ReadSmallTeams(ours, client);
+                Skip(ours, before - 5);
+                ReadVitals(ours, client, false);
+                EXPECT_EQ(ours.ReadBits(5), 0x15u);
+                EXPECT_EQ(client.GetTeam(), static_cast<int>(plain.ReadBits(2)));
+                EXPECT_EQ(client.GetDisguiseTeam(), static_cast<int>(plain.ReadBits(2)));
+                Skip(plain, before - 5);
+                const float health = ReadNetFloat(plain, 0.0f, max, 11);
+                EXPECT_EQ(std::bit_cast<uint32_t>(client.GetHealth()), std::bit_cast<uint32_t>(health));
+                EXPECT_EQ((client.GetDamageFlags() & Damageable::kFlagAlive) != 0, plain.ReadBool());
+                if (c.maxShield > 0.0f) {
+                    const float shield = ReadNetFloat(plain, 0.0f, c.maxShield, 11);
+                    EXPECT_EQ(std::bit_cast<uint32_t>(client.GetShield()), std::bit_cast<uint32_t>(shield));
+                    EXPECT_EQ(client.IsShieldActive(), plain.ReadBool());
+                }
+                EXPECT_FALSE(ours.ReadPastEnd());
+                ours.FreePackets();
+                plain.FreePackets();
             }
-            ASSERT_NO_FATAL_FAILURE(ExpectSameBitsThenRewind(ours, plain));
-            ours.ReadBits(5);
-            plain.ReadBits(5);
-            GameObject client{HashName("tst_vehicle")};
-            client.SetMaxHealth(c.maxHealth);
-            client.SetMaxShield(c.maxShield);
-            client.SetDamageFlags(c.alive ? 0u : Damageable::kFlagAlive);
-            ReadSmallTeams(ours, client);
-            ReadVitals(ours, client, false);
-            EXPECT_EQ(client.GetTeam(), static_cast<int>(plain.ReadBits(2)));
-            EXPECT_EQ(client.GetDisguiseTeam(), static_cast<int>(plain.ReadBits(2)));
-            const float health = ReadNetFloat(plain, 0.0f, max, 11);
-            EXPECT_EQ(std::bit_cast<uint32_t>(client.GetHealth()), std::bit_cast<uint32_t>(health));
-            EXPECT_EQ((client.GetDamageFlags() & Damageable::kFlagAlive) != 0, plain.ReadBool());
-            EXPECT_FALSE(ours.ReadPastEnd());
-            ours.FreePackets();
-            plain.FreePackets();
         }
-    }
     BitStream::ClearRawFloats();
 }
 
