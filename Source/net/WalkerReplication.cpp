@@ -71,11 +71,16 @@ using walker_net::kTurn;
 
 // Each leg pair's contacts, lifted feet and lean.
 [[gnu::always_inline]] inline void WriteLegPairs(BitStream& s, WalkerLegPair* const* pairs, int count) {
+    const bool quantised = NetFieldsQuantised();
     NetFieldBatch::Writer w(s);
-    for (int i = 0; i < count; ++i) PutWalkerLegPair(w, *pairs[i]);
+    for (int i = 0; i < count; ++i) PutWalkerLegPair(w, *pairs[i], quantised);
 }
-// Read field by field: a run's reader right after the check value's read would wait on its stores.
+// Read through the stream: a run's reader right after the check value's read would wait on its stores.
 [[gnu::always_inline]] inline void ReadLegPairs(BitStream& s, WalkerLegPair* const* pairs, int count) {
+    if (NetFieldsQuantised()) {
+        for (int i = 0; i < count; ++i) ReadQuantisedWalkerLegPair(s, *pairs[i]);
+        return;
+    }
     for (int i = 0; i < count; ++i) ReadWalkerLegPair(s, *pairs[i]);
 }
 
