@@ -129,7 +129,9 @@ static_assert(FitsQuantisedRun(kVelocity) && FitsQuantisedRun(kAim) && FitsQuant
             return std::isfinite(v) ? QuantizeFloatCode(v, f.min, f.max, f.bits) : 0u;
         };
         uint64_t bits = code(blend->time, kTime) | uint64_t(count) << kTimeBits;
-        for (int i = 0; i < count; ++i) bits |= code(weight(i), kWeight) << (kTimeBits + kCountBits + kWeightBits * i);
+        // Over the channels, not the count: the compiler unrolls it.
+        for (int i = 0; i < WalkerBlend::kChannels; ++i)
+            if (i < count) bits |= code(weight(i), kWeight) << (kTimeBits + kCountBits + kWeightBits * i);
         w.Bits(bits, kTimeBits + kCountBits + kWeightBits * count);
         return;
     }
