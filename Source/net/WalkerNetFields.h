@@ -3,14 +3,16 @@
 // contact flags, its lifted feet in 2 bits, its lean), and the aim's flat
 // directions renormalised four at a time. Inside a NetFieldBatch run the
 // same bits go through its Writer and Reader; at the quantised level a blend's
-// time, count and weights are one piece, and the walker's groups are coded at
-// widths the compiler folds (PutQuantised, TakeQuantised).
+// time, count and weights are one piece, so are a leg pair's flags and lean,
+// and the walker's groups are coded at widths the compiler folds (PutQuantised,
+// TakeQuantised).
 //
 //   WriteWalkerBlend(s, body);  ...  ApplyWalkerBlend(s, body);   // time and weights taken
 //   ReadWalkerBlendWeights(s, body);                              // the blend keeps its own time
 //   const bool q = NetFieldsQuantised();
 //   { NetFieldBatch::Writer w(s); PutWalkerBlend(w, body, q); PutWalkerLegPair(w, *pair, q); }
 //   { NetFieldBatch::Reader r(s); TakeWalkerBlend(r, body, q, false); }
+//   if (q) ReadQuantisedWalkerLegPair(s, *pair); else ReadWalkerLegPair(s, *pair);
 //   NormaliseFlatDirections(x, y, &a, &b);                        // lane i: NormaliseFlatDirection(x[i], y[i])
 //
 // Main thread only.
