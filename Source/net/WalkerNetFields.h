@@ -3,14 +3,16 @@
 // contact flags, its lifted feet in 2 bits, its lean), and the aim's flat
 // directions renormalised four at a time. Inside a NetFieldBatch run the
 // same bits go through its Writer and Reader; at the quantised level a blend's
-// time, count and weights are one piece, and the walker's groups are coded at
-// widths the compiler folds (PutQuantised, TakeQuantised).
+// time, count and weights are one piece, so are a leg pair's flags and lean,
+// and the walker's groups are coded at widths the compiler folds (PutQuantised,
+// TakeQuantised).
 //
 //   WriteWalkerBlend(s, body);  ...  ApplyWalkerBlend(s, body);   // time and weights taken
 //   ReadWalkerBlendWeights(s, body);                              // the blend keeps its own time
 //   const bool q = NetFieldsQuantised();
-//   { NetFieldBatch::Writer w(s); PutWalkerBlend(w, body, q); PutWalkerLegPair(w, *pair); }
+//   { NetFieldBatch::Writer w(s); PutWalkerBlend(w, body, q); PutWalkerLegPair(w, *pair, q); }
 //   { NetFieldBatch::Reader r(s); TakeWalkerBlend(r, body, q, false); }
+//   if (q) ReadQuantisedWalkerLegPair(s, *pair); else ReadWalkerLegPair(s, *pair);
 //   NormaliseFlatDirections(x, y, &a, &b);                        // lane i: NormaliseFlatDirection(x[i], y[i])
 //
 // Main thread only.
@@ -129,7 +131,9 @@ static_assert(FitsQuantisedRun(kVelocity) && FitsQuantisedRun(kAim) && FitsQuant
             return std::isfinite(v) ? QuantizeFloatCode(v, f.min, f.max, f.bits) : 0u;
         };
         uint64_t bits = code(blend->time, kTime) | uint64_t(count) << kTimeBits;
-        for (int i = 0; i < count; ++i) bits |= code(weight(i), kWeight) << (kTimeBits + kCountBits + kWeightBits * i);
+        // Over the channels, not the count: the compiler unrolls it.
+        for (int i = 0; i < WalkerBlend::kChannels; ++i)
+            if (i < count) bits |= code(weight(i), kWeight) << (kTimeBits + kCountBits + kWeightBits * i);
         w.Bits(bits, kTimeBits + kCountBits + kWeightBits * count);
         return;
     }
@@ -171,10 +175,29 @@ static_assert(FitsQuantisedRun(kVelocity) && FitsQuantisedRun(kAim) && FitsQuant
         if (WalkerBlendUnit* unit = blend->GetUnit(i)) unit->channel.SetFrameAndSettle(t * unit->channel.rate);
 }
 
-// WriteWalkerLegPair's bits in a run.
-[[gnu::always_inline]] inline void PutWalkerLegPair(NetFieldBatch::Writer& w, const WalkerLegPair& pair) {
+// WriteWalkerLegPair's bits in a run; at the quantised level (`quantised` is NetFieldsQuantised())
+// the flags and the lean's code are one piece.
+[[gnu::always_inline]] inline void PutWalkerLegPair(NetFieldBatch::Writer& w, const WalkerLegPair& pair, bool quantised) {
+    using namespace walker_net;
     const uint32_t contacts = (pair.HasContact(0) ? 1u : 0u) | (pair.HasContact(1) ? 2u : 0u);
     const uint32_t lifted = (pair.GetLift(0) > 0.0f ? 1u : 0u) | (pair.GetLift(1) > 0.0f ? 2u : 0u);
-    w.Bits(contacts | lifted << 2, walker_net::kLegFlagBits);
-    w.Float(pair.GetLean(), walker_net::kWeight);
+    const uint32_t flags = contacts | lifted << 2;
+    if (quantised) {
+        const float lean = pair.GetLean();
+        const uint32_t code = std::isfinite(lean) ? QuantizeFloatCode(lean, kWeight.min, kWeight.max, kWeightBits) : 0u;
+        w.Bits(flags | code << kLegFlagBits, kLegFlagBits + kWeightBits);
+        return;
+    }
+    w.Bits(flags, kLegFlagBits);
+    w.Float(pair.GetLean(), kWeight);
+}
+
+// ReadWalkerLegPair at the quantised level (the caller has checked NetFieldsQuantised()): the flags
+// and the lean's code as one field.
+[[gnu::always_inline]] inline void ReadQuantisedWalkerLegPair(BitStream& s, WalkerLegPair& pair) {
+    using namespace walker_net;
+    const uint32_t bits = s.ReadBits(kLegFlagBits + kWeightBits);
+    // A code of the finite range reads as a finite value.
+    pair.SetNetState((bits & 1u) != 0, (bits & 2u) != 0,
+                     DequantizeFloatCode(bits >> kLegFlagBits, kWeight.min, kWeight.max, kWeightBits));
 }

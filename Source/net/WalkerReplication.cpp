@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <type_traits>
 
 #include "Source/net/BitStream.h"
 #include "Source/net/EnergyBarRun.h"
@@ -70,12 +71,16 @@ using walker_net::kTurn;
 }
 
 // Each leg pair's contacts, lifted feet and lean.
-[[gnu::always_inline]] inline void WriteLegPairs(BitStream& s, WalkerLegPair* const* pairs, int count) {
+[[gnu::always_inline]] inline void WriteLegPairs(BitStream& s, WalkerLegPair* const* pairs, int count, bool quantised) {
     NetFieldBatch::Writer w(s);
-    for (int i = 0; i < count; ++i) PutWalkerLegPair(w, *pairs[i]);
+    for (int i = 0; i < count; ++i) PutWalkerLegPair(w, *pairs[i], quantised);
 }
-// Read field by field: a run's reader right after the check value's read would wait on its stores.
-[[gnu::always_inline]] inline void ReadLegPairs(BitStream& s, WalkerLegPair* const* pairs, int count) {
+// Read through the stream: a run's reader right after the check value's read would wait on its stores.
+[[gnu::always_inline]] inline void ReadLegPairs(BitStream& s, WalkerLegPair* const* pairs, int count, bool quantised) {
+    if (quantised) {
+        for (int i = 0; i < count; ++i) ReadQuantisedWalkerLegPair(s, *pairs[i]);
+        return;
+    }
     for (int i = 0; i < count; ++i) ReadWalkerLegPair(s, *pairs[i]);
 }
 
@@ -90,17 +95,24 @@ void EntityWalker::WriteNetUpdate(BitStream& s, NetObjState*) {
     const int p = BeginVehicleWrite(s, *this);
     NoteWalkerState(true);
     WriteNetMatrix(s, GetMatrix());
-    {
-        const bool quantised = NetFieldsQuantised();
-        NetFieldBatch::Writer w(s);
-        PutVelocity(w, velocity_, quantised);
-        PutEnergyBar(w, energy_, quantised);
+    // The level's fields with the level known.
+    const auto fields = [&](auto quantised) {
+        {
+            NetFieldBatch::Writer w(s);
+            PutVelocity(w, velocity_, quantised);
+            PutEnergyBar(w, energy_, quantised);
+        }
+        WriteNetCheckValue(s);
+        WriteAnimationBlock(s, quantised);
+        WriteNetCheckValue(s);
+        WriteLegPairs(s, legPairs_, legPairCount_, quantised);
+        WriteNetCheckValue(s);
+    };
+    if (NetFieldsQuantised()) {
+        fields(std::true_type{});
+    } else {
+        fields(std::false_type{});
     }
-    WriteNetCheckValue(s);
-    WriteAnimationBlock(s);
-    WriteNetCheckValue(s);
-    WriteLegPairs(s, legPairs_, legPairCount_);
-    WriteNetCheckValue(s);
     WriteControlAxes(s, *this);
     WriteVitals(s, *this);
     {
@@ -120,18 +132,25 @@ void EntityWalker::ReadNetUpdate(BitStream& s, NetObjState*) {
     Matrix4 m;
     ReadNetMatrix(s, &m);
     ApplyReadMatrix(*this, m);
-    {
-        const bool quantised = NetFieldsQuantised();
-        NetFieldBatch::Reader r(s);
-        velocity_ = TakeVelocity(r, quantised);
-        TakeEnergyBar(r, energy_, quantised);
+    // The level's fields with the level known.
+    const auto fields = [&](auto quantised) {
+        {
+            NetFieldBatch::Reader r(s);
+            velocity_ = TakeVelocity(r, quantised);
+            TakeEnergyBar(r, energy_, quantised);
+        }
+        previousVelocity_ = Vector3(velocity_.x, 0.0f, velocity_.z);
+        ReadNetCheckValue(s);
+        ReadAnimationBlock(s, quantised);
+        ReadNetCheckValue(s);
+        ReadLegPairs(s, legPairs_, legPairCount_, quantised);
+        ReadNetCheckValue(s);
+    };
+    if (NetFieldsQuantised()) {
+        fields(std::true_type{});
+    } else {
+        fields(std::false_type{});
     }
-    previousVelocity_ = Vector3(velocity_.x, 0.0f, velocity_.z);
-    ReadNetCheckValue(s);
-    ReadAnimationBlock(s);
-    ReadNetCheckValue(s);
-    ReadLegPairs(s, legPairs_, legPairCount_);
-    ReadNetCheckValue(s);
     MarkPosePending();
     NoteWalkerState(false);
     ReadControlAxes(s, *this);
@@ -159,9 +178,9 @@ void EntityWalker::NoteWalkerState(bool sent) const {
     NoteNetState(this, "feet", FeetDown(legPairs_, legPairCount_), sent);
 }
 
-void EntityWalker::WriteAnimationBlock(BitStream& s) const {
+// Both blocks inline in the update and the transform (their only callers), the level known.
+[[gnu::always_inline]] inline void EntityWalker::WriteAnimationBlock(BitStream& s, bool quantised) const {
     const float aimCos = std::cos(aimPitch_), aimSin = std::sin(aimPitch_);
-    const bool quantised = NetFieldsQuantised();
     NetFieldBatch::Writer w(s);
     // The stance's 2 bits, then the state's 4.
     w.Bits((static_cast<uint32_t>(states_.GetWalkDirection()) & 3u) |
@@ -180,8 +199,7 @@ void EntityWalker::WriteAnimationBlock(BitStream& s) const {
     }
 }
 
-void EntityWalker::ReadAnimationBlock(BitStream& s) {
-    const bool quantised = NetFieldsQuantised();
+[[gnu::always_inline]] inline void EntityWalker::ReadAnimationBlock(BitStream& s, bool quantised) {
     __m128 aim, turn;
     {
         NetFieldBatch::Reader r(s);
@@ -247,8 +265,8 @@ void EntityWalker::WriteNetTransform(BitStream& s) const {
         NetFieldBatch::Writer w(s);
         PutVelocity(w, velocity_, NetFieldsQuantised());
     }
-    WriteAnimationBlock(s);
-    WriteLegPairs(s, legPairs_, legPairCount_);
+    WriteAnimationBlock(s, NetFieldsQuantised());
+    WriteLegPairs(s, legPairs_, legPairCount_, NetFieldsQuantised());
     WriteControlAxes(s, *this);
     s.WriteBits(footStates_, 32);
     s.WriteBits(splashBits_, 32);
@@ -266,8 +284,8 @@ void EntityWalker::ReadNetTransform(BitStream& s) {
         NetFieldBatch::Reader r(s);
         velocity_ = TakeVelocity(r, NetFieldsQuantised());
     }
-    ReadAnimationBlock(s);
-    ReadLegPairs(s, legPairs_, legPairCount_);
+    ReadAnimationBlock(s, NetFieldsQuantised());
+    ReadLegPairs(s, legPairs_, legPairCount_, NetFieldsQuantised());
     MarkPosePending();
     ReadControlAxes(s, *this);
     footStates_ = s.ReadBits(32);

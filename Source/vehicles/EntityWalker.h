@@ -209,9 +209,9 @@ public:
     void ClearFootContacts();
     void SendAnimationEvent(int event);
     void StartAnimationState(int state);
-    // Replication pieces (Source/net/WalkerReplication.cpp).
-    void WriteAnimationBlock(BitStream& stream) const;
-    void ReadAnimationBlock(BitStream& stream);
+    // Replication pieces (Source/net/WalkerReplication.cpp); `quantised` is NetFieldsQuantised().
+    void WriteAnimationBlock(BitStream& stream, bool quantised) const;
+    void ReadAnimationBlock(BitStream& stream, bool quantised);
     // The stance, animation state and feet on the ground of a named walker, logged as they change.
     void NoteWalkerState(bool sent) const;
     void ApplyWreckFlag(bool wreck);

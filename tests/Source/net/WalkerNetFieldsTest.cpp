@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldBatch.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/VehicleNetFields.h"
 #include "Source/net/WalkerNetFields.h"
+#include "Source/vehicles/EntityWalkerClass.h"
+#include "Source/vehicles/WalkerLegPair.h"
 
 namespace {
 
@@ -166,6 +169,80 @@ TEST(WalkerNetFields, TheGroupsAtFoldedWidthsAreTheBatchsPutAndTakeBitForBit) {
         run.FreePackets();
     }
     EXPECT_EQ(NetVectorWidth(kVehicleMotionMax), walker_net::kVelocityWidth);
+}
+
+// A leg pair at the quantised level, its flags and lean as one field, against
+// WriteWalkerLegPair and ReadWalkerLegPair: the bits written for every contact and
+// lift combination with leans at and past the ends, signed zeros, tiny and not
+// finite, after any number of bits in the accumulator; and every 15-bit field read
+// back, across word ends, as the same contacts and lean.
+TEST(WalkerNetFields, ALegPairAtTheQuantisedLevelIsItsPlainFieldsBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    ResetNetPrecision();
+    BitStream::SetRawFloats(false);
+    ASSERT_TRUE(NetFieldsQuantised());
+    WalkerLegPair* pair = WalkerLegPair::Create(nullptr, WalkerLegPairRecord{}, nullptr);
+    ASSERT_NE(pair, nullptr);
+    const float leans[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.37f, -0.999f, 0.0004f, 1.5f, -3.0f, 1e-30f, 3e38f, nan, inf, -inf};
+    // Probe fractions: below 0.5 lifts the foot, 0.5 leaves it level, above lowers it.
+    const float fractions[] = {0.25f, 0.5f, 0.75f};
+    int written = 0;
+    for (int contacts = 0; contacts < 4; ++contacts)
+        for (float left : fractions)
+            for (float right : fractions)
+                for (float lean : leans) {
+                    pair->TakeProbes(left, right, 0.8f, true);
+                    pair->SetNetState((contacts & 1) != 0, (contacts & 2) != 0, lean);
+                    const int lead = written % 64;
+                    BitStream plain, run;
+                    for (BitStream* s : {&plain, &run}) {
+                        s->BeginWrite();
+                        for (int n = lead; n > 0; n -= 32) s->WriteBits(0x6D6D6D6Du & (~0u >> (32 - std::min(n, 32))), std::min(n, 32));
+                    }
+                    WriteWalkerLegPair(plain, *pair);
+                    {
+                        NetFieldBatch::Writer w(run);
+                        PutWalkerLegPair(w, *pair, true);
+                    }
+                    const int bits = plain.GetWrittenBits();
+                    ASSERT_EQ(run.GetWrittenBits(), bits);
+                    plain.EndWrite();
+                    run.EndWrite();
+                    plain.BeginRead();
+                    run.BeginRead();
+                    for (int at = 0; at < bits; at += 32)
+                        ASSERT_EQ(plain.ReadBits(std::min(32, bits - at)), run.ReadBits(std::min(32, bits - at)))
+                            << "contacts " << contacts << ", probes " << left << " " << right << ", lean " << lean;
+                    plain.FreePackets();
+                    run.FreePackets();
+                    ++written;
+                }
+    // Every field, one after another from a 5-bit lead: each crosses word ends at another place.
+    constexpr int kFields = 1 << (walker_net::kLegFlagBits + walker_net::kWeightBits);
+    BitStream s;
+    s.BeginWrite();
+    s.WriteBits(0x15u, 5);
+    for (uint32_t v = 0; v < kFields; ++v) s.WriteBits(v, walker_net::kLegFlagBits + walker_net::kWeightBits);
+    s.EndWrite();
+    std::vector<uint32_t> lean(kFields);
+    std::vector<int> contacts(kFields);
+    s.BeginRead();
+    s.ReadBits(5);
+    for (uint32_t v = 0; v < kFields; ++v) {
+        ReadWalkerLegPair(s, *pair);
+        lean[v] = std::bit_cast<uint32_t>(pair->GetLean());
+        contacts[v] = (pair->HasContact(0) ? 1 : 0) | (pair->HasContact(1) ? 2 : 0);
+    }
+    s.BeginRead();
+    s.ReadBits(5);
+    for (uint32_t v = 0; v < kFields; ++v) {
+        ReadQuantisedWalkerLegPair(s, *pair);
+        ASSERT_EQ((pair->HasContact(0) ? 1 : 0) | (pair->HasContact(1) ? 2 : 0), contacts[v]) << "field " << v;
+        ASSERT_EQ(std::bit_cast<uint32_t>(pair->GetLean()), lean[v]) << "field " << v;
+    }
+    EXPECT_EQ(s.ReadBits(1), 0u) << "the fields end where they were written";
+    s.FreePackets();
+    WalkerLegPair::Destroy(pair);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetHostEndpoints.h"
 #include "Source/net/NetPoseHistory.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetTickLoop.h"
@@ -234,6 +235,45 @@ TEST_F(WalkerReplication, ATickHistoryEntryIsTheRecordedOneAtEveryPrecision) {
                 h.Add(v);
             h.Add(client->GetLegPair(0)->GetLean());
         });
+}
+
+// An update entry of a walker striding and aiming while it turns, at each
+// precision (a host-link update keeps the level it is given): the recorded bits
+// and what the client read, its blends' times, weights and sampled positions
+// among them.
+TEST_F(WalkerReplication, AnUpdateEntryIsTheRecordedOneAtEveryPrecision) {
+    ASSERT_NO_FATAL_FAILURE(MakePair());
+    for (int f = 0; f < 30; ++f) WalkerFrame(host, 0.7f, -0.6f, 0.8f);
+    const PrecisionFingerprint modes[] = {
+        {"quantised", 0, false, 539, 0x970cd50b3311e41cull, 0x15b473c448bd6de0ull},
+        {"exact", kNetPrecisionExact, false, 1031, 0x34154b4cd01807ecull, 0xb7477b1d65be657cull},
+        {"raw floats", 0, true, 1178, 0x45cb185f93763998ull, 0x8dd1085649503257ull},
+    };
+    SetHostLinkUpdate(true);
+    ExpectFingerprintsAtEachPrecision(
+        modes, [&](BitStream& s) { host->WriteNetUpdate(s, nullptr); }, [&](BitStream& s) { client->ReadNetUpdate(s, nullptr); },
+        [&](FnvHash& h) {
+            h.Add(client->GetMatrix());
+            h.Add(client->GetVelocity());
+            for (float v : {client->GetAimYaw(), client->GetAimPitch(), client->GetPitchRotor().c,
+                            client->GetPitchRotor().s, client->GetRollRotor().c, client->GetRollRotor().s,
+                            client->GetHealth(), client->GetThrottle()})
+                h.Add(v);
+            for (WalkerBlend* b : {client->GetBodyBlend(), client->GetLegPair(0)->GetBlend()}) {
+                h.Add(b->time);
+                for (int i = 0; i < WalkerBlend::kChannels; ++i)
+                    if (const WalkerBlendUnit* u = b->GetUnit(i)) {
+                        h.Add(u->weight);
+                        h.Add(u->channel.position);
+                        h.Add(u->channel.previousPosition);
+                        h.Add(static_cast<uint32_t>(u->channel.finished));
+                    }
+            }
+            h.Add(client->GetLegPair(0)->GetLean());
+            h.Add(static_cast<uint32_t>(client->GetLegPair(0)->HasContact(0)) | client->GetLegPair(0)->HasContact(1) << 1);
+            h.Add(static_cast<uint32_t>(client->GetAnimationState()));
+        });
+    SetHostLinkUpdate(false);
 }
 
 // The client's aim pitch, frame by frame, is the angle of the host's aim
