@@ -169,7 +169,8 @@ public:
                 return;
             }
             NetPacket* p = s_.current_;
-            if (inRoom_ || (p != nullptr && !s_.failed_ && p->end_ - p->cursor_ >= 8)) {
+            if (inRoom_ || room_ >= 8 || (p != nullptr && !s_.failed_ && (room_ = p->end_ - p->cursor_) >= 8)) {
+                room_ -= 8;
                 const uint64_t words = acc_ | (v << pos_);
                 std::memcpy(p->Buffer() + p->cursor_, &words, 8);
                 p->cursor_ = static_cast<int16_t>(p->cursor_ + 8);
@@ -296,6 +297,9 @@ public:
         uint64_t acc_;
         int pos_;
         int mode_;
+        // Bytes the current packet was last found to have free, less those stored since (below 8
+        // once the stream takes a piece, so the next pair of words checks the packet again).
+        int room_ = 0;
         bool inRoom_ = false;
     };
 
@@ -325,7 +329,8 @@ public:
                 return v;
             }
             NetPacket* p = s_.current_;
-            if (inRoom_ || (p != nullptr && p->end_ - p->cursor_ >= 8)) {
+            if (inRoom_ || room_ >= 8 || (p != nullptr && (room_ = p->end_ - p->cursor_) >= 8)) {
+                room_ -= 8;
                 uint64_t words;
                 std::memcpy(&words, p->Buffer() + p->cursor_, 8);
                 p->cursor_ = static_cast<int16_t>(p->cursor_ + 8);
@@ -434,6 +439,8 @@ public:
         int mode_;
         uint64_t rest_;
         int left_;
+        // As the writer's: bytes found left in the current packet, less those loaded since.
+        int room_ = 0;
         bool inRoom_ = false;
     };
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-int s_sentPrecision = 0;
-
 struct ComboCode {
     uint32_t combination;
     int code;
@@ -44,22 +42,7 @@ int SetNetPrecision(int level) {
     return previous;
 }
 int GetNetPrecision() { return net_codecs::precision; }
-void ResetNetPrecision() { net_codecs::precision = s_sentPrecision = 0; }
-
-void WriteNetPrecision(BitStream& s) {
-    if (net_codecs::precision == s_sentPrecision) {
-        s.WriteBits(1, 1);
-        return;
-    }
-    s.WriteBits(0, 1);
-    s.WriteBits(static_cast<uint32_t>(net_codecs::precision), 2);
-    s_sentPrecision = net_codecs::precision;
-}
-
-void ReadNetPrecision(BitStream& s) {
-    if (s.ReadBits(1) == 0) s_sentPrecision = static_cast<int>(s.ReadBits(2));
-    net_codecs::precision = s_sentPrecision;
-}
+void ResetNetPrecision() { net_codecs::precision = net_codecs::sentPrecision = 0; }
 
 void WriteFlatDirection(BitStream& s, float a, float b) {
     WriteUnitFloat11(s, a);
@@ -268,8 +251,8 @@ void ReadNetVector(BitStream& s, Vector3* out, float maxMagnitude, int width) {
     *out = IsFinite(v) ? v : Vector3{};
 }
 
-void WriteCharacterRef(BitStream& s, const Character* c) {
-    const int32_t index = c != nullptr ? c->GetIndex() : -1;
+void WriteCharacterRefOf(BitStream& s, const Character& c) {
+    const int32_t index = c.GetIndex();
     if (index < 0 || index > 255) {
         s.WriteBits(0, 2);
     } else if (index < 16) {
@@ -283,11 +266,9 @@ void WriteCharacterRef(BitStream& s, const Character* c) {
         s.WriteBits(static_cast<uint32_t>(index), 8);
     }
 }
-Character* ReadCharacterRef(BitStream& s) {
+Character* ReadCharacterRefOfCode(BitStream& s, uint32_t code) {
     static constexpr int kWidth[4] = {0, 4, 6, 8};
-    const uint32_t code = s.ReadBits(2);
-    if (code == 0) return nullptr;
-    return GetCharacter(static_cast<int32_t>(s.ReadBits(kWidth[code])));
+    return GetCharacter(static_cast<int32_t>(s.ReadBits(kWidth[code & 3u])));
 }
 
 void WriteTeamRef(BitStream& s, const Team* t) {
