@@ -170,6 +170,7 @@ template <bool kStraight = false>
 // References. A character index above 255 has no code and travels as none
 // (code 0 in 2 bits, inline; a character's code and index out of line).
 void WriteCharacterRefOf(BitStream& s, const Character& c);
+// The index after a reference's code of 1 to 3.
 Character* ReadCharacterRefOfCode(BitStream& s, uint32_t code);
 inline void WriteCharacterRef(BitStream& s, const Character* c) {
     if (c == nullptr) s.WriteBits(0, 2);
