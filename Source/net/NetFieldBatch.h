@@ -19,6 +19,11 @@
 // with constant shifts, for a caller that has found QuantisedMode() and the
 // group Straight for those widths (else Put and Take):
 //   if (B::QuantisedMode() && B::Straight<16, 7>(g)) w.PutStraight<16, 7>(v, g); else w.Put(v, g);
+//
+// A run of at most N bits whose words all lie in the current packet (Fits) can
+// be coded by a Writer or Reader made with kInRoom: it stores and loads its
+// words without the packet checks, and never hands a field to the stream.
+//   if (B::Writer::Fits(s, 115)) { B::Writer w(s, B::kInRoom); ... } else { B::Writer w(s); ... }
 #pragma once
 
 #include <emmintrin.h>
@@ -41,6 +46,10 @@ class NetFieldBatch {
 public:
     // Modes: quantised, levelled fields raw (the exact precision level), every float raw.
     static constexpr int kModes = 3;
+
+    // Made for a run that Fits: the packet checks are skipped.
+    struct InRoom {};
+    static constexpr InRoom kInRoom{};
 
     // A zero Field is an unused lane.
     struct Field {
@@ -138,6 +147,13 @@ public:
 
     public:
         explicit Writer(BitStream& s) : s_(s), acc_(s.accumulator_), pos_(s.bitPos_), mode_(CurrentMode()) {}
+        Writer(BitStream& s, InRoom) : s_(s), acc_(s.accumulator_), pos_(s.bitPos_), mode_(CurrentMode()), inRoom_(true) {}
+        // A run of at most `bits` bits stores each pair of words it fills in the current packet
+        // (a flush every 64 bits from fewer than 64 in hand; the stream has not failed).
+        static bool Fits(const BitStream& s, int bits) {
+            const NetPacket* p = s.current_;
+            return p != nullptr && !s.failed_ && p->end_ - p->cursor_ >= 8 * ((bits + 63) >> 6);
+        }
         ~Writer() {
             s_.accumulator_ = acc_;
             s_.bitPos_ = pos_;
@@ -146,14 +162,15 @@ public:
         Writer& operator=(const Writer&) = delete;
 
         // n bits (0-64) of v, which has no bits above them.
-        [[gnu::always_inline]] void Bits(uint64_t v, int n) {
+        [[gnu::always_inline]] void Bits(uint64_t v, int n) noexcept {
             if (pos_ + n < 64) {
                 acc_ |= v << pos_;
                 pos_ += n;
                 return;
             }
             NetPacket* p = s_.current_;
-            if (p != nullptr && !s_.failed_ && p->end_ - p->cursor_ >= 8) {
+            if (inRoom_ || room_ >= 8 || (p != nullptr && !s_.failed_ && (room_ = p->end_ - p->cursor_) >= 8)) {
+                room_ -= 8;
                 const uint64_t words = acc_ | (v << pos_);
                 std::memcpy(p->Buffer() + p->cursor_, &words, 8);
                 p->cursor_ = static_cast<int16_t>(p->cursor_ + 8);
@@ -170,15 +187,15 @@ public:
             acc_ = s_.accumulator_;
             pos_ = s_.bitPos_;
         }
-        [[gnu::always_inline]] void Bool(bool b) { Bits(b ? 1u : 0u, 1); }
+        [[gnu::always_inline]] void Bool(bool b) noexcept { Bits(b ? 1u : 0u, 1); }
         // One field on its own (WriteNetFloat or WriteLevelledFloat).
-        [[gnu::always_inline]] void Float(float v, const Field& f) {
+        [[gnu::always_inline]] void Float(float v, const Field& f) noexcept {
             const float x = std::isfinite(v) ? v : f.min;
             if (IsRaw(f, mode_)) Bits(std::bit_cast<uint32_t>(x), 32);
             else if (f.bits > 0) Bits(QuantizeFloatCode(x, f.min, f.max, f.bits), f.bits);
         }
         // The group's four lanes of values (unused lanes' values are ignored).
-        [[gnu::always_inline]] void Put(__m128 values, const Group& g) {
+        [[gnu::always_inline]] void Put(__m128 values, const Group& g) noexcept {
             const Group::Mode& m = g.mode[mode_];
             const __m128i codes = Codes(values, g, m);
             // Lanes 0-1 and 2-3 as two pieces: code 0 | code 1 << w0, code 2 | code 3 << w2.
@@ -203,9 +220,9 @@ public:
         }
         // Put at the quantised mode for a group Straight<W0, W1, W2, W3>.
         template <int W0, int W1 = 0, int W2 = 0, int W3 = 0>
-        [[gnu::always_inline]] void PutStraight(__m128 values, const Group& g) {
+        [[gnu::always_inline]] void PutStraight(__m128 values, const Group& g) noexcept {
             static_assert(StraightWidths<W0, W1, W2, W3>());
-            const __m128i codes = PlainCodes(values, g);
+            const __m128i codes = BoundedCodes(values, g);
             const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(codes));
             const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(codes, codes)));
             // Each code is below 2^width: code 0 | code 1 << W0 | code 2 << (W0 + W1) | code 3 << (W0 + W1 + W2).
@@ -219,42 +236,57 @@ public:
     private:
         // QuantizeFloatCode per lane: the float subtract and divide, the double
         // multiply and add, clamped as the scalar code clamps, truncated.
-        [[gnu::always_inline]] static __m128i Codes(__m128 values, const Group& g, const Group::Mode& m) {
+        [[gnu::always_inline]] static __m128i Codes(__m128 values, const Group& g, const Group::Mode& m) noexcept {
             if (!m.plain) return CodesWithRaw(values, g, m);
             return PlainCodes(values, g);
         }
         // Codes without raw lanes.
-        [[gnu::always_inline]] static __m128i PlainCodes(__m128 values, const Group& g) {
+        [[gnu::always_inline]] static __m128i PlainCodes(__m128 values, const Group& g) noexcept {
+            return g.bounded ? BoundedCodes(values, g) : ScaledCodes<true>(values, g);
+        }
+        // PlainCodes of a group whose ends and ranges are finite.
+        [[gnu::always_inline]] static __m128i BoundedCodes(__m128 values, const Group& g) noexcept {
+            return ScaledCodes<false>(values, g);
+        }
+        template <bool kClamped>
+        [[gnu::always_inline]] static __m128i ScaledCodes(__m128 values, const Group& g) noexcept {
             // Without the low-end replacement: only +inf would not be code 0.
             const __m128 min = _mm_load_ps(g.min);
             const __m128 x = values;
             const __m128i above = _mm_castps_si128(
                 _mm_and_ps(_mm_cmplt_ps(min, x), _mm_cmplt_ps(x, _mm_set1_ps(__builtin_inff()))));
-            return Scaled(x, min, above, g);
+            return Scaled<kClamped>(x, min, above, g);
         }
         // The codes of lanes above the low end (`above`): the top code at or above
-        // the high end, else the scaled value; other lanes code 0.
-        [[gnu::always_inline]] static __m128i Scaled(__m128 x, __m128 min, __m128i above, const Group& g) {
+        // the high end, else the scaled value; other lanes code 0. Unclamped for finite
+        // ends only: a lane above a finite low end and below a finite high end scales
+        // into [0, 1] (the rounded difference and quotient are monotonic), so the
+        // code is already within 0 to top - 1.
+        template <bool kClamped = true>
+        [[gnu::always_inline]] static __m128i Scaled(__m128 x, __m128 min, __m128i above, const Group& g) noexcept {
             const __m128i atTop = _mm_castps_si128(_mm_cmple_ps(_mm_load_ps(g.max), x));
             const __m128 q = _mm_div_ps(_mm_sub_ps(x, min), _mm_load_ps(g.divisor));
             const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
             const __m128d scaleLo = _mm_load_pd(g.scale), scaleHi = _mm_load_pd(g.scale + 2);
-            // max(NaN or <= 0, 0) is 0; min(x, top - 1) stops at the top code less one.
-            const __m128d lo = _mm_min_pd(_mm_max_pd(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(q), scaleLo), half), zero), scaleLo);
-            const __m128d hi = _mm_min_pd(
-                _mm_max_pd(_mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(q, q)), scaleHi), half), zero), scaleHi);
+            __m128d lo = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(q), scaleLo), half);
+            __m128d hi = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(q, q)), scaleHi), half);
+            if constexpr (kClamped) {
+                // max(NaN or <= 0, 0) is 0; min(x, top - 1) stops at the top code less one.
+                lo = _mm_min_pd(_mm_max_pd(lo, zero), scaleLo);
+                hi = _mm_min_pd(_mm_max_pd(hi, zero), scaleHi);
+            }
             const __m128i scaled = _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
             return _mm_and_si128(above, Select(atTop, _mm_load_si128(reinterpret_cast<const __m128i*>(g.top)), scaled));
         }
         // Codes with raw lanes: a value that is not finite goes as the low end.
-        [[gnu::noinline]] static __m128i CodesWithRaw(__m128 values, const Group& g, const Group::Mode& m) {
+        [[gnu::noinline]] static __m128i CodesWithRaw(__m128 values, const Group& g, const Group::Mode& m) noexcept {
             const __m128 min = _mm_load_ps(g.min);
             const __m128 x = Finite(values, min);
             const __m128i code = Scaled(x, min, _mm_castps_si128(_mm_cmplt_ps(min, x)), g);
             return Select(_mm_load_si128(reinterpret_cast<const __m128i*>(m.pass)), _mm_castps_si128(x), code);
         }
-        static void Spill(BitStream& s, uint64_t v, int n);
-        [[gnu::noinline]] static __m128i Apart(__m128i codes, const Group::Mode& m) {
+        static void Spill(BitStream& s, uint64_t v, int n) noexcept;
+        [[gnu::noinline]] static __m128i Apart(__m128i codes, const Group::Mode& m) noexcept {
             alignas(16) uint32_t c[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(c), codes);
             return _mm_set_epi64x(static_cast<int64_t>(c[2] | uint64_t{c[3]} << m.shift[1]),
@@ -265,58 +297,65 @@ public:
         uint64_t acc_;
         int pos_;
         int mode_;
+        // Bytes the current packet was last found to have free, less those stored since (below 8
+        // once the stream takes a piece, so the next pair of words checks the packet again).
+        int room_ = 0;
+        bool inRoom_ = false;
     };
 
     class Reader {
         friend class NetFieldBatch;
 
     public:
-        explicit Reader(BitStream& s)
-            : s_(s), acc_(s.accumulator_), pos_(s.bitPos_), loaded_(s.loaded_), mode_(CurrentMode()) {}
-        ~Reader() {
-            s_.accumulator_ = acc_;
-            s_.bitPos_ = pos_;
-            s_.loaded_ = loaded_;
+        explicit Reader(BitStream& s) : s_(s), mode_(CurrentMode()) { Take(); }
+        Reader(BitStream& s, InRoom) : s_(s), mode_(CurrentMode()), inRoom_(true) { Take(); }
+        // A run of at most `bits` bits finds each pair of words it loads in the current packet.
+        static bool Fits(const BitStream& s, int bits) {
+            const NetPacket* p = s.current_;
+            return p != nullptr && p->end_ - p->cursor_ >= 8 * ((bits + 63) >> 6);
         }
+        ~Reader() { Give(); }
         Reader(const Reader&) = delete;
         Reader& operator=(const Reader&) = delete;
 
         // n bits, 1-64.
-        [[gnu::always_inline]] uint64_t Bits(int n) {
-            const int room = loaded_ - pos_;
+        [[gnu::always_inline]] uint64_t Bits(int n) noexcept {
             const uint64_t ones = ~uint64_t{0} >> (64 - n);
-            if (n <= room) {
-                const uint64_t v = (acc_ >> pos_) & ones;
-                pos_ += n;
+            if (n <= left_) {
+                const uint64_t v = rest_ & ones;
+                // n is 1-64 and left_ at most 64: shifted in two steps.
+                rest_ = (rest_ >> 1) >> (n - 1);
+                left_ -= n;
                 return v;
             }
             NetPacket* p = s_.current_;
-            if (p != nullptr && p->end_ - p->cursor_ >= 8) {
-                const uint64_t low = room > 0 ? acc_ >> pos_ : 0u;
-                std::memcpy(&acc_, p->Buffer() + p->cursor_, 8);
+            if (inRoom_ || room_ >= 8 || (p != nullptr && (room_ = p->end_ - p->cursor_) >= 8)) {
+                room_ -= 8;
+                uint64_t words;
+                std::memcpy(&words, p->Buffer() + p->cursor_, 8);
                 p->cursor_ = static_cast<int16_t>(p->cursor_ + 8);
+                acc_ = words;
                 loaded_ = 64;
-                pos_ = n - room;
-                return (low | (acc_ << room)) & ones;
+                // left_ is below n, so at most 63; the n - left_ bits taken from the new words are 1-64.
+                const uint64_t v = (rest_ | words << left_) & ones;
+                rest_ = (words >> 1) >> (n - left_ - 1);
+                left_ = 64 - (n - left_);
+                return v;
             }
-            s_.accumulator_ = acc_;
-            s_.bitPos_ = pos_;
-            s_.loaded_ = loaded_;
+            Give();
             const uint64_t v = Spill(s_, n);
-            acc_ = s_.accumulator_;
-            pos_ = s_.bitPos_;
-            loaded_ = s_.loaded_;
+            Take();
             return v;
         }
-        [[gnu::always_inline]] bool Bool() { return Bits(1) != 0; }
-        [[gnu::always_inline]] float Float(const Field& f) {
+        [[gnu::always_inline]] bool Bool() noexcept { return Bits(1) != 0; }
+        [[gnu::always_inline]] float Float(const Field& f) noexcept {
             float v = f.min;
             if (IsRaw(f, mode_)) v = std::bit_cast<float>(static_cast<uint32_t>(Bits(32)));
             else if (f.bits > 0) v = DequantizeFloatCode(static_cast<uint32_t>(Bits(f.bits)), f.min, f.max, f.bits);
             return std::isfinite(v) ? v : f.min;
         }
         // The group's four values (unused lanes read as 0).
-        [[gnu::always_inline]] __m128 Take(const Group& g) {
+        [[gnu::always_inline]] __m128 Take(const Group& g) noexcept {
             const Group::Mode& m = g.mode[mode_];
             uint64_t first, second;
             if (m.whole != 0) {
@@ -336,7 +375,7 @@ public:
         }
         // Take at the quantised mode for a group Straight<W0, W1, W2, W3>.
         template <int W0, int W1 = 0, int W2 = 0, int W3 = 0>
-        [[gnu::always_inline]] __m128 TakeStraight(const Group& g) {
+        [[gnu::always_inline]] __m128 TakeStraight(const Group& g) noexcept {
             static_assert(StraightWidths<W0, W1, W2, W3>());
             constexpr auto ones = [](int w) { return w >= 32 ? ~uint64_t{0} : (uint64_t{1} << w) - 1u; };
             // Bits returns no bits above the piece: the last lane's code needs no mask.
@@ -352,12 +391,12 @@ public:
 
     private:
         // DequantizeFloatCode per lane, then a value that is not finite as the low end.
-        [[gnu::always_inline]] static __m128 Values(__m128i codes, const Group& g, const Group::Mode& m) {
+        [[gnu::always_inline]] static __m128 Values(__m128i codes, const Group& g, const Group::Mode& m) noexcept {
             if (!m.finite) return ValuesWithRaw(codes, g, m);
             return FiniteValues(codes, g);
         }
         // Values of a group without raw lanes whose ends are finite.
-        [[gnu::always_inline]] static __m128 FiniteValues(__m128i codes, const Group& g) {
+        [[gnu::always_inline]] static __m128 FiniteValues(__m128i codes, const Group& g) noexcept {
             const __m128 min = _mm_load_ps(g.min);
             const __m128 f = _mm_add_ps(
                 _mm_mul_ps(_mm_div_ps(_mm_cvtepi32_ps(codes), _mm_load_ps(g.denom)), _mm_load_ps(g.range)), min);
@@ -368,7 +407,7 @@ public:
             return _mm_castsi128_ps(Select(_mm_cmpeq_epi32(codes, _mm_setzero_si128()), _mm_castps_si128(min), v));
         }
         // Values with raw lanes or ends that could give a value that is not finite.
-        [[gnu::noinline]] static __m128 ValuesWithRaw(__m128i codes, const Group& g, const Group::Mode& m) {
+        [[gnu::noinline]] static __m128 ValuesWithRaw(__m128i codes, const Group& g, const Group::Mode& m) noexcept {
             const __m128 min = _mm_load_ps(g.min);
             const __m128 f = _mm_add_ps(
                 _mm_mul_ps(_mm_div_ps(_mm_cvtepi32_ps(codes), _mm_load_ps(g.denom)), _mm_load_ps(g.range)), min);
@@ -378,21 +417,39 @@ public:
             v = Select(_mm_load_si128(reinterpret_cast<const __m128i*>(m.pass)), codes, v);
             return Finite(_mm_castsi128_ps(v), min);
         }
-        static uint64_t Spill(BitStream& s, int n);
+        static uint64_t Spill(BitStream& s, int n) noexcept;
+        // The stream's words in hand, and back: the loaded words stay as the stream holds them, their
+        // unread bits are kept at the bottom of rest_ (a stream's loaded words have no bits above loaded_).
+        [[gnu::always_inline]] void Take() noexcept {
+            acc_ = s_.accumulator_;
+            loaded_ = s_.loaded_;
+            const int pos = s_.bitPos_;
+            rest_ = pos < 64 ? acc_ >> pos : 0u;
+            left_ = loaded_ - pos;
+        }
+        [[gnu::always_inline]] void Give() noexcept {
+            s_.accumulator_ = acc_;
+            s_.bitPos_ = loaded_ - left_;
+            s_.loaded_ = loaded_;
+        }
 
         BitStream& s_;
         uint64_t acc_;
-        int pos_;
         int loaded_;
         int mode_;
+        uint64_t rest_;
+        int left_;
+        // As the writer's: bytes found left in the current packet, less those loaded since.
+        int room_ = 0;
+        bool inRoom_ = false;
     };
 
     // The group's codes and values at the quantised mode (no lane raw), for a caller
     // that has checked neither raw floats nor the exact level is on and packs the codes itself.
-    [[gnu::always_inline]] static __m128i QuantisedCodes(__m128 values, const Group& g) {
+    [[gnu::always_inline]] static __m128i QuantisedCodes(__m128 values, const Group& g) noexcept {
         return Writer::Codes(values, g, g.mode[0]);
     }
-    [[gnu::always_inline]] static __m128 QuantisedValues(__m128i codes, const Group& g) {
+    [[gnu::always_inline]] static __m128 QuantisedValues(__m128i codes, const Group& g) noexcept {
         return Reader::Values(codes, g, g.mode[0]);
     }
 
@@ -419,7 +476,7 @@ private:
         return lanes && inOrder && W0 + W1 + W2 + (W3 > 0 ? W3 : 0) <= 64;
     }
     template <int W0, int W1, int W2, int W3>
-    [[gnu::always_inline]] static int StraightBits(const Group& g) {
+    [[gnu::always_inline]] static int StraightBits(const Group& g) noexcept {
         if constexpr (W3 == kGroupWidth) return W0 + W1 + W2 + g.mode[0].width[3];
         else return W0 + W1 + W2 + W3;
     }

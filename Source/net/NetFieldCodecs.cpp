@@ -19,8 +19,6 @@
 
 namespace {
 
-int s_sentPrecision = 0;
-
 struct ComboCode {
     uint32_t combination;
     int code;
@@ -44,22 +42,7 @@ int SetNetPrecision(int level) {
     return previous;
 }
 int GetNetPrecision() { return net_codecs::precision; }
-void ResetNetPrecision() { net_codecs::precision = s_sentPrecision = 0; }
-
-void WriteNetPrecision(BitStream& s) {
-    if (net_codecs::precision == s_sentPrecision) {
-        s.WriteBits(1, 1);
-        return;
-    }
-    s.WriteBits(0, 1);
-    s.WriteBits(static_cast<uint32_t>(net_codecs::precision), 2);
-    s_sentPrecision = net_codecs::precision;
-}
-
-void ReadNetPrecision(BitStream& s) {
-    if (s.ReadBits(1) == 0) s_sentPrecision = static_cast<int>(s.ReadBits(2));
-    net_codecs::precision = s_sentPrecision;
-}
+void ResetNetPrecision() { net_codecs::precision = net_codecs::sentPrecision = 0; }
 
 void WriteFlatDirection(BitStream& s, float a, float b) {
     WriteUnitFloat11(s, a);
@@ -120,6 +103,9 @@ void ReadNetQuaternion(BitStream& s, Quaternion* out) {
 
 namespace {
 
+// std::sqrt's value without its errno call for a negative argument.
+[[gnu::always_inline]] inline float Root(float x) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(x))); }
+
 // QuaternionFromMatrix's (x, y, z, w) in a register, the same operations in the same order, each branch
 // with its indices constant.
 [[gnu::always_inline]] inline __m128 MatrixQuaternion(const Matrix4& matrix) {
@@ -127,37 +113,42 @@ namespace {
     const float trace = m[0][0] + m[1][1] + m[2][2];
     __m128 q;
     if (trace > 0.0f) {
-        const float s = std::sqrt(trace + 1.0f);
+        const float s = Root(trace + 1.0f);
         const float r = 0.5f / s;
         q = _mm_setr_ps((m[2][1] - m[1][2]) * r, (m[0][2] - m[2][0]) * r, (m[1][0] - m[0][1]) * r, 0.5f * s);
     } else if (m[1][1] > m[0][0] ? !(m[2][2] > m[1][1]) : false) {
         // The largest diagonal term 1 (then 2, 0): w from m[0][2] - m[2][0].
-        const float s = std::sqrt(m[1][1] - m[2][2] - m[0][0] + 1.0f);
+        const float s = Root(m[1][1] - m[2][2] - m[0][0] + 1.0f);
         const float r = 0.5f / s;
         q = _mm_setr_ps((m[1][0] + m[0][1]) * r, 0.5f * s, (m[1][2] + m[2][1]) * r, (m[0][2] - m[2][0]) * r);
     } else if (m[2][2] > (m[1][1] > m[0][0] ? m[1][1] : m[0][0])) {
         // Term 2 (then 0, 1).
-        const float s = std::sqrt(m[2][2] - m[0][0] - m[1][1] + 1.0f);
+        const float s = Root(m[2][2] - m[0][0] - m[1][1] + 1.0f);
         const float r = 0.5f / s;
         q = _mm_setr_ps((m[2][0] + m[0][2]) * r, (m[2][1] + m[1][2]) * r, 0.5f * s, (m[1][0] - m[0][1]) * r);
     } else {
         // Term 0 (then 1, 2).
-        const float s = std::sqrt(m[0][0] - m[1][1] - m[2][2] + 1.0f);
+        const float s = Root(m[0][0] - m[1][1] - m[2][2] + 1.0f);
         const float r = 0.5f / s;
         q = _mm_setr_ps(0.5f * s, (m[0][1] + m[1][0]) * r, (m[0][2] + m[2][0]) * r, (m[2][1] - m[1][2]) * r);
     }
     return _mm_xor_ps(q, _mm_setr_ps(-0.0f, -0.0f, -0.0f, 0.0f));
 }
 
-[[gnu::always_inline]] inline void WriteNetMatrixFields(BitStream& s, __m128 q, const Matrix4& m) {
-    NetFieldBatch::Writer w(s);
+// The quantised mode's quaternion and position.
+constexpr int kQuantisedMatrixBits = 4 * 13 + 3 * 21;
+
+template <typename... InRoom>
+[[gnu::always_inline]] inline void WriteNetMatrixFields(BitStream& s, __m128 q, const Matrix4& m, InRoom... inRoom) {
+    NetFieldBatch::Writer w(s, inRoom...);
     w.Put(q, kQuaternionGroup);
     w.Put(_mm_setr_ps(m._41, m._42, m._43, 0.0f), kPositionGroup);
 }
-[[gnu::always_inline]] inline void ReadNetMatrixFields(BitStream& s, Matrix4* out) {
+template <typename... InRoom>
+[[gnu::always_inline]] inline void ReadNetMatrixFields(BitStream& s, Matrix4* out, InRoom... inRoom) {
     __m128 q, p;
     {
-        NetFieldBatch::Reader r(s);
+        NetFieldBatch::Reader r(s, inRoom...);
         q = r.Take(kQuaternionGroup);
         p = r.Take(kPositionGroup);
     }
@@ -201,20 +192,34 @@ namespace {
 // Neither raw floats nor the exact level: inlined under this test, the groups' widths are constants.
 bool AllQuantised() { return !BitStream::GetRawFloats() && net_codecs::precision != kNetPrecisionExact; }
 
-}  // namespace
-
-void WriteNetMatrix(BitStream& s, const Matrix4& m) {
-    const __m128 q = MatrixQuaternion(m);
-    if (AllQuantised()) [[likely]]
+// The other modes, and a matrix that meets the end of a packet (out of line: the usual path makes no call).
+[[gnu::noinline]] void WriteNetMatrixApart(BitStream& s, __m128 q, const Matrix4& m) {
+    if (AllQuantised())
         WriteNetMatrixFields(s, q, m);
     else
         WriteNetMatrixFields(s, q, m);
 }
-void ReadNetMatrix(BitStream& s, Matrix4* out) {
-    if (AllQuantised()) [[likely]]
+[[gnu::noinline]] void ReadNetMatrixApart(BitStream& s, Matrix4* out) {
+    if (AllQuantised())
         ReadNetMatrixFields(s, out);
     else
         ReadNetMatrixFields(s, out);
+}
+
+}  // namespace
+
+void WriteNetMatrix(BitStream& s, const Matrix4& m) {
+    const __m128 q = MatrixQuaternion(m);
+    if (AllQuantised() && NetFieldBatch::Writer::Fits(s, kQuantisedMatrixBits)) [[likely]]
+        WriteNetMatrixFields(s, q, m, NetFieldBatch::kInRoom);
+    else
+        WriteNetMatrixApart(s, q, m);
+}
+void ReadNetMatrix(BitStream& s, Matrix4* out) {
+    if (AllQuantised() && NetFieldBatch::Reader::Fits(s, kQuantisedMatrixBits)) [[likely]]
+        ReadNetMatrixFields(s, out, NetFieldBatch::kInRoom);
+    else
+        ReadNetMatrixApart(s, out);
 }
 
 int NetVectorWidth(float maxMagnitude) {
@@ -246,8 +251,8 @@ void ReadNetVector(BitStream& s, Vector3* out, float maxMagnitude, int width) {
     *out = IsFinite(v) ? v : Vector3{};
 }
 
-void WriteCharacterRef(BitStream& s, const Character* c) {
-    const int32_t index = c != nullptr ? c->GetIndex() : -1;
+void WriteCharacterRefOf(BitStream& s, const Character& c) {
+    const int32_t index = c.GetIndex();
     if (index < 0 || index > 255) {
         s.WriteBits(0, 2);
     } else if (index < 16) {
@@ -261,11 +266,9 @@ void WriteCharacterRef(BitStream& s, const Character* c) {
         s.WriteBits(static_cast<uint32_t>(index), 8);
     }
 }
-Character* ReadCharacterRef(BitStream& s) {
+Character* ReadCharacterRefOfCode(BitStream& s, uint32_t code) {
     static constexpr int kWidth[4] = {0, 4, 6, 8};
-    const uint32_t code = s.ReadBits(2);
-    if (code == 0) return nullptr;
-    return GetCharacter(static_cast<int32_t>(s.ReadBits(kWidth[code])));
+    return GetCharacter(static_cast<int32_t>(s.ReadBits(kWidth[code & 3u])));
 }
 
 void WriteTeamRef(BitStream& s, const Team* t) {

@@ -33,8 +33,23 @@ class Weapon;
 int SetNetPrecision(int level);
 int GetNetPrecision();
 void ResetNetPrecision();
-void WriteNetPrecision(BitStream& s);
-void ReadNetPrecision(BitStream& s);
+namespace net_codecs {
+// The level last written or read: a level equal to it travels as one bit.
+inline int sentPrecision = 0;
+}  // namespace net_codecs
+inline void WriteNetPrecision(BitStream& s) {
+    if (net_codecs::precision == net_codecs::sentPrecision) {
+        s.WriteBits(1, 1);
+        return;
+    }
+    s.WriteBits(0, 1);
+    s.WriteBits(static_cast<uint32_t>(net_codecs::precision), 2);
+    net_codecs::sentPrecision = net_codecs::precision;
+}
+inline void ReadNetPrecision(BitStream& s) {
+    if (s.ReadBits(1) == 0) net_codecs::sentPrecision = static_cast<int>(s.ReadBits(2));
+    net_codecs::precision = net_codecs::sentPrecision;
+}
 
 namespace net_codecs {
 constexpr float kPi = 3.1415927f;
@@ -152,9 +167,19 @@ template <bool kStraight = false>
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) ? out : Vector3{};
 }
 
-// References. A character index above 255 has no code and travels as none.
-void WriteCharacterRef(BitStream& s, const Character* c);
-Character* ReadCharacterRef(BitStream& s);
+// References. A character index above 255 has no code and travels as none
+// (code 0 in 2 bits, inline; a character's code and index out of line).
+void WriteCharacterRefOf(BitStream& s, const Character& c);
+// The index after a reference's code of 1 to 3.
+Character* ReadCharacterRefOfCode(BitStream& s, uint32_t code);
+inline void WriteCharacterRef(BitStream& s, const Character* c) {
+    if (c == nullptr) s.WriteBits(0, 2);
+    else WriteCharacterRefOf(s, *c);
+}
+inline Character* ReadCharacterRef(BitStream& s) {
+    const uint32_t code = s.ReadBits(2);
+    return code == 0 ? nullptr : ReadCharacterRefOfCode(s, code);
+}
 void WriteTeamRef(BitStream& s, const Team* t);
 Team* ReadTeamRef(BitStream& s);
 void WriteOptionalWeaponState(BitStream& s, const Weapon* w);

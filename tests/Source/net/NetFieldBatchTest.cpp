@@ -34,6 +34,9 @@ const GroupCase kGroups[] = {
     {"wide", {B::Float(0.0f, 10.0f, 24), B::Float(-5.0f, 5.0f, 31), B::Float(0.0f, 5120.0f, 17), {}}},
     {"odd ranges", {B::Float(3.0f, 3.0f, 8), B::Float(2.0f, -2.0f, 8), B::Float(-FLT_MAX, FLT_MAX, 16),
                     B::Float(0.0f, 1.0f, 32)}},
+    // Finite ends whose range overflows, in a group without raw lanes: a value's scaled code is not a number.
+    {"ends too far apart", {B::Float(-FLT_MAX, FLT_MAX, 16), B::Levelled(-FLT_MAX, 1.0f, 12), B::Float(-3e38f, 3e38f, 9),
+                            B::Float(-1.0f, 1.0f, 8)}},
     {"no bits", {B::Float(0.0f, 1.0f, 0), B::Levelled(-1.0f, 1.0f, 11), {}, {}}},
     {"one lane", {B::Levelled(-1.0f, 1.0f, 11), {}, {}, {}}},
     {"no bits beside raw", {B::Float(0.0f, 1.0f, 0), B::Levelled(-1.0f, 1.0f, 11), B::Float(0.0f, 1.0f, 32),

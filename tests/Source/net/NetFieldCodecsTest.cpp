@@ -16,6 +16,7 @@
 #include "Source/objects/EnergyBarLimits.h"
 #include "base/Geometry.h"
 #include "base/NameHash.h"
+#include "tests/Source/net/PacketBytes.h"
 
 namespace {
 
@@ -459,6 +460,84 @@ TEST_F(NetFieldCodecsTest, AnyBitsReadAsAMatrixAreThePlainReadsOfThemBitForBit) 
         }
     }
     EXPECT_EQ(failures, 0);
+    BitStream::ClearRawFloats();
+}
+
+// Matrices after leads of 1 to 37 bits in small packets, so that they start at every bit of a word and at
+// many distances from a packet's end (some 90 packets a mode): the packets are those of the plain quaternion
+// and position fields, and each matrix read is the plain read of its bits, in every mode.
+TEST_F(NetFieldCodecsTest, MatricesAtEveryDistanceFromAPacketsEndAreThePlainFieldsBitForBit) {
+    std::mt19937 random(4242u);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    struct Entry {
+        uint32_t lead;
+        int leadBits;
+        Matrix4 m;
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i < 1000; ++i) {
+        Entry e;
+        e.leadBits = 1 + i % 37;
+        e.lead = static_cast<uint32_t>(random()) & ((1u << (e.leadBits < 32 ? e.leadBits : 31)) - 1u);
+        const Quaternion q{unit(random), unit(random), unit(random), unit(random)};
+        D3DXMatrixRotationQuaternion(&e.m, &q);
+        e.m._41 = unit(random) * 9000.0f;
+        e.m._42 = unit(random) * 900.0f;
+        e.m._43 = unit(random) * 9000.0f;
+        entries.push_back(e);
+    }
+    // The lead goes through the stream's own fields (up to 32 bits at a time), leaving it with one or two words in hand.
+    const auto lead = [](BitStream& b, const Entry& e) {
+        b.WriteBits(e.lead, e.leadBits < 32 ? e.leadBits : 32);
+        if (e.leadBits > 32) b.WriteBits(0, e.leadBits - 32);
+    };
+    const auto readLead = [](BitStream& b, const Entry& e) {
+        const uint64_t low = b.ReadBits(e.leadBits < 32 ? e.leadBits : 32);
+        return e.leadBits > 32 ? low | uint64_t{b.ReadBits(e.leadBits - 32)} << 32 : low;
+    };
+    struct Mode {
+        int precision;
+        bool raw;
+    };
+    for (const Mode mode : {Mode{0, false}, Mode{1, false}, Mode{0, true}}) {
+        SCOPED_TRACE(testing::Message() << "precision " << mode.precision << " raw " << mode.raw);
+        BitStream::SetRawFloats(mode.raw);
+        BitStream ours, plain;
+        for (BitStream* b : {&ours, &plain}) {
+            ResetNetPrecision();
+            SetNetPrecision(mode.precision);
+            b->SetSmallPackets(true);
+            b->BeginWrite();
+        }
+        size_t count = 0;
+        for (; count < entries.size() && plain.Count() < 90; ++count) {
+            const Entry& e = entries[count];
+            lead(ours, e);
+            WriteNetMatrix(ours, e.m);
+            Quaternion q;
+            QuaternionFromMatrix(&q, e.m);
+            lead(plain, e);
+            WriteNetQuaternion(plain, q);
+            WriteNetPosition(plain, Vector3(e.m._41, e.m._42, e.m._43));
+        }
+        ours.EndWrite();
+        plain.EndWrite();
+        ASSERT_EQ(plain.Count(), 90);
+        ASSERT_FALSE(ours.Failed());
+        ASSERT_EQ(PacketBytes(ours), PacketBytes(plain));
+        ours.BeginRead();
+        plain.BeginRead();
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(readLead(ours, entries[i]), readLead(plain, entries[i])) << "entry " << i;
+            Matrix4 got;
+            ReadNetMatrix(ours, &got);
+            const Matrix4 want = PlainMatrixRead(plain);
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "entry " << i;
+        }
+        EXPECT_FALSE(ours.ReadPastEnd());
+        ours.FreePackets();
+        plain.FreePackets();
+    }
     BitStream::ClearRawFloats();
 }
 
