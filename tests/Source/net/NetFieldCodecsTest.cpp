@@ -20,6 +20,14 @@
 
 namespace {
 
+// A precision level with or without raw floats.
+struct Mode {
+    int precision;
+    bool raw;
+};
+// Quantised, exact and raw floats.
+constexpr Mode kThreeModes[] = {{0, false}, {1, false}, {0, true}};
+
 class NetFieldCodecsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -136,11 +144,7 @@ TEST_F(NetFieldCodecsTest, AVectorInARunIsTheVectorCodecBitForBit) {
     std::mt19937 rng(99);
     std::uniform_real_distribution<float> around(-120.0f, 120.0f);
     for (int i = 0; i < 100; ++i) vectors.push_back({around(rng), around(rng), around(rng)});
-    struct Mode {
-        int precision;
-        bool raw;
-    };
-    for (const Mode mode : {Mode{0, false}, Mode{1, false}, Mode{0, true}})
+    for (const Mode mode : kThreeModes)
         for (const float max : {5.0f, 90.0f, 0.05f, 5120.0f})
             for (const Vector3& v : vectors) {
                 SCOPED_TRACE(testing::Message() << "precision " << mode.precision << " raw " << mode.raw << " max " << max
@@ -300,11 +304,7 @@ TEST_F(NetFieldCodecsTest, AReadMatrixIsItsNormalisedQuaternionsRotationBitForBi
         return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
     };
     for (int i = 0; i < 200; ++i) qs.push_back({next(), next(), next(), next()});
-    struct Mode {
-        int precision;
-        bool raw;
-    };
-    for (const Mode mode : {Mode{0, false}, Mode{1, false}, Mode{0, true}}) {
+    for (const Mode mode : kThreeModes) {
         SCOPED_TRACE(testing::Message() << "precision " << mode.precision << " raw " << mode.raw);
         const int precision = mode.precision;
         BitStream::SetRawFloats(mode.raw);
@@ -389,11 +389,7 @@ TEST_F(NetFieldCodecsTest, AWrittenMatrixIsItsQuaternionAndPositionFieldsBitForB
         rs.push_back(r);
     }
     const Vector3 positions[] = {{12.5f, -3.0f, 4000.0f}, {-0.0f, 0.0f, -0.0f}, {nan, inf, -inf}, {1e30f, -1e30f, 0}};
-    struct Mode {
-        int precision;
-        bool raw;
-    };
-    for (const Mode mode : {Mode{0, false}, Mode{1, false}, Mode{0, true}}) {
+    for (const Mode mode : kThreeModes) {
         SCOPED_TRACE(testing::Message() << "precision " << mode.precision << " raw " << mode.raw);
         BitStream::SetRawFloats(mode.raw);
         for (size_t i = 0; i < rs.size(); ++i) {
@@ -419,10 +415,6 @@ TEST_F(NetFieldCodecsTest, AnyBitsReadAsAMatrixAreThePlainReadsOfThemBitForBit) 
                                  0x1F800000u, 0x9F000000u, 0x5F800000u, 0xDF7FFFFFu};
     std::mt19937 random(777u);
     const auto next = [&random] { return static_cast<uint32_t>(random()); };
-    struct Mode {
-        int precision;
-        bool raw;
-    };
     int failures = 0;
     for (const Mode mode : {Mode{0, false}, Mode{1, false}, Mode{2, false}, Mode{0, true}, Mode{1, true}}) {
         SCOPED_TRACE(testing::Message() << "precision " << mode.precision << " raw " << mode.raw);
@@ -495,11 +487,7 @@ TEST_F(NetFieldCodecsTest, MatricesAtEveryDistanceFromAPacketsEndAreThePlainFiel
         const uint64_t low = b.ReadBits(e.leadBits < 32 ? e.leadBits : 32);
         return e.leadBits > 32 ? low | uint64_t{b.ReadBits(e.leadBits - 32)} << 32 : low;
     };
-    struct Mode {
-        int precision;
-        bool raw;
-    };
-    for (const Mode mode : {Mode{0, false}, Mode{1, false}, Mode{0, true}}) {
+    for (const Mode mode : kThreeModes) {
         SCOPED_TRACE(testing::Message() << "precision " << mode.precision << " raw " << mode.raw);
         BitStream::SetRawFloats(mode.raw);
         BitStream ours, plain;
