@@ -13,6 +13,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "Source/vehicles/EntityPathFollower.h"
 #include "Source/weapons/WeaponNetBits.h"
@@ -104,9 +105,10 @@ bool EntityPathFollower::ReadNetStateFrom(Bits& in, float speedMin, float speedM
     // paths keeps the current path.
     EntityPath* path = nullptr;
     int32_t node = node_;
+    // The 21 bits without a path; with one, its index, the node and the progress's low 4 bits, the rest next.
     const uint64_t head = ReadPiece(in, 21);
     uint64_t progress = head >> 1;   // the progress and the mask
-    if ((head & 1u) != 0) [[unlikely]] {
+    if ((head & 1u) != 0) {
         const uint32_t index = static_cast<uint32_t>(head >> 1) & 0xFFu;
         node = static_cast<int32_t>(head >> 9) & 0xFF;
         progress = head >> 17 | ReadPiece(in, 16) << 4;
