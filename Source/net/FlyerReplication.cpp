@@ -152,16 +152,18 @@ const FlyerFlightGroups& FlyerFlightGroupsFor(const FlyerLimits& limits) {
     return BuildFlyerFlightGroups(limits, key);
 }
 
-// Runs that the path follower's fields (1 to 32 bits each) also go through.
+// Runs that the path follower's fields (1 to 32 bits each) and pieces (1 to 64 bits) also go through.
 struct FlightWriter : B::Writer {
     using B::Writer::Writer;
     void WriteBits(uint32_t value, int n) {
         if (n > 0) Bits(n >= 32 ? value : value & ((1u << n) - 1u), n < 32 ? n : 32);
     }
+    void WritePiece(uint64_t value, int n) { Bits(value, n); }
 };
 struct FlightReader : B::Reader {
     using B::Reader::Reader;
     uint32_t ReadBits(int n) { return n > 0 ? static_cast<uint32_t>(Bits(n < 32 ? n : 32)) : 0u; }
+    uint64_t ReadPiece(int n) { return Bits(n); }
 };
 
 }  // namespace

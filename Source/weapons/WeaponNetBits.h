@@ -52,15 +52,22 @@ int BitsFor(uint32_t maxValue);
 // quantised floats (base/QuantizedFloat.h): the same bits a BitStream writes.
 // A value or range that is not finite writes code 0 and reads as `minimum`.
 // Bits is WeaponNetBits or any final class of it (whose calls then bind directly).
+// The code WriteQuantised writes and the value ReadQuantised reads from a code.
+inline uint32_t QuantisedCode(float value, float minimum, float maximum, int bits) {
+    const bool finite = std::isfinite(value) && std::isfinite(maximum - minimum);
+    return finite ? QuantizeFloatCode(value, minimum, maximum, bits) : 0u;
+}
+inline float QuantisedValue(uint32_t code, float minimum, float maximum, int bits) {
+    const float v = DequantizeFloatCode(code, minimum, maximum, bits);
+    return std::isfinite(v) ? v : minimum;
+}
 template <class Bits>
 void WriteQuantised(Bits& out, float value, float minimum, float maximum, int bits) {
-    const bool finite = std::isfinite(value) && std::isfinite(maximum - minimum);
-    out.WriteBits(finite ? QuantizeFloatCode(value, minimum, maximum, bits) : 0u, bits);
+    out.WriteBits(QuantisedCode(value, minimum, maximum, bits), bits);
 }
 template <class Bits>
 float ReadQuantised(Bits& in, float minimum, float maximum, int bits) {
-    const float v = DequantizeFloatCode(in.ReadBits(bits), minimum, maximum, bits);
-    return std::isfinite(v) ? v : minimum;
+    return QuantisedValue(in.ReadBits(bits), minimum, maximum, bits);
 }
 template <class Bits>
 void WriteRawFloat(Bits& out, float value) {

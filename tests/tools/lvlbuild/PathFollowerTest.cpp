@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RegionRulesFixture.h"
 #include "Source/core/MissionSession.h"
@@ -458,6 +461,259 @@ TEST_F(PathFollowers, TheGamesStreamWritesAndReadsTheFacesBits) {
         EXPECT_EQ(read, std::isfinite(x));
         stream.FreePackets();
         EXPECT_TRUE(sameState(a, b));
+    }
+}
+
+// A stream that takes the record's pieces whole, as the game's runs do, here bit by bit into memory.
+class PieceBits final : public WeaponNetBits {
+public:
+    void WriteBits(uint32_t value, int count) override { bits.WriteBits(value, count); }
+    uint32_t ReadBits(int count) override { return bits.ReadBits(count); }
+    void WritePiece(uint64_t value, int count) {
+        ++pieces;
+        for (int i = 0; i < count; ++i) bits.WriteBits(static_cast<uint32_t>(value >> i) & 1u, 1);
+    }
+    uint64_t ReadPiece(int count) {
+        ++pieces;
+        uint64_t v = 0;
+        for (int i = 0; i < count; ++i) v |= uint64_t{bits.ReadBits(1)} << i;
+        return v;
+    }
+    MemoryNetBits bits;
+    int pieces = 0;
+};
+
+// The follower's record one field at a time: the held bit, path index and node, progress, point mask, each
+// set point's raw x, y and z, the direction bit and the speed factor.
+struct PlainRecord {
+    bool held = false;
+    uint32_t index = 0, node = 0, progress = 0, mask = 0;
+    Vector3 points[4];
+    uint32_t forward = 0, speed = 0;
+};
+void WritePlainRecord(WeaponNetBits& out, const PlainRecord& r) {
+    out.WriteBits(r.held ? 1u : 0u, 1);
+    if (r.held) {
+        out.WriteBits(r.index, 8);
+        out.WriteBits(r.node, 8);
+    }
+    out.WriteBits(r.progress, 16);
+    out.WriteBits(r.mask, 4);
+    for (int i = 0; i < 4; ++i)
+        if ((r.mask & (1u << i)) != 0) {
+            WriteRawFloat(out, r.points[i].x);
+            WriteRawFloat(out, r.points[i].y);
+            WriteRawFloat(out, r.points[i].z);
+        }
+    out.WriteBits(r.forward, 1);
+    out.WriteBits(r.speed, 16);
+}
+PlainRecord PlainRecordOf(const EntityPathFollower& f, float speedMin, float speedMax) {
+    PlainRecord r;
+    int32_t index = -1, i = 0;
+    for (KtlList<EntityPath>::Iterator it(GetEntityPathList()); it.Get() != nullptr; it.Next(), ++i)
+        if (it.Get() == f.GetPath() && index < 0) index = i;
+    r.held = f.GetPath() != nullptr && index >= 0 && index < 256 && f.GetNodeIndex() >= 0 && f.GetNodeIndex() < 256;
+    r.index = r.held ? static_cast<uint32_t>(index) : 0u;
+    r.node = r.held ? static_cast<uint32_t>(f.GetNodeIndex()) : 0u;
+    r.progress = QuantisedCode(f.GetCurveParameter(), 0.0f, 1.01f, 16);
+    r.mask = f.GetValidPoints() & 0xFu;
+    for (int p = 0; p < 4; ++p) r.points[p] = f.GetControlPoint(p);
+    r.forward = f.GetDirection() > 0 ? 1u : 0u;
+    r.speed = QuantisedCode(f.GetSpeedFactor(), speedMin, speedMax, 16);
+    return r;
+}
+
+// What a follower holding `path` at `node` takes from a record read field by field; false: refused.
+struct PlainState {
+    EntityPath* path;
+    int32_t node;
+    float progress;
+    uint32_t mask;
+    Vector3 points[4];
+    int8_t direction;
+    float speed;
+};
+bool ReadPlainRecord(WeaponNetBits& in, EntityPath* path, int32_t node, float speedMin, float speedMax, PlainState* s) {
+    s->path = nullptr;
+    s->node = node;
+    if (in.ReadBits(1) != 0) {
+        const uint32_t index = in.ReadBits(8);
+        s->node = static_cast<int32_t>(in.ReadBits(8));
+        s->path = path;
+        uint32_t i = 0;
+        for (KtlList<EntityPath>::Iterator it(GetEntityPathList()); it.Get() != nullptr; it.Next(), ++i)
+            if (i == index) {
+                s->path = it.Get();
+                break;
+            }
+        if (s->path != nullptr && static_cast<uint32_t>(s->node) >= s->path->GetNodeCount()) s->path = nullptr;
+        if (s->path == nullptr) s->node = 0;
+    }
+    s->progress = ReadQuantised(in, 0.0f, 1.01f, 16);
+    s->mask = in.ReadBits(4);
+    bool finite = true;
+    for (int i = 0; i < 4; ++i)
+        if ((s->mask & (1u << i)) != 0) {
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            s->points[i].x = ReadRawFloat(in, nan);
+            s->points[i].y = ReadRawFloat(in, nan);
+            s->points[i].z = ReadRawFloat(in, nan);
+            finite = finite && std::isfinite(s->points[i].x) && std::isfinite(s->points[i].y) &&
+                     std::isfinite(s->points[i].z);
+        }
+    s->direction = in.ReadBits(1) != 0 ? 1 : -1;
+    s->speed = ReadQuantised(in, speedMin, speedMax, 16);
+    return finite && std::isfinite(s->progress) && std::isfinite(s->speed);
+}
+
+// The record goes as a few pieces (the held bit, path, node, progress and mask; each point's x and y; the
+// direction and speed), bit for bit its fields written one at a time, both on a stream that takes pieces and
+// on one that takes 32 bits at most; read back either way, a record (written, or made of any fields) gives
+// the follower what the fields read one at a time give, or is refused alike.
+TEST_F(PathFollowers, TheRecordsPiecesAreItsFieldsOneAtATimeBitForBit) {
+    Load(kLine);
+    EntityPath* line = Path("tst_line");
+    ASSERT_NE(line, nullptr);
+    constexpr float kSpeedMin = -0.5f, kSpeedMax = 2.0f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        bool onPath;
+        int8_t direction;
+        uint32_t points;
+        float progress, speed;
+    };
+    const Case cases[] = {
+        {"off the path, no points", false, 1, 0x0u, 0.25f, 1.5f},
+        {"off the path, every point", false, 1, 0xFu, 0.5f, -0.25f},
+        {"on the path, forward", true, 1, 0x0u, -1.0f, 0.75f},
+        {"on the path, backward, two points", true, -1, 0x5u, 0.999f, 2.0f},
+        {"on the path, the last point", true, 1, 0x8u, 0.0f, kSpeedMin},
+        {"progress past the end, speed past its range", false, -1, 0x2u, 1.005f, 7.0f},
+        {"values that are not finite", true, -1, 0x3u, nan, -inf},
+    };
+    const Vector3 places[4] = {
+        {1.0f, -2.5f, 3.0f}, {-0.0f, 1e-40f, 250.75f}, {-4096.5f, 0.001f, 9.0f}, {7.0f, 8.0f, -9.0f}};
+    std::vector<PlainRecord> records;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFollower* host = Follower(Vector3(0, 30, -20));
+        if (c.onPath) {
+            EntityPathChoice choice;
+            choice.valid = true;
+            choice.path = line;
+            choice.node = 1;
+            choice.direction = c.direction;
+            const SteeringContext ctx = host->GetSteeringContext();
+            ASSERT_TRUE(host->JoinPath(choice, host->Position(), &ctx, false, true));
+            ASSERT_EQ(host->GetPath(), line);
+            ASSERT_EQ(host->GetDirection(), c.direction);
+        }
+        for (int i = 0; i < 4; ++i)
+            if ((c.points & (1u << i)) != 0) host->SetControlPoint(places[i], i);
+        if (!(c.progress < 0.0f)) host->SetCurveParameter(c.progress);   // below 0: the joined path's
+        host->SetSpeedFraction(c.speed);
+        const PlainRecord r = PlainRecordOf(*host, kSpeedMin, kSpeedMax);
+        ASSERT_EQ(r.held, c.onPath);
+        records.push_back(r);
+        MemoryNetBits plain, face;
+        PieceBits pieces;
+        WritePlainRecord(plain, r);
+        host->WriteNetStateTo(face, kSpeedMin, kSpeedMax);
+        host->WriteNetStateTo(pieces, kSpeedMin, kSpeedMax);
+        EXPECT_EQ(pieces.pieces, 2 + std::popcount(r.mask)) << "one piece before the points, one per point, one after";
+        ASSERT_EQ(face.GetBitCount(), plain.GetBitCount());
+        ASSERT_EQ(pieces.bits.GetBitCount(), plain.GetBitCount());
+        for (size_t i = 0; i < plain.GetBitCount(); ++i) {
+            const uint32_t bit = plain.ReadBits(1);
+            ASSERT_EQ(face.ReadBits(1), bit) << "bit " << i;
+            ASSERT_EQ(pieces.bits.ReadBits(1), bit) << "bit " << i;
+        }
+    }
+
+    // Records of any fields: a path index in and past the level's paths, nodes in and past the path's, points
+    // that are and are not finite, every code.
+    uint32_t seed = 0x2545F491u;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const float values[] = {1.5f, -0.0f, 1e-40f, -3e38f, nan, inf, -inf};
+    for (int n = 0; n < 400; ++n) {
+        PlainRecord r;
+        r.held = (next() & 1u) != 0;
+        r.index = (next() & 3u) == 0 ? next() & 0xFFu : 0u;
+        r.node = (next() & 3u) == 0 ? next() & 0xFFu : next() % 8u;
+        r.progress = next() & 0xFFFFu;
+        r.mask = next() & 0xFu;
+        for (Vector3& p : r.points)
+            for (float* v : {&p.x, &p.y, &p.z})
+                *v = (next() & 7u) == 0 ? values[next() % std::size(values)] : std::bit_cast<float>(next() * 2654435761u);
+        r.forward = next() & 1u;
+        r.speed = next() & 0xFFFFu;
+        records.push_back(r);
+    }
+    for (size_t n = 0; n < records.size(); ++n) {
+        SCOPED_TRACE(n);
+        const PlainRecord& r = records[n];
+        for (const bool onPath : {false, true}) {
+            SCOPED_TRACE(onPath ? "read on the path" : "read off it");
+            MemoryNetBits plain, face;
+            PieceBits pieces;
+            WritePlainRecord(plain, r);
+            WritePlainRecord(face, r);
+            WritePlainRecord(pieces.bits, r);
+            TestFollower* a = Follower();
+            TestFollower* b = Follower();
+            if (onPath) {
+                Join(a, line, 2);
+                Join(b, line, 2);
+            }
+            for (TestFollower* f : {a, b}) {
+                f->SetControlPoint(Vector3(5, 6, 7), 1);
+                f->SetCurveParameter(0.125f);
+                f->SetSpeedFraction(0.5f);
+            }
+            const int32_t node = a->GetNodeIndex();
+            const uint8_t mask = a->GetValidPoints();
+            PlainState s;
+            const bool taken = ReadPlainRecord(plain, a->GetPath(), node, kSpeedMin, kSpeedMax, &s);
+            ASSERT_EQ(a->ReadNetStateFrom(face, kSpeedMin, kSpeedMax), taken);
+            ASSERT_EQ(b->ReadNetStateFrom(pieces, kSpeedMin, kSpeedMax), taken);
+            if (taken) {
+                EXPECT_EQ(pieces.pieces, 2 + (r.held ? 1 : 0) + std::popcount(r.mask)) << "pieces read";
+            }
+            for (const TestFollower* f : {a, b}) {
+                if (!taken) {
+                    EXPECT_EQ(f->GetPath(), onPath ? line : nullptr) << "nothing changed";
+                    EXPECT_EQ(f->GetNodeIndex(), node);
+                    EXPECT_EQ(f->GetValidPoints(), mask);
+                    EXPECT_EQ(f->GetControlPoint(1), Vector3(5, 6, 7));
+                    EXPECT_EQ(f->GetCurveParameter(), 0.125f);
+                    EXPECT_EQ(f->GetSpeedFactor(), 0.5f);
+                    continue;
+                }
+                EXPECT_EQ(f->GetPath(), s.path);
+                EXPECT_EQ(f->GetNodeIndex(), s.node);
+                EXPECT_EQ(std::bit_cast<uint32_t>(f->GetCurveParameter()), std::bit_cast<uint32_t>(s.progress));
+                EXPECT_EQ(f->GetValidPoints(), s.mask);
+                for (int i = 0; i < 4; ++i)
+                    if ((s.mask & (1u << i)) != 0) {
+                        const Vector3 p = f->GetControlPoint(i);
+                        EXPECT_EQ(std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(s.points[i].x)) << i;
+                        EXPECT_EQ(std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(s.points[i].y)) << i;
+                        EXPECT_EQ(std::bit_cast<uint32_t>(p.z), std::bit_cast<uint32_t>(s.points[i].z)) << i;
+                    }
+                EXPECT_EQ(f->GetDirection(), s.direction);
+                EXPECT_EQ(std::bit_cast<uint32_t>(f->GetSpeedFactor()), std::bit_cast<uint32_t>(s.speed));
+            }
+            if (taken) {
+                EXPECT_EQ(face.GetReadBit(), plain.GetReadBit());
+                EXPECT_EQ(pieces.bits.GetReadBit(), plain.GetReadBit());
+            }
+        }
     }
 }
 
