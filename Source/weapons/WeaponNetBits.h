@@ -51,8 +51,7 @@ int BitsFor(uint32_t maxValue);
 // A float over minimum..maximum in `bits` bits, coded as the network's
 // quantised floats (base/QuantizedFloat.h): the same bits a BitStream writes.
 // A value or range that is not finite writes code 0 and reads as `minimum`.
-// Bits is WeaponNetBits or any final class of it (whose calls then bind directly).
-// The code WriteQuantised writes and the value ReadQuantised reads from a code.
+// QuantisedCode and QuantisedValue are the code and the value alone.
 inline uint32_t QuantisedCode(float value, float minimum, float maximum, int bits) {
     const bool finite = std::isfinite(value) && std::isfinite(maximum - minimum);
     return finite ? QuantizeFloatCode(value, minimum, maximum, bits) : 0u;
@@ -61,6 +60,7 @@ inline float QuantisedValue(uint32_t code, float minimum, float maximum, int bit
     const float v = DequantizeFloatCode(code, minimum, maximum, bits);
     return std::isfinite(v) ? v : minimum;
 }
+// Bits is WeaponNetBits or any final class of it (whose calls then bind directly).
 template <class Bits>
 void WriteQuantised(Bits& out, float value, float minimum, float maximum, int bits) {
     out.WriteBits(QuantisedCode(value, minimum, maximum, bits), bits);
