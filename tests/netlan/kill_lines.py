@@ -20,7 +20,8 @@ They play 40 s, and on until the host has logged 3 deaths (at most 120 s). Then:
   - the gunners of the placed guns: every bot the host seated in tower1, grid1 or
     portable1 for 3 s or more after the client loaded ("CharacterEnterVehicle C GUN"
     until "character C leaves CLASS" or its death) the client seated there too ("replica:
-    character C in GUN seat 0") while it sat or within 3 s after, the client seated
+    character C in GUN seat 0") while it sat or within 3 s after (or still held it
+    from a sitting just before), the client seated
     nobody the host had not, and no more often than the host did (no flapping of
     its own; a gun that left the client's view may seat its gunner again); a gun
     whose replica the client did not name ("replica: GUN (LABEL) created") is not
@@ -56,6 +57,7 @@ GUNS = {"tower1": "tst_gun_tower", "grid1": "tst_grid_turret", "portable1": "tst
 BOARDS = re.compile(r"CharacterEnterVehicle\s+(\d+)\s+(\S+)")
 LEAVES = re.compile(r"character (\d+) leaves (\S+)")
 SEATED = re.compile(r"replica: character (\d+) in (\S+) seat 0")
+EMPTIED = re.compile(r"replica: (\S+) seat 0 empty")
 NAMED = re.compile(r"replica: (\S+) \(\S+\) created")
 GUNNER_SECONDS, GUNNER_LATE = 3.0, 3.0
 
@@ -90,6 +92,18 @@ def gunners(host, client, loaded, settled):
         ends += [dt for dt, d in deaths if d[0] == c and dt >= t]
         sittings.append((c, gun, t, min(ends) if ends else settled))
     seated = [(t, g) for t, g in timed(client, SEATED) if g[1] in GUNS]
+    # Who each gun's seat held on the client, from its seat lines in order (None: empty).
+    held = sorted([(t, g[1], g[0]) for t, g in seated] + [(t, g[0], None) for t, g in timed(client, EMPTIED)],
+                  key=lambda e: e[0])
+
+    def holder(gun, at):
+        last = None
+        for t, g, c in held:
+            if t > at:
+                break
+            if g == gun:
+                last = c
+        return last
     # The client logs the seats of the replicas it knows by name (a moved gun's replica may miss its level name).
     named = {g[0] for _, g in timed(client, NAMED)}
     for gun in GUNS:
@@ -99,7 +113,8 @@ def gunners(host, client, loaded, settled):
     for c, gun, since, until in sittings:
         if since < loaded or until > settled or until - since < GUNNER_SECONDS or gun not in named:
             continue
-        seen = any(g == (c, gun) and since <= t <= until + GUNNER_LATE for t, g in seated)
+        # A gunner who left and boarded again between two of the gun's updates stays seated on the client.
+        seen = holder(gun, since) == c or any(g == (c, gun) and since <= t <= until + GUNNER_LATE for t, g in seated)
         shown.append(seen)
         print("gunner: character %s in %s for %.1f s on the host; %s" % (c, gun, until - since,
                                                                           "shown" if seen else "not shown"))
