@@ -27,5 +27,5 @@ void Asteroid::WriteNetUpdate(BitStream& stream, NetObjState*) { WriteNetMatrix(
 void Asteroid::ReadNetUpdate(BitStream& stream, NetObjState*) {
     Matrix4 m;
     ReadNetMatrix(stream, &m);
-    if (IsFinite(m.Row(0)) && IsFinite(m.Row(1)) && IsFinite(m.Row(2)) && IsFinite(m.Row(3))) ApplyNetMatrix(this, m);
+    ApplyReadMatrix(*this, m);
 }

@@ -3,6 +3,7 @@
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
+#include "Source/net/SeatReplication.h"
 #include "base/VectorMath.h"
 
 void EntityBuildingArmedDynamic::WriteNetUpdate(BitStream& stream, NetObjState* baseline) {
@@ -13,13 +14,7 @@ void EntityBuildingArmedDynamic::WriteNetUpdate(BitStream& stream, NetObjState* 
 void EntityBuildingArmedDynamic::ReadNetUpdate(BitStream& stream, NetObjState* baseline) {
     Matrix4 m;
     ReadNetMatrix(stream, &m);
-    if (IsFinite(m.Row(0)) && IsFinite(m.Row(1)) && IsFinite(m.Row(2)) && IsFinite(m.Row(3))) {
-        SetMatrix(m);
-        // The scene places it again at the new position.
-        if (IsInScene()) {
-            RemoveFromScene();
-            AddToScene();
-        }
-    }
+    // On the collision object and filed again in the scene at the new position.
+    ApplyReadMatrix(*this, m);
     EntityBuildingArmed::ReadNetUpdate(stream, baseline);
 }

@@ -11,9 +11,12 @@
 //   ReadSeatOccupants(stream, vehicle);           // client: seats taken and left as the host's
 //   AddSeatNetDependents(add, vehicle, position, user);
 //   ApplyNetMatrix(vehicle, received);
+//   ApplyReadMatrix(*vehicle, read);            // only when every value read is finite
 //
 // Main thread only.
 #pragma once
+
+#include <emmintrin.h>
 
 #include <cstdint>
 
@@ -68,3 +71,16 @@ inline void ReadSeatOccupants(BitStream& stream, GameObject* object) {
 }
 void AddSeatNetDependents(GameObject::NetDependentFn add, GameObject* object, int32_t position, void* user);
 void ApplyNetMatrix(GameObject* object, const Matrix4& matrix);
+// A matrix read: applied (ApplyNetMatrix) only when every value is finite; true when applied.
+inline bool ApplyReadMatrix(GameObject& object, const Matrix4& m) {
+    // v * 0 is 0 for a finite v and NaN otherwise: the rows' products summed column by column, the fourth
+    // column (not looked at) masked off, then one test of the three axes and the position together.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 a = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m.m[0]), zero), _mm_mul_ps(_mm_loadu_ps(m.m[1]), zero));
+    const __m128 b = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m.m[2]), zero), _mm_mul_ps(_mm_loadu_ps(m.m[3]), zero));
+    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_and_ps(_mm_add_ps(a, b), xyz), zero)) != 0xF) [[unlikely]]
+        return false;
+    ApplyNetMatrix(&object, m);
+    return true;
+}

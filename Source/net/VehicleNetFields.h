@@ -219,19 +219,6 @@ void ReadPrivateSeatBlock(BitStream& s, Controllable& seat);
 void WriteSeatTarget(BitStream& s, Controllable& seat);
 void ReadSeatTarget(BitStream& s, Controllable& seat);
 
-// A matrix read: applied (ApplyNetMatrix) only when every value is finite; true when applied.
-inline bool ApplyReadMatrix(GameObject& object, const Matrix4& m) {
-    // v * 0 is 0 for a finite v and NaN otherwise: the rows' products summed column by column, the fourth
-    // column (not looked at) masked off, then one test of the three axes and the position together.
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 a = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m.m[0]), zero), _mm_mul_ps(_mm_loadu_ps(m.m[1]), zero));
-    const __m128 b = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m.m[2]), zero), _mm_mul_ps(_mm_loadu_ps(m.m[3]), zero));
-    const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_and_ps(_mm_add_ps(a, b), xyz), zero)) != 0xF) [[unlikely]]
-        return false;
-    ApplyNetMatrix(&object, m);
-    return true;
-}
 // A vector or float read: finite or the fallback.
 Vector3 FiniteOr(const Vector3& v, const Vector3& fallback);
 float FiniteOr(float v, float fallback);
